@@ -1,0 +1,33 @@
+// Instant bill mode: Quick pay in the cart saves and prints without the full
+// checkout screen. Unlike the generic holders, a toggle made before the stored
+// value arrives is overwritten by it, and a failed write reaches the caller.
+#pragma once
+
+#include "core/providers/core_providers.h"
+#include "core/providers/state_notifier.h"
+#include "core/utils/preferences.h"
+#include "core/utils/task.h"
+
+#include <memory>
+
+namespace morvado {
+
+class InstantBillNotifier : public StateNotifier<bool> {
+ public:
+  static constexpr const char* kKey = "instant_bill_enabled";
+
+  explicit InstantBillNotifier(std::shared_ptr<Preferences> preferences);
+
+  Task<void> toggle();
+
+ private:
+  static Task<void> loadStored(InstantBillNotifier* self, LifetimeWatch alive);
+
+  std::shared_ptr<Preferences> preferences_;
+};
+
+inline const StateNotifierProvider<InstantBillNotifier> instantBillProvider{
+    "instantBillProvider",
+    [](Ref& ref) { return std::make_shared<InstantBillNotifier>(ref.read(preferencesProvider)); }};
+
+}  // namespace morvado

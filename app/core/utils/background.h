@@ -1,0 +1,85 @@
+// Hand-offs to background threads. Work that would block the UI (files,
+// images, SQLite) runs here; the awaiting coroutine continues on the UI loop.
+//
+//   QImage scaled = co_await runInBackground([path] { return QImage(path).scaled(...); });
+//
+//   SerialWorker worker("database");             // one thread, jobs in arrival order
+//   int rows = co_await worker.run([&] { return countRows(connection); });
+//
+// The job must not touch UI objects; an exception it throws reaches the awaiter.
+#pragma once
+
+#include "core/utils/completer.h"
+#include "core/utils/task.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+namespace morvado {
+
+namespace detail {
+
+template <class F, class R = std::invoke_result_t<F&>>
+std::function<void()> completingJob(F job, Completer<R> done) {
+  return [job = std::move(job), done]() mutable {
+    try {
+      if constexpr (std::is_void_v<R>) {
+        job();
+        done.complete();
+      } else {
+        done.complete(job());
+      }
+    } catch (...) {
+      done.fail(std::current_exception());
+    }
+  };
+}
+
+void startOnThreadPool(std::function<void()> job);
+
+}  // namespace detail
+
+// Runs `job` on the shared thread pool.
+template <class F>
+auto runInBackground(F job) -> Task<std::invoke_result_t<F&>> {
+  Completer<std::invoke_result_t<F&>> done;
+  detail::startOnThreadPool(detail::completingJob(std::move(job), done));
+  return done.task();
+}
+
+// One dedicated thread that runs its jobs one at a time in the order they came.
+class SerialWorker {
+ public:
+  explicit SerialWorker(std::string name);
+  ~SerialWorker();  // finishes the queued jobs, then joins
+  SerialWorker(const SerialWorker&) = delete;
+  SerialWorker& operator=(const SerialWorker&) = delete;
+
+  template <class F>
+  auto run(F job) -> Task<std::invoke_result_t<F&>> {
+    Completer<std::invoke_result_t<F&>> done;
+    enqueue(detail::completingJob(std::move(job), done));
+    return done.task();
+  }
+
+  // Queues a job without waiting for it.
+  void enqueue(std::function<void()> job);
+
+  bool onWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+ private:
+  void loop();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+}  // namespace morvado

@@ -1,0 +1,87 @@
+// Preferences: the typed key-value store of user settings, one JSON file in the
+// app's data folder. It is read once (load()); reads are then plain calls and
+// every write replaces the file atomically on a background thread.
+//
+//   auto prefs = ref.read(preferencesProvider);
+//   co_await prefs->load();
+//   std::optional<bool> on = prefs->getBool("gst_enabled");   // throws PreferenceTypeError on another type
+//   co_await prefs->setBool("gst_enabled", true);              // false when the file could not be written
+//
+// Values keep their type: bool, int, double, text, text list. A file that cannot
+// be read is moved aside (nothing lost) and the store starts empty.
+#pragma once
+
+#include "core/utils/background.h"
+#include "core/utils/completer.h"
+#include "core/utils/task.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+namespace morvado {
+
+class PreferenceTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Preferences {
+ public:
+  using Value = std::variant<bool, qint64, double, QString, QStringList>;
+
+  explicit Preferences(QString filePath);
+
+  // Reads the file the first time; later calls return at once.
+  Task<void> load();
+  bool loaded() const { return loaded_.isCompleted(); }
+  const QString& filePath() const { return filePath_; }
+
+  bool containsKey(const QString& key) const { return values_.count(key) > 0; }
+  QStringList keys() const;
+
+  // Empty when the key is absent. An int reads as a double.
+  template <class T>
+  std::optional<T> get(const QString& key) const;
+  std::optional<bool> getBool(const QString& key) const { return get<bool>(key); }
+  std::optional<qint64> getInt(const QString& key) const { return get<qint64>(key); }
+  std::optional<double> getDouble(const QString& key) const { return get<double>(key); }
+  std::optional<QString> getString(const QString& key) const { return get<QString>(key); }
+  std::optional<QStringList> getStringList(const QString& key) const { return get<QStringList>(key); }
+
+  // Each resolves to whether the file was written.
+  Task<bool> set(QString key, Value value);
+  Task<bool> setBool(QString key, bool value) { return set(std::move(key), Value(value)); }
+  Task<bool> setInt(QString key, qint64 value) { return set(std::move(key), Value(value)); }
+  Task<bool> setDouble(QString key, double value) { return set(std::move(key), Value(value)); }
+  Task<bool> setString(QString key, QString value) { return set(std::move(key), Value(std::move(value))); }
+  Task<bool> setStringList(QString key, QStringList value) { return set(std::move(key), Value(std::move(value))); }
+  Task<bool> remove(QString key);
+
+ private:
+  Task<bool> writeSnapshot();
+
+  QString filePath_;
+  std::map<QString, Value> values_;
+  bool loadStarted_ = false;
+  bool readOnly_ = false;
+  Completer<void> loaded_;
+  SerialWorker fileWorker_{"preferences"};
+};
+
+template <class T>
+std::optional<T> Preferences::get(const QString& key) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  if (const T* value = std::get_if<T>(&found->second)) return *value;
+  if constexpr (std::is_same_v<T, double>) {
+    if (const qint64* whole = std::get_if<qint64>(&found->second)) return static_cast<double>(*whole);
+  }
+  throw PreferenceTypeError("Preference " + key.toStdString() + " holds another type");
+}
+
+}  // namespace morvado

@@ -1,0 +1,13 @@
+// The UI event loop: the one thread where app code runs.
+#pragma once
+
+#include <functional>
+
+namespace morvado {
+
+bool onUiThread();
+
+// Runs `job` on the UI event loop at its next turn, from any thread.
+void postToUi(std::function<void()> job);
+
+}  // namespace morvado

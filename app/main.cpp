@@ -1,0 +1,12 @@
+// The app library's entry: the engine calls it once with the entry-point
+// arguments (which the app does not read) and a view to fill.
+#include "app/app_root.h"
+
+#include "vitrail/vitrail_app.h"
+
+#include <QCoreApplication>
+
+extern "C" __attribute__((visibility("default"))) void vitrail_main(const VitrailAppHost* host) {
+  QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
+  host->set_root_widget(host->context, new morvado::AppRoot());
+}

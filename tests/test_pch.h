@@ -1,0 +1,6 @@
+#pragma once
+
+#include "pch.h"
+
+#include <gtest/gtest.h>
+#include <QtTest>
