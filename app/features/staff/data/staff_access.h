@@ -1,0 +1,17 @@
+// Who may open the owner's screens. Staff PIN login is off until it is set
+// up, and with it off everyone may manage.
+#pragma once
+
+#include "core/providers/state_notifier.h"
+
+#include <QString>
+
+namespace morvado {
+
+// True when staff PIN login is off, or the signed-in member is no cashier.
+inline const StateProvider<bool> canManageProvider{"canManageProvider", [](Ref&) { return true; }};
+
+// The owner's screens: these paths and every path below them.
+bool isAdminOnlyRoute(const QString& path);
+
+}  // namespace morvado

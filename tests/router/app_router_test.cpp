@@ -1,0 +1,313 @@
+#include "core/router/app_router.h"
+#include "core/router/route_observers_provider.h"
+#include "core/router/router_error_page.h"
+#include "core/router/router_view.h"
+#include "core/utils/run_task.h"
+#include "core/widgets/placeholder_screen.h"
+#include "core/widgets/placeholder_shell.h"
+#include "features/settings/data/customer_module_settings.h"
+#include "features/staff/data/staff_access.h"
+#include "support/temp_app_folder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+using testing::TempAppFolder;
+
+void settle() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+// The test's folder, with the preferences the register finds there at start.
+std::vector<ProviderOverride> overridesFor(const TempAppFolder& folder, const QByteArray& storedPreferences,
+                                           std::vector<ProviderOverride> extra) {
+  if (!storedPreferences.isEmpty()) {
+    QFile file(folder.preferencesFile());
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(storedPreferences);
+  }
+  std::vector<ProviderOverride> overrides = folder.overrides();
+  for (auto& override : extra) overrides.push_back(std::move(override));
+  return overrides;
+}
+
+// The register as the root app holds it: the router watched, its view shown.
+struct Register {
+  explicit Register(std::vector<ProviderOverride> extra = {}, const QByteArray& storedPreferences = {})
+      : container(overridesFor(folder, storedPreferences, std::move(extra))) {
+    keep = container.listen(goRouterProvider, [](const std::shared_ptr<Router>&) {});
+    router = container.read(goRouterProvider);
+    view = std::make_unique<RouterView>(router);
+  }
+
+  void setCanManage(bool canManage) { container.notifier(canManageProvider)->set(canManage); }
+
+  PlaceholderScreen* screen() const { return qobject_cast<PlaceholderScreen*>(view->currentPage()); }
+  QString title() const { return screen() ? screen()->title() : QStringLiteral("not a placeholder"); }
+  QString arguments() const {
+    QStringList shown;
+    if (screen()) {
+      for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);
+    }
+    return shown.join(QStringLiteral(", "));
+  }
+  bool inShell() const { return router->fullScreenPages().empty(); }
+
+  TempAppFolder folder;
+  ProviderContainer container;
+  Subscription keep;
+  std::shared_ptr<Router> router;
+  std::unique_ptr<RouterView> view;
+};
+
+struct RouteCase {
+  const char* location;
+  bool canManage;
+  const char* title;
+  const char* arguments;
+  const char* landsOn;
+  bool inShell;
+};
+
+void PrintTo(const RouteCase& c, std::ostream* out) { *out << c.location << (c.canManage ? " owner" : " cashier"); }
+
+class RegisterRouteTable : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(RegisterRouteTable, OpensTheScreenWithItsArguments) {
+  const RouteCase& c = GetParam();
+  Register app;
+  app.setCanManage(c.canManage);
+  app.router->go(c.location);
+  EXPECT_EQ(app.title(), c.title);
+  EXPECT_EQ(app.arguments(), c.arguments);
+  EXPECT_EQ(app.router->location(), c.landsOn);
+  EXPECT_EQ(app.inShell(), c.inShell);
+}
+
+constexpr bool kOwner = true;
+constexpr bool kCashier = false;
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellPages, RegisterRouteTable,
+    ::testing::Values(
+        RouteCase{"/dashboard", kOwner, "Dashboard", "", "/dashboard", true},
+        RouteCase{"/billing?quotation=12", kOwner, "Billing", "quotation=12", "/billing?quotation=12", true},
+        RouteCase{"/billing?quotation=x", kOwner, "Billing", "quotation=none", "/billing?quotation=x", true},
+        RouteCase{"/billing?quotation=12.5", kOwner, "Billing", "quotation=none", "/billing?quotation=12.5", true},
+        RouteCase{"/billing", kOwner, "Billing", "quotation=none", "/billing", true},
+        RouteCase{"/tables", kOwner, "Tables", "", "/tables", true},
+        RouteCase{"/items", kOwner, "Items", "", "/items", true},
+        RouteCase{"/reports", kOwner, "Reports", "", "/reports", true},
+        RouteCase{"/quotations", kOwner, "Estimates", "", "/quotations", true},
+        RouteCase{"/quotations/create?fromCart=1", kOwner, "New estimate", "fromCart=true",
+                  "/quotations/create?fromCart=1", true},
+        RouteCase{"/quotations/create?fromCart=true", kOwner, "New estimate", "fromCart=false",
+                  "/quotations/create?fromCart=true", true},
+        RouteCase{"/quotations/create", kOwner, "New estimate", "fromCart=false", "/quotations/create", true},
+        RouteCase{"/customers", kOwner, "Customers", "", "/customers", true},
+        RouteCase{"/settings?category=staff", kOwner, "Settings", "category=staff", "/settings?category=staff", true},
+        RouteCase{"/settings?category=Staff", kOwner, "Settings", "category=default", "/settings?category=Staff", true},
+        RouteCase{"/settings?category=tax", kOwner, "Settings", "category=default", "/settings?category=tax", true},
+        RouteCase{"/settings", kOwner, "Settings", "category=default", "/settings", true},
+        RouteCase{"/restricted?from=%2Fstock", kOwner, "Restricted", "from=/stock", "/restricted?from=%2Fstock", true},
+        RouteCase{"/restricted", kOwner, "Restricted", "from=", "/restricted", true},
+        RouteCase{"/support", kOwner, "Support", "", "/support", true},
+        RouteCase{"/cloud-sync", kOwner, "Settings", "category=backup", "/settings?category=backup", true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FullScreenPages, RegisterRouteTable,
+    ::testing::Values(
+        RouteCase{"/printer-settings", kOwner, "Printer settings", "", "/printer-settings", false},
+        RouteCase{"/payment-settings", kOwner, "Payment methods", "", "/payment-settings", false},
+        RouteCase{"/shop-profile", kOwner, "Shop profile", "", "/shop-profile", false},
+        RouteCase{"/team-management", kOwner, "Team management", "", "/team-management", false},
+        RouteCase{"/returns", kOwner, "Returns", "", "/returns", false},
+        RouteCase{"/purchase-orders", kOwner, "Purchase orders", "", "/purchase-orders", false},
+        RouteCase{"/stock?filter=low", kOwner, "Stock", "filter=low", "/stock?filter=low", false},
+        RouteCase{"/stock", kOwner, "Stock", "filter=none", "/stock", false},
+        RouteCase{"/notifications", kOwner, "Notifications", "", "/notifications", false},
+        RouteCase{"/suppliers", kOwner, "Suppliers", "", "/suppliers", false},
+        RouteCase{"/suppliers/7", kOwner, "Supplier", "id=7", "/suppliers/7", false},
+        RouteCase{"/suppliers/abc", kOwner, "Supplier", "id=-1", "/suppliers/abc", false},
+        RouteCase{"/expenses", kOwner, "Expenses", "", "/expenses", false},
+        RouteCase{"/shifts", kOwner, "Shifts", "", "/shifts", false},
+        RouteCase{"/gst-filing", kOwner, "GST filing", "", "/gst-filing", false},
+        RouteCase{"/staff", kOwner, "Staff", "", "/staff", false},
+        RouteCase{"/attendance", kOwner, "Attendance", "", "/attendance", false},
+        RouteCase{"/kitchen", kOwner, "Kitchen", "", "/kitchen", false},
+        RouteCase{"/waiter-devices", kOwner, "Waiter devices", "", "/waiter-devices", false},
+        RouteCase{"/table-management", kOwner, "Table management", "", "/table-management", false}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CashierRedirects, RegisterRouteTable,
+    ::testing::Values(
+        RouteCase{"/stock?filter=low", kCashier, "Restricted", "from=/stock", "/restricted?from=%2Fstock", true},
+        RouteCase{"/suppliers/7", kCashier, "Restricted", "from=/suppliers/7", "/restricted?from=%2Fsuppliers%2F7",
+                  true},
+        RouteCase{"/cloud-sync", kCashier, "Restricted", "from=/settings", "/restricted?from=%2Fsettings", true},
+        RouteCase{"/reports", kCashier, "Restricted", "from=/reports", "/restricted?from=%2Freports", true},
+        // An encoded path is refused like the plain one.
+        RouteCase{"/st%6Fck", kCashier, "Restricted", "from=/stock", "/restricted?from=%2Fstock", true},
+        RouteCase{"/dashboard", kCashier, "Dashboard", "", "/dashboard", true},
+        RouteCase{"/billing?quotation=3", kCashier, "Billing", "quotation=3", "/billing?quotation=3", true},
+        RouteCase{"/quotations/create?fromCart=1", kCashier, "New estimate", "fromCart=true",
+                  "/quotations/create?fromCart=1", true},
+        RouteCase{"/notifications", kCashier, "Notifications", "", "/notifications", false},
+        RouteCase{"/shifts", kCashier, "Shifts", "", "/shifts", false}));
+
+TEST(RegisterRouter, StartsOnTheDashboardInsideTheShell) {
+  Register app;
+  EXPECT_EQ(app.router->location(), "/dashboard");
+  EXPECT_EQ(app.title(), "Dashboard");
+  auto* shell = dynamic_cast<PlaceholderShell*>(app.view->shellFrame());
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(shell->location(), "/dashboard");
+  app.router->go("/settings?category=backup");
+  EXPECT_EQ(shell->location(), "/settings");
+}
+
+TEST(RegisterRouter, UnknownPathShowsTheErrorPage) {
+  Register app;
+  app.router->go("/nowhere?x=1");
+  auto* error = qobject_cast<RouterErrorPage*>(app.view->currentPage());
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message(), "There is no page at /nowhere?x=1.");
+}
+
+TEST(RegisterRouter, FullScreenPageCoversTheShellAndBackReturnsToThePageBelow) {
+  Register app;
+  app.router->go("/billing?quotation=5");
+  QWidget* billing = app.view->currentPage();
+  app.router->push("/stock?filter=out");
+  EXPECT_EQ(app.title(), "Stock");
+  EXPECT_FALSE(app.view->shellFrame()->isVisibleTo(app.view.get()));
+
+  EXPECT_TRUE(app.router->pop());
+  settle();
+  EXPECT_EQ(app.view->currentPage(), billing);
+  EXPECT_EQ(app.arguments(), "quotation=5");
+  EXPECT_TRUE(app.view->shellFrame()->isVisibleTo(app.view.get()));
+}
+
+TEST(RegisterRouter, HiddenCustomerModuleSendsCustomersToTheDashboard) {
+  Register app({}, R"({"customer_module_enabled": false})");
+  ASSERT_TRUE(QTest::qWaitFor([&app] { return !app.container.read(customerModuleVisibleProvider); }));
+  app.router->go("/customers");
+  EXPECT_EQ(app.router->location(), "/dashboard");
+  EXPECT_EQ(app.title(), "Dashboard");
+}
+
+TEST(RegisterRouter, CustomerModuleChangeTakesEffectAtTheNextNavigation) {
+  Register app;
+  app.router->go("/customers");
+  runTaskToCompletion(app.container.notifier(customerModuleEnabledProvider)->set(false));
+  EXPECT_FALSE(app.container.read(customerModuleVisibleProvider));
+  EXPECT_EQ(app.title(), "Customers");
+  app.router->push("/notifications");
+  app.router->go("/customers");
+  EXPECT_EQ(app.title(), "Dashboard");
+}
+
+TEST(RegisterRouter, LosingTheManageRightMovesTheShownOwnerScreenToRestricted) {
+  Register app;
+  app.router->go("/reports");
+  app.setCanManage(false);
+  EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
+  EXPECT_EQ(app.arguments(), "from=/reports");
+
+  app.setCanManage(true);  // signing in again does not navigate by itself
+  EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
+  app.router->go("/stock");
+  app.setCanManage(false);
+  EXPECT_EQ(app.title(), "Restricted");
+  EXPECT_TRUE(app.inShell());
+}
+
+TEST(RegisterRouter, OwnerScreenLeftBelowAnOpenPageIsRefusedToo) {
+  Register app;
+  app.router->go("/items");
+  app.router->push("/notifications");
+  app.setCanManage(false);
+  EXPECT_EQ(app.title(), "Notifications");  // a cashier may stay here
+  EXPECT_TRUE(app.router->pop());
+  EXPECT_EQ(app.router->location(), "/restricted?from=%2Fitems");
+  EXPECT_EQ(app.title(), "Restricted");
+}
+
+TEST(RegisterRouter, IsBuiltAnewWhenWatchedAgain) {
+  Register app;
+  app.router->go("/reports");
+  std::weak_ptr<Router> first = app.router;
+  app.view.reset();
+  app.router.reset();
+  app.keep.cancel();
+  settle();
+  EXPECT_FALSE(app.container.exists(goRouterProvider));
+  EXPECT_TRUE(first.expired());
+
+  app.keep = app.container.listen(goRouterProvider, [](const std::shared_ptr<Router>&) {});
+  std::shared_ptr<Router> second = app.container.read(goRouterProvider);
+  EXPECT_EQ(second->location(), "/dashboard");
+  second->go("/items");
+  app.setCanManage(false);  // the new router listens to the right
+  EXPECT_EQ(second->location(), "/restricted?from=%2Fitems");
+}
+
+class RecordingObserver : public RouteObserver {
+ public:
+  RecordingObserver(int stack, QStringList& log) : stack_(stack), log_(log) {}
+  void didPush(const RouteInfo& route, const std::optional<RouteInfo>&) override { record("push", route); }
+  void didReplace(const RouteInfo& route, const RouteInfo&) override { record("replace", route); }
+  void didPop(const RouteInfo&, const RouteInfo& previous) override { record("pop to", previous); }
+
+ private:
+  void record(const char* what, const RouteInfo& route) {
+    log_.append(QStringLiteral("%1 %2 %3").arg(stack_).arg(QLatin1String(what), route.name));
+  }
+  int stack_;
+  QStringList& log_;
+};
+
+TEST(RegisterRouter, EachStackGetsAFreshObserverList) {
+  QStringList log;
+  int lists = 0;
+  Register app({routeObserversProvider.overrideWithValue([&log, &lists] {
+    return RouteObserverList{std::make_shared<RecordingObserver>(++lists, log)};
+  })});
+  EXPECT_EQ(lists, 2);
+  app.router->go("/reports?x=1");
+  app.router->push("/suppliers/7");
+  app.router->pop();
+  // The shell's list is made first: 1 is the shell's, 2 the root stack's.
+  EXPECT_EQ(log, (QStringList{"2 push ", "1 push /dashboard", "1 replace /reports", "2 push /suppliers/7",
+                              "2 pop to "}));
+}
+
+TEST(StaffAccess, AdminOnlyRoutesAreThePathsAndWhatLiesBelowThem) {
+  for (const char* path : {"/items", "/reports", "/settings", "/staff", "/attendance", "/shop-profile",
+                           "/payment-settings", "/team-management", "/purchase-orders", "/suppliers", "/stock",
+                           "/table-management", "/waiter-devices", "/expenses", "/returns", "/gst-filing",
+                           "/suppliers/7", "/stock/", "/settings/backup"}) {
+    EXPECT_TRUE(isAdminOnlyRoute(path)) << path;
+  }
+  for (const char* path : {"/dashboard", "/billing", "/tables", "/quotations", "/customers", "/restricted",
+                           "/support", "/notifications", "/shifts", "/kitchen", "/printer-settings", "/stocks",
+                           "/items-old", "/Items", "", "/"}) {
+    EXPECT_FALSE(isAdminOnlyRoute(path)) << path;
+  }
+}
+
+TEST(StaffAccess, EveryoneMayManageWhileStaffLoginIsOff) {
+  ProviderContainer container;
+  EXPECT_TRUE(container.read(canManageProvider));
+}
+
+}  // namespace
+}  // namespace morvado
