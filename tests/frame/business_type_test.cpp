@@ -1,0 +1,78 @@
+#include "app/business_type_choices.h"
+#include "core/utils/run_task.h"
+#include "features/inventory/data/business_type.h"
+#include "support/temp_app_folder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+using testing::TempAppFolder;
+
+QStringList labelsOf(const std::vector<BusinessTypeChoice>& choices) {
+  QStringList labels;
+  for (const auto& choice : choices) labels << choice.label;
+  return labels;
+}
+
+QStringList groupNamesOf(const std::vector<BusinessTypeChoice>& choices) {
+  QStringList names;
+  for (const auto& [name, members] : groupBusinessTypes(choices)) names << name;
+  return names;
+}
+
+TEST(BusinessTypePicker, BlankQueryShowsSeventeenKindsInSixGroups) {
+  const auto all = filterBusinessTypes("   ");
+  ASSERT_EQ(all.size(), 17u);
+  EXPECT_EQ(groupNamesOf(all), (QStringList{"Food & dining", "Retail shops", "Fashion & jewellery",
+                                            "Hardware & showrooms", "Health", "Services"}));
+  const auto groups = groupBusinessTypes(all);
+  EXPECT_EQ(labelsOf(groups[1].second),
+            (QStringList{"Crackers / Fireworks", "Retail / Grocery", "Vegetable shop", "Non-veg / Meat shop",
+                         "Stationery", "Fancy / Gift store", "Flower shop"}));
+  EXPECT_EQ(labelsOf(groups[2].second), (QStringList{"Textile / Cloth", "Jewellery"}));
+}
+
+struct QueryCase {
+  const char* query;
+  QStringList labels;
+};
+
+class BusinessTypeSearch : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(BusinessTypeSearch, MatchesLabelDescriptionOrGroupIgnoringCase) {
+  EXPECT_EQ(labelsOf(filterBusinessTypes(GetParam().query)), GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, BusinessTypeSearch,
+    ::testing::Values(QueryCase{"textile", {"Textile / Cloth"}},
+                      QueryCase{"retail",
+                                {"Crackers / Fireworks", "Retail / Grocery", "Vegetable shop", "Non-veg / Meat shop",
+                                 "Stationery", "Fancy / Gift store", "Flower shop"}},
+                      QueryCase{"kg", {"Vegetable shop"}}, QueryCase{" SERVICE ", {"Service business"}},
+                      QueryCase{"storefront", {}}, QueryCase{"zzz", {}}));
+
+TEST(BusinessTypeService, StoresTheKindByNameAndReadsOnlyExactNames) {
+  TempAppFolder folder;
+  auto preferences = std::make_shared<Preferences>(folder.preferencesFile());
+  BusinessTypeService service(preferences);
+  EXPECT_EQ(runTaskToCompletion(service.get()), std::nullopt);
+  runTaskToCompletion(service.set(BusinessType::nonVeg));
+  EXPECT_EQ(preferences->getString(BusinessTypeService::kKey), "nonVeg");
+
+  BusinessTypeService reopened(std::make_shared<Preferences>(folder.preferencesFile()));
+  EXPECT_EQ(runTaskToCompletion(reopened.get()), BusinessType::nonVeg);
+
+  for (const char* stored : {"NonVeg", "", "bakery "}) {
+    auto other = std::make_shared<Preferences>(folder.preferencesFile());
+    runTaskToCompletion(other->setString(BusinessTypeService::kKey, stored));
+    EXPECT_EQ(runTaskToCompletion(BusinessTypeService(other).get()), std::nullopt) << stored;
+  }
+}
+
+}  // namespace
+}  // namespace morvado
