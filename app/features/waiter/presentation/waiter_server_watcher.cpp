@@ -1,0 +1,7 @@
+#include "features/waiter/presentation/waiter_server_watcher.h"
+
+namespace morvado {
+
+void startWaiterServerWatcher(ProviderContainer&, QWidget*) {}
+
+}  // namespace morvado
