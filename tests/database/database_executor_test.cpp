@@ -19,13 +19,6 @@
 namespace morvado::testing {
 namespace {
 
-Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table) {
-  const CustomSelect query = db->customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM ") + table);
-  Task<std::vector<QueryRow>> counting = query.get();
-  const std::vector<QueryRow> rows = co_await std::move(counting);
-  co_return rows.front().read<std::int64_t>(QStringLiteral("c"));
-}
-
 Task<std::vector<Category>> allCategories(std::shared_ptr<AppDatabase> db) {
   const SelectQuery<CategoriesTable> query = db->select(db->categories()).orderBy({db->categories().id.asc()});
   Task<std::vector<Category>> reading = query.get();

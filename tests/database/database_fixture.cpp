@@ -7,6 +7,13 @@
 
 namespace morvado::testing {
 
+Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table) {
+  const CustomSelect query = db->customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM ") + table);
+  Task<std::vector<QueryRow>> counting = query.get();
+  const std::vector<QueryRow> rows = co_await std::move(counting);
+  co_return rows.front().read<std::int64_t>(QStringLiteral("c"));
+}
+
 bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
 std::function<void(const QString&)> StatementLog::recorder() {
@@ -19,11 +26,6 @@ std::function<void(const QString&)> StatementLog::recorder() {
 QStringList StatementLog::statements() const {
   std::lock_guard lock(shared_->mutex);
   return shared_->statements;
-}
-
-void StatementLog::clear() {
-  std::lock_guard lock(shared_->mutex);
-  shared_->statements.clear();
 }
 
 RawSqliteFile::RawSqliteFile(const QString& path) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {

@@ -30,6 +30,29 @@ T await(Task<T> task) {
   return runTaskToCompletion(std::move(task));
 }
 
+// The error a task ends with, or "no error".
+template <class T>
+std::string failureOf(Task<T> task) {
+  try {
+    await(std::move(task));
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table);
+
+// Inserts a record and reads its row back.
+template <class T>
+Task<typename T::Row> insertAndRead(std::shared_ptr<AppDatabase> db, const T* table, typename T::Companion record) {
+  Task<std::int64_t> inserting = db->insert(*table, std::move(record));
+  const std::int64_t id = co_await std::move(inserting);
+  const SelectQuery<T> query = db->select(*table).where(table->id.equals(id));
+  Task<typename T::Row> reading = query.getSingle();
+  co_return co_await std::move(reading);
+}
+
 // Lets the event loop run until `condition` holds or 5 s pass.
 bool waitUntil(const std::function<bool()>& condition);
 
@@ -38,7 +61,6 @@ class StatementLog {
  public:
   std::function<void(const QString&)> recorder();
   QStringList statements() const;
-  void clear();
 
  private:
   struct Shared {

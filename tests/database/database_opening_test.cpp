@@ -34,22 +34,6 @@ QByteArray fileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table) {
-  const CustomSelect query = db->customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM ") + table);
-  Task<std::vector<QueryRow>> counting = query.get();
-  const std::vector<QueryRow> rows = co_await std::move(counting);
-  co_return rows.front().read<std::int64_t>(QStringLiteral("c"));
-}
-
-std::string failureOf(Task<std::int64_t> task) {
-  try {
-    await(std::move(task));
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 using DatabaseOpening = DatabaseTest;
 
 TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {

@@ -41,15 +41,6 @@ using DatabasePtr = std::shared_ptr<AppDatabase>;
 const QDateTime kMorning = QDateTime(QDate(2024, 6, 1), QTime(9, 0));
 
 template <class T>
-Task<typename T::Row> insertAndRead(DatabasePtr db, const T* table, typename T::Companion record) {
-  Task<std::int64_t> inserting = db->insert(*table, std::move(record));
-  const std::int64_t id = co_await std::move(inserting);
-  const SelectQuery<T> query = db->select(*table).where(table->id.equals(id));
-  Task<typename T::Row> reading = query.getSingle();
-  co_return co_await std::move(reading);
-}
-
-template <class T>
 Task<Json> insertAsJson(DatabasePtr db, const T* table, typename T::Companion record) {
   Task<typename T::Row> inserting = insertAndRead(std::move(db), table, std::move(record));
   const typename T::Row row = co_await std::move(inserting);
@@ -259,15 +250,6 @@ struct LengthCase {
   int maximum;
   std::function<Task<std::int64_t>(DatabasePtr, QString)> insertWith;
 };
-
-std::string failureOf(Task<std::int64_t> task) {
-  try {
-    await(std::move(task));
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 TEST_F(TablesTest, TextsWithALengthBoundAreCheckedBeforeWriting) {
   const std::vector<LengthCase> cases{

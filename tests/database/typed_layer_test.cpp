@@ -5,6 +5,8 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/customers_table.h"
+#include "core/database/generated/expenses_table.h"
+#include "core/database/generated/staff_attendance_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/database/generated/shifts_table.h"
 #include "core/database/generated/staff_users_table.h"
@@ -20,24 +22,6 @@ namespace morvado::testing {
 namespace {
 
 QDateTime localTime(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
-
-template <class T>
-Task<typename T::Row> insertAndRead(std::shared_ptr<AppDatabase> db, const T* table, typename T::Companion record) {
-  Task<std::int64_t> inserting = db->insert(*table, std::move(record));
-  const std::int64_t id = co_await std::move(inserting);
-  const SelectQuery<T> query = db->select(*table).where(table->id.equals(id));
-  Task<typename T::Row> reading = query.getSingle();
-  co_return co_await std::move(reading);
-}
-
-std::string failureOf(Task<std::int64_t> task) {
-  try {
-    await(std::move(task));
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 class TypedLayerTest : public DatabaseTest {
  protected:
@@ -318,6 +302,90 @@ TEST_F(TypedLayerTest, SqliteConstraintErrorsReachTheCallerAndWriteNothing) {
                      AppNotificationsCompanion::insert(QStringLiteral("info"), QStringLiteral("No key"))));
   }
   EXPECT_EQ(await(db->select(db->appNotifications()).get()).size(), 4U);
+}
+
+TEST_F(TypedLayerTest, ColumnComparisonsSelectTheRowsTheySay) {
+  const QDateTime day = localTime("2024-06-01T00:00:00");
+  for (int i = 0; i < 5; ++i) {
+    await(db->insert(db->expenses(),
+                     ExpensesCompanion::insert(QStringLiteral("Rent"), 100.0 * (i + 1),
+                                               {.notes = i % 2 ? std::optional<QString>(QStringLiteral("paid")) : std::nullopt,
+                                                .expenseDate = day.addDays(i)})));
+  }
+  const auto& expenses = db->expenses();
+  const std::vector<std::pair<const char*, Expression>> cases{
+      {"1 2 3", expenses.expenseDate.isBiggerOrEqual(day) && expenses.expenseDate.isSmallerThan(day.addDays(3))},
+      {"4 5", expenses.amount.isBiggerThan(300.0)},
+      {"1 2 3", expenses.amount.isSmallerOrEqual(300.0)},
+      {"1 2", expenses.amount.isSmallerThan(300.0)},
+      {"1 2 4 5", expenses.amount.notEquals(300.0)},
+      {"2 4", expenses.notes.isNotNull()},
+      {"1 3 5", expenses.notes.isNull()},
+      {"2 3 5", expenses.id.isNotIn({1, 4})},
+      {"1 2 3 4 5", Expression()},
+      {"", !Expression()},
+      {"1 5", expenses.id.equals(1) || expenses.amount.equals(500.0)},
+  };
+  for (const auto& [expected, condition] : cases) {
+    const std::vector<Expense> rows = await(db->select(expenses).where(condition).orderBy({expenses.id.asc()}).get());
+    QStringList ids;
+    for (const Expense& row : rows) ids << QString::number(row.id);
+    EXPECT_EQ(ids.join(QLatin1Char(' ')), QString::fromLatin1(expected)) << condition.sql().toStdString();
+  }
+}
+
+TEST_F(TypedLayerTest, SingleRowAndJoinedWatchesFollowTheirTables) {
+  const auto& shifts = db->shifts();
+  const Stream<std::optional<Shift>> openShift = db->select(shifts)
+                                                      .where(shifts.closedAt.isNull())
+                                                      .orderBy({shifts.id.desc()})
+                                                      .limit(1)
+                                                      .watchSingleOrNull();
+  std::vector<std::optional<std::int64_t>> seen;
+  Subscription watching = openShift.listen([&seen](const std::optional<Shift>& shift) {
+    seen.push_back(shift ? std::optional<std::int64_t>(shift->id) : std::nullopt);
+  });
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+  const std::int64_t id = await(db->insert(shifts, ShiftsCompanion::insert({.openingCash = 500.0})));
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+  await(db->update(shifts, ShiftsCompanion{.closedAt = QDateTime::currentDateTime()}, shifts.id.equals(id)));
+  ASSERT_TRUE(waitUntil([&] { return seen.size() == 3; }));
+  EXPECT_EQ(seen, (std::vector<std::optional<std::int64_t>>{std::nullopt, id, std::nullopt}));
+
+  const auto& items = db->items();
+  const auto& moves = db->stockMovements();
+  int emissions = 0;
+  std::size_t lastSize = 0;
+  Subscription joined = db->select(moves)
+                            .join({leftOuterJoin(items, items.id.equalsColumn(moves.itemId))})
+                            .watch()
+                            .listen([&](const std::vector<TypedResult>& rows) {
+                              ++emissions;
+                              lastSize = rows.size();
+                            });
+  ASSERT_TRUE(waitUntil([&] { return emissions == 1; }));
+  category();  // a table the join does not read
+  await(db->insert(items, ItemsCompanion::insert(QStringLiteral("Milk"), 1, 30.0)));
+  ASSERT_TRUE(waitUntil([&] { return emissions == 2; }));
+  await(db->insert(moves, StockMovementsCompanion::insert(1, 5.0, 5.0, QStringLiteral("purchase"))));
+  ASSERT_TRUE(waitUntil([&] { return emissions == 3; }));
+  EXPECT_EQ(lastSize, 1U);
+}
+
+TEST_F(TypedLayerTest, TableClassesDescribeTheirColumnsAndKeys) {
+  const auto& attendance = db->staffAttendance();
+  EXPECT_EQ(attendance.aliasedName(), QStringLiteral("staff_attendance"));
+  ASSERT_EQ(attendance.columnList().size(), 7U);
+  EXPECT_EQ(attendance.columnList()[2], &attendance.date);
+  EXPECT_STREQ(attendance.columnList()[2]->info().field, "date");
+  EXPECT_EQ(attendance.primaryKey(), QStringList{QStringLiteral("id")});
+  EXPECT_EQ(attendance.uniqueKeys(), std::vector<QStringList>{QStringList({QStringLiteral("staff_id"), QStringLiteral("date")})});
+  EXPECT_TRUE(db->items().uniqueKeys().empty());
+  EXPECT_EQ(&db->items(), &db->items()) << "made once per database";
+  EXPECT_EQ(ItemsTable::tableInfo().addColumnStatement(ItemsTable::tableInfo().columnIndex(QStringLiteral("sell_unit"))),
+            QStringLiteral("ALTER TABLE \"items\" ADD COLUMN \"sell_unit\" TEXT NOT NULL DEFAULT 'NOS';"));
+  EXPECT_EQ(db->idxStockMovementsItem().createStatement,
+            QStringLiteral("CREATE INDEX idx_stock_movements_item ON stock_movements (item_id, created_at)"));
 }
 
 }  // namespace

@@ -29,8 +29,6 @@ class ColumnValue {
 
   bool present() const { return present_; }
   const T& value() const { return value_; }
-  // The value when present, else `fallback`.
-  const T& valueOr(const T& fallback) const { return present_ ? value_ : fallback; }
 
   bool operator==(const ColumnValue& other) const {
     return present_ == other.present_ && (!present_ || value_ == other.value_);

@@ -4,9 +4,9 @@
 
 namespace morvado {
 
-ResultColumns::ResultColumns(std::vector<QString> names) : names_(std::move(names)) {
+ResultColumns::ResultColumns(std::vector<QString> names) {
   // The first of two equal names wins, as SQLite's own look-up does.
-  for (int i = static_cast<int>(names_.size()) - 1; i >= 0; --i) index_.insert(names_[i], i);
+  for (int i = static_cast<int>(names.size()) - 1; i >= 0; --i) index_.insert(names[i], i);
 }
 
 QueryRow::QueryRow(std::shared_ptr<const ResultColumns> columns, std::vector<SqlValue> values)
@@ -20,10 +20,6 @@ const SqlValue* QueryRow::find(const QString& column) const {
 const SqlValue& QueryRow::value(const QString& column) const {
   if (const SqlValue* found = find(column)) return *found;
   throw std::out_of_range(QStringLiteral("The result has no column named %1.").arg(column).toStdString());
-}
-
-bool QueryRow::operator==(const QueryRow& other) const {
-  return columnNames() == other.columnNames() && values_ == other.values_;
 }
 
 void QueryRow::throwNull(const QString& column) {

@@ -24,12 +24,10 @@ namespace morvado {
 class ResultColumns {
  public:
   explicit ResultColumns(std::vector<QString> names);
-  const std::vector<QString>& names() const { return names_; }
   // -1 when there is no such column.
   int indexOf(const QString& name) const { return index_.value(name, -1); }
 
  private:
-  std::vector<QString> names_;
   QHash<QString, int> index_;
 };
 
@@ -68,9 +66,6 @@ class QueryRow {
  public:
   QueryRow(std::shared_ptr<const ResultColumns> columns, std::vector<SqlValue> values);
 
-  const std::vector<QString>& columnNames() const { return columns_->names(); }
-  const std::vector<SqlValue>& values() const { return values_; }
-  const std::shared_ptr<const ResultColumns>& columns() const { return columns_; }
   // nullptr when the result has no such column.
   const SqlValue* find(const QString& column) const;
   // Throws std::out_of_range when the result has no such column.
@@ -88,8 +83,6 @@ class QueryRow {
       return std::get<T>(std::move(field));
     }
   }
-
-  bool operator==(const QueryRow& other) const;
 
  private:
   [[noreturn]] static void throwNull(const QString& column);

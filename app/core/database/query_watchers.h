@@ -16,7 +16,6 @@ class QueryWatchers {
   int add(std::set<QString> tables, std::function<void()> rerun);
   void remove(int id);
   void tablesUpdated(const std::set<QString>& tables);
-  int count() const { return static_cast<int>(watchers_.size()); }
 
  private:
   struct Watcher {

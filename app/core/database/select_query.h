@@ -38,11 +38,11 @@ JoinClause leftOuterJoin(const T&, Expression on) {
 // What a select reads, turned into SQL by selectStatement().
 struct SelectSpec {
   const TableInfo* table = nullptr;
-  std::vector<JoinClause> joins;
-  Expression where;
-  std::vector<OrderingTerm> ordering;
-  std::optional<int> limit;
-  std::optional<int> offset;
+  std::vector<JoinClause> joins{};
+  Expression where{};
+  std::vector<OrderingTerm> ordering{};
+  std::optional<int> limit{};
+  std::optional<int> offset{};
 
   SqlStatement statement() const;
   std::set<QString> tables() const;
@@ -50,6 +50,38 @@ struct SelectSpec {
 
 // Fails unless there is exactly one row (or, when `allowNone`, none).
 void checkSingleRow(std::size_t count, bool allowNone);
+
+// The clauses both kinds of select take; each gives a new query.
+template <class Self>
+class SelectClauses {
+ public:
+  // Conditions given in turn must all hold.
+  Self where(const Expression& condition) const {
+    Self next = self();
+    next.spec_.where = next.spec_.where && condition;
+    return next;
+  }
+  Self orderBy(std::vector<OrderingTerm> terms) const {
+    Self next = self();
+    next.spec_.ordering = std::move(terms);
+    return next;
+  }
+  Self limit(int count, std::optional<int> offset = std::nullopt) const {
+    Self next = self();
+    next.spec_.limit = count;
+    next.spec_.offset = offset;
+    return next;
+  }
+
+ protected:
+  SelectClauses(DatabaseExecutor executor, SelectSpec spec) : executor_(std::move(executor)), spec_(std::move(spec)) {}
+
+  DatabaseExecutor executor_;
+  SelectSpec spec_;
+
+ private:
+  const Self& self() const { return static_cast<const Self&>(*this); }
+};
 
 // One row of a joined select; each table's columns are keyed by its name.
 class TypedResult {
@@ -67,32 +99,14 @@ class TypedResult {
     if (id == nullptr || isNull(*id)) return std::nullopt;
     return T::read(row_, T::tableInfo().name());
   }
-  const QueryRow& row() const { return row_; }
 
  private:
   QueryRow row_;
 };
 
-class JoinedSelect {
+class JoinedSelect : public SelectClauses<JoinedSelect> {
  public:
-  JoinedSelect(DatabaseExecutor executor, SelectSpec spec) : executor_(std::move(executor)), spec_(std::move(spec)) {}
-
-  JoinedSelect where(const Expression& condition) const {
-    JoinedSelect next = *this;
-    next.spec_.where = next.spec_.where && condition;
-    return next;
-  }
-  JoinedSelect orderBy(std::vector<OrderingTerm> terms) const {
-    JoinedSelect next = *this;
-    next.spec_.ordering = std::move(terms);
-    return next;
-  }
-  JoinedSelect limit(int count, std::optional<int> offset = std::nullopt) const {
-    JoinedSelect next = *this;
-    next.spec_.limit = count;
-    next.spec_.offset = offset;
-    return next;
-  }
+  JoinedSelect(DatabaseExecutor executor, SelectSpec spec) : SelectClauses(std::move(executor), std::move(spec)) {}
 
   Task<std::vector<TypedResult>> get() const { return fetch(executor_, spec_.statement()); }
   Stream<std::vector<TypedResult>> watch() const {
@@ -102,52 +116,34 @@ class JoinedSelect {
  private:
   static std::vector<TypedResult> wrap(const std::vector<QueryRow>& rows);
   static Task<std::vector<TypedResult>> fetch(DatabaseExecutor executor, SqlStatement statement);
-
-  DatabaseExecutor executor_;
-  SelectSpec spec_;
 };
 
 template <class T>
-class SelectQuery {
+class SelectQuery : public SelectClauses<SelectQuery<T>> {
+  using Clauses = SelectClauses<SelectQuery<T>>;
+
  public:
   using Row = typename T::Row;
 
-  explicit SelectQuery(DatabaseExecutor executor) : executor_(std::move(executor)) { spec_.table = &T::tableInfo(); }
+  explicit SelectQuery(DatabaseExecutor executor) : Clauses(std::move(executor), SelectSpec{.table = &T::tableInfo()}) {}
 
-  // Conditions given in turn must all hold.
-  SelectQuery where(const Expression& condition) const {
-    SelectQuery next = *this;
-    next.spec_.where = next.spec_.where && condition;
-    return next;
-  }
-  SelectQuery orderBy(std::vector<OrderingTerm> terms) const {
-    SelectQuery next = *this;
-    next.spec_.ordering = std::move(terms);
-    return next;
-  }
-  SelectQuery limit(int count, std::optional<int> offset = std::nullopt) const {
-    SelectQuery next = *this;
-    next.spec_.limit = count;
-    next.spec_.offset = offset;
-    return next;
-  }
   JoinedSelect join(std::vector<JoinClause> joins) const {
-    SelectSpec joined = spec_;
+    SelectSpec joined = this->spec_;
     joined.joins = std::move(joins);
-    return JoinedSelect(executor_, std::move(joined));
+    return JoinedSelect(this->executor_, std::move(joined));
   }
 
-  Task<std::vector<Row>> get() const { return fetch(executor_, spec_.statement()); }
+  Task<std::vector<Row>> get() const { return fetch(this->executor_, this->spec_.statement()); }
   // Fails unless exactly one row matches.
-  Task<Row> getSingle() const { return fetchSingle(executor_, spec_.statement()); }
+  Task<Row> getSingle() const { return fetchSingle(this->executor_, this->spec_.statement()); }
   // None when no row matches; fails when more than one does.
-  Task<std::optional<Row>> getSingleOrNull() const { return fetchSingleOrNull(executor_, spec_.statement()); }
+  Task<std::optional<Row>> getSingleOrNull() const { return fetchSingleOrNull(this->executor_, this->spec_.statement()); }
 
   Stream<std::vector<Row>> watch() const {
-    return executor_.watchRows(spec_.statement(), spec_.tables()).map(&SelectQuery::readAll);
+    return this->executor_.watchRows(this->spec_.statement(), this->spec_.tables()).map(&SelectQuery::readAll);
   }
   Stream<std::optional<Row>> watchSingleOrNull() const {
-    return executor_.watchRows(spec_.statement(), spec_.tables()).map(&SelectQuery::readSingleOrNull);
+    return this->executor_.watchRows(this->spec_.statement(), this->spec_.tables()).map(&SelectQuery::readSingleOrNull);
   }
 
  private:
@@ -179,9 +175,6 @@ class SelectQuery {
     const std::vector<QueryRow> rows = co_await std::move(selecting);
     co_return readSingleOrNull(rows);
   }
-
-  DatabaseExecutor executor_;
-  SelectSpec spec_;
 };
 
 template <class T>

@@ -31,7 +31,6 @@ class TableBase {
 
   // The SQL name, also the key prefix of its columns in a join.
   const QString& aliasedName() const { return info_.name(); }
-  const TableInfo& info() const { return info_; }
   // The column definitions in declaration order.
   const std::vector<const ColumnBase*>& columnList() const { return columns_; }
   QStringList primaryKey() const { return {QStringLiteral("id")}; }
