@@ -92,6 +92,37 @@ TEST_F(DatabaseExecutorTest, ATransactionHoldsBackStatementsFromOutsideUntilItCo
   EXPECT_EQ(seen, 2);
 }
 
+Task<void> insertPair(Transaction tx, const CategoriesTable* table, QString prefix, Completer<void> between) {
+  Task<std::int64_t> first = insertCategory(tx, table, prefix + QStringLiteral(" 1"));
+  co_await std::move(first);
+  co_await between.task();
+  Task<std::int64_t> second = insertCategory(tx, table, prefix + QStringLiteral(" 2"));
+  co_await std::move(second);
+}
+
+TEST_F(DatabaseExecutorTest, TwoTransactionsIssuedTogetherRunOneAfterTheOther) {
+  Completer<void> releaseFirst;
+  Completer<void> noWait;
+  noWait.complete();
+  const CategoriesTable* table = &db->categories();
+  Task<void> first = db->transaction(
+      [table, releaseFirst](Transaction tx) { return insertPair(tx, table, QStringLiteral("A"), releaseFirst); });
+  Task<void> second =
+      db->transaction([table, noWait](Transaction tx) { return insertPair(tx, table, QStringLiteral("B"), noWait); });
+  spawn(std::move(first));
+  int done = 0;
+  spawn([](Task<void> running, int* finished) -> Task<void> {
+    co_await std::move(running);
+    ++*finished;
+  }(std::move(second), &done));
+  QTest::qWait(50);
+  EXPECT_EQ(done, 0);
+  releaseFirst.complete();
+  ASSERT_TRUE(waitUntil([&] { return done == 1; }));
+  EXPECT_EQ(names(await(allCategories(db))),
+            QStringList({QStringLiteral("A 1"), QStringLiteral("A 2"), QStringLiteral("B 1"), QStringLiteral("B 2")}));
+}
+
 Task<void> insertThenFail(Transaction tx, const CategoriesTable* table) {
   Task<std::int64_t> inserting = insertCategory(tx, table, QStringLiteral("nested"));
   co_await std::move(inserting);
