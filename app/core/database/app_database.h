@@ -1,0 +1,57 @@
+// AppDatabase: the register's one SQLite database, "cartello.sqlite" in the
+// user's documents folder, with one accessor per table. It opens at its first
+// statement (a new file gets the whole schema); every statement runs on the
+// database's worker thread in the order issued, and results come back on the UI
+// event loop. See database_executor.h and select_query.h for the operations.
+//
+//   std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+//   auto& items = db->items();                       // #include "core/database/generated/items_table.h"
+//   SelectQuery<ItemsTable> active = db->select(items).where(items.isActive.equals(true));
+//   std::vector<Item> rows = co_await active.get();
+//
+// A file of an older schema version is refused until its upgrade steps exist, and
+// one of a newer version is always refused; neither is changed. An error while
+// opening stays: every statement on that instance fails with it, and only a new
+// instance (invalidate appDatabaseProvider) tries again.
+#pragma once
+
+#include "core/database/database_connection.h"
+#include "core/database/database_executor.h"
+#include "core/database/generated/generated_app_database.h"
+#include "core/database/select_query.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/provider.h"
+#include "core/utils/app_paths.h"
+
+#include <memory>
+
+namespace morvado {
+
+inline constexpr char kDatabaseFileName[] = "cartello.sqlite";
+
+class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
+ public:
+  static constexpr int schemaVersion = 24;
+
+  // Opens nothing; the connection opens at the first statement.
+  explicit AppDatabase(LazyConnection connection);
+
+  // Closes the SQLite connection after the statements already issued and stops
+  // the worker. Afterwards every use fails with DatabaseClosedException.
+  Task<void> close() const;
+  bool isClosed() const { return connection_->closed(); }
+
+  // The schema a new file is created with: every entity's statement, in order.
+  static DatabaseSchema schema();
+};
+
+// The lazy connection of the register: "cartello.sqlite" in the documents folder.
+LazyConnection openConnection(const AppPaths& paths);
+
+// The run's one database. Invalidate it after closing (restore, update): the next
+// read builds a new instance on the same file.
+inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
+    "appDatabaseProvider",
+    [](Ref& ref) { return std::make_shared<AppDatabase>(openConnection(ref.watch(appPathsProvider))); }};
+
+}  // namespace morvado

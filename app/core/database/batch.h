@@ -1,0 +1,41 @@
+// Batch: inserts gathered on the UI thread and written by the worker as one unit
+// (a transaction, or a savepoint inside one). Each record is checked as it is
+// added; a refused record fails the whole batch before anything is written.
+//
+//   Task<void> writing = db.batch([&](Batch& batch) { batch.insertAll(db.items(), rows); });
+//   co_await std::move(writing);
+#pragma once
+
+#include "core/database/sqlite_session.h"
+#include "core/database/table_info.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace morvado {
+
+class Batch {
+ public:
+  template <class T>
+  void insert(const T&, const typename T::Companion& record) {
+    add(T::tableInfo(), record.columns(), [&record] { return record.toString(); });
+  }
+
+  template <class T>
+  void insertAll(const T& table, const std::vector<typename T::Companion>& records) {
+    for (const auto& record : records) insert(table, record);
+  }
+
+  const std::vector<SqlStatement>& statements() const { return statements_; }
+  std::vector<SqlStatement> takeStatements() { return std::move(statements_); }
+  const std::set<QString>& tables() const { return tables_; }
+
+ private:
+  void add(const TableInfo& table, PresentColumns record, const std::function<QString()>& recordText);
+
+  std::vector<SqlStatement> statements_;
+  std::set<QString> tables_;
+};
+
+}  // namespace morvado

@@ -1,0 +1,142 @@
+#include "core/database/database_connection.h"
+
+#include "core/database/database_errors.h"
+#include "core/utils/background.h"
+#include "core/utils/completer.h"
+
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+Task<void> gateFailedWith(std::exception_ptr error) {
+  std::rethrow_exception(error);
+  co_return;
+}
+
+Task<void> gateTaken() { co_return; }
+
+// Joining a worker waits for its queue; do it away from the UI thread.
+void retire(std::shared_ptr<SerialWorker> worker) {
+  spawn(runInBackground([worker]() mutable { worker.reset(); }));
+}
+
+}  // namespace
+
+Task<StatementResult> failedStatement(std::exception_ptr error) {
+  std::rethrow_exception(error);
+  co_return StatementResult();
+}
+
+LazyConnection LazyConnection::forFile(const QString& file) {
+  LazyConnection connection;
+  connection.resolveFile = [file] { return file; };
+  return connection;
+}
+
+DatabaseConnection::DatabaseConnection(LazyConnection connection, DatabaseSchema schema)
+    : connection_(std::move(connection)), schema_(std::move(schema)) {}
+
+DatabaseConnection::~DatabaseConnection() {
+  if (!worker_) return;
+  worker_->enqueue([session = session_] { session->close(); });
+  retire(std::move(worker_));
+}
+
+bool DatabaseConnection::start() {
+  if (started_) return !openerError_;
+  started_ = true;
+  try {
+    OpenPlan plan;
+    plan.file = connection_.resolveFile();
+    plan.sqliteLibraries = connection_.sqliteLibraries;
+    plan.schemaVersion = schema_.version;
+    plan.createStatements = schema_.createStatements;
+    plan.statementTrace = connection_.statementTrace;
+    session_ = std::make_shared<SqliteSession>();
+    worker_ = std::make_shared<SerialWorker>("database");
+    // The open runs before any statement: the worker takes jobs in order.
+    worker_->enqueue([session = session_, plan = std::move(plan)] { session->open(plan); });
+  } catch (...) {
+    openerError_ = std::current_exception();
+    session_.reset();
+    worker_.reset();
+  }
+  return !openerError_;
+}
+
+std::exception_ptr DatabaseConnection::unusable() const {
+  if (closed_) return std::make_exception_ptr(DatabaseClosedException());
+  return openerError_;
+}
+
+Task<StatementResult> DatabaseConnection::send(SessionJob job) {
+  return worker_->run([session = session_, job = std::move(job)] { return job(*session); });
+}
+
+Task<StatementResult> DatabaseConnection::run(SessionJob job) {
+  start();
+  if (std::exception_ptr error = unusable()) return failedStatement(error);
+  if (!gateHeld_) return send(std::move(job));
+  Completer<StatementResult> done;
+  heldBack_.push_back([this, job = std::move(job), done]() mutable {
+    worker_->enqueue([session = session_, job = std::move(job), done] {
+      try {
+        done.complete(job(*session));
+      } catch (...) {
+        done.fail(std::current_exception());
+      }
+    });
+  });
+  return done.task();
+}
+
+Task<StatementResult> DatabaseConnection::runInTransaction(SessionJob job) {
+  if (std::exception_ptr error = unusable()) return failedStatement(error);
+  return send(std::move(job));
+}
+
+Task<void> DatabaseConnection::acquireTransactionGate() {
+  start();
+  if (std::exception_ptr error = unusable()) return gateFailedWith(error);
+  if (!gateHeld_) {
+    gateHeld_ = true;
+    return gateTaken();
+  }
+  Completer<void> granted;
+  heldBack_.push_back([this, granted] {
+    gateHeld_ = true;
+    granted.complete();
+  });
+  return granted.task();
+}
+
+void DatabaseConnection::releaseTransactionGate() {
+  gateHeld_ = false;
+  // A transaction among the held-back takes the gate again; the rest keep waiting.
+  while (!gateHeld_ && !heldBack_.empty()) {
+    std::function<void()> next = std::move(heldBack_.front());
+    heldBack_.pop_front();
+    next();
+  }
+}
+
+Task<void> DatabaseConnection::close(std::shared_ptr<DatabaseConnection> connection) {
+  if (connection->closed_) co_return;
+  if (!connection->started_ || connection->openerError_) {
+    connection->closed_ = true;
+    co_return;
+  }
+  // Statements issued before the close still run; the close comes after them.
+  SessionJob closing = [](SqliteSession& session) {
+    session.close();
+    return StatementResult();
+  };
+  Task<StatementResult> closed = connection->run(std::move(closing));
+  connection->closed_ = true;
+  co_await std::move(closed);
+  retire(std::move(connection->worker_));
+}
+
+}  // namespace morvado

@@ -1,0 +1,90 @@
+// DatabaseConnection: the UI-side half of one database. It opens lazily at the
+// first statement by starting a worker thread that owns the SqliteSession, hands
+// every statement to that worker in the order statements are issued, and holds
+// back statements from outside a running transaction until the transaction ends.
+// Results come back on the UI event loop. UI thread only.
+#pragma once
+
+#include "core/database/query_watchers.h"
+#include "core/database/sqlite_session.h"
+#include "core/utils/task.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace morvado {
+
+class SerialWorker;
+
+// How to reach a database file, decided at the first statement.
+struct LazyConnection {
+  // The database file; throws when it cannot be found out (no documents folder).
+  std::function<QString()> resolveFile;
+  QStringList sqliteLibraries = defaultSqliteLibraryNames();
+  // Called on the worker with every statement SQLite starts (tests, tools).
+  std::function<void(const QString&)> statementTrace;
+
+  static LazyConnection forFile(const QString& file);
+};
+
+// The schema a new file gets.
+struct DatabaseSchema {
+  int version = 0;
+  std::vector<QString> createStatements;
+};
+
+using SessionJob = std::function<StatementResult(SqliteSession&)>;
+
+// A statement that fails with `error` when awaited.
+Task<StatementResult> failedStatement(std::exception_ptr error);
+
+class DatabaseConnection {
+ public:
+  DatabaseConnection(LazyConnection connection, DatabaseSchema schema);
+  ~DatabaseConnection();
+  DatabaseConnection(const DatabaseConnection&) = delete;
+  DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+  // A statement from outside any transaction: waits while a transaction runs.
+  Task<StatementResult> run(SessionJob job);
+  // A statement of the transaction that holds the gate.
+  Task<StatementResult> runInTransaction(SessionJob job);
+
+  // The gate that keeps other statements out while a transaction runs.
+  Task<void> acquireTransactionGate();
+  // Lets the held-back statements go, in the order they came. Call after the
+  // transaction's last statement was handed to the worker.
+  void releaseTransactionGate();
+
+  QueryWatchers& watchers() { return watchers_; }
+
+  // Closes the SQLite connection after the statements already issued and stops
+  // the worker. Every later use fails.
+  static Task<void> close(std::shared_ptr<DatabaseConnection> connection);
+  bool closed() const { return closed_; }
+
+ private:
+  // Starts the worker and its open job at the first statement; false when
+  // the opener failed.
+  bool start();
+  Task<StatementResult> send(SessionJob job);
+  std::exception_ptr unusable() const;
+
+  LazyConnection connection_;
+  DatabaseSchema schema_;
+  bool started_ = false;
+  bool closed_ = false;
+  std::exception_ptr openerError_;
+  std::shared_ptr<SqliteSession> session_;
+  std::shared_ptr<SerialWorker> worker_;
+  bool gateHeld_ = false;
+  std::deque<std::function<void()>> heldBack_;
+  QueryWatchers watchers_;
+};
+
+}  // namespace morvado

@@ -1,0 +1,91 @@
+#include "core/database/sqlite/sqlite_api.h"
+
+#include <QLibrary>
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace morvado {
+
+namespace {
+
+// Loaded libraries stay for the process: tables handed out point into them.
+std::mutex loadedMutex;
+std::map<QStringList, std::shared_ptr<const SqliteApi>> loadedByNames;
+
+template <class F>
+bool resolveInto(QLibrary& library, const char* symbol, F& slot) {
+  slot = reinterpret_cast<F>(library.resolve(symbol));
+  return slot != nullptr;
+}
+
+}  // namespace
+
+QStringList defaultSqliteLibraryNames() {
+#ifdef Q_OS_WIN
+  return {QStringLiteral("sqlite3.dll"), QStringLiteral("winsqlite3.dll")};
+#elif defined(Q_OS_MACOS)
+  return {QStringLiteral("libsqlite3.dylib")};
+#else
+  return {QStringLiteral("libsqlite3.so.0")};
+#endif
+}
+
+std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) {
+  std::lock_guard lock(loadedMutex);
+  if (auto found = loadedByNames.find(libraryNames); found != loadedByNames.end()) return found->second;
+
+  QStringList failures;
+  for (const QString& name : libraryNames) {
+    auto* library = new QLibrary(name);  // never unloaded, see above
+    if (!library->load()) {
+      failures << QStringLiteral("%1 (%2)").arg(name, library->errorString());
+      delete library;
+      continue;
+    }
+    auto api = std::make_shared<SqliteApi>();
+    api->libraryName_ = name;
+    const bool complete =
+        resolveInto(*library, "sqlite3_open_v2", api->openV2_) &&
+        resolveInto(*library, "sqlite3_close_v2", api->closeV2_) &&
+        resolveInto(*library, "sqlite3_errmsg", api->errmsg_) &&
+        resolveInto(*library, "sqlite3_extended_errcode", api->extendedErrcode_) &&
+        resolveInto(*library, "sqlite3_errstr", api->errstr_) &&
+        resolveInto(*library, "sqlite3_prepare_v3", api->prepareV3_) &&
+        resolveInto(*library, "sqlite3_finalize", api->finalize_) &&
+        resolveInto(*library, "sqlite3_reset", api->reset_) &&
+        resolveInto(*library, "sqlite3_clear_bindings", api->clearBindings_) &&
+        resolveInto(*library, "sqlite3_step", api->step_) &&
+        resolveInto(*library, "sqlite3_bind_parameter_count", api->bindParameterCount_) &&
+        resolveInto(*library, "sqlite3_bind_null", api->bindNull_) &&
+        resolveInto(*library, "sqlite3_bind_int64", api->bindInt64_) &&
+        resolveInto(*library, "sqlite3_bind_double", api->bindDouble_) &&
+        resolveInto(*library, "sqlite3_bind_text", api->bindText_) &&
+        resolveInto(*library, "sqlite3_bind_text16", api->bindText16_) &&
+        resolveInto(*library, "sqlite3_column_count", api->columnCount_) &&
+        resolveInto(*library, "sqlite3_column_name", api->columnName_) &&
+        resolveInto(*library, "sqlite3_column_type", api->columnType_) &&
+        resolveInto(*library, "sqlite3_column_int64", api->columnInt64_) &&
+        resolveInto(*library, "sqlite3_column_double", api->columnDouble_) &&
+        resolveInto(*library, "sqlite3_column_text", api->columnText_) &&
+        resolveInto(*library, "sqlite3_column_bytes", api->columnBytes_) &&
+        resolveInto(*library, "sqlite3_changes", api->changes_) &&
+        resolveInto(*library, "sqlite3_last_insert_rowid", api->lastInsertRowid_) &&
+        resolveInto(*library, "sqlite3_trace_v2", api->traceV2_);
+    if (!complete) {
+      failures << QStringLiteral("%1 (a function is missing)").arg(name);
+      library->unload();
+      delete library;
+      continue;
+    }
+    loadedByNames.emplace(libraryNames, api);
+    return api;
+  }
+  throw std::runtime_error(
+      QStringLiteral("SQLite could not be loaded. Tried: %1").arg(failures.join(QStringLiteral("; "))).toStdString());
+}
+
+}  // namespace morvado

@@ -1,0 +1,255 @@
+#include "core/database/sqlite_session.h"
+
+#include "core/database/database_errors.h"
+#include "core/logging/app_log.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+// Enough for every statement the typed layer writes plus the app's custom queries.
+constexpr std::size_t kStatementCacheSize = 256;
+
+bool onlyBlanks(const char* text) {
+  while (*text == ' ' || *text == '\n' || *text == '\r' || *text == '\t') ++text;
+  return *text == '\0';
+}
+
+}  // namespace
+
+SqliteSession::~SqliteSession() { close(); }
+
+void SqliteSession::open(const OpenPlan& plan) {
+  try {
+    trace_ = plan.statementTrace;
+    const QString folder = QFileInfo(plan.file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+      throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
+    }
+    api_ = loadSqliteApi(plan.sqliteLibraries);
+    const int opened =
+        api_->openV2(plan.file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
+      const QString message = QString::fromUtf8(db_ ? api_->errmsg(db_) : api_->errstr(opened));
+      throw SqliteException(db_ ? api_->extendedErrcode(db_) : opened, message, QString());
+    }
+    if (trace_) api_->traceV2(db_, SQLITE_TRACE_STMT, &SqliteSession::traceCallback, this);
+
+    const StatementResult version = run(QStringLiteral("PRAGMA user_version;"));
+    const auto stored = static_cast<int>(version.rows.front().read<std::int64_t>(QStringLiteral("user_version")));
+    if (stored == 0) {
+      // One transaction: a create step cut short leaves a file at version 0 that
+      // the next start creates again, instead of tripping over half a schema.
+      run(QStringLiteral("BEGIN"));
+      try {
+        for (const QString& statement : plan.createStatements) run(statement);
+        run(QStringLiteral("PRAGMA user_version = %1;").arg(plan.schemaVersion));
+      } catch (...) {
+        rollback();
+        throw;
+      }
+      commit();
+    } else if (stored != plan.schemaVersion) {
+      throw SchemaVersionException(stored, plan.schemaVersion);
+    }
+  } catch (...) {
+    openError_ = std::current_exception();
+    finalizeAll();
+    if (db_) api_->closeV2(db_);
+    db_ = nullptr;
+  }
+}
+
+void SqliteSession::close() {
+  if (closed_) return;
+  closed_ = true;
+  finalizeAll();
+  if (db_) api_->closeV2(db_);
+  db_ = nullptr;
+}
+
+void SqliteSession::ensureUsable() const {
+  if (openError_) std::rethrow_exception(openError_);
+  if (closed_ || db_ == nullptr) throw DatabaseClosedException();
+}
+
+StatementResult SqliteSession::run(const QString& sql, const std::vector<SqlValue>& arguments) {
+  ensureUsable();
+  if (auto found = statements_.find(sql); found != statements_.end()) {
+    return runPrepared(found->second, sql, arguments.data(), arguments.size(), true);
+  }
+  const QByteArray utf8 = sql.toUtf8();
+  const char* head = utf8.constData();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  int prepared = api_->prepareV3(db_, head, static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                                 &tail);
+  if (prepared != SQLITE_OK) throwError(prepared, sql);
+  if (onlyBlanks(tail)) {
+    if (statement == nullptr) return {};
+    if (statements_.size() >= kStatementCacheSize) finalizeAll();
+    statements_.emplace(sql, statement);
+    return runPrepared(statement, sql, arguments.data(), arguments.size(), true);
+  }
+
+  // Several statements: each runs once, taking as many values as it has placeholders.
+  StatementResult result;
+  std::size_t used = 0;
+  for (;;) {
+    if (statement != nullptr) {
+      const auto wanted = static_cast<std::size_t>(api_->bindParameterCount(statement));
+      if (used + wanted > arguments.size()) {
+        api_->finalize(statement);
+        throw std::invalid_argument("The statements have more placeholders than values were given.");
+      }
+      StatementResult part = runPrepared(statement, sql, arguments.data() + used, wanted, false);
+      used += wanted;
+      if (!part.rows.empty()) result.rows = std::move(part.rows);
+      result.changes = part.changes;
+      result.lastInsertId = part.lastInsertId;
+    }
+    if (onlyBlanks(tail)) break;
+    head = tail;
+    prepared = api_->prepareV3(db_, head, -1, 0, &statement, &tail);
+    if (prepared != SQLITE_OK) throwError(prepared, sql);
+  }
+  if (used != arguments.size()) throw std::invalid_argument("More values were given than the statements have placeholders.");
+  return result;
+}
+
+StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
+                                           std::size_t argumentCount, bool keep) {
+  auto finish = [&] {
+    api_->reset(statement);
+    api_->clearBindings(statement);
+    if (!keep) api_->finalize(statement);
+  };
+  if (static_cast<std::size_t>(api_->bindParameterCount(statement)) != argumentCount) {
+    finish();
+    throw std::invalid_argument(QStringLiteral("The statement has %1 placeholders but %2 values were given: %3")
+                                    .arg(api_->bindParameterCount(statement))
+                                    .arg(argumentCount)
+                                    .arg(sql)
+                                    .toStdString());
+  }
+  for (std::size_t i = 0; i < argumentCount; ++i) {
+    const int index = static_cast<int>(i) + 1;
+    const SqlValue& value = arguments[i];
+    if (const auto* whole = std::get_if<std::int64_t>(&value)) {
+      api_->bindInt64(statement, index, *whole);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+      api_->bindDouble(statement, index, *real);
+    } else if (const auto* text = std::get_if<QString>(&value)) {
+      api_->bindText16(statement, index, text->utf16(), static_cast<int>(text->size() * 2), SQLITE_TRANSIENT);
+    } else {
+      api_->bindNull(statement, index);
+    }
+  }
+
+  StatementResult result;
+  std::shared_ptr<const ResultColumns> columns;
+  for (;;) {
+    const int stepped = api_->step(statement);
+    if (stepped == SQLITE_DONE) break;
+    if (stepped != SQLITE_ROW) {
+      const int code = api_->extendedErrcode(db_);
+      const QString message = QString::fromUtf8(api_->errmsg(db_));
+      finish();
+      throw SqliteException(code, message, sql);
+    }
+    const int count = api_->columnCount(statement);
+    if (!columns) {
+      std::vector<QString> names;
+      names.reserve(count);
+      for (int column = 0; column < count; ++column) {
+        names.push_back(QString::fromUtf8(api_->columnName(statement, column)));
+      }
+      columns = std::make_shared<const ResultColumns>(std::move(names));
+    }
+    std::vector<SqlValue> values;
+    values.reserve(count);
+    for (int column = 0; column < count; ++column) {
+      switch (api_->columnType(statement, column)) {
+        case SQLITE_INTEGER:
+          values.emplace_back(static_cast<std::int64_t>(api_->columnInt64(statement, column)));
+          break;
+        case SQLITE_FLOAT:
+          values.emplace_back(api_->columnDouble(statement, column));
+          break;
+        case SQLITE_NULL:
+          values.emplace_back();
+          break;
+        default: {
+          const auto* text = reinterpret_cast<const char*>(api_->columnText(statement, column));
+          values.emplace_back(QString::fromUtf8(text, api_->columnBytes(statement, column)));
+        }
+      }
+    }
+    result.rows.emplace_back(columns, std::move(values));
+  }
+  result.changes = api_->changes(db_);
+  result.lastInsertId = api_->lastInsertRowid(db_);
+  finish();
+  return result;
+}
+
+void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {
+  run(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint);
+  try {
+    for (const SqlStatement& statement : statements) run(statement.sql, statement.arguments);
+  } catch (...) {
+    rollback(savepoint);
+    throw;
+  }
+  if (savepoint.isEmpty()) {
+    commit();
+  } else {
+    run(QStringLiteral("RELEASE ") + savepoint);
+  }
+}
+
+void SqliteSession::commit() {
+  try {
+    run(QStringLiteral("COMMIT"));
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+
+void SqliteSession::rollback(const QString& savepoint) {
+  try {
+    if (savepoint.isEmpty()) {
+      run(QStringLiteral("ROLLBACK"));
+    } else {
+      run(QStringLiteral("ROLLBACK TO ") + savepoint);
+      run(QStringLiteral("RELEASE ") + savepoint);
+    }
+  } catch (const SqliteException& error) {
+    // SQLite may have ended the transaction itself (after a full disk, say).
+    AppLog::w(QStringLiteral("Rollback found no transaction to undo"), error);
+  }
+}
+
+void SqliteSession::throwError(int code, const QString& sql) const {
+  throw SqliteException(db_ ? api_->extendedErrcode(db_) : code, QString::fromUtf8(api_->errmsg(db_)), sql);
+}
+
+void SqliteSession::finalizeAll() {
+  for (auto& [sql, statement] : statements_) api_->finalize(statement);
+  statements_.clear();
+}
+
+int SqliteSession::traceCallback(unsigned int type, void* context, void*, void* sqlText) {
+  if (type == SQLITE_TRACE_STMT && sqlText != nullptr) {
+    static_cast<SqliteSession*>(context)->trace_(QString::fromUtf8(static_cast<const char*>(sqlText)));
+  }
+  return 0;
+}
+
+}  // namespace morvado

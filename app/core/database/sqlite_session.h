@@ -1,0 +1,89 @@
+// SqliteSession: the one SQLite connection of a database, used only on the
+// database's worker thread. It opens the file (creating the schema in a new file),
+// keeps prepared statements for reuse, and runs statements with bound values.
+// An error while opening stays: every later statement fails with it.
+#pragma once
+
+#include "core/database/query_row.h"
+#include "core/database/sql_value.h"
+#include "core/database/sqlite/sqlite_api.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace morvado {
+
+// What one statement gave back. Move-only, so results are never copied on their way.
+struct StatementResult {
+  StatementResult() = default;
+  StatementResult(StatementResult&&) = default;
+  StatementResult& operator=(StatementResult&&) = default;
+  StatementResult(const StatementResult&) = delete;
+  StatementResult& operator=(const StatementResult&) = delete;
+
+  std::vector<QueryRow> rows;
+  std::int64_t lastInsertId = 0;
+  int changes = 0;
+};
+
+struct SqlStatement {
+  QString sql;
+  std::vector<SqlValue> arguments;
+};
+
+// How a file is opened: where SQLite comes from, the schema a new file gets.
+struct OpenPlan {
+  QString file;
+  QStringList sqliteLibraries;
+  int schemaVersion = 0;
+  std::vector<QString> createStatements;
+  // Called on the worker with the text of every statement SQLite starts.
+  std::function<void(const QString&)> statementTrace;
+};
+
+class SqliteSession {
+ public:
+  SqliteSession() = default;
+  ~SqliteSession();
+  SqliteSession(const SqliteSession&) = delete;
+  SqliteSession& operator=(const SqliteSession&) = delete;
+
+  // Creates the folder, loads SQLite, opens the file and brings a new file to the
+  // schema. A failure is kept and thrown again by every later call.
+  void open(const OpenPlan& plan);
+  void close();
+
+  // One statement, or several separated by ";" (values are handed out in order).
+  StatementResult run(const QString& sql, const std::vector<SqlValue>& arguments = {});
+  // Statements run together inside BEGIN/COMMIT, or inside a savepoint when
+  // `savepoint` is given; all are undone when one fails.
+  void runAll(const std::vector<SqlStatement>& statements, const QString& savepoint = {});
+  // COMMIT; when it fails the transaction is rolled back before the error is thrown.
+  void commit();
+  // Undo without throwing when there is nothing left to undo.
+  void rollback(const QString& savepoint = {});
+
+ private:
+  void ensureUsable() const;
+  sqlite3_stmt* cachedStatement(const QString& sql);
+  StatementResult runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
+                              std::size_t argumentCount, bool keep);
+  [[noreturn]] void throwError(int code, const QString& sql) const;
+  void finalizeAll();
+  static int traceCallback(unsigned int type, void* context, void* statement, void* sqlText);
+
+  std::shared_ptr<const SqliteApi> api_;
+  sqlite3* db_ = nullptr;
+  std::exception_ptr openError_;
+  bool closed_ = false;
+  std::function<void(const QString&)> trace_;
+  std::unordered_map<QString, sqlite3_stmt*> statements_;
+};
+
+}  // namespace morvado

@@ -1,0 +1,99 @@
+// What the database tests share: a fresh folder with its database, a way to
+// await tasks, and a plain SQLite handle for writing and inspecting files the
+// way another program (or an older version) would.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/utils/run_task.h"
+#include "support/temp_app_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <ostream>
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+  *out << "[" << texts.join(QStringLiteral(" | ")).toStdString() << "]";
+}
+
+namespace morvado::testing {
+
+template <class T>
+T await(Task<T> task) {
+  return runTaskToCompletion(std::move(task));
+}
+
+// The error a task ends with, or "no error".
+template <class T>
+std::string failureOf(Task<T> task) {
+  try {
+    await(std::move(task));
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table);
+
+// Inserts a record and reads its row back.
+template <class T>
+Task<typename T::Row> insertAndRead(std::shared_ptr<AppDatabase> db, const T* table, typename T::Companion record) {
+  Task<std::int64_t> inserting = db->insert(*table, std::move(record));
+  const std::int64_t id = co_await std::move(inserting);
+  const SelectQuery<T> query = db->select(*table).where(table->id.equals(id));
+  Task<typename T::Row> reading = query.getSingle();
+  co_return co_await std::move(reading);
+}
+
+// Lets the event loop run until `condition` holds or 5 s pass.
+bool waitUntil(const std::function<bool()>& condition);
+
+// Statements SQLite started, collected from the worker thread.
+class StatementLog {
+ public:
+  std::function<void(const QString&)> recorder();
+  QStringList statements() const;
+
+ private:
+  struct Shared {
+    mutable std::mutex mutex;
+    QStringList statements;
+  };
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+};
+
+// A file opened straight through the SQLite library, outside the app's layer.
+class RawSqliteFile {
+ public:
+  explicit RawSqliteFile(const QString& path);
+  ~RawSqliteFile();
+  RawSqliteFile(const RawSqliteFile&) = delete;
+  RawSqliteFile& operator=(const RawSqliteFile&) = delete;
+
+  void exec(const QString& sql);
+  std::int64_t integer(const QString& sql);
+  QStringList texts(const QString& sql);
+
+ private:
+  std::shared_ptr<const SqliteApi> api_;
+  sqlite3* db_ = nullptr;
+};
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  QString databaseFile() const;
+  // A new AppDatabase on the folder's file; it opens at its first statement.
+  std::shared_ptr<AppDatabase> openDatabase(StatementLog* log = nullptr) const;
+
+  TempAppFolder folder;
+};
+
+}  // namespace morvado::testing

@@ -1,0 +1,216 @@
+#include "database/database_fixture.h"
+
+#include "core/database/database_errors.h"
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/providers/provider_container.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace morvado::testing {
+namespace {
+
+QStringList goldenSchema() {
+  QFile golden(QStringLiteral(GOLDEN_SCHEMA_FILE));
+  EXPECT_TRUE(golden.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The schema as SQLite keeps it, in the form it was issued (SQLite drops the
+// "IF NOT EXISTS" and the closing ";" of a table statement).
+QStringList storedSchema(const QString& file) {
+  RawSqliteFile raw(file);
+  return raw.texts(QStringLiteral(
+      "SELECT CASE type WHEN 'table' THEN replace(sql, 'CREATE TABLE ', 'CREATE TABLE IF NOT EXISTS ') || ';' "
+      "ELSE sql END FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using DatabaseOpening = DatabaseTest;
+
+TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
+  QStringList generated;
+  for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) generated << entity.createStatement;
+  EXPECT_EQ(generated, goldenSchema());
+  EXPECT_EQ(AppDatabase::allSchemaEntities().size(), 32U);
+}
+
+TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
+  QDir(folder.paths().documentsDir).removeRecursively();
+  StatementLog log;
+  auto db = openDatabase(&log);
+  EXPECT_FALSE(QFile::exists(databaseFile()));  // nothing happens before a statement
+  EXPECT_EQ(await(countRows(db, QStringLiteral("items"))), 0);
+  await(db->close());
+
+  EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
+  RawSqliteFile raw(databaseFile());
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 24);
+  EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                       "'sqlite_%'")),
+            26);
+  EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                                       "'sqlite_%'")),
+            6);
+  EXPECT_EQ(log.statements().count(QStringLiteral("PRAGMA user_version;")), 1);
+  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 24;")));
+}
+
+TEST_F(DatabaseOpening, AFileAtVersion24RunsOnlyTheVersionReadBeforeTheFirstStatement) {
+  auto creating = openDatabase();
+  await(countRows(creating, QStringLiteral("items")));
+  await(creating->close());
+  StatementLog log;
+  auto db = openDatabase(&log);
+  // Two statements issued together: the opener runs once, both follow it.
+  Task<std::int64_t> first = countRows(db, QStringLiteral("bills"));
+  Task<std::int64_t> second = countRows(db, QStringLiteral("items"));
+  spawn(std::move(first));
+  EXPECT_EQ(await(std::move(second)), 0);
+  EXPECT_EQ(log.statements(), QStringList({QStringLiteral("PRAGMA user_version;"),
+                                           QStringLiteral("SELECT COUNT(*) AS c FROM bills"),
+                                           QStringLiteral("SELECT COUNT(*) AS c FROM items")}));
+}
+
+TEST_F(DatabaseOpening, RefusesNewerAndNotYetUpgradableVersionsAndLeavesTheFileAlone) {
+  struct Case {
+    int version;
+    const char* message;
+  };
+  const std::vector<Case> cases{
+      {25, "This database was written by a newer version of Morvado (schema version 25; this version reads 24). "
+           "Update Morvado to open it; the file was left unchanged."},
+      {7, "This database has schema version 7, which this version of Morvado cannot upgrade to version 24 yet; the "
+          "file was left unchanged."},
+      {1, "This database has schema version 1, which this version of Morvado cannot upgrade to version 24 yet; the "
+          "file was left unchanged."},
+  };
+  for (const Case& each : cases) {
+    QFile::remove(databaseFile());
+    {
+      RawSqliteFile raw(databaseFile());
+      raw.exec(QStringLiteral("CREATE TABLE bills (id INTEGER PRIMARY KEY, total_amount REAL); "
+                              "INSERT INTO bills VALUES (1, 10.5); PRAGMA user_version = %1;")
+                   .arg(each.version));
+    }
+    const QByteArray before = fileBytes(databaseFile());
+    auto db = openDatabase();
+    EXPECT_EQ(failureOf(countRows(db, QStringLiteral("bills"))), each.message) << each.version;
+    await(db->close());
+    EXPECT_EQ(fileBytes(databaseFile()), before) << each.version;
+  }
+}
+
+TEST_F(DatabaseOpening, AnOpenFailureStaysWithTheInstanceAndANewInstanceTriesAgain) {
+  {
+    QFile garbage(databaseFile());
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+  }
+  auto db = openDatabase();
+  const std::string first = failureOf(countRows(db, QStringLiteral("items")));
+  EXPECT_NE(first.find("file is not a database"), std::string::npos) << first;
+
+  // Even with the file gone, the instance does not try again: same error, no new file.
+  QFile::remove(databaseFile());
+  EXPECT_EQ(failureOf(countRows(db, QStringLiteral("bills"))), first);
+  Task<std::int64_t> insert = db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Tea")));
+  EXPECT_EQ(failureOf(std::move(insert)), first);
+  EXPECT_FALSE(QFile::exists(databaseFile()));
+
+  EXPECT_EQ(await(countRows(openDatabase(), QStringLiteral("items"))), 0);
+}
+
+TEST_F(DatabaseOpening, AnInterruptedCreateStepLeavesNothingBehind) {
+  // An object in the way of the create step: the step fails as a whole.
+  {
+    RawSqliteFile raw(databaseFile());
+    raw.exec(QStringLiteral("CREATE TABLE idx_expenses_date (x INTEGER)"));
+  }
+  auto db = openDatabase();
+  const std::string failure = failureOf(countRows(db, QStringLiteral("items")));
+  EXPECT_NE(failure.find("idx_expenses_date"), std::string::npos) << failure;
+  await(db->close());
+
+  RawSqliteFile raw(databaseFile());
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 0);
+  EXPECT_EQ(raw.texts(QStringLiteral("SELECT name FROM sqlite_master")), QStringList{QStringLiteral("idx_expenses_date")});
+}
+
+TEST_F(DatabaseOpening, WithoutADocumentsFolderEveryStatementFails) {
+  AppPaths paths = folder.paths();
+  paths.documentsDir.clear();
+  auto db = std::make_shared<AppDatabase>(openConnection(paths));
+  EXPECT_EQ(failureOf(countRows(db, QStringLiteral("items"))), "The documents folder could not be found.");
+  EXPECT_EQ(failureOf(countRows(db, QStringLiteral("items"))), "The documents folder could not be found.");
+}
+
+TEST_F(DatabaseOpening, ForeignKeysAreNotEnforced) {
+  auto db = openDatabase();
+  const std::int64_t category = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Tea"))));
+  await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Masala chai"), category, 20.0)));
+  // An item of a category that does not exist, and a deleted category its items still name.
+  await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Ghost"), 999, 1.0)));
+  EXPECT_EQ(await(db->deleteWhere(db->categories(), db->categories().id.equals(category))), 1);
+  EXPECT_EQ(await(countRows(db, QStringLiteral("items"))), 2);
+}
+
+TEST_F(DatabaseOpening, AfterCloseEveryUseFailsAndInvalidatingGivesANewInstanceOnTheSameFile) {
+  ProviderContainer container(folder.overrides());
+  std::shared_ptr<AppDatabase> first = container.read(appDatabaseProvider);
+  await(first->insert(first->categories(), CategoriesCompanion::insert(QStringLiteral("Snacks"))));
+  // Issued before the close: it still runs.
+  Task<std::int64_t> beforeClose = countRows(first, QStringLiteral("categories"));
+  spawn(std::move(beforeClose));
+  await(first->close());
+  EXPECT_TRUE(first->isClosed());
+  const std::string closed =
+      "Can't re-open a database after closing it. Please create a new database connection and open that instead.";
+  EXPECT_EQ(failureOf(countRows(first, QStringLiteral("categories"))), closed);
+  Task<std::int64_t> insertAfterClose =
+      first->insert(first->categories(), CategoriesCompanion::insert(QStringLiteral("Late")));
+  EXPECT_EQ(failureOf(std::move(insertAfterClose)), closed);
+
+  container.invalidate(appDatabaseProvider);
+  std::shared_ptr<AppDatabase> second = container.read(appDatabaseProvider);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(await(countRows(second, QStringLiteral("categories"))), 1);
+}
+
+TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), folder.path());
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"}) {
+    environment.remove(QString::fromLatin1(variable));
+  }
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(DBPROBE_PATH), {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  const QString output = QString::fromUtf8(probe.readAllStandardOutput());
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("Documents/cartello.sqlite"));
+  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 24\ntables: 26\n  categories\n").arg(file)))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("indexes: 6\n  idx_bills_bill_date_time (bills)\n")));
+  EXPECT_EQ(storedSchema(file), goldenSchema());
+
+  // A file it cannot open: a message and exit code 1.
+  const QString newer = QDir(folder.path()).filePath(QStringLiteral("newer.sqlite"));
+  RawSqliteFile(newer).exec(QStringLiteral("PRAGMA user_version = 30"));
+  probe.start(QStringLiteral(DBPROBE_PATH), {newer});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  EXPECT_EQ(probe.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardError()).contains(QStringLiteral("schema version 30")));
+}
+
+}  // namespace
+}  // namespace morvado::testing
