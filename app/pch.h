@@ -1,9 +1,14 @@
-// Precompiled for every target of the app and its tests.
+// Precompiled for every target of the app and its tests: the few headers
+// nearly every file includes. Keep it small: a large one slows every compile.
 #pragma once
 
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <coroutine>
 #include <functional>
@@ -11,5 +16,4 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>

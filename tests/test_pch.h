@@ -3,4 +3,4 @@
 #include "pch.h"
 
 #include <gtest/gtest.h>
-#include <QtTest>
+#include <QTest>
