@@ -1,6 +1,7 @@
 // The app library's entry: the engine calls it once with the entry-point
-// arguments (which the app does not read) and a view to fill.
+// arguments (which the app does not read), a view to fill and its channels.
 #include "app/app_root.h"
+#include "core/services/platform_messenger.h"
 
 #include "vitrail/vitrail_app.h"
 
@@ -8,5 +9,5 @@
 
 extern "C" __attribute__((visibility("default"))) void vitrail_main(const VitrailAppHost* host) {
   QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
-  host->set_root_widget(host->context, new morvado::AppRoot());
+  host->set_root_widget(host->context, new morvado::AppRoot(std::make_shared<morvado::PlatformMessenger>(*host)));
 }

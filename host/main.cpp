@@ -1,27 +1,32 @@
-// The host program: builds the engine project from the data folder beside the
-// program, starts the engine with the command-line arguments and shows its view.
-#include "vitrail/vitrail_desktop.h"
+// The host program: opens the main window with the engine's view and runs
+// the message loop until the window is closed.
+#include "command_line.h"
+#include "console.h"
+#include "vitrail_project.h"
+#include "vitrail_window.h"
+#include "win32_api.h"
 
-#include <QWidget>
+#include <cstdlib>
 
-#include <cstdio>
-#include <vector>
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && IsDebuggerPresent()) CreateAndAttachConsole();
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-int main(int argc, char** argv) {
-  std::vector<const char*> arguments(argv + 1, argv + argc);
-  const VitrailDesktopEngineProperties project{"data/vitrail_assets", "data/icudtl.dat", "data/app.so", "",
-                                               static_cast<int>(arguments.size()), arguments.data()};
-  VitrailDesktopViewControllerRef controller =
-      VitrailDesktopViewControllerCreate(1200, 700, VitrailDesktopEngineCreate(&project));
-  if (controller == nullptr) {
-    std::fputs("Failed to create view controller.\n", stderr);
-    return 1;
+  VitrailProject project(L"data");
+  project.set_entry_point_arguments(GetCommandLineArguments());
+
+  VitrailWindow window(project);
+  const Win32Window::Point origin(10, 10);
+  const Win32Window::Size size(1200, 700);
+  if (!window.Create(L"Morvado", origin, size)) return EXIT_FAILURE;
+  window.SetQuitOnClose(true);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
   }
-  auto* window = static_cast<QWidget*>(VitrailDesktopViewGetHWND(VitrailDesktopViewControllerGetView(controller)));
-  window->setWindowTitle(QStringLiteral("Morvado"));
-  window->setGeometry(10, 10, 1200, 700);
-  window->show();
-  const int exitCode = VitrailDesktopRunEventLoop();
-  VitrailDesktopViewControllerDestroy(controller);
-  return exitCode;
+
+  CoUninitialize();
+  return EXIT_SUCCESS;
 }

@@ -5,7 +5,10 @@
 
 namespace morvado {
 
-AppRoot::AppRoot(QWidget* parent) : QWidget(parent), container_(std::make_unique<ProviderContainer>()) {
+AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
+    : QWidget(parent),
+      container_(std::make_unique<ProviderContainer>(
+          std::vector<ProviderOverride>{platformMessengerProvider.overrideWithValue(std::move(messenger))})) {
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(QStringLiteral("Morvado"), this);
   title->setAlignment(Qt::AlignCenter);

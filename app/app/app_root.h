@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/services/platform_messenger.h"
 
 #include <QWidget>
 
@@ -13,7 +14,8 @@ class AppRoot : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AppRoot(QWidget* parent = nullptr);
+  // `messenger` reaches the native plugins through the engine.
+  explicit AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent = nullptr);
   ~AppRoot() override;
 
   ProviderContainer& container() { return *container_; }

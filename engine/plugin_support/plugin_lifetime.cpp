@@ -1,0 +1,26 @@
+#include "plugin_lifetime.h"
+
+#include <map>
+#include <vector>
+
+namespace vitrail {
+
+namespace {
+
+// Registration and shutdown both happen on the UI thread.
+std::map<VitrailDesktopPluginRegistrarRef, std::vector<std::unique_ptr<Plugin>>>& livePlugins() {
+  static std::map<VitrailDesktopPluginRegistrarRef, std::vector<std::unique_ptr<Plugin>>> plugins;
+  return plugins;
+}
+
+void releasePlugins(VitrailDesktopPluginRegistrarRef registrar) { livePlugins().erase(registrar); }
+
+}  // namespace
+
+void keepPluginAlive(VitrailDesktopPluginRegistrarRef registrar, std::unique_ptr<Plugin> plugin) {
+  if (registrar == nullptr) return;
+  livePlugins()[registrar].push_back(std::move(plugin));
+  VitrailDesktopPluginRegistrarSetDestructionHandler(registrar, &releasePlugins);
+}
+
+}  // namespace vitrail

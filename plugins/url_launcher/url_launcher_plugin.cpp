@@ -1,0 +1,43 @@
+// Opens links with the desktop's default handler.
+#include "url_launcher/url_launcher_plugin.h"
+
+#include "method_channel.h"
+#include "plugin_lifetime.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+// Only what the app opens: web pages, mail, phone numbers and chat links.
+bool launchable(const QUrl& url) {
+  static const QStringList kSchemes{"http", "https", "mailto", "tel", "whatsapp"};
+  return url.isValid() && kSchemes.contains(url.scheme().toLower());
+}
+
+void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
+  const QUrl url(QString::fromStdString(vitrail::textValue(call.arguments, "url")), QUrl::StrictMode);
+  if (call.method == "canLaunch") {
+    result->success(launchable(url));
+  } else if (call.method == "launch") {
+    if (!launchable(url)) return result->error("invalid-url", "This link cannot be opened.");
+    result->success(QDesktopServices::openUrl(url));
+  } else {
+    result->notImplemented();
+  }
+}
+
+class UrlLauncherPlugin : public vitrail::Plugin {
+ public:
+  explicit UrlLauncherPlugin(VitrailDesktopPluginRegistrarRef registrar)
+      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/url_launcher", &answer) {}
+
+ private:
+  vitrail::MethodChannel channel_;
+};
+
+}  // namespace
+
+void UrlLauncherPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
+  vitrail::keepPluginAlive(registrar, std::make_unique<UrlLauncherPlugin>(registrar));
+}

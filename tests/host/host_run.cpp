@@ -1,0 +1,157 @@
+#include "host_run.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace morvado::testing {
+
+namespace {
+
+constexpr int kFirstDisplay = 120;
+constexpr int kLastDisplay = 220;
+
+void copyFile(const QString& from, const QString& to) {
+  QFile::remove(to);
+  if (!QFile::copy(from, to)) throw std::runtime_error(("cannot copy " + from).toStdString());
+  QFile::setPermissions(to, QFileInfo(from).permissions());
+}
+
+QString install(const QString& folder, bool withProbe) {
+  const QDir build(BUILD_DIR);
+  const QDir target(folder);
+  target.mkpath("data");
+  copyFile(build.filePath("morvado"), target.filePath("morvado"));
+  for (const QString& library : build.entryList({"*.so"}, QDir::Files)) {
+    copyFile(build.filePath(library), target.filePath(library));
+  }
+  if (withProbe) copyFile(PROBE_APP_PATH, target.filePath("data/app.so"));
+  return target.filePath("morvado");
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay() {
+  // Tests run side by side: each starts its search at a place of its own.
+  const int offset = static_cast<int>(QCoreApplication::applicationPid() % (kLastDisplay - kFirstDisplay));
+  for (int step = 0; step <= kLastDisplay - kFirstDisplay; ++step) {
+    const int number = kFirstDisplay + (offset + step) % (kLastDisplay - kFirstDisplay + 1);
+    if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
+    server_.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+    server_.waitForStarted();
+    const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+    for (int waited = 0; waited < 5000 && server_.state() == QProcess::Running && !QFile::exists(socket);
+         waited += 20) {
+      QTest::qWait(20);
+    }
+    // A server that lost the race for this number exits at once; give it the time to.
+    if (QFile::exists(socket)) QTest::qWait(200);
+    if (server_.state() == QProcess::Running && QFile::exists(socket)) {
+      name_ = QString(":%1").arg(number);
+      return;
+    }
+    server_.kill();
+    server_.waitForFinished();
+  }
+  throw std::runtime_error("no virtual X display could be started");
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  server_.terminate();
+  if (!server_.waitForFinished(3000)) server_.kill();
+  server_.waitForFinished();
+}
+
+QString VirtualDisplay::run(const QString& program, const QStringList& arguments) const {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", name_);
+  tool.setProcessEnvironment(environment);
+  tool.start(program, arguments);
+  tool.waitForFinished(10000);
+  return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+std::vector<QString> VirtualDisplay::visibleWindowsNamed(const QString& title) const {
+  std::vector<QString> windows;
+  const QString found = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+  for (const QString& line : found.split('\n', Qt::SkipEmptyParts)) windows.push_back(line.trimmed());
+  return windows;
+}
+
+std::optional<QString> VirtualDisplay::findVisibleWindow(const QString& title) const {
+  const auto windows = visibleWindowsNamed(title);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
+}
+
+QRect VirtualDisplay::outerGeometry(const QString& window) const {
+  const QString info = run("xwininfo", {"-id", window});
+  auto field = [&info](const QString& label) {
+    for (const QString& line : info.split('\n')) {
+      if (line.trimmed().startsWith(label)) return line.section(':', 1).trimmed().toInt();
+    }
+    return -1;
+  };
+  return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+bool VirtualDisplay::closeLikeAUser(const QString& window) const {
+  QProcess tool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", name_);
+  tool.setProcessEnvironment(environment);
+  tool.start(CLOSE_WINDOW_TOOL, {window});
+  return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+QString HostRun::realProgram() { return QDir(BUILD_DIR).filePath("morvado"); }
+
+QString HostRun::installWithProbeApp(const QString& folder) { return install(folder, true); }
+
+QString HostRun::installWithoutApp(const QString& folder) { return install(folder, false); }
+
+HostRun::HostRun(const VirtualDisplay& display, QString program)
+    : display_(display), program_(std::move(program)), environment_(QProcessEnvironment::systemEnvironment()) {
+  // The program runs on the virtual display, not on the tests' offscreen platform.
+  environment_.remove("QT_QPA_PLATFORM");
+  environment_.insert("DISPLAY", display.name());
+  process_.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+HostRun::~HostRun() {
+  if (running()) {
+    process_.kill();
+    process_.waitForFinished();
+  }
+}
+
+void HostRun::start(const QStringList& arguments) {
+  process_.setProcessEnvironment(environment_);
+  process_.start(program_, arguments);
+  process_.waitForStarted();
+}
+
+std::optional<QString> HostRun::waitForWindow(int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs && running(); waited += 50) {
+    if (auto window = display_.findVisibleWindow("Morvado")) return window;
+    QTest::qWait(50);
+  }
+  return std::nullopt;
+}
+
+int HostRun::waitForExit(int timeoutMs) {
+  if (!process_.waitForFinished(timeoutMs)) return -1;
+  return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QString HostRun::output() {
+  output_ += QString::fromUtf8(process_.readAll());
+  return output_;
+}
+
+}  // namespace morvado::testing

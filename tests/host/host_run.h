@@ -1,0 +1,61 @@
+// A virtual X display of a test's own and a run of the program on it.
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace morvado::testing {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+
+  const QString& name() const { return name_; }
+  // Ids of the mapped windows with this exact title.
+  std::vector<QString> visibleWindowsNamed(const QString& title) const;
+  std::optional<QString> findVisibleWindow(const QString& title) const;
+  // Position and outer size of a top-level window, as X reports them.
+  QRect outerGeometry(const QString& window) const;
+  // WM_DELETE_WINDOW, as a window manager's close button sends it.
+  bool closeLikeAUser(const QString& window) const;
+
+ private:
+  QString run(const QString& program, const QStringList& arguments) const;
+
+  QProcess server_;
+  QString name_;
+};
+
+class HostRun {
+ public:
+  static QString realProgram();
+  // A copy of the program and its libraries in `folder`, with the probe app or with no app at all.
+  static QString installWithProbeApp(const QString& folder);
+  static QString installWithoutApp(const QString& folder);
+
+  HostRun(const VirtualDisplay& display, QString program);
+  ~HostRun();
+
+  QProcessEnvironment& environment() { return environment_; }
+  void start(const QStringList& arguments = {});
+  bool running() const { return process_.state() != QProcess::NotRunning; }
+  std::optional<QString> waitForWindow(int timeoutMs = 15000);
+  int waitForExit(int timeoutMs = 15000);
+  QString output();
+
+ private:
+  const VirtualDisplay& display_;
+  QString program_;
+  QProcessEnvironment environment_;
+  QProcess process_;
+  QString output_;
+};
+
+}  // namespace morvado::testing
