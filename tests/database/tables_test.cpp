@@ -40,192 +40,201 @@ using DatabasePtr = std::shared_ptr<AppDatabase>;
 
 const QDateTime kMorning = QDateTime(QDate(2024, 6, 1), QTime(9, 0));
 
+// Inserts through `inserting`, then reads the new row back as JSON.
+Task<Json> insertedRowJson(DatabasePtr db, QString table, Task<std::int64_t> inserting,
+                           std::function<Json(const QueryRow&)> read) {
+  const std::int64_t id = co_await std::move(inserting);
+  const CustomSelect query = db->customSelect(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(table), {id});
+  Task<std::vector<QueryRow>> reading = query.get();
+  const std::vector<QueryRow> rows = co_await std::move(reading);
+  co_return read(rows.at(0));
+}
+
 template <class T>
 Task<Json> insertAsJson(DatabasePtr db, const T* table, typename T::Companion record) {
-  Task<typename T::Row> inserting = insertAndRead(std::move(db), table, std::move(record));
-  const typename T::Row row = co_await std::move(inserting);
-  co_return row.toJson();
+  Task<std::int64_t> inserting = db->insert(*table, std::move(record));
+  return insertedRowJson(std::move(db), T::tableInfo().name(), std::move(inserting),
+                         [](const QueryRow& row) { return T::read(row, QString()).toJson(); });
 }
 
 struct DefaultsCase {
   const char* table;
   std::function<Task<Json>(DatabasePtr)> insertRequiredOnly;
-  Json expected;                    // every member but the id and the "now" ones
+  const char* expected;  // JSON of every member but the id and the "now" ones; "morning" stands for kMorning
   std::vector<std::string> stampedNow;
 };
 
 std::vector<DefaultsCase> defaultsCases() {
-  const std::int64_t morning = kMorning.toMSecsSinceEpoch();
   return {
       {"categories", [](DatabasePtr db) { return insertAsJson(db, &db->categories(), CategoriesCompanion::insert("Tea")); },
-       {{"name", "Tea"}, {"imagePath", nullptr}, {"isActive", true}}, {"createdAt"}},
+       R"({"name":"Tea","imagePath":null,"isActive":true})",
+       {"createdAt"}},
       {"items",
        [](DatabasePtr db) { return insertAsJson(db, &db->items(), ItemsCompanion::insert("Chai", 1, 10.0)); },
-       {{"name", "Chai"}, {"code", nullptr}, {"categoryId", 1}, {"price", 10.0}, {"taxPercent", 0.0},
-        {"discountPercent", 0.0}, {"discountAmount", 0.0}, {"hsnCode", nullptr}, {"imagePath", nullptr},
-        {"stockQty", 0.0}, {"unlimitedStock", false}, {"isActive", true}, {"sortOrder", 0},
-        {"priceIncludesTax", false}, {"sellUnit", "NOS"}, {"costPrice", nullptr}, {"lowStockThreshold", nullptr}},
+       R"({"name":"Chai","code":null,"categoryId":1,"price":10.0,"taxPercent":0.0,"discountPercent":0.0,)"
+       R"("discountAmount":0.0,"hsnCode":null,"imagePath":null,"stockQty":0.0,"unlimitedStock":false,)"
+       R"("isActive":true,"sortOrder":0,"priceIncludesTax":false,"sellUnit":"NOS","costPrice":null,)"
+       R"("lowStockThreshold":null})",
        {}},
       {"customers",
        [](DatabasePtr db) { return insertAsJson(db, &db->customers(), CustomersCompanion::insert("Meena", "9000")); },
-       {{"name", "Meena"}, {"phone", "9000"}, {"email", nullptr}, {"address", nullptr}, {"notes", nullptr},
-        {"totalSpend", 0.0}, {"visitCount", 0}, {"loyaltyPoints", 0}, {"gstin", nullptr}, {"stateCode", nullptr}},
+       R"({"name":"Meena","phone":"9000","email":null,"address":null,"notes":null,"totalSpend":0.0,)"
+       R"("visitCount":0,"loyaltyPoints":0,"gstin":null,"stateCode":null})",
        {"createdAt"}},
       {"bills", [](DatabasePtr db) { return insertAsJson(db, &db->bills(), BillsCompanion::insert(120.0, "Cash")); },
-       {{"totalAmount", 120.0}, {"taxAmount", 0.0}, {"discountAmount", 0.0}, {"paymentMode", "Cash"},
-        {"customerName", nullptr}, {"customerPhone", nullptr}, {"customerId", nullptr}, {"originalBillId", nullptr},
-        {"isModified", false}, {"modifiedAt", nullptr}, {"billNumber", nullptr}, {"status", nullptr},
-        {"voidedAt", nullptr}, {"voidReason", nullptr}, {"voidedBy", nullptr}, {"staffId", nullptr},
-        {"staffName", nullptr}, {"shiftId", nullptr}, {"orderType", nullptr}, {"tableLabel", nullptr},
-        {"loyaltyPointsEarned", nullptr}, {"loyaltyPointsRedeemed", nullptr}, {"customerGstin", nullptr},
-        {"placeOfSupply", nullptr}, {"invoiceNo", nullptr}},
+       R"({"totalAmount":120.0,"taxAmount":0.0,"discountAmount":0.0,"paymentMode":"Cash","customerName":null,)"
+       R"("customerPhone":null,"customerId":null,"originalBillId":null,"isModified":false,"modifiedAt":null,)"
+       R"("billNumber":null,"status":null,"voidedAt":null,"voidReason":null,"voidedBy":null,"staffId":null,)"
+       R"("staffName":null,"shiftId":null,"orderType":null,"tableLabel":null,"loyaltyPointsEarned":null,)"
+       R"("loyaltyPointsRedeemed":null,"customerGstin":null,"placeOfSupply":null,"invoiceNo":null})",
        {"billDateTime"}},
       {"bill_items",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->billItems(), BillItemsCompanion::insert(1, "Chai", 10.0, 5.0, 0.25, 2.63));
        },
-       {{"billId", 1}, {"itemId", nullptr}, {"itemName", "Chai"}, {"itemPrice", 10.0}, {"taxPercent", 5.0},
-        {"discountPercent", 0.0}, {"discountAmount", 0.0}, {"hsnCode", nullptr}, {"quantity", 0.25},
-        {"total", 2.63}, {"costPrice", nullptr}, {"stockQty", nullptr}},
+       R"({"billId":1,"itemId":null,"itemName":"Chai","itemPrice":10.0,"taxPercent":5.0,"discountPercent":0.0,)"
+       R"("discountAmount":0.0,"hsnCode":null,"quantity":0.25,"total":2.63,"costPrice":null,"stockQty":null})",
        {}},
       {"archived_bills",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->archivedBills(), ArchivedBillsCompanion::insert(kMorning, 5.0, "Card"));
        },
-       {{"billDateTime", morning}, {"totalAmount", 5.0}, {"taxAmount", 0.0}, {"discountAmount", 0.0},
-        {"paymentMode", "Card"}, {"customerName", nullptr}, {"customerPhone", nullptr}, {"customerId", nullptr},
-        {"originalBillId", nullptr}, {"isModified", false}, {"modifiedAt", nullptr}, {"billNumber", nullptr},
-        {"status", nullptr}, {"voidedAt", nullptr}, {"voidReason", nullptr}, {"voidedBy", nullptr},
-        {"staffId", nullptr}, {"staffName", nullptr}, {"shiftId", nullptr}, {"orderType", nullptr},
-        {"tableLabel", nullptr}, {"loyaltyPointsEarned", nullptr}, {"loyaltyPointsRedeemed", nullptr},
-        {"customerGstin", nullptr}, {"placeOfSupply", nullptr}, {"invoiceNo", nullptr}},
+       R"({"billDateTime":morning,"totalAmount":5.0,"taxAmount":0.0,"discountAmount":0.0,"paymentMode":"Card",)"
+       R"("customerName":null,"customerPhone":null,"customerId":null,"originalBillId":null,"isModified":false,)"
+       R"("modifiedAt":null,"billNumber":null,"status":null,"voidedAt":null,"voidReason":null,"voidedBy":null,)"
+       R"("staffId":null,"staffName":null,"shiftId":null,"orderType":null,"tableLabel":null,)"
+       R"("loyaltyPointsEarned":null,"loyaltyPointsRedeemed":null,"customerGstin":null,"placeOfSupply":null,)"
+       R"("invoiceNo":null})",
        {}},
       {"archived_bill_items",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->archivedBillItems(),
                              ArchivedBillItemsCompanion::insert(1, "Chai", 10.0, 5.0, 1.0, 10.5));
        },
-       {{"billId", 1}, {"itemId", nullptr}, {"itemName", "Chai"}, {"itemPrice", 10.0}, {"taxPercent", 5.0},
-        {"discountPercent", 0.0}, {"discountAmount", 0.0}, {"hsnCode", nullptr}, {"quantity", 1.0},
-        {"total", 10.5}, {"costPrice", nullptr}, {"stockQty", nullptr}},
+       R"({"billId":1,"itemId":null,"itemName":"Chai","itemPrice":10.0,"taxPercent":5.0,"discountPercent":0.0,)"
+       R"("discountAmount":0.0,"hsnCode":null,"quantity":1.0,"total":10.5,"costPrice":null,"stockQty":null})",
        {}},
       {"quotations",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->quotations(), QuotationsCompanion::insert("Party order", 1500.0));
        },
-       {{"title", "Party order"}, {"validUntil", nullptr}, {"totalAmount", 1500.0}, {"taxAmount", 0.0},
-        {"discountAmount", 0.0}, {"customerName", nullptr}, {"customerPhone", nullptr}, {"customerId", nullptr},
-        {"convertedBillId", nullptr}},
+       R"({"title":"Party order","validUntil":null,"totalAmount":1500.0,"taxAmount":0.0,"discountAmount":0.0,)"
+       R"("customerName":null,"customerPhone":null,"customerId":null,"convertedBillId":null})",
        {"createdAt"}},
       {"quotation_items",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->quotationItems(), QuotationItemsCompanion::insert(1, "Custom cake", 500.0, 2.0, 1000.0));
        },
-       {{"quotationId", 1}, {"itemId", nullptr}, {"itemName", "Custom cake"}, {"itemPrice", 500.0},
-        {"taxPercent", 0.0}, {"discountPercent", 0.0}, {"discountAmount", 0.0}, {"hsnCode", nullptr},
-        {"quantity", 2.0}, {"total", 1000.0}},
+       R"({"quotationId":1,"itemId":null,"itemName":"Custom cake","itemPrice":500.0,"taxPercent":0.0,)"
+       R"("discountPercent":0.0,"discountAmount":0.0,"hsnCode":null,"quantity":2.0,"total":1000.0})",
        {}},
       {"sales_returns",
        [](DatabasePtr db) { return insertAsJson(db, &db->salesReturns(), SalesReturnsCompanion::insert(50.0)); },
-       {{"originalBillId", nullptr}, {"refundTotal", 50.0}, {"refundTax", 0.0}, {"paymentMode", "Cash"},
-        {"notes", nullptr}, {"creditNoteNo", nullptr}},
+       R"({"originalBillId":null,"refundTotal":50.0,"refundTax":0.0,"paymentMode":"Cash","notes":null,)"
+       R"("creditNoteNo":null})",
        {"returnDateTime"}},
       {"sales_return_items",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->salesReturnItems(), SalesReturnItemsCompanion::insert(1, 2, "Chai", 1.0, 10.0));
        },
-       {{"returnId", 1}, {"itemId", 2}, {"itemName", "Chai"}, {"quantity", 1.0}, {"lineTotal", 10.0},
-        {"hsnCode", nullptr}, {"taxPercent", 0.0}},
+       R"({"returnId":1,"itemId":2,"itemName":"Chai","quantity":1.0,"lineTotal":10.0,"hsnCode":null,)"
+       R"("taxPercent":0.0})",
        {}},
       {"suppliers",
        [](DatabasePtr db) { return insertAsJson(db, &db->suppliers(), SuppliersCompanion::insert("Fresh Farms")); },
-       {{"name", "Fresh Farms"}, {"phone", nullptr}, {"notes", nullptr}, {"contactPerson", nullptr},
-        {"email", nullptr}, {"gstin", nullptr}, {"address", nullptr}, {"openingBalance", 0.0}, {"isActive", true}},
+       R"({"name":"Fresh Farms","phone":null,"notes":null,"contactPerson":null,"email":null,"gstin":null,)"
+       R"("address":null,"openingBalance":0.0,"isActive":true})",
        {"createdAt"}},
       {"purchase_orders",
        [](DatabasePtr db) { return insertAsJson(db, &db->purchaseOrders(), PurchaseOrdersCompanion::insert(1)); },
-       {{"supplierId", 1}, {"status", "draft"}, {"receivedAt", nullptr}, {"invoiceNo", nullptr}, {"notes", nullptr}},
+       R"({"supplierId":1,"status":"draft","receivedAt":null,"invoiceNo":null,"notes":null})",
        {"createdAt"}},
       {"purchase_order_lines",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->purchaseOrderLines(), PurchaseOrderLinesCompanion::insert(1, 2, 2.5));
        },
-       {{"purchaseOrderId", 1}, {"itemId", 2}, {"quantity", 2.5}, {"unitCost", 0.0}}, {}},
+       R"({"purchaseOrderId":1,"itemId":2,"quantity":2.5,"unitCost":0.0})",
+       {}},
       {"expenses",
        [](DatabasePtr db) { return insertAsJson(db, &db->expenses(), ExpensesCompanion::insert("Rent", 5000.0)); },
-       {{"category", "Rent"}, {"description", ""}, {"amount", 5000.0}, {"paymentMode", "Cash"}, {"notes", nullptr},
-        {"isRecurring", false}, {"recurrenceInterval", nullptr}, {"nextDueDate", nullptr}, {"shiftId", nullptr},
-        {"staffName", nullptr}},
+       R"({"category":"Rent","description":"","amount":5000.0,"paymentMode":"Cash","notes":null,)"
+       R"("isRecurring":false,"recurrenceInterval":null,"nextDueDate":null,"shiftId":null,"staffName":null})",
        {"expenseDate", "createdAt"}},
       {"shifts",
        [](DatabasePtr db) { return insertAsJson(db, &db->shifts(), ShiftsCompanion::insert({.openingCash = 500.0})); },
-       {{"closedAt", nullptr}, {"openingCash", 500.0}, {"expectedCash", nullptr}, {"closingCash", nullptr},
-        {"openedBy", nullptr}, {"closedBy", nullptr}, {"notes", nullptr}},
+       R"({"closedAt":null,"openingCash":500.0,"expectedCash":null,"closingCash":null,"openedBy":null,)"
+       R"("closedBy":null,"notes":null})",
        {"openedAt"}},
       {"held_bills",
        [](DatabasePtr db) { return insertAsJson(db, &db->heldBills(), HeldBillsCompanion::insert("Held Bill", "[]")); },
-       {{"label", "Held Bill"}, {"itemsJson", "[]"}, {"discount", 0.0}, {"tableId", nullptr}, {"tableLabel", nullptr},
-        {"customerId", nullptr}, {"orderType", nullptr}, {"note", nullptr}, {"lastKotItemsJson", nullptr},
-        {"billPrintedAt", nullptr}, {"reservedBillNumber", nullptr}},
+       R"({"label":"Held Bill","itemsJson":"[]","discount":0.0,"tableId":null,"tableLabel":null,)"
+       R"("customerId":null,"orderType":null,"note":null,"lastKotItemsJson":null,"billPrintedAt":null,)"
+       R"("reservedBillNumber":null})",
        {"heldAt"}},
       {"item_modifiers",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->itemModifiers(), ItemModifiersCompanion::insert(1, "Extra cheese"));
        },
-       {{"itemId", 1}, {"name", "Extra cheese"}, {"extraPrice", 0.0}, {"isActive", true}}, {}},
+       R"({"itemId":1,"name":"Extra cheese","extraPrice":0.0,"isActive":true})",
+       {}},
       {"staff_users",
        [](DatabasePtr db) { return insertAsJson(db, &db->staffUsers(), StaffUsersCompanion::insert("Asha", "")); },
-       {{"name", "Asha"}, {"pinHash", ""}, {"role", "cashier"}, {"isActive", true}, {"phone", nullptr},
-        {"designation", nullptr}, {"joiningDate", nullptr}, {"salaryType", "monthly"}, {"salaryAmount", 0.0}},
+       R"({"name":"Asha","pinHash":"","role":"cashier","isActive":true,"phone":null,"designation":null,)"
+       R"("joiningDate":null,"salaryType":"monthly","salaryAmount":0.0})",
        {"createdAt"}},
       {"item_price_presets",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->itemPricePresets(), ItemPricePresetsCompanion::insert(1, 0.5, 25.0));
        },
-       {{"itemId", 1}, {"quantity", 0.5}, {"price", 25.0}, {"sortOrder", 0}}, {}},
+       R"({"itemId":1,"quantity":0.5,"price":25.0,"sortOrder":0})",
+       {}},
       {"staff_attendance",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->staffAttendance(), StaffAttendanceCompanion::insert(1, kMorning));
        },
-       {{"staffId", 1}, {"date", morning}, {"status", "present"}, {"clockIn", nullptr}, {"clockOut", nullptr},
-        {"note", nullptr}},
+       R"({"staffId":1,"date":morning,"status":"present","clockIn":null,"clockOut":null,"note":null})",
        {}},
       {"supplier_payments",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->supplierPayments(), SupplierPaymentsCompanion::insert(1, 500.0));
        },
-       {{"supplierId", 1}, {"amount", 500.0}, {"paymentMode", "Cash"}, {"note", nullptr},
-        {"purchaseOrderId", nullptr}, {"staffName", nullptr}},
+       R"({"supplierId":1,"amount":500.0,"paymentMode":"Cash","note":null,"purchaseOrderId":null,)"
+       R"("staffName":null})",
        {"paidAt"}},
       {"stock_movements",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->stockMovements(), StockMovementsCompanion::insert(1, -2.0, 8.0, "sale"));
        },
-       {{"itemId", 1}, {"change", -2.0}, {"balanceAfter", 8.0}, {"type", "sale"}, {"refId", nullptr},
-        {"note", nullptr}, {"staffName", nullptr}},
+       R"({"itemId":1,"change":-2.0,"balanceAfter":8.0,"type":"sale","refId":null,"note":null,)"
+       R"("staffName":null})",
        {"createdAt"}},
       {"app_notifications",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->appNotifications(), AppNotificationsCompanion::insert("info", "Welcome"));
        },
-       {{"kind", "info"}, {"title", "Welcome"}, {"body", nullptr}, {"route", nullptr}, {"dedupeKey", nullptr},
-        {"readAt", nullptr}},
+       R"({"kind":"info","title":"Welcome","body":null,"route":null,"dedupeKey":null,"readAt":null})",
        {"createdAt"}},
       {"recipe_ingredients",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->recipeIngredients(), RecipeIngredientsCompanion::insert(1, 2, 0.5));
        },
-       {{"itemId", 1}, {"ingredientId", 2}, {"quantity", 0.5}}, {"createdAt"}},
+       R"({"itemId":1,"ingredientId":2,"quantity":0.5})",
+       {"createdAt"}},
       {"kot_tickets",
        [](DatabasePtr db) { return insertAsJson(db, &db->kotTickets(), KotTicketsCompanion::insert(1, "[]")); },
-       {{"kotNo", 1}, {"tableId", nullptr}, {"tableLabel", nullptr}, {"itemsJson", "[]"}, {"isAddOn", false},
-        {"staffName", nullptr}, {"status", "open"}, {"billId", nullptr}, {"kitchenStatus", "new"},
-        {"kitchenUpdatedAt", nullptr}},
+       R"({"kotNo":1,"tableId":null,"tableLabel":null,"itemsJson":"[]","isAddOn":false,"staffName":null,)"
+       R"("status":"open","billId":null,"kitchenStatus":"new","kitchenUpdatedAt":null})",
        {"createdAt"}},
   };
 }
 
 using TablesTest = DatabaseTest;
+
+Json expectedRow(const char* text) {
+  QString json = QString::fromUtf8(text);
+  json.replace(QStringLiteral(":morning"), QStringLiteral(":%1").arg(kMorning.toMSecsSinceEpoch()));
+  return Json::parse(json.toStdString());
+}
 
 TEST_F(TablesTest, EveryTableGivesItsDefaultsToAnInsertOfTheRequiredColumnsOnly) {
   const std::vector<DefaultsCase> cases = defaultsCases();
@@ -234,10 +243,13 @@ TEST_F(TablesTest, EveryTableGivesItsDefaultsToAnInsertOfTheRequiredColumnsOnly)
   for (const DefaultsCase& each : cases) {
     const std::int64_t before = QDateTime::currentSecsSinceEpoch() * 1000;
     const Json row = await(each.insertRequiredOnly(db));
+    const Json expected = expectedRow(each.expected);
     const std::int64_t after = QDateTime::currentSecsSinceEpoch() * 1000;
-    EXPECT_EQ(row.size(), each.expected.size() + each.stampedNow.size() + 1) << each.table << ": " << row.dump();
-    EXPECT_EQ(row["id"], 1) << each.table;
-    for (const auto& [key, value] : each.expected.items()) EXPECT_EQ(row[key], value) << each.table << "." << key;
+    EXPECT_EQ(row.size(), expected.size() + each.stampedNow.size() + 1) << each.table << ": " << row.dump();
+    EXPECT_EQ(row["id"].dump(), "1") << each.table;
+    for (const auto& [key, value] : expected.items()) {
+      EXPECT_EQ(row[key].dump(), value.dump()) << each.table << "." << key;
+    }
     for (const std::string& key : each.stampedNow) {
       EXPECT_GE(row[key].get<std::int64_t>(), before) << each.table << "." << key;
       EXPECT_LE(row[key].get<std::int64_t>(), after) << each.table << "." << key;

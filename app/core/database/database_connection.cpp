@@ -81,13 +81,7 @@ Task<StatementResult> DatabaseConnection::run(SessionJob job) {
   if (!gateHeld_) return send(std::move(job));
   Completer<StatementResult> done;
   heldBack_.push_back([this, job = std::move(job), done]() mutable {
-    worker_->enqueue([session = session_, job = std::move(job), done] {
-      try {
-        done.complete(job(*session));
-      } catch (...) {
-        done.fail(std::current_exception());
-      }
-    });
+    worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); }, done));
   });
   return done.task();
 }
