@@ -5,7 +5,8 @@
 // caller's transaction.
 //
 //   std::int64_t id = co_await db.insert(db.appNotifications(), AppNotificationsCompanion::insert(kind, title));
-//   int changed = co_await db.update(db.items(), ItemsCompanion{.price = 12.5}, db.items().id.equals(id));
+//   Task<int> updating = db.update(db.items(), ItemsCompanion{.price = 12.5}, db.items().id.equals(id));
+//   int changed = co_await std::move(updating);   // a braced record must not sit in the co_await statement
 //
 //   static Task<std::int64_t> saveBill(Transaction tx, BillsCompanion bill, std::vector<BillItemsCompanion> lines);
 //   Task<std::int64_t> saving = db.transaction([bill, lines](Transaction tx) { return saveBill(tx, bill, lines); });
