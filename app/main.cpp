@@ -1,6 +1,7 @@
 // The app library's entry: the engine calls it once with the entry-point
 // arguments (which the app does not read) and a view to fill.
 #include "app/app_root.h"
+#include "core/widgets/app_fonts.h"
 
 #include "vitrail/vitrail_app.h"
 
@@ -8,5 +9,6 @@
 
 extern "C" __attribute__((visibility("default"))) void vitrail_main(const VitrailAppHost* host) {
   QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
+  morvado::AppFonts::load();
   host->set_root_widget(host->context, new morvado::AppRoot());
 }
