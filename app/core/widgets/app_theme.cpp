@@ -57,7 +57,6 @@ ThemeData baseTheme(bool dark) {
   // The dark look sets the rail's labels and the buttons in Outfit.
   const QStringList accent = dark ? AppFonts::outfitFamilies() : text;
 
-  theme.appBarTitle = {26, 600, theme.onSurface, text};
   theme.inputLabel = {18, 400, theme.onSurfaceVariant, text};
   theme.inputHint = dark ? QColor(0xCB, 0xD5, 0xE1) : theme.onSurfaceVariant;
 

@@ -6,6 +6,9 @@
 //   applyTheme(container.read(themeModeProvider) ? AppTheme::darkTheme() : AppTheme::lightTheme());
 //   QColor accent = AppTheme::primaryOf(this);               // follows a subtree forced dark
 //   QColor tint = AppTheme::primaryTint(isDark, {.light = 0.3});
+//
+// App bars are transparent with their title in titleLarge; the rail's icon
+// sizes and colours are here for the shell that draws them.
 #pragma once
 
 #include "core/widgets/theme_roles.h"
@@ -43,8 +46,6 @@ struct ThemeData {
 
   std::array<TextStyleSpec, kTextStyleCount> textStyles;
   const TextStyleSpec& text(TextStyle style) const { return textStyles.at(static_cast<int>(style)); }
-
-  TextStyleSpec appBarTitle;
 
   TextStyleSpec inputLabel;
   QColor inputHint;

@@ -7,6 +7,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
 #include "core/widgets/damped_scroll_view.h"
+#include "core/widgets/responsive_layout.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/theme_roles.h"
@@ -53,6 +54,11 @@ ThemeGallery::ThemeGallery(ProviderContainer& container, QWidget* parent)
   rebuild();
 }
 
+void ThemeGallery::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (ResponsiveLayout::isCompact(this) != compact_) rebuild();
+}
+
 void ThemeGallery::rebuild() {
   const AppLanguage language = container_.read(appLanguageProvider);
   auto* page = pageSurface(new QWidget);
@@ -71,8 +77,10 @@ void ThemeGallery::rebuild() {
   layout->addLayout(header);
   layout->addWidget(new Divider(page));
 
-  auto* columns = new QHBoxLayout;
-  columns->setSpacing(32);
+  // A narrow window stacks the two columns.
+  compact_ = ResponsiveLayout::isCompact(this);
+  auto* columns = new QBoxLayout(compact_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  columns->setSpacing(compact_ ? 20 : 32);
   columns->addWidget(textStyles(), 5, Qt::AlignTop);
   columns->addWidget(components(), 6, Qt::AlignTop);
   layout->addLayout(columns);
@@ -126,19 +134,20 @@ QWidget* ThemeGallery::components() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(10);
 
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new QGridLayout;
+  const int buttonsPerRow = compact_ ? 2 : 4;
   const std::vector<std::pair<ButtonKind, QString>> buttonSamples{
       {ButtonKind::elevated, AppStrings::t(language, "new_bill")},
       {ButtonKind::filled, AppStrings::t(language, "send_kot")},
       {ButtonKind::outlined, AppStrings::t(language, "refresh")},
       {ButtonKind::text, AppStrings::t(language, "more")},
   };
-  for (const auto& [kind, text] : buttonSamples) {
-    auto* button = new QPushButton(text, column);
-    setButtonKind(button, kind);
-    buttons->addWidget(button);
+  for (int i = 0; i < static_cast<int>(buttonSamples.size()); ++i) {
+    auto* button = new QPushButton(buttonSamples[i].second, column);
+    setButtonKind(button, buttonSamples[i].first);
+    buttons->addWidget(button, i / buttonsPerRow, i % buttonsPerRow);
   }
-  buttons->addStretch(1);
+  buttons->setColumnStretch(buttonsPerRow, 1);
   layout->addLayout(buttons);
 
   auto* tiles = new QGridLayout;

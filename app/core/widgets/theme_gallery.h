@@ -18,6 +18,9 @@ class ThemeGallery : public QWidget {
  public:
   explicit ThemeGallery(ProviderContainer& container, QWidget* parent = nullptr);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void rebuild();
   QWidget* textStyles();
@@ -27,6 +30,7 @@ class ThemeGallery : public QWidget {
   DampedScrollView* scroll_;
   Subscription languageChanges_;
   Subscription currencyChanges_;
+  bool compact_ = false;
 };
 
 }  // namespace morvado
