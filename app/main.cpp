@@ -2,6 +2,7 @@
 // arguments (which the app does not read), a view to fill and its channels.
 #include "app/app_root.h"
 #include "core/services/platform_messenger.h"
+#include "core/widgets/app_fonts.h"
 
 #include "vitrail/vitrail_app.h"
 
@@ -9,5 +10,6 @@
 
 extern "C" __attribute__((visibility("default"))) void vitrail_main(const VitrailAppHost* host) {
   QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
+  morvado::AppFonts::load();
   host->set_root_widget(host->context, new morvado::AppRoot(std::make_shared<morvado::PlatformMessenger>(*host)));
 }

@@ -1,6 +1,6 @@
 #include "core/database/sql_value.h"
 
-#include "core/utils/double_to_text.h"
+#include "core/utils/double_text.h"
 
 #include <QHash>
 

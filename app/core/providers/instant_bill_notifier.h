@@ -4,26 +4,18 @@
 #pragma once
 
 #include "core/providers/core_providers.h"
-#include "core/providers/state_notifier.h"
-#include "core/utils/preferences.h"
-#include "core/utils/task.h"
+#include "core/providers/pref_toggle_notifier.h"
 
 #include <memory>
 
 namespace morvado {
 
-class InstantBillNotifier : public StateNotifier<bool> {
+class InstantBillNotifier : public PrefToggleNotifier {
  public:
   static constexpr const char* kKey = "instant_bill_enabled";
 
-  explicit InstantBillNotifier(std::shared_ptr<Preferences> preferences);
-
-  Task<void> toggle();
-
- private:
-  static Task<void> loadStored(InstantBillNotifier* self, LifetimeWatch alive);
-
-  std::shared_ptr<Preferences> preferences_;
+  explicit InstantBillNotifier(std::shared_ptr<Preferences> preferences)
+      : PrefToggleNotifier(QString::fromLatin1(kKey), true, QStringLiteral("instant bill mode"), std::move(preferences)) {}
 };
 
 inline const StateNotifierProvider<InstantBillNotifier> instantBillProvider{

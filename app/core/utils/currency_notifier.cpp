@@ -1,0 +1,96 @@
+#include "core/utils/currency_notifier.h"
+
+#include "core/utils/system_currency.h"
+
+#include <QGuiApplication>
+
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+// Writes one key; a failed write stops what comes after it and reaches the caller.
+Task<void> store(std::shared_ptr<Preferences> preferences, QString key, Preferences::Value value) {
+  Task<bool> writing = preferences->set(key, std::move(value));
+  if (!co_await std::move(writing)) throw std::runtime_error("Could not save the currency setting " + key.toStdString());
+}
+
+}  // namespace
+
+CurrencyNotifier::CurrencyNotifier(std::shared_ptr<Preferences> preferences, std::shared_ptr<SystemRegion> region,
+                                   std::shared_ptr<StateController<bool>> usesSystemDefault)
+    : StateNotifier<QString>(kDefaultCurrencySymbol),
+      preferences_(std::move(preferences)),
+      region_(std::move(region)),
+      usesSystemDefault_(std::move(usesSystemDefault)) {
+  if (qGuiApp != nullptr) {
+    lifecycleHook_ = std::make_unique<QObject>();
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, lifecycleHook_.get(),
+                     [this](Qt::ApplicationState state) {
+                       if (state == Qt::ApplicationActive) spawn(checkAfterResume(this, lifetimeWatch()));
+                     });
+  }
+  spawn(load(this, lifetimeWatch()));
+}
+
+CurrencyNotifier::~CurrencyNotifier() = default;
+
+void CurrencyNotifier::dispose() {
+  lifecycleHook_.reset();
+  StateNotifier<QString>::dispose();
+}
+
+Task<void> CurrencyNotifier::setCurrency(QString symbol) {
+  const QString chosen = validCurrencySymbol(symbol);
+  setState(chosen);
+  usesSystemDefault_->set(false);
+  auto preferences = preferences_;
+  co_await store(preferences, QString::fromLatin1(kCurrencyUserOverrideKey), Preferences::Value(true));
+  co_await store(preferences, QString::fromLatin1(kSelectedCurrencyKey), Preferences::Value(chosen));
+}
+
+Task<void> CurrencyNotifier::resetToSystemDefault() { return reset(this, lifetimeWatch()); }
+
+Task<void> CurrencyNotifier::reset(CurrencyNotifier* self, LifetimeWatch alive) {
+  self->usesSystemDefault_->set(true);
+  co_await store(self->preferences_, QString::fromLatin1(kCurrencyUserOverrideKey), Preferences::Value(false));
+  if (!alive.alive()) co_return;
+  co_await applySystemCurrency(self);
+}
+
+Task<void> CurrencyNotifier::load(CurrencyNotifier* self, LifetimeWatch alive) {
+  auto preferences = self->preferences_;
+  co_await preferences->load();
+  if (!alive.alive()) co_return;
+  const bool userOverride = preferences->getBool(QString::fromLatin1(kCurrencyUserOverrideKey)).value_or(false);
+  self->usesSystemDefault_->set(!userOverride);
+  if (userOverride) {
+    self->setState(currencySymbolFromSaved(preferences->getString(QString::fromLatin1(kSelectedCurrencyKey))));
+    co_return;
+  }
+  co_await applySystemCurrency(self);
+}
+
+Task<void> CurrencyNotifier::checkAfterResume(CurrencyNotifier* self, LifetimeWatch alive) {
+  if (!self->usesSystemDefault_->state()) co_return;
+  const QString fingerprint = systemCurrencyFingerprint(self->region_->current());
+  auto preferences = self->preferences_;
+  co_await preferences->load();
+  if (!alive.alive() || !self->usesSystemDefault_->state()) co_return;
+  if (preferences->getString(QString::fromLatin1(kCurrencySystemFingerprintKey)) == fingerprint) co_return;
+  co_await applySystemCurrency(self);
+}
+
+// Runs without awaiting before it touches the notifier, so callers check liveness first.
+Task<void> CurrencyNotifier::applySystemCurrency(CurrencyNotifier* self) {
+  const SystemRegionInfo region = self->region_->current();
+  const QString symbol = defaultCurrencySymbolFromSystem(region);
+  const QString fingerprint = systemCurrencyFingerprint(region);
+  self->setState(symbol);
+  auto preferences = self->preferences_;
+  co_await store(preferences, QString::fromLatin1(kSelectedCurrencyKey), Preferences::Value(symbol));
+  co_await store(preferences, QString::fromLatin1(kCurrencySystemFingerprintKey), Preferences::Value(fingerprint));
+}
+
+}  // namespace morvado

@@ -1,0 +1,71 @@
+#include "core/widgets/app_snack_bar.h"
+
+#include "core/logging/app_log.h"
+#include "core/utils/ui_thread.h"
+#include "core/widgets/app_theme.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace morvado {
+
+QPointer<SnackBarMessenger>& scaffoldMessengerKey() {
+  static QPointer<SnackBarMessenger> messenger;
+  return messenger;
+}
+
+SnackBarMessenger* SnackBarMessenger::install(QWidget* host, std::shared_ptr<Clock> clock) {
+  auto* messenger = new SnackBarMessenger(host, std::move(clock));
+  scaffoldMessengerKey() = messenger;
+  return messenger;
+}
+
+SnackBarMessenger::SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock)
+    : QObject(host), host_(host), clock_(std::move(clock)) {
+  host_->installEventFilter(this);
+}
+
+void SnackBarMessenger::show(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
+  hideCurrent();
+  current_ = new SnackBar(message, background, host_);
+  connect(current_, &SnackBar::closeRequested, this, &SnackBarMessenger::hideCurrent);
+  place();
+  current_->show();
+  current_->raise();
+  closing_ = clock_->singleShot(duration, [this] { hideCurrent(); });
+}
+
+void SnackBarMessenger::hideCurrent() {
+  closing_.cancel();
+  if (current_) current_->deleteLater();
+  current_ = nullptr;
+}
+
+bool SnackBarMessenger::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_ && event->type() == QEvent::Resize) place();
+  return QObject::eventFilter(watched, event);
+}
+
+// Floating above the bottom edge, inset from the window's sides.
+void SnackBarMessenger::place() {
+  if (!current_) return;
+  const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(host_));
+  const int width = std::max(0, host_->width() - 2 * theme.snackBarInsetHorizontal);
+  const int height = current_->heightForWidth(width) > 0 ? current_->heightForWidth(width) : current_->sizeHint().height();
+  current_->setGeometry(theme.snackBarInsetHorizontal, host_->height() - theme.snackBarInsetVertical - height, width,
+                        height);
+}
+
+void showAppSnackBar(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
+  postToUi([message, background, duration] {
+    try {
+      QPointer<SnackBarMessenger> messenger = scaffoldMessengerKey();
+      if (!messenger) return;
+      messenger->show(message, background, duration);
+    } catch (...) {
+      AppLog::w(QStringLiteral("Could not show snackbar"), std::current_exception(), StackTrace::current());
+    }
+  });
+}
+
+}  // namespace morvado

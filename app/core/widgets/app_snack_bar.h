@@ -1,0 +1,57 @@
+// The app-wide snack bar. The root of the app installs one messenger over its
+// window; from then on any code, with or without a screen of its own, shows
+// a message through showAppSnackBar(). The newest message replaces the one
+// showing. Before a messenger is installed, messages are dropped.
+//
+//   SnackBarMessenger::install(window, ref.read(clockProvider));   // the root, once
+//   showAppSnackBar(QStringLiteral("Saved to ") + path, kSnackBarGreen);
+#pragma once
+
+#include "core/utils/clock.h"
+#include "core/utils/subscription.h"
+#include "core/widgets/snack_bar.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <memory>
+
+namespace morvado {
+
+// The background of confirmations ("Saved to …").
+inline const QColor kSnackBarGreen{0x2E, 0x7D, 0x32};
+
+class SnackBarMessenger : public QObject {
+  Q_OBJECT
+
+ public:
+  // Shows snack bars over `host`, which owns the messenger; it becomes the app's messenger.
+  static SnackBarMessenger* install(QWidget* host, std::shared_ptr<Clock> clock);
+
+  void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
+  void hideCurrent();
+  SnackBar* current() const { return current_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
+  void place();
+
+  QWidget* host_;
+  std::shared_ptr<Clock> clock_;
+  QPointer<SnackBar> current_;
+  Subscription closing_;
+};
+
+// The messenger installed by the app; empty before the app shows one.
+QPointer<SnackBarMessenger>& scaffoldMessengerKey();
+
+// Shows `message` at the next turn of the event loop. Never throws.
+void showAppSnackBar(const QString& message, const QColor& background,
+                     std::chrono::milliseconds duration = std::chrono::seconds(3));
+
+}  // namespace morvado

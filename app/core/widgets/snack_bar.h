@@ -1,0 +1,40 @@
+// SnackBar: the short message at the bottom of the window, in the theme's
+// look (floating, rounded, white 12 px text, a close button). The app shows
+// one through showAppSnackBar(); this is the widget itself.
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QToolButton;
+
+namespace morvado {
+
+class SnackBar : public QFrame {
+  Q_OBJECT
+
+ public:
+  // An invalid `background` takes the theme's snack-bar colour.
+  SnackBar(const QString& message, const QColor& background, QWidget* parent = nullptr);
+
+  QString message() const;
+  QColor background() const;
+
+ signals:
+  void closeRequested();
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void followTheme();
+
+  QColor background_;
+  QLabel* text_;
+  QToolButton* close_;
+};
+
+}  // namespace morvado
