@@ -1,6 +1,7 @@
 #include "core/utils/zip_writer.h"
 
 #include <QBuffer>
+#include <QTimeZone>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
