@@ -1,23 +1,40 @@
 #include "app/app_root.h"
 
-#include <QLabel>
+#include "core/analytics/app_analytics.h"
+#include "core/logging/app_log.h"
+#include "core/services/cloud_core.h"
+
 #include <QVBoxLayout>
 
 namespace morvado {
 
+namespace {
+
+// Without the cloud the register runs all the same.
+Task<void> startCloudAndAnalytics(std::shared_ptr<PlatformMessenger> messenger, std::shared_ptr<AppAnalytics> analytics) {
+  try {
+    co_await initializeCloudCore(messenger);
+    co_await analytics->init();
+  } catch (...) {
+    AppLog::w(QStringLiteral("[Firebase] Init skipped"), std::current_exception());
+  }
+}
+
+}  // namespace
+
 AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
-    : QWidget(parent),
-      container_(std::make_unique<ProviderContainer>(
-          std::vector<ProviderOverride>{platformMessengerProvider.overrideWithValue(std::move(messenger))})) {
+    : AppRoot(std::vector<ProviderOverride>{platformMessengerProvider.overrideWithValue(std::move(messenger))}, parent) {}
+
+AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
+    : QWidget(parent), container_(std::make_unique<ProviderContainer>(std::move(overrides))) {
+  spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(appAnalyticsProvider)));
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Morvado"), this);
-  title->setAlignment(Qt::AlignCenter);
-  layout->addWidget(title);
+  layout->setContentsMargins(0, 0, 0, 0);
+  bootstrap_ = new AppBootstrap(*container_, this);
+  layout->addWidget(bootstrap_);
 }
 
 // Screens go before the container whose providers they watch.
-AppRoot::~AppRoot() {
-  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-}
+AppRoot::~AppRoot() { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 }  // namespace morvado

@@ -4,7 +4,8 @@
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"
 #include "core/widgets/placeholder_screen.h"
-#include "core/widgets/placeholder_shell.h"
+#include "features/dashboard/presentation/shell_layout/shell_layout.h"
+#include "features/support/presentation/support_screen.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/staff/data/staff_access.h"
 #include "support/temp_app_folder.h"
@@ -50,7 +51,10 @@ struct Register {
   void setCanManage(bool canManage) { container.notifier(canManageProvider)->set(canManage); }
 
   PlaceholderScreen* screen() const { return qobject_cast<PlaceholderScreen*>(view->currentPage()); }
-  QString title() const { return screen() ? screen()->title() : QStringLiteral("not a placeholder"); }
+  QString title() const {
+    if (qobject_cast<SupportScreen*>(view->currentPage())) return QStringLiteral("Support");
+    return screen() ? screen()->title() : QStringLiteral("not a placeholder");
+  }
   QString arguments() const {
     QStringList shown;
     if (screen()) {
@@ -166,11 +170,11 @@ TEST(RegisterRouter, StartsOnTheDashboardInsideTheShell) {
   Register app;
   EXPECT_EQ(app.router->location(), "/dashboard");
   EXPECT_EQ(app.title(), "Dashboard");
-  auto* shell = dynamic_cast<PlaceholderShell*>(app.view->shellFrame());
+  auto* shell = dynamic_cast<ShellLayout*>(app.view->shellFrame());
   ASSERT_TRUE(shell);
-  EXPECT_EQ(shell->location(), "/dashboard");
+  EXPECT_EQ(shell->selectedIndex(), 0);
   app.router->go("/settings?category=backup");
-  EXPECT_EQ(shell->location(), "/settings");
+  EXPECT_EQ(shell->selectedIndex(), 6);
 }
 
 TEST(RegisterRouter, UnknownPathShowsTheErrorPage) {

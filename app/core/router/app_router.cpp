@@ -2,7 +2,8 @@
 
 #include "core/router/route_observers_provider.h"
 #include "core/widgets/placeholder_screen.h"
-#include "core/widgets/placeholder_shell.h"
+#include "features/dashboard/presentation/shell_layout/shell_layout.h"
+#include "features/support/presentation/support_screen.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/staff/data/staff_access.h"
 
@@ -66,7 +67,7 @@ PageBuilder placeholderOf(const QString& title) {
   return [title](const RouteState&) { return placeholder(title); };
 }
 
-std::vector<Route> shellRoutes() {
+std::vector<Route> shellRoutes(ProviderContainer* container) {
   return {
       {QStringLiteral("/dashboard"), placeholderOf(QStringLiteral("Dashboard"))},
       {QStringLiteral("/billing"),
@@ -91,7 +92,9 @@ std::vector<Route> shellRoutes() {
        [](const RouteState& state) {
          return placeholder(QStringLiteral("Restricted"), {{QStringLiteral("from"), refusedPathOf(state)}});
        }},
-      {QStringLiteral("/support"), placeholderOf(QStringLiteral("Support"))},
+      {QStringLiteral("/support"), [container](const RouteState&) -> std::unique_ptr<QWidget> {
+         return std::make_unique<SupportScreen>(*container);
+       }},
   };
 }
 
@@ -149,10 +152,14 @@ std::shared_ptr<Router> goRouter(Ref& ref) {
   const RouteObserverFactory& observers = ref.read(routeObserversProvider);
   ProviderContainer* container = &ref.container();
 
+  // The shell navigates through the router, which exists only once built.
+  auto routerHolder = std::make_shared<std::weak_ptr<Router>>();
+
   RouterConfig config;
-  config.shell = ShellRoute{
-      [](const QString& path, QWidget* pageArea) { return std::make_unique<PlaceholderShell>(path, pageArea); },
-      shellRoutes(), observers()};
+  config.shell = ShellRoute{[container, routerHolder](const QString& path, QWidget* pageArea) {
+                              return std::make_unique<ShellLayout>(*container, routerHolder, path, pageArea);
+                            },
+                            shellRoutes(container), observers()};
   config.routes = fullScreenRoutes();
   config.initialLocation = kInitialLocation;
   config.redirect = [container, alive = container->watch()](const RouteLocation& location) -> std::optional<QString> {
@@ -161,7 +168,9 @@ std::shared_ptr<Router> goRouter(Ref& ref) {
   };
   config.refreshListenable = refreshCounter;
   config.observers = observers();
-  return std::make_shared<Router>(std::move(config));
+  auto router = std::make_shared<Router>(std::move(config));
+  *routerHolder = router;
+  return router;
 }
 
 }  // namespace morvado

@@ -1,13 +1,17 @@
 // The observers each stack of the register's router gets (root and shell,
-// a fresh list for each). None by default; analytics logs screen views here.
+// a fresh list for each): analytics logs screen views through them.
 #pragma once
 
+#include "core/analytics/morvado_route_observer.h"
 #include "core/providers/provider.h"
 #include "core/router/route_observer.h"
 
 namespace morvado {
 
 inline const Provider<RouteObserverFactory> routeObserversProvider{
-    "routeObserversProvider", [](Ref&) -> RouteObserverFactory { return [] { return RouteObserverList(); }; }};
+    "routeObserversProvider", [](Ref& ref) -> RouteObserverFactory {
+      auto analytics = ref.watch(appAnalyticsProvider);
+      return [analytics] { return MorvadoRouteObserver::routerObservers(analytics); };
+    }};
 
 }  // namespace morvado

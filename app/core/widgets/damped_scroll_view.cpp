@@ -2,6 +2,7 @@
 
 #include <QScroller>
 #include <QScrollerProperties>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace morvado {
@@ -44,6 +45,31 @@ void DampedScrollView::wheelEvent(QWheelEvent* event) {
   }
   controller_->jumpTo(offset + direction * step_);
   event->accept();
+}
+
+// Presses that nothing inside the page took come here: a drag scrolls.
+bool DampedScrollView::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) dragStart_ = {mouse->position().y(), controller_->offset()};
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!dragStart_ || !(mouse->buttons() & Qt::LeftButton)) break;
+      const auto [startY, startOffset] = *dragStart_;
+      const double target = startOffset - (mouse->position().y() - startY) * kDragFactor;
+      controller_->jumpTo(std::clamp(target, controller_->minScrollExtent(), controller_->maxScrollExtent()));
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      dragStart_.reset();
+      break;
+    default:
+      break;
+  }
+  return QScrollArea::viewportEvent(event);
 }
 
 }  // namespace morvado

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <optional>
 
 namespace morvado {
 
@@ -29,9 +30,14 @@ class DampedScrollView : public QScrollArea {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
+  static constexpr double kDragFactor = 0.2;
+
   double step_;
+  // Where a drag began: the pointer's height and the offset then.
+  std::optional<std::pair<double, double>> dragStart_;
   std::shared_ptr<ScrollController> controller_;
 };
 

@@ -1,0 +1,34 @@
+#include "core/widgets/copyable_app_scope.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+
+namespace morvado {
+
+namespace {
+
+bool insideClickable(const QWidget* widget, const QWidget* root) {
+  for (const QWidget* w = widget; w != nullptr && w != root; w = w->parentWidget()) {
+    if (w->property(CopyableAppScope::kClickableProperty).toBool()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CopyableAppScope::CopyableAppScope(QWidget* root) : QObject(root), root_(root) {
+  qApp->installEventFilter(this);
+}
+
+bool CopyableAppScope::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Polish && root_) {
+    auto* label = qobject_cast<QLabel*>(watched);
+    if (label && root_->isAncestorOf(label) && !insideClickable(label, root_)) {
+      label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
+    }
+  }
+  return false;
+}
+
+}  // namespace morvado

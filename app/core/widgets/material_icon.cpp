@@ -1,0 +1,60 @@
+#include "core/widgets/material_icon.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+namespace morvado {
+
+QString iconFontFamily(IconStyle style) {
+  switch (style) {
+    case IconStyle::filled: return QStringLiteral("Material Icons");
+    case IconStyle::outlined: return QStringLiteral("Material Icons Outlined");
+    case IconStyle::rounded: return QStringLiteral("Material Icons Round");
+  }
+  return {};
+}
+
+bool iconFontAvailable(IconStyle style) { return QFontDatabase::hasFamily(iconFontFamily(style)); }
+
+namespace {
+
+QFont iconFont(IconStyle style, int size) {
+  QFont font(iconFontFamily(style));
+  font.setPixelSize(size);
+  return font;
+}
+
+}  // namespace
+
+MaterialIcon::MaterialIcon(const QString& name, int size, IconStyle style, QWidget* parent)
+    : QLabel(parent), size_(size) {
+  setAlignment(Qt::AlignCenter);
+  setFixedSize(size, size);
+  setIcon(name, style);
+}
+
+void MaterialIcon::setIcon(const QString& name, IconStyle style) {
+  name_ = name;
+  setFont(iconFont(style, size_));
+  setText(iconFontAvailable(style) ? name : QString());
+}
+
+void MaterialIcon::setColor(const QColor& color) {
+  setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+}
+
+QIcon materialIcon(const QString& name, int size, IconStyle style, const QColor& color) {
+  QPixmap pixmap(size * 2, size * 2);
+  pixmap.setDevicePixelRatio(2.0);
+  pixmap.fill(Qt::transparent);
+  if (iconFontAvailable(style)) {
+    QPainter painter(&pixmap);
+    painter.setFont(iconFont(style, size));
+    painter.setPen(color);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+  }
+  return QIcon(pixmap);
+}
+
+}  // namespace morvado

@@ -1,0 +1,34 @@
+// The strip under the shell while a receipt printer is connected: its name,
+// how it is connected, what it is printing, and a button to disconnect it.
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/widgets/material_icon.h"
+#include "features/hardware/presentation/printer_status_notifier.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace morvado {
+
+// "Printer · USB connected", or "<name> · Bluetooth · <activity>" while printing.
+QString printerStatusText(const PrinterStatus& status);
+
+class PrinterStatusBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PrinterStatusBar(ProviderContainer& container, QWidget* parent = nullptr);
+
+  const QLabel* textLabel() const { return text_; }
+
+ private:
+  void show(const PrinterStatus& status);
+
+  ProviderContainer& container_;
+  MaterialIcon* icon_;
+  QLabel* text_;
+  QWidget* spinner_;
+};
+
+}  // namespace morvado

@@ -1,0 +1,147 @@
+#include "app/business_type_picker_screen.h"
+#include "app/pos_app.h"
+#include "app/startup_error_screen.h"
+#include "core/database/app_database.h"
+#include "core/database/generated/categories_table.h"
+#include "core/utils/run_task.h"
+#include "core/utils/time_limit.h"
+#include "features/waiter/data/waiter_mode.h"
+#include "features/waiter/presentation/waiter_app.h"
+#include "register_fixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+using namespace std::chrono_literals;
+using Screen = AppBootstrap::Screen;
+using testing::RegisterFixture;
+
+class Bootstrap : public ::testing::Test {
+ protected:
+  void SetUp() override { WaiterMode::active().set(false); }
+  void TearDown() override { WaiterMode::active().set(false); }
+  RegisterFixture app;
+};
+
+int categoryCount(ProviderContainer& container) {
+  auto database = container.read(appDatabaseProvider);
+  return static_cast<int>(runTaskToCompletion(database->select(database->categories()).get()).size());
+}
+
+void tapTile(BusinessTypePickerScreen* picker, const QString& type) {
+  for (QWidget* tile : picker->tiles()) {
+    if (tile->property("businessType").toString() == type) {
+      QTest::mouseClick(tile, Qt::LeftButton);
+      return;
+    }
+  }
+  FAIL() << "no tile for " << type.toStdString();
+}
+
+TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
+  auto root = app.start();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+  auto* picker = qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current());
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(picker->joinAsWaiterButton());
+
+  tapTile(picker, "bakery");
+  tapTile(picker, "bakery");  // a second tap while the first is stored
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::register_);
+
+  auto* pos = qobject_cast<PosApp*>(root->bootstrap()->current());
+  ASSERT_TRUE(pos);
+  EXPECT_EQ(pos->routerView()->router().location(), "/dashboard");
+  EXPECT_EQ(categoryCount(root->container()), 1);
+  EXPECT_EQ(root->container().read(preferencesProvider)->getString("business_type_v1"), "bakery");
+}
+
+TEST_F(Bootstrap, ALaterStartSkipsThePicker) {
+  {
+    auto first = app.start();
+    QTRY_COMPARE(first->bootstrap()->screen(), Screen::businessTypePicker);
+    tapTile(qobject_cast<BusinessTypePickerScreen*>(first->bootstrap()->current()), "pharmacy");
+    QTRY_COMPARE(first->bootstrap()->screen(), Screen::register_);
+  }
+  auto second = app.start();
+  EXPECT_EQ(second->bootstrap()->screen(), Screen::splash);
+  QTRY_COMPARE(second->bootstrap()->screen(), Screen::register_);
+  EXPECT_EQ(categoryCount(second->container()), 1);
+}
+
+TEST_F(Bootstrap, WaiterModeShowsTheWaiterAppWithoutTouchingTheDatabase) {
+  app.storePreferences(R"({"waiter_mode": true})");
+  auto root = app.start();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::waiterApp);
+  QTest::qWait(50);
+  EXPECT_FALSE(QFile::exists(app.databaseFile()));
+}
+
+TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
+  auto root = app.start();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+  qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current())->joinAsWaiterButton()->click();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::waiterApp);
+  qobject_cast<WaiterApp*>(root->bootstrap()->current())->leaveButton()->click();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+}
+
+TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupErrorAndCloseAppExitsWithOne) {
+  // The documents folder cannot be made: a file stands where it should be.
+  QDir(app.folder.paths().documentsDir).removeRecursively();
+  QFile blocker(app.folder.paths().documentsDir);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+
+  ::testing::internal::CaptureStdout();
+  auto root = app.start();
+  QTRY_COMPARE(root->bootstrap()->screen(), Screen::startupError);
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("[Bootstrap] Fatal init error"), std::string::npos);
+
+  auto* screen = qobject_cast<StartupErrorScreen*>(root->bootstrap()->current());
+  ASSERT_TRUE(screen);
+  const auto* message = screen->findChild<QLabel*>("startupErrorMessage");
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(message->text().startsWith(
+      "The application failed to start due to a system configuration error:\n\n"));
+  EXPECT_TRUE(message->text().contains("Common Solutions"));
+  EXPECT_GT(message->text().size(), StartupErrorScreen::messageFor("").size());
+
+  QEventLoop loop;
+  QTimer::singleShot(0, screen->closeButton(), &QPushButton::click);
+  EXPECT_EQ(loop.exec(), 1);
+}
+
+Task<void> never(Completer<void> gate) { co_await gate.task(); }
+
+TEST(CompletesWithin, GivesUpAtTheLimitAndCarriesAnEarlierError) {
+  auto clock = std::make_shared<testing::FakeClock>();
+  Completer<void> gate;
+  std::optional<bool> finished;
+  spawn([](Task<void> slow, std::shared_ptr<Clock> c, std::optional<bool>* into) -> Task<void> {
+    *into = co_await completesWithin(std::move(slow), c, 20s);
+  }(never(gate), clock, &finished));
+  clock->advance(19s);
+  EXPECT_FALSE(finished);
+  clock->advance(1s);
+  EXPECT_EQ(finished, false);
+  gate.complete();  // finishing late is harmless
+
+  auto failing = []() -> Task<void> {
+    throw std::runtime_error("pictures folder missing");
+    co_return;
+  };
+  EXPECT_THROW(runTaskToCompletion(completesWithin(failing(), clock, 20s)), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace morvado
