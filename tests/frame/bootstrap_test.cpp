@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -94,7 +95,7 @@ TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
   QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
 }
 
-TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupErrorAndCloseAppExitsWithOne) {
+TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
   // The documents folder cannot be made: a file stands where it should be.
   QDir(app.folder.paths().documentsDir).removeRecursively();
   QFile blocker(app.folder.paths().documentsDir);
@@ -116,9 +117,26 @@ TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupErrorAndCloseAppExit
   EXPECT_TRUE(message->text().contains("Common Solutions"));
   EXPECT_GT(message->text().size(), StartupErrorScreen::messageFor("").size());
 
-  QEventLoop loop;
-  QTimer::singleShot(0, screen->closeButton(), &QPushButton::click);
-  EXPECT_EQ(loop.exec(), 1);
+}
+
+// Shows the screen and presses Close App; run by the next test in a child process.
+TEST(StartupError, ChildPressesCloseApp) {
+  if (qEnvironmentVariableIsEmpty("MORVADO_CLOSE_APP_CHILD")) GTEST_SKIP() << "runs only as the child of the next test";
+  StartupErrorScreen screen("database is locked");
+  screen.show();
+  QTimer::singleShot(0, screen.closeButton(), &QPushButton::click);
+  std::exit(QCoreApplication::exec());
+}
+
+TEST(StartupError, CloseAppEndsTheProcessWithCodeOne) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("MORVADO_CLOSE_APP_CHILD", "1");
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StartupError.ChildPressesCloseApp"});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 1);
 }
 
 Task<void> never(Completer<void> gate) { co_await gate.task(); }

@@ -1,9 +1,12 @@
 #include "app/business_type_choices.h"
+#include "app/business_type_picker_screen.h"
 #include "core/utils/run_task.h"
 #include "features/inventory/data/business_type.h"
 #include "support/temp_app_folder.h"
 
 #include <QFile>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,26 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Stationery", "Fancy / Gift store", "Flower shop"}},
                       QueryCase{"kg", {"Vegetable shop"}}, QueryCase{" SERVICE ", {"Service business"}},
                       QueryCase{"storefront", {}}, QueryCase{"zzz", {}}));
+
+TEST(BusinessTypePicker, ScreenFiltersAsYouTypeAndOffersItsOptionalButtons) {
+  std::vector<BusinessType> chosen;
+  BusinessTypePickerScreen withWaiter({[&](BusinessType type) { chosen.push_back(type); }, {}, [] {}});
+  EXPECT_EQ(withWaiter.tiles().size(), 17);
+  EXPECT_EQ(withWaiter.groupHeadings().size(), 6);
+  EXPECT_FALSE(withWaiter.findChild<QToolButton*>("backButton"));
+  QTest::keyClicks(withWaiter.searchField(), "textile");
+  EXPECT_EQ(withWaiter.groupHeadings(), QStringList{"Fashion & jewellery"});
+  ASSERT_EQ(withWaiter.tiles().size(), 1);
+  QTest::mouseClick(withWaiter.tiles().first(), Qt::LeftButton);
+  EXPECT_EQ(chosen, std::vector<BusinessType>{BusinessType::textile});
+  withWaiter.searchField()->setText("zzz");
+  EXPECT_TRUE(withWaiter.showsNoMatch());
+  EXPECT_TRUE(withWaiter.joinAsWaiterButton());
+
+  BusinessTypePickerScreen fromSettings({[](BusinessType) {}, [] {}, {}});
+  EXPECT_TRUE(fromSettings.findChild<QToolButton*>("backButton"));
+  EXPECT_FALSE(fromSettings.joinAsWaiterButton());
+}
 
 TEST(BusinessTypeService, StoresTheKindByNameAndReadsOnlyExactNames) {
   TempAppFolder folder;

@@ -1,0 +1,188 @@
+#include "app/pos_app.h"
+#include "core/onboarding/onboarding_notifier.h"
+#include "core/services/backup/backup_scheduler.h"
+#include "core/services/update/update_notifier.h"
+#include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
+#include "features/dashboard/presentation/shell_layout/shell_layout.h"
+#include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
+#include "features/dashboard/presentation/shell_layout/shell_navigation.h"
+#include "features/waiter/data/waiter_mode.h"
+#include "register_fixture.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RegisterFixture;
+
+struct IndexCase {
+  const char* location;
+  int withCustomers;
+  int withoutCustomers;
+};
+
+class ShellIndex : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(ShellIndex, FollowsTheLocationWithAndWithoutCustomers) {
+  EXPECT_EQ(indexForLocation(GetParam().location, true), GetParam().withCustomers);
+  EXPECT_EQ(indexForLocation(GetParam().location, false), GetParam().withoutCustomers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locations, ShellIndex,
+                         ::testing::Values(IndexCase{"/dashboard", 0, 0}, IndexCase{"/billing", 1, 1},
+                                           IndexCase{"/tables", 1, 1}, IndexCase{"/items", 2, 2},
+                                           IndexCase{"/reports", 3, 3}, IndexCase{"/quotations", 4, 4},
+                                           IndexCase{"/quotations/create", 4, 4}, IndexCase{"/customers", 5, 4},
+                                           IndexCase{"/settings", 6, 5}, IndexCase{"/support", 7, 6},
+                                           IndexCase{"/restricted", 0, 0}, IndexCase{"/anything", 0, 0}));
+
+TEST(ShellDestination, BillingOpensTheTableFloorInRestaurantModeAndTheCurrentPageDoesNothing) {
+  EXPECT_EQ(destinationFor(1, "/dashboard", true, true), "/tables");
+  EXPECT_EQ(destinationFor(1, "/tables", true, true), "/billing");
+  EXPECT_EQ(destinationFor(1, "/billing", true, true), "");
+  EXPECT_EQ(destinationFor(1, "/dashboard", true, false), "/billing");
+  EXPECT_EQ(destinationFor(5, "/dashboard", false, false), "/settings");
+  EXPECT_EQ(destinationFor(7, "/dashboard", false, false), "");  // past the list
+  EXPECT_EQ(destinationFor(0, "/dashboard", true, false), "");
+}
+
+TEST(PrinterStatusText, NamesThePrinterItsLinkAndWhatItPrints) {
+  EXPECT_EQ(printerStatusText({PrinterConnectionType::usb, std::nullopt, true, std::nullopt, false}),
+            "Printer \u00B7 USB connected");
+  EXPECT_EQ(printerStatusText({PrinterConnectionType::bluetooth, QString("RP3160"), true, QString("Printing bill 12"), true}),
+            "RP3160 \u00B7 Bluetooth \u00B7 Printing bill 12");
+}
+
+class CountingUpdates : public UpdateNotifier {
+ public:
+  explicit CountingUpdates(int* checks) : checks_(checks) {}
+  Task<void> checkForUpdate() override {
+    ++*checks_;
+    co_return;
+  }
+
+ private:
+  int* checks_;
+};
+
+class CountingBackups : public BackupScheduler {
+ public:
+  explicit CountingBackups(int* runs) : runs_(runs) {}
+  Task<void> checkAndRunIfDue() override {
+    ++*runs_;
+    co_return;
+  }
+
+ private:
+  int* runs_;
+};
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override { WaiterMode::active().set(false); }
+
+  // A register past its first run, with the tour done unless asked otherwise.
+  std::unique_ptr<AppRoot> startRegister(QSize size, const QByteArray& preferences) {
+    app.storePreferences(preferences);
+    auto root = app.start(size, {updateProvider.overrideWith([this](Ref&) { return std::make_shared<CountingUpdates>(&updateChecks); }),
+                                 backupSchedulerProvider.overrideWithValue(std::make_shared<CountingBackups>(&backupRuns))});
+    [&] { QTRY_COMPARE(root->bootstrap()->screen(), AppBootstrap::Screen::register_); }();
+    return root;
+  }
+
+  static ShellLayout* shellOf(AppRoot& root) {
+    auto* pos = qobject_cast<PosApp*>(root.bootstrap()->current());
+    return pos ? dynamic_cast<ShellLayout*>(pos->routerView()->shellFrame()) : nullptr;
+  }
+
+  RegisterFixture app;
+  int updateChecks = 0;
+  int backupRuns = 0;
+};
+
+constexpr char kSetUp[] = R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true})";
+
+TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
+  auto root = startRegister({1200, 700}, kSetUp);
+  ShellLayout* shell = shellOf(*root);
+  ASSERT_TRUE(shell);
+  QTest::qWait(20);  // the first frame
+  app.clock->advance(2900ms);
+  EXPECT_EQ(updateChecks, 0);
+  app.clock->advance(100ms);
+  EXPECT_EQ(updateChecks, 1);
+  app.clock->advance(5s);
+  EXPECT_EQ(backupRuns, 1);
+}
+
+TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {
+  auto root = startRegister({1200, 700}, kSetUp);
+  QTest::qWait(20);
+  root.reset();
+  app.clock->advance(10s);
+  EXPECT_EQ(updateChecks, 0);
+  EXPECT_EQ(backupRuns, 0);
+}
+
+TEST_F(Shell, WideWindowHasARailCompactOneABottomBar) {
+  auto wide = startRegister({1200, 700}, kSetUp);
+  ShellLayout* shell = shellOf(*wide);
+  EXPECT_FALSE(shell->compact());
+  EXPECT_EQ(shell->navButtons().size(), 8u);
+  shell->selectDestination(6);
+  QTRY_COMPARE(shell->selectedIndex(), 6);
+  wide->resize(700, 700);
+  QTRY_VERIFY(shell->compact());
+  ASSERT_EQ(shell->navButtons().size(), 5u);
+  EXPECT_TRUE(shell->navButtons().back()->selected());  // More, for Settings
+  EXPECT_EQ(shell->selectedIndex(), 6);
+}
+
+TEST_F(Shell, WithCustomersHiddenTheRailHasSevenEntries) {
+  auto root = startRegister({1200, 700},
+                            R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
+                                "customer_module_enabled": false})");
+  ShellLayout* shell = shellOf(*root);
+  QTRY_COMPARE(shell->navButtons().size(), 7u);
+  shell->selectDestination(5);
+  QTRY_COMPARE(shell->selectedIndex(), 5);
+  EXPECT_EQ(qobject_cast<PosApp*>(root->bootstrap()->current())->routerView()->router().location(), "/settings");
+}
+
+TEST_F(Shell, TheTourWalksElevenStepsWithoutCustomersAndSkipStoresCompletion) {
+  auto root = startRegister({1200, 700}, R"({"business_type_v1": "retail", "customer_module_enabled": false})");
+  ShellLayout* shell = shellOf(*root);
+  QTRY_VERIFY(shell->tourActive());
+  EXPECT_EQ(shell->tourSteps().size(), 11u);
+  EXPECT_TRUE(shell->railExtended());
+  QTRY_VERIFY(shell->tourOverlay()->isVisible());
+  EXPECT_EQ(shell->tourOverlay()->counterLabel()->text(), "1 / 11");
+  EXPECT_EQ(shell->tourOverlay()->titleLabel()->text(), "Welcome to Morvado");
+
+  // The billing page's own controls are not built yet: their steps are passed over.
+  shell->tourOverlay()->nextButton()->click();
+  QTRY_COMPARE(shell->tourOverlay()->titleLabel()->text(), QString("Billing"));
+  shell->tourOverlay()->nextButton()->click();
+  QTRY_COMPARE(shell->tourOverlay()->titleLabel()->text(), QString("Inventory"));
+  EXPECT_EQ(shell->selectedIndex(), 2);
+
+  shell->tourOverlay()->skipButton()->click();
+  EXPECT_FALSE(shell->tourActive());
+  QTRY_VERIFY(root->container().read(onboardingProvider).welcomeTourCompleted);
+  QTRY_COMPARE(root->container().read(preferencesProvider)->getBool(OnboardingNotifier::kKey), std::optional<bool>(true));
+}
+
+TEST_F(Shell, ACompactWindowMarksTheTourDoneWithoutShowingIt) {
+  auto root = startRegister({700, 800}, R"({"business_type_v1": "retail"})");
+  ShellLayout* shell = shellOf(*root);
+  QTRY_VERIFY(root->container().read(onboardingProvider).welcomeTourCompleted);
+  EXPECT_FALSE(shell->tourActive());
+  EXPECT_FALSE(shell->tourOverlay()->isVisible());
+}
+
+}  // namespace
+}  // namespace morvado

@@ -1,0 +1,71 @@
+#include "core/services/url_launcher.h"
+#include "core/utils/build_settings.h"
+#include "core/widgets/app_snack_bar.h"
+#include "features/support/presentation/support_screen.h"
+#include "support/fake_clock.h"
+#include "support/temp_app_folder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+class RecordingLauncher : public UrlLauncher {
+ public:
+  RecordingLauncher() : UrlLauncher(nullptr) {}
+  Task<bool> openExternal(QString url) override {
+    opened.push_back(url);
+    co_return true;
+  }
+  std::vector<QString> opened;
+};
+
+class SupportScreenTest : public ::testing::Test {
+ protected:
+  SupportScreenTest()
+      : container([this] {
+          auto overrides = folder.overrides();
+          overrides.push_back(urlLauncherProvider.overrideWithValue(launcher));
+          overrides.push_back(clockProvider.overrideWithValue(clock));
+          return overrides;
+        }()) {
+    host.resize(900, 700);
+    SnackBarMessenger::install(&host, clock);
+    screen = new SupportScreen(container, &host);
+    screen->resize(900, 700);
+    host.show();
+  }
+
+  testing::TempAppFolder folder;
+  std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+  std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+  ProviderContainer container;
+  QWidget host;
+  SupportScreen* screen;
+};
+
+TEST_F(SupportScreenTest, CopyPutsExactlyTheContactOnTheClipboardAndSaysCopied) {
+  screen->copyButton("Email")->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(build::kSupportEmailAddress));
+  QTRY_VERIFY(scaffoldMessengerKey() && scaffoldMessengerKey()->current());
+  EXPECT_EQ(scaffoldMessengerKey()->current()->message(), "Copied");
+
+  screen->copyButton("WhatsApp")->click();
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(build::kSupportWhatsAppNumber));
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith('+'));
+}
+
+TEST_F(SupportScreenTest, OpenHandsTheChatLinkAndTheMailAddressToTheDesktop) {
+  screen->openButton("WhatsApp")->click();
+  screen->openButton("Email")->click();
+  ASSERT_EQ(launcher->opened.size(), 2u);
+  EXPECT_EQ(launcher->opened[0], QString::fromUtf8(build::kSupportWhatsAppChatUrl));
+  EXPECT_EQ(launcher->opened[1], QStringLiteral("mailto:") + QString::fromUtf8(build::kSupportEmailAddress));
+}
+
+}  // namespace
+}  // namespace morvado
