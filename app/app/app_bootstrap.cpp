@@ -55,21 +55,26 @@ Task<void> AppBootstrap::backfillWithinLimit(ProviderContainer* container) {
 }
 
 // The order of the checks is fixed: waiter phone, first run, seeding, pictures.
+// The container goes with the bootstrap, so each step first checks it is still there.
 Task<void> AppBootstrap::runInit(QPointer<AppBootstrap> self, ProviderContainer* container) {
   try {
     const bool waiter = co_await WaiterMode::load(container->read(preferencesProvider));
+    if (!self) co_return;
     if (waiter) {
-      if (self) self->update({false, self->state_.needsBusinessType, true, std::nullopt});
+      self->update({false, self->state_.needsBusinessType, true, std::nullopt});
       co_return;
     }
     const DbSeeder seeder(container->read(appDatabaseProvider));
     const bool empty = co_await seeder.isInventoryEmpty();
+    if (!self) co_return;
     const std::optional<BusinessType> kind = co_await container->read(businessTypeServiceProvider)->get();
+    if (!self) co_return;
     if (empty && !kind) {
-      if (self) self->update({false, true, false, std::nullopt});
+      self->update({false, true, false, std::nullopt});
       co_return;
     }
     if (kind) co_await seeder.seed(*kind);
+    if (!self) co_return;
     co_await backfillWithinLimit(container);
     if (self) self->update({true, false, self->state_.waiterMode, std::nullopt});
   } catch (...) {
@@ -88,9 +93,11 @@ void AppBootstrap::onBusinessTypeSelected(BusinessType type) {
 Task<void> AppBootstrap::runChoice(QPointer<AppBootstrap> self, ProviderContainer* container, BusinessType type) {
   try {
     co_await container->read(businessTypeServiceProvider)->set(type);
-    if (self) self->update({false, false, self->state_.waiterMode, std::nullopt});
+    if (!self) co_return;
+    self->update({false, false, self->state_.waiterMode, std::nullopt});
     const DbSeeder seeder(container->read(appDatabaseProvider));
     co_await seeder.seed(type);
+    if (!self) co_return;
     co_await backfillWithinLimit(container);
     if (self) self->update({true, false, self->state_.waiterMode, std::nullopt});
   } catch (...) {

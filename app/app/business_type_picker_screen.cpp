@@ -119,6 +119,7 @@ BusinessTypePickerScreen::BusinessTypePickerScreen(Callbacks callbacks, QWidget*
     joinAsWaiter_->setIcon(
         materialIcon(QStringLiteral("room_service"), 18, IconStyle::outlined, palette().color(QPalette::ButtonText)));
     setButtonKind(joinAsWaiter_, ButtonKind::outlined);
+    joinAsWaiter_->setStyleSheet(QStringLiteral("font-size: 13px;"));
     connect(joinAsWaiter_, &QPushButton::clicked, this, [this] { callbacks_.onJoinAsWaiter(); });
     content->addWidget(joinAsWaiter_);
   }

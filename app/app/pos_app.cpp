@@ -1,6 +1,7 @@
 #include "app/pos_app.h"
 
 #include "core/l10n/app_language.h"
+#include "core/onboarding/onboarding_notifier.h"
 #include "core/l10n/app_language_notifier.h"
 #include "core/providers/core_providers.h"
 #include "core/router/app_router.h"
@@ -8,6 +9,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/copyable_app_scope.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/staff/presentation/staff_lock_gate.h"
 
@@ -15,6 +17,19 @@
 #include <QVBoxLayout>
 
 namespace morvado {
+
+namespace {
+
+const ShotRegistration kShellShot{"shell", [](ProviderContainer& container) -> QWidget* {
+                                    spawn(container.notifier(onboardingProvider)->markWelcomeTourCompleted());
+                                    return new PosApp(container);
+                                  }};
+
+// The first start on a wide window: the welcome tour over the shell.
+const ShotRegistration kTourShot{"tour-overlay",
+                                 [](ProviderContainer& container) -> QWidget* { return new PosApp(container); }};
+
+}  // namespace
 
 PosApp::PosApp(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
   auto* layout = new QVBoxLayout(this);

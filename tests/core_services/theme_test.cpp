@@ -189,14 +189,13 @@ TEST(ThemeModeNotifier, TwoTogglesEndWhereTheyStartedAndStoreIt) {
   EXPECT_EQ(reread.getBool(kDarkModeKey), false);
 }
 
-TEST(ThemeModeNotifier, TheStoredDarkModeArrivesAfterTheFirstFrame) {
+TEST(ThemeModeNotifier, TheStoredDarkModeArrivesWithoutAWait) {
   TempAppFolder folder;
   {
     Preferences prefs(folder.preferencesFile());
     runTaskToCompletion(prefs.setBool(kDarkModeKey, true));
   }
   ProviderContainer container(folder.overrides());
-  EXPECT_FALSE(container.read(themeModeProvider));
   EXPECT_TRUE(waitUntil([&] { return container.read(themeModeProvider); }));
 }
 

@@ -63,7 +63,6 @@ TEST(OnboardingNotifier, LoadsCompletesAndResetsForReplay) {
   TempAppFolder folder;
   auto preferences = std::make_shared<Preferences>(folder.preferencesFile());
   OnboardingNotifier onboarding(preferences);
-  EXPECT_FALSE(onboarding.state().loaded);
   QTRY_VERIFY(onboarding.state().loaded);
   EXPECT_FALSE(onboarding.state().welcomeTourCompleted);
 

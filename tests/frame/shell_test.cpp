@@ -90,7 +90,10 @@ class Shell : public ::testing::Test {
     app.storePreferences(preferences);
     auto root = app.start(size, {updateProvider.overrideWith([this](Ref&) { return std::make_shared<CountingUpdates>(&updateChecks); }),
                                  backupSchedulerProvider.overrideWithValue(std::make_shared<CountingBackups>(&backupRuns))});
-    [&] { QTRY_COMPARE(root->bootstrap()->screen(), AppBootstrap::Screen::register_); }();
+    [&] {
+      QTRY_COMPARE(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
+      QTRY_VERIFY(shellOf(*root) && shellOf(*root)->isVisible());
+    }();
     return root;
   }
 
@@ -110,7 +113,7 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
   auto root = startRegister({1200, 700}, kSetUp);
   ShellLayout* shell = shellOf(*root);
   ASSERT_TRUE(shell);
-  QTest::qWait(20);  // the first frame
+  QTRY_VERIFY(app.clock->pendingTimers() >= 2);  // both delays, counted from the first frame
   app.clock->advance(2900ms);
   EXPECT_EQ(updateChecks, 0);
   app.clock->advance(100ms);
@@ -121,7 +124,7 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
 
 TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {
   auto root = startRegister({1200, 700}, kSetUp);
-  QTest::qWait(20);
+  QTRY_VERIFY(app.clock->pendingTimers() >= 2);
   root.reset();
   app.clock->advance(10s);
   EXPECT_EQ(updateChecks, 0);

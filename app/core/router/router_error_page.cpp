@@ -11,10 +11,7 @@ RouterErrorPage::RouterErrorPage(const QString& message, Router* router, QWidget
   auto* layout = new QVBoxLayout(this);
   layout->addStretch();
   auto* title = new QLabel(QStringLiteral("This page cannot be shown"), this);
-  QFont titleFont = title->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
-  titleFont.setBold(true);
-  title->setFont(titleFont);
+  title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
   title->setAlignment(Qt::AlignCenter);
   layout->addWidget(title);
   auto* text = new QLabel(message, this);

@@ -9,10 +9,7 @@ PlaceholderScreen::PlaceholderScreen(const QString& title, Arguments arguments, 
     : QWidget(parent), title_(title), arguments_(std::move(arguments)) {
   auto* layout = new QVBoxLayout(this);
   auto* heading = new QLabel(title_, this);
-  QFont headingFont = heading->font();
-  headingFont.setPointSizeF(headingFont.pointSizeF() * 1.5);
-  headingFont.setBold(true);
-  heading->setFont(headingFont);
+  heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700;"));
   layout->addWidget(heading);
   for (const auto& [name, value] : arguments_) {
     layout->addWidget(new QLabel(name + QStringLiteral(": ") + value, this));

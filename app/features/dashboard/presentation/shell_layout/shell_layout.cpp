@@ -105,6 +105,8 @@ void ShellLayout::startAppServices() {
 
 void ShellLayout::showEvent(QShowEvent* event) {
   ShellFrame::showEvent(event);
+  // Built before it had a window, the shell only now knows how wide it is.
+  followWindowWidth();
   if (firstShown_) return;
   firstShown_ = true;
   postToUi([shell = QPointer<ShellLayout>(this)] {
@@ -164,8 +166,13 @@ void ShellLayout::selectDestination(int index) {
 void ShellLayout::rebuildNavigation() {
   navButtons_.clear();
   for (auto& key : navKeys_.keys) key.attach(nullptr);
-  if (rail_) rail_->deleteLater();
-  if (bottomBar_) bottomBar_->deleteLater();
+  // The old bar may hold the button whose click led here: it goes later.
+  for (QWidget* old : {rail_, bottomBar_}) {
+    if (!old) continue;
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
   rail_ = nullptr;
   bottomBar_ = nullptr;
   if (compact_) {
@@ -329,6 +336,10 @@ void ShellLayout::showMoreSheet() {
 void ShellLayout::resizeEvent(QResizeEvent* event) {
   ShellFrame::resizeEvent(event);
   overlay_->setGeometry(body_->rect());
+  followWindowWidth();
+}
+
+void ShellLayout::followWindowWidth() {
   const bool compact = ResponsiveLayout::isCompact(this);
   if (compact == compact_) return;
   compact_ = compact;
@@ -345,6 +356,8 @@ void ShellLayout::resizeEvent(QResizeEvent* event) {
 void ShellLayout::onOnboardingChanged(const OnboardingState& next) {
   const int previousRequest = lastOnboarding_ ? lastOnboarding_->spotlightTourRequest : 0;
   lastOnboarding_ = next;
+  // Until the first frame the width is not known; the first frame looks again.
+  if (!firstShown_) return;
   if (compact_) {
     skipOnboardingOnMobile();
     return;

@@ -68,6 +68,7 @@ class ShellLayout : public ShellFrame {
  private:
   void startAppServices();
   void afterFirstFrame();
+  void followWindowWidth();
   void updateSelectedIndex();
   void go(const QString& location);
   void rebuildNavigation();

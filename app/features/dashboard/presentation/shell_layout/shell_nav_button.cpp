@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 
+#include "core/widgets/app_theme.h"
 #include "core/widgets/copyable_app_scope.h"
 #include "core/widgets/theme_roles.h"
 
@@ -19,7 +20,11 @@ ShellNavButton::ShellNavButton(const QString& icon, const QString& label, bool s
     : QFrame(parent), selected_(selected) {
   setCursor(Qt::PointingHandCursor);
   setProperty(CopyableAppScope::kClickableProperty, true);
-  setProperty("navSelected", selected);
+  setObjectName(QStringLiteral("navEntry"));
+  if (selected) {
+    const QColor tint = AppTheme::primaryTint(AppTheme::isDarkAt(parent));
+    setStyleSheet(QStringLiteral("QFrame#navEntry { background: %1; border-radius: 12px; }").arg(tint.name(QColor::HexArgb)));
+  }
   QBoxLayout* layout = shape == Shape::barItem ? static_cast<QBoxLayout*>(new QVBoxLayout(this))
                                                : static_cast<QBoxLayout*>(new QHBoxLayout(this));
   layout->setContentsMargins(shape == Shape::barItem ? 4 : 12, 6, 12, 6);
