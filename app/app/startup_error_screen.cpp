@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -59,15 +60,23 @@ StartupErrorScreen::StartupErrorScreen(const QString& error, std::function<void(
   column->addWidget(message);
   column->addWidget(close_, 0, Qt::AlignHCenter);
 
+  // Stretches beside the card rather than an alignment, so the wrapped
+  // message gets the height its width needs.
+  card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(card);
+  row->addStretch();
   auto* page = new QWidget;
   auto* centred = new QVBoxLayout(page);
   centred->addStretch();
-  centred->addWidget(card, 0, Qt::AlignHCenter);
+  centred->addLayout(row);
   centred->addStretch();
   auto* scroll = new DampedScrollView(page, 80, nullptr, this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+  scroll->viewport()->setAutoFillBackground(false);
+  page->setAutoFillBackground(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(scroll);

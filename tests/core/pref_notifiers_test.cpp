@@ -3,6 +3,7 @@
 #include "core/providers/pref_notifiers.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QTest>
@@ -46,7 +47,7 @@ TEST(PrefNotifiers, SetBeforeTheLoadFinishesWins) {
   EXPECT_TRUE(loyalty.state());
 
   PrefBoolNotifier reread("loyalty_enabled", false, freshStore(folder));
-  QTRY_VERIFY(reread.state());
+  ASSERT_EVENTUALLY(reread.state());
 }
 
 struct DoubleCase {

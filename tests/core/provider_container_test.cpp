@@ -6,6 +6,7 @@
 #include "core/utils/background.h"
 #include "core/utils/completer.h"
 #include "core/utils/run_task.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -182,7 +183,7 @@ TEST_F(ProviderContainerTest, FutureProviderCarriesTheError) {
   }};
   ProviderContainer container;
   Subscription listening = container.listen(failing, [](const auto&) {});
-  QTRY_VERIFY(container.read(failing).hasError());
+  ASSERT_EVENTUALLY(container.read(failing).hasError());
   EXPECT_EQ(container.read(failing).errorText(), "no network");
 }
 

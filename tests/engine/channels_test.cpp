@@ -2,6 +2,7 @@
 #include "core/utils/run_task.h"
 #include "plugin_registrant.h"
 #include "running_engine.h"
+#include "support/wait_until.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -179,7 +180,7 @@ TEST(Channels, AnswerOnlyOnALaterTurnOfTheEventLoop) {
   Task<void> waiting = awaitAnswer(std::move(asking), &answered);
   spawn(std::move(waiting));
   EXPECT_FALSE(answered);
-  QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+  ASSERT_EVENTUALLY(answered);
 }
 
 TEST(Channels, AMessengerWithoutEngineFailsClearly) {

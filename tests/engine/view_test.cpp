@@ -1,5 +1,6 @@
 #include "running_engine.h"
 #include "vitrail/vitrail_desktop.h"
+#include "support/wait_until.h"
 
 #include <QTest>
 #include <QWidget>
@@ -19,7 +20,7 @@ TEST(EngineView, FiresTheNextFrameCallbackOnceWhileTheViewIsNotShown) {
   int frames = 0;
   VitrailDesktopEngineSetNextFrameCallback(engine.engine(), &countFrame, &frames);
   VitrailDesktopViewControllerForceRedraw(engine.controller());
-  QTRY_COMPARE_WITH_TIMEOUT(frames, 1, 5000);
+  ASSERT_EVENTUALLY_EQ(frames, 1);
   EXPECT_FALSE(view->isVisible());
   VitrailDesktopViewControllerForceRedraw(engine.controller());
   QTest::qWait(50);

@@ -8,6 +8,7 @@
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 #include "register_fixture.h"
+#include "support/wait_until.h"
 
 #include <QDir>
 #include <QLabel>
@@ -49,14 +50,14 @@ void tapTile(BusinessTypePickerScreen* picker, const QString& type) {
 
 TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
   auto root = app.start();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
   auto* picker = qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current());
   ASSERT_TRUE(picker);
   ASSERT_TRUE(picker->joinAsWaiterButton());
 
   tapTile(picker, "bakery");
   tapTile(picker, "bakery");  // a second tap while the first is stored
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::register_);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::register_);
 
   auto* pos = qobject_cast<PosApp*>(root->bootstrap()->current());
   ASSERT_TRUE(pos);
@@ -68,31 +69,31 @@ TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
 TEST_F(Bootstrap, ALaterStartSkipsThePicker) {
   {
     auto first = app.start();
-    QTRY_COMPARE(first->bootstrap()->screen(), Screen::businessTypePicker);
+    ASSERT_EVENTUALLY_EQ(first->bootstrap()->screen(), Screen::businessTypePicker);
     tapTile(qobject_cast<BusinessTypePickerScreen*>(first->bootstrap()->current()), "pharmacy");
-    QTRY_COMPARE(first->bootstrap()->screen(), Screen::register_);
+    ASSERT_EVENTUALLY_EQ(first->bootstrap()->screen(), Screen::register_);
   }
   auto second = app.start();
   EXPECT_EQ(second->bootstrap()->screen(), Screen::splash);
-  QTRY_COMPARE(second->bootstrap()->screen(), Screen::register_);
+  ASSERT_EVENTUALLY_EQ(second->bootstrap()->screen(), Screen::register_);
   EXPECT_EQ(categoryCount(second->container()), 1);
 }
 
 TEST_F(Bootstrap, WaiterModeShowsTheWaiterAppWithoutTouchingTheDatabase) {
   app.storePreferences(R"({"waiter_mode": true})");
   auto root = app.start();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::waiterApp);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::waiterApp);
   QTest::qWait(50);
   EXPECT_FALSE(QFile::exists(app.databaseFile()));
 }
 
 TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
   auto root = app.start();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
   qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current())->joinAsWaiterButton()->click();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::waiterApp);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::waiterApp);
   qobject_cast<WaiterApp*>(root->bootstrap()->current())->leaveButton()->click();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::businessTypePicker);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
 }
 
 TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
@@ -104,7 +105,7 @@ TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
 
   ::testing::internal::CaptureStdout();
   auto root = app.start();
-  QTRY_COMPARE(root->bootstrap()->screen(), Screen::startupError);
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::startupError);
   const std::string log = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("[Bootstrap] Fatal init error"), std::string::npos);
 
@@ -116,7 +117,8 @@ TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
       "The application failed to start due to a system configuration error:\n\n"));
   EXPECT_TRUE(message->text().contains("Common Solutions"));
   EXPECT_GT(message->text().size(), StartupErrorScreen::messageFor("").size());
-
+  // The whole wrapped message shows, not just its first lines.
+  ASSERT_EVENTUALLY(message->isVisible() && message->height() >= message->heightForWidth(message->width()));
 }
 
 // Shows the screen and presses Close App; run by the next test in a child process.

@@ -2,6 +2,7 @@
 #include "core/onboarding/spotlight_tour.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
+#include "support/wait_until.h"
 
 #include <QTest>
 
@@ -63,13 +64,13 @@ TEST(OnboardingNotifier, LoadsCompletesAndResetsForReplay) {
   TempAppFolder folder;
   auto preferences = std::make_shared<Preferences>(folder.preferencesFile());
   OnboardingNotifier onboarding(preferences);
-  QTRY_VERIFY(onboarding.state().loaded);
+  ASSERT_EVENTUALLY(onboarding.state().loaded);
   EXPECT_FALSE(onboarding.state().welcomeTourCompleted);
 
   runTaskToCompletion(onboarding.markWelcomeTourCompleted());
   EXPECT_TRUE(onboarding.state().welcomeTourCompleted);
   OnboardingNotifier nextStart(std::make_shared<Preferences>(folder.preferencesFile()));
-  QTRY_VERIFY(nextStart.state().loaded);
+  ASSERT_EVENTUALLY(nextStart.state().loaded);
   EXPECT_TRUE(nextStart.state().welcomeTourCompleted);
 
   onboarding.requestSpotlightTour();

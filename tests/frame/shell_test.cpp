@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "register_fixture.h"
+#include "support/wait_until.h"
 
 #include <QTest>
 
@@ -91,8 +92,8 @@ class Shell : public ::testing::Test {
     auto root = app.start(size, {updateProvider.overrideWith([this](Ref&) { return std::make_shared<CountingUpdates>(&updateChecks); }),
                                  backupSchedulerProvider.overrideWithValue(std::make_shared<CountingBackups>(&backupRuns))});
     [&] {
-      QTRY_COMPARE(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
-      QTRY_VERIFY(shellOf(*root) && shellOf(*root)->isVisible());
+      ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
+      ASSERT_EVENTUALLY(shellOf(*root) && shellOf(*root)->isVisible());
     }();
     return root;
   }
@@ -113,7 +114,7 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
   auto root = startRegister({1200, 700}, kSetUp);
   ShellLayout* shell = shellOf(*root);
   ASSERT_TRUE(shell);
-  QTRY_VERIFY(app.clock->pendingTimers() >= 2);  // both delays, counted from the first frame
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);  // both delays, counted from the first frame
   app.clock->advance(2900ms);
   EXPECT_EQ(updateChecks, 0);
   app.clock->advance(100ms);
@@ -124,7 +125,7 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
 
 TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {
   auto root = startRegister({1200, 700}, kSetUp);
-  QTRY_VERIFY(app.clock->pendingTimers() >= 2);
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);
   root.reset();
   app.clock->advance(10s);
   EXPECT_EQ(updateChecks, 0);
@@ -137,9 +138,9 @@ TEST_F(Shell, WideWindowHasARailCompactOneABottomBar) {
   EXPECT_FALSE(shell->compact());
   EXPECT_EQ(shell->navButtons().size(), 8u);
   shell->selectDestination(6);
-  QTRY_COMPARE(shell->selectedIndex(), 6);
+  ASSERT_EVENTUALLY_EQ(shell->selectedIndex(), 6);
   wide->resize(700, 700);
-  QTRY_VERIFY(shell->compact());
+  ASSERT_EVENTUALLY(shell->compact());
   ASSERT_EQ(shell->navButtons().size(), 5u);
   EXPECT_TRUE(shell->navButtons().back()->selected());  // More, for Settings
   EXPECT_EQ(shell->selectedIndex(), 6);
@@ -150,39 +151,39 @@ TEST_F(Shell, WithCustomersHiddenTheRailHasSevenEntries) {
                             R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
                                 "customer_module_enabled": false})");
   ShellLayout* shell = shellOf(*root);
-  QTRY_COMPARE(shell->navButtons().size(), 7u);
+  ASSERT_EVENTUALLY_EQ(shell->navButtons().size(), 7u);
   shell->selectDestination(5);
-  QTRY_COMPARE(shell->selectedIndex(), 5);
+  ASSERT_EVENTUALLY_EQ(shell->selectedIndex(), 5);
   EXPECT_EQ(qobject_cast<PosApp*>(root->bootstrap()->current())->routerView()->router().location(), "/settings");
 }
 
 TEST_F(Shell, TheTourWalksElevenStepsWithoutCustomersAndSkipStoresCompletion) {
   auto root = startRegister({1200, 700}, R"({"business_type_v1": "retail", "customer_module_enabled": false})");
   ShellLayout* shell = shellOf(*root);
-  QTRY_VERIFY(shell->tourActive());
+  ASSERT_EVENTUALLY(shell->tourActive());
   EXPECT_EQ(shell->tourSteps().size(), 11u);
   EXPECT_TRUE(shell->railExtended());
-  QTRY_VERIFY(shell->tourOverlay()->isVisible());
+  ASSERT_EVENTUALLY(shell->tourOverlay()->isVisible());
   EXPECT_EQ(shell->tourOverlay()->counterLabel()->text(), "1 / 11");
   EXPECT_EQ(shell->tourOverlay()->titleLabel()->text(), "Welcome to Morvado");
 
   // The billing page's own controls are not built yet: their steps are passed over.
   shell->tourOverlay()->nextButton()->click();
-  QTRY_COMPARE(shell->tourOverlay()->titleLabel()->text(), QString("Billing"));
+  ASSERT_EVENTUALLY_EQ(shell->tourOverlay()->titleLabel()->text(), QString("Billing"));
   shell->tourOverlay()->nextButton()->click();
-  QTRY_COMPARE(shell->tourOverlay()->titleLabel()->text(), QString("Inventory"));
+  ASSERT_EVENTUALLY_EQ(shell->tourOverlay()->titleLabel()->text(), QString("Inventory"));
   EXPECT_EQ(shell->selectedIndex(), 2);
 
   shell->tourOverlay()->skipButton()->click();
   EXPECT_FALSE(shell->tourActive());
-  QTRY_VERIFY(root->container().read(onboardingProvider).welcomeTourCompleted);
-  QTRY_COMPARE(root->container().read(preferencesProvider)->getBool(OnboardingNotifier::kKey), std::optional<bool>(true));
+  ASSERT_EVENTUALLY(root->container().read(onboardingProvider).welcomeTourCompleted);
+  ASSERT_EVENTUALLY_EQ(root->container().read(preferencesProvider)->getBool(OnboardingNotifier::kKey), std::optional<bool>(true));
 }
 
 TEST_F(Shell, ACompactWindowMarksTheTourDoneWithoutShowingIt) {
   auto root = startRegister({700, 800}, R"({"business_type_v1": "retail"})");
   ShellLayout* shell = shellOf(*root);
-  QTRY_VERIFY(root->container().read(onboardingProvider).welcomeTourCompleted);
+  ASSERT_EVENTUALLY(root->container().read(onboardingProvider).welcomeTourCompleted);
   EXPECT_FALSE(shell->tourActive());
   EXPECT_FALSE(shell->tourOverlay()->isVisible());
 }

@@ -4,6 +4,7 @@
 #include "features/support/presentation/support_screen.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -51,7 +52,7 @@ class SupportScreenTest : public ::testing::Test {
 TEST_F(SupportScreenTest, CopyPutsExactlyTheContactOnTheClipboardAndSaysCopied) {
   screen->copyButton("Email")->click();
   EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(build::kSupportEmailAddress));
-  QTRY_VERIFY(scaffoldMessengerKey() && scaffoldMessengerKey()->current());
+  ASSERT_EVENTUALLY(scaffoldMessengerKey() && scaffoldMessengerKey()->current());
   EXPECT_EQ(scaffoldMessengerKey()->current()->message(), "Copied");
 
   screen->copyButton("WhatsApp")->click();

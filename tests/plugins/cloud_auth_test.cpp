@@ -2,6 +2,7 @@
 #include "core/utils/run_task.h"
 #include "support/fake_http_server.h"
 #include "running_engine.h"
+#include "support/wait_until.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +90,7 @@ TEST_F(CloudSignIn, SignsInWithACustomTokenAndFollowsTheIdToken) {
 
   runTaskToCompletion(auth_.invokeMethod("signOut"));
   EXPECT_TRUE(runTaskToCompletion(auth_.invokeMethod("currentUser")).isNull());
-  QTRY_COMPARE_WITH_TIMEOUT(tokenEvents_.size(), size_t{3}, 5000);
+  ASSERT_EVENTUALLY_EQ(tokenEvents_.size(), size_t{3});
   EXPECT_EQ(vitrail::textValue(tokenEvents_[0], "idToken"), idTokenFor("shop-42", 1));
   EXPECT_EQ(vitrail::textValue(tokenEvents_[1], "idToken"), idTokenFor("shop-42", 2));
   EXPECT_TRUE(tokenEvents_[2].isNull());

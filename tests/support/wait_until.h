@@ -2,10 +2,17 @@
 // results that arrive from background threads or the network.
 //
 //   EXPECT_TRUE(waitUntil([&] { return container.read(currencyProvider) == "₹"; }));
+//   ASSERT_EVENTUALLY(shell->isVisible());
+//   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::register_);
+//
+// QtTest's QTRY_*/QVERIFY/QCOMPARE report to QtTest, not to GoogleTest: in
+// these tests they would fail without failing the test. Use these instead.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace morvado::testing {
 
@@ -21,3 +28,13 @@ bool waitUntil(Condition condition, int timeoutMs = 5000) {
 }
 
 }  // namespace morvado::testing
+
+#define ASSERT_EVENTUALLY(condition)                                                      \
+  ASSERT_TRUE(::morvado::testing::waitUntil([&] { return static_cast<bool>(condition); })) \
+      << "never came true: " #condition
+
+#define ASSERT_EVENTUALLY_EQ(actual, expected)                                         \
+  do {                                                                                 \
+    ::morvado::testing::waitUntil([&] { return (actual) == (expected); });             \
+    ASSERT_EQ(actual, expected);                                                       \
+  } while (false)
