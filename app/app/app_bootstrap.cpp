@@ -7,6 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
+#include "core/utils/error_text.h"
 #include "core/utils/time_limit.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/waiter/data/waiter_mode.h"
@@ -23,16 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBackfillLimit = 20s;
-
-QString textOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
 
 }  // namespace
 
@@ -79,7 +70,7 @@ Task<void> AppBootstrap::runInit(QPointer<AppBootstrap> self, ProviderContainer*
     if (self) self->update({true, false, self->state_.waiterMode, std::nullopt});
   } catch (...) {
     AppLog::e(QStringLiteral("[Bootstrap] Fatal init error"), std::current_exception(), StackTrace::current());
-    if (self) self->update({false, false, false, textOf(std::current_exception())});
+    if (self) self->update({false, false, false, errorText(std::current_exception())});
   }
 }
 
@@ -102,7 +93,7 @@ Task<void> AppBootstrap::runChoice(QPointer<AppBootstrap> self, ProviderContaine
     if (self) self->update({true, false, self->state_.waiterMode, std::nullopt});
   } catch (...) {
     AppLog::e(QStringLiteral("[Bootstrap] Business type seed failed"), std::current_exception(), StackTrace::current());
-    if (self) self->update({false, false, false, textOf(std::current_exception())});
+    if (self) self->update({false, false, false, errorText(std::current_exception())});
   }
   if (self) self->choosing_ = false;
 }

@@ -1,5 +1,7 @@
 #include "core/logging/app_log.h"
 
+#include "core/utils/error_text.h"
+
 #include <QElapsedTimer>
 #include <QTime>
 
@@ -96,16 +98,6 @@ void log(Level level, const QString& message, const LogError& error, const Stack
   }
 }
 
-QString describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
 }  // namespace
 
 StackTrace StackTrace::current() {
@@ -119,7 +111,7 @@ StackTrace StackTrace::current() {
   return trace;
 }
 
-LogError::LogError(std::exception_ptr error) : present_(error != nullptr), text_(error ? describe(error) : QString()) {}
+LogError::LogError(std::exception_ptr error) : present_(error != nullptr), text_(error ? errorText(error) : QString()) {}
 
 LogError::LogError(const std::exception& error) : present_(true), text_(QString::fromUtf8(error.what())) {}
 

@@ -5,6 +5,8 @@
 //   if (items.hasError()) showError(items.errorText()); else if (items.hasValue()) show(*items.value());
 #pragma once
 
+#include "core/utils/error_text.h"
+
 #include <QString>
 
 #include <concepts>
@@ -42,16 +44,7 @@ class AsyncValue {
   const std::optional<T>& optionalValue() const { return value_; }
   std::exception_ptr error() const { return error_; }
 
-  QString errorText() const {
-    if (!error_) return {};
-    try {
-      std::rethrow_exception(error_);
-    } catch (const std::exception& caught) {
-      return QString::fromUtf8(caught.what());
-    } catch (...) {
-      return QStringLiteral("Unknown error");
-    }
-  }
+  QString errorText() const { return error_ ? morvado::errorText(error_) : QString(); }
 
   bool operator==(const AsyncValue& other) const {
     if (loading_ != other.loading_ || error_ != other.error_) return false;
