@@ -11,6 +11,7 @@
 #include "pdf_rasterizer.h"
 #include "plugin_lifetime.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -22,11 +23,13 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace {
 
+using morvado::plugins::forEachPdfPage;
 using morvado::plugins::RasterPage;
 using morvado::plugins::rasterizePdf;
 
@@ -89,16 +92,21 @@ double resolution(const vitrail::EncodableValue& arguments) {
   return 72.0;
 }
 
+// Enough for any receipt or office printer; a page at the printer's own 1200 dpi
+// would take over half a gigabyte.
+constexpr double kMaxPrintDpi = 300;
+
 void printDocument(QPrinter& printer, const QByteArray& pdf) {
-  const std::vector<RasterPage> pages = rasterizePdf(pdf, {}, printer.resolution());
   QPainter painter;
   if (!painter.begin(&printer)) throw std::runtime_error("The printer cannot be opened.");
-  for (size_t i = 0; i < pages.size(); ++i) {
-    if (i > 0) printer.newPage();
+  bool first = true;
+  forEachPdfPage(pdf, {}, std::min<double>(printer.resolution(), kMaxPrintDpi), [&](int, const QImage& image) {
+    if (!first) printer.newPage();
+    first = false;
     const QRect area = painter.viewport();
-    const QSize fitted = pages[i].image.size().scaled(area.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(area.topLeft(), fitted), pages[i].image);
-  }
+    const QSize fitted = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(area.topLeft(), fitted), image);
+  });
   painter.end();
 }
 
@@ -136,9 +144,7 @@ class PdfPrintingPlugin : public vitrail::Plugin {
     } else if (call.method == "printPdf") {
       print(documentBytes(call.arguments), QString::fromStdString(vitrail::textValue(call.arguments, "name")), result);
     } else if (call.method == "sharePdf") {
-      const QString path = QDir(QDir::tempPath()).filePath(safeFileName(call.arguments));
-      writeFile(path, documentBytes(call.arguments));
-      result->success(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+      share(documentBytes(call.arguments), QDir(QDir::tempPath()).filePath(safeFileName(call.arguments)), result);
     } else if (call.method == "savePdf") {
       save(documentBytes(call.arguments), safeFileName(call.arguments), result);
     } else {
@@ -167,18 +173,34 @@ class PdfPrintingPlugin : public vitrail::Plugin {
     dialog->open();
   }
 
-  static void save(const QByteArray& pdf, const QString& name, std::shared_ptr<vitrail::MethodResult> result) {
+  // Written on the worker; the desktop is asked on the UI thread.
+  void share(const QByteArray& pdf, const QString& path, std::shared_ptr<vitrail::MethodResult> result) {
+    worker_.start([pdf, path, result] {
+      try {
+        writeFile(path, pdf);
+      } catch (const std::exception& error) {
+        result->error("pdf-error", error.what());
+        return;
+      }
+      QMetaObject::invokeMethod(qApp, [path, result] { result->success(QDesktopServices::openUrl(QUrl::fromLocalFile(path))); });
+    });
+  }
+
+  void save(const QByteArray& pdf, const QString& name, std::shared_ptr<vitrail::MethodResult> result) {
     auto* dialog = new QFileDialog(nullptr, QString(), QString(), QStringLiteral("PDF (*.pdf)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(name);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [pdf, result](const QString& path) {
-      try {
-        writeFile(path, pdf);
-        result->success(path.toStdString());
-      } catch (const std::exception& error) {
-        result->error("save-error", error.what());
-      }
+    QThreadPool* worker = &worker_;
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [worker, pdf, result](const QString& path) {
+      worker->start([pdf, path, result] {
+        try {
+          writeFile(path, pdf);
+          result->success(path.toStdString());
+        } catch (const std::exception& error) {
+          result->error("save-error", error.what());
+        }
+      });
     });
     QObject::connect(dialog, &QDialog::rejected, dialog, [result] { result->success(); });
     dialog->open();

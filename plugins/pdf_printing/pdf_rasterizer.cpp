@@ -4,11 +4,13 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace morvado::plugins {
 
-std::vector<RasterPage> rasterizePdf(const QByteArray& pdf, const std::vector<int>& pages, double dpi) {
+void forEachPdfPage(const QByteArray& pdf, const std::vector<int>& pages, double dpi,
+                    const std::function<void(int index, const QImage& image)>& drawn) {
   if (!(dpi > 0 && dpi <= 1200)) throw std::invalid_argument("The resolution must be between 1 and 1200 dpi.");
   QTemporaryFile file;
   if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) {
@@ -20,16 +22,22 @@ std::vector<RasterPage> rasterizePdf(const QByteArray& pdf, const std::vector<in
   if (wanted.empty()) {
     for (int i = 0; i < document.pageCount(); ++i) wanted.push_back(i);
   }
-  std::vector<RasterPage> rendered;
   for (const int index : wanted) {
     if (index < 0 || index >= document.pageCount()) throw std::out_of_range("The PDF has no such page.");
     const QSizeF points = document.pagePointSize(index);
     const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
                        static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
-    QImage image = document.render(index, pixels);
+    const QImage image = document.render(index, pixels);
     if (image.isNull()) throw std::runtime_error("A page of the PDF cannot be drawn.");
-    rendered.push_back({index, image.convertToFormat(QImage::Format_RGBA8888)});
+    drawn(index, image);
   }
+}
+
+std::vector<RasterPage> rasterizePdf(const QByteArray& pdf, const std::vector<int>& pages, double dpi) {
+  std::vector<RasterPage> rendered;
+  forEachPdfPage(pdf, pages, dpi, [&rendered](int index, const QImage& image) {
+    rendered.push_back({index, image.convertToFormat(QImage::Format_RGBA8888)});
+  });
   return rendered;
 }
 

@@ -30,9 +30,9 @@ Task<void> PrefToggleNotifier::storeCurrent(PrefToggleNotifier* self, LifetimeWa
   auto preferences = self->preferences_;
   co_await preferences->load();
   if (!alive.alive()) co_return;
-  if (!co_await preferences->setBool(self->key_, self->state())) {
-    throw std::runtime_error("Could not save " + self->what_.toStdString());
-  }
+  // The notifier may be gone when the write fails.
+  const std::string failure = "Could not save " + self->what_.toStdString();
+  if (!co_await preferences->setBool(self->key_, self->state())) throw std::runtime_error(failure);
 }
 
 }  // namespace morvado

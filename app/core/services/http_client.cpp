@@ -41,7 +41,10 @@ Task<HttpResponse> HttpClient::send(HttpRequest request) {
   QObject::connect(reply, &QNetworkReply::finished, reply, [done, reply] {
     reply->deleteLater();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // Network and proxy failures come below 200; a connection dropped in the
+    // middle of the body has a status already but is no whole answer.
+    const bool cutOff = reply->error() != QNetworkReply::NoError && reply->error() < 200;
+    if (!status.isValid() || cutOff) {
       done.fail(std::make_exception_ptr(HttpError(reply->errorString().toStdString())));
       return;
     }
