@@ -1,7 +1,6 @@
 #include "database/database_fixture.h"
 
 #include <QDir>
-#include <QTest>
 
 #include <stdexcept>
 
@@ -13,8 +12,6 @@ Task<std::int64_t> countRows(std::shared_ptr<AppDatabase> db, QString table) {
   const std::vector<QueryRow> rows = co_await std::move(counting);
   co_return rows.front().read<std::int64_t>(QStringLiteral("c"));
 }
-
-bool waitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
 std::function<void(const QString&)> StatementLog::recorder() {
   return [shared = shared_](const QString& statement) {

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,6 @@ Task<typename T::Row> insertAndRead(std::shared_ptr<AppDatabase> db, const T* ta
   Task<typename T::Row> reading = query.getSingle();
   co_return co_await std::move(reading);
 }
-
-// Lets the event loop run until `condition` holds or 5 s pass.
-bool waitUntil(const std::function<bool()>& condition);
 
 // Statements SQLite started, collected from the worker thread.
 class StatementLog {

@@ -185,6 +185,42 @@ TEST_F(DatabaseOpening, AfterCloseEveryUseFailsAndInvalidatingGivesANewInstanceO
   EXPECT_EQ(await(countRows(second, QStringLiteral("categories"))), 1);
 }
 
+TEST_F(DatabaseOpening, ClosedBeforeItsFirstStatementItNeverMakesTheFile) {
+  std::shared_ptr<AppDatabase> db = openDatabase();
+  await(db->close());
+  EXPECT_NE(failureOf(countRows(db, QStringLiteral("categories"))), "no error");
+  Task<void> transaction = db->transaction([](Transaction) -> Task<void> { co_return; });
+  EXPECT_NE(failureOf(std::move(transaction)), "no error");
+  db.reset();
+  EXPECT_FALSE(waitUntil([this] { return QFile::exists(databaseFile()); }, 500));
+}
+
+Task<void> insertTwiceAround(Transaction tx, const CategoriesTable* table, Completer<void> between) {
+  Task<std::int64_t> first = tx.insert(*table, CategoriesCompanion::insert(QStringLiteral("Before")));
+  co_await std::move(first);
+  co_await between.task();
+  Task<std::int64_t> second = tx.insert(*table, CategoriesCompanion::insert(QStringLiteral("After")));
+  co_await std::move(second);
+}
+
+TEST_F(DatabaseOpening, ATransactionUnderWayWhenTheDatabaseClosesStillCommits) {
+  std::shared_ptr<AppDatabase> db = openDatabase();
+  Completer<void> between;
+  const CategoriesTable* table = &db->categories();
+  Task<void> transaction =
+      db->transaction([table, between](Transaction tx) { return insertTwiceAround(tx, table, between); });
+  bool committed = false;
+  spawn([](Task<void> running, bool* done) -> Task<void> {
+    co_await std::move(running);
+    *done = true;
+  }(std::move(transaction), &committed));
+  Task<void> closing = db->close();
+  between.complete();
+  await(std::move(closing));
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("SELECT count(*) FROM categories")), 2);
+}
+
 TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   QProcess probe;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -9,7 +9,6 @@
 // these tests they would fail without failing the test. Use these instead.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,13 +17,7 @@ namespace morvado::testing {
 
 template <class Condition>
 bool waitUntil(Condition condition, int timeoutMs = 5000) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!condition()) {
-    if (waited.elapsed() > timeoutMs) return false;
-    QTest::qWait(2);
-  }
-  return true;
+  return QTest::qWaitFor(condition, timeoutMs);
 }
 
 }  // namespace morvado::testing

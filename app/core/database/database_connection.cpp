@@ -76,7 +76,8 @@ Task<StatementResult> DatabaseConnection::send(SessionJob job) {
 }
 
 Task<StatementResult> DatabaseConnection::run(SessionJob job) {
-  start();
+  // A closed instance never opens its file again.
+  if (!closed_) start();
   if (std::exception_ptr error = unusable()) return failedStatement(error);
   if (!gateHeld_) return send(std::move(job));
   Completer<StatementResult> done;
@@ -86,13 +87,14 @@ Task<StatementResult> DatabaseConnection::run(SessionJob job) {
   return done.task();
 }
 
+// A transaction that had the gate before a close finishes: the close waits behind it.
 Task<StatementResult> DatabaseConnection::runInTransaction(SessionJob job) {
-  if (std::exception_ptr error = unusable()) return failedStatement(error);
+  if (openerError_) return failedStatement(openerError_);
   return send(std::move(job));
 }
 
 Task<void> DatabaseConnection::acquireTransactionGate() {
-  start();
+  if (!closed_) start();
   if (std::exception_ptr error = unusable()) return gateFailedWith(error);
   if (!gateHeld_) {
     gateHeld_ = true;

@@ -81,9 +81,15 @@ ThemeData baseTheme(bool dark) {
 
 }  // namespace
 
-ThemeData AppTheme::lightTheme() { return baseTheme(false); }
+const ThemeData& AppTheme::lightTheme() {
+  static const ThemeData theme = baseTheme(false);
+  return theme;
+}
 
-ThemeData AppTheme::darkTheme() { return baseTheme(true); }
+const ThemeData& AppTheme::darkTheme() {
+  static const ThemeData theme = baseTheme(true);
+  return theme;
+}
 
 bool AppTheme::isDarkAt(const QWidget* widget) {
   for (const QWidget* at = widget; at != nullptr; at = at->parentWidget()) {

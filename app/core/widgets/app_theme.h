@@ -87,9 +87,10 @@ class AppTheme {
  public:
   AppTheme() = delete;
 
-  static ThemeData lightTheme();
-  static ThemeData darkTheme();
-  static ThemeData themeFor(bool dark) { return dark ? darkTheme() : lightTheme(); }
+  // Built once; paint code asks for them often.
+  static const ThemeData& lightTheme();
+  static const ThemeData& darkTheme();
+  static const ThemeData& themeFor(bool dark) { return dark ? darkTheme() : lightTheme(); }
 
   // Whether the theme in effect at `widget` is dark (the nearest themed ancestor, else the app's).
   static bool isDarkAt(const QWidget* widget);

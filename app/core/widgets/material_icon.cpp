@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <array>
+
 namespace morvado {
 
 QString iconFontFamily(IconStyle style) {
@@ -15,7 +17,14 @@ QString iconFontFamily(IconStyle style) {
   return {};
 }
 
-bool iconFontAvailable(IconStyle style) { return QFontDatabase::hasFamily(iconFontFamily(style)); }
+// The fonts are registered once at start-up, before the first icon, and the
+// family list is costly to build: asked once per style.
+bool iconFontAvailable(IconStyle style) {
+  static const std::array<bool, 3> available{QFontDatabase::hasFamily(iconFontFamily(IconStyle::filled)),
+                                             QFontDatabase::hasFamily(iconFontFamily(IconStyle::outlined)),
+                                             QFontDatabase::hasFamily(iconFontFamily(IconStyle::rounded))};
+  return available[static_cast<size_t>(style)];
+}
 
 namespace {
 
