@@ -87,6 +87,12 @@ TEST_F(Bootstrap, WaiterModeShowsTheWaiterAppWithoutTouchingTheDatabase) {
   EXPECT_FALSE(QFile::exists(app.databaseFile()));
 }
 
+TEST_F(Bootstrap, AWaiterModeOfAnotherTypeCountsAsOff) {
+  app.storePreferences(R"({"waiter_mode": "yes"})");
+  auto root = app.start();
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
+}
+
 TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
   auto root = app.start();
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);

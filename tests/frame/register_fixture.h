@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/app_root.h"
+#include "core/database/app_database.h"
 #include "core/providers/core_providers.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -37,7 +38,7 @@ struct RegisterFixture {
     file.write(json);
   }
 
-  QString databaseFile() const { return folder.paths().documentsDir + QStringLiteral("/cartello.sqlite"); }
+  QString databaseFile() const { return folder.paths().documentsDir + QLatin1Char('/') + QString::fromLatin1(kDatabaseFileName); }
 };
 
 }  // namespace morvado::testing

@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
 
   AppFonts::load();
   QTemporaryDir folder;
-  if (!folder.isValid()) return usageError(QStringLiteral("no temporary folder: ") + folder.errorString());
+  if (!folder.isValid()) {
+    std::fprintf(stderr, "shot: no temporary folder: %s\n", folder.errorString().toLocal8Bit().constData());
+    return 1;
+  }
   const AppPaths paths = AppPaths::under(folder.path());
   QDir().mkpath(paths.dataDir);
 

@@ -13,6 +13,8 @@ Task<QString> QtSaveFileDialog::askSavePath(QPointer<QWidget> parent, QString ti
   auto* dialog = new QFileDialog(parent, title, QDir(startFolder_).filePath(suggestedName), filter);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
+  // Added before the dialog asks about replacing a file, so it asks about the right one.
+  dialog->setDefaultSuffix(extension);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
 
   Completer<QString> chosen;

@@ -9,7 +9,12 @@ WaiterMode::Flag& WaiterMode::active() {
 
 Task<bool> WaiterMode::load(std::shared_ptr<Preferences> preferences) {
   co_await preferences->load();
-  const bool on = preferences->getBool(QString::fromLatin1(kKey)).value_or(false);
+  bool on = false;
+  try {
+    on = preferences->getBool(QString::fromLatin1(kKey)).value_or(false);
+  } catch (const PreferenceTypeError&) {
+    // A stray value of another type is no reason to stop the register.
+  }
   active().set(on);
   co_return on;
 }

@@ -129,11 +129,6 @@ void ShellLayout::setLocation(const QString& path) {
   updateSelectedIndex();
   spawn(container_.read(appAnalyticsProvider)->trackNavigation(path));
   if (path == QStringLiteral("/billing")) spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
-  if (path == QStringLiteral("/customers") && !customersVisible()) {
-    postToUi([shell = QPointer<ShellLayout>(this)] {
-      if (shell) shell->go(QStringLiteral("/dashboard"));
-    });
-  }
 }
 
 bool ShellLayout::customersVisible() const { return container_.read(customerModuleVisibleProvider); }
