@@ -84,7 +84,7 @@ Task<bool> DatabaseExecutor::replaceRow(DatabaseExecutor self, const TableInfo* 
   SqlValue id = values[idColumn];
   values.erase(values.begin() + idColumn);
   values.push_back(std::move(id));
-  const std::uint64_t everyColumn = (std::uint64_t{1} << table->columns().size()) - 1;
+  const std::uint64_t everyColumn = ~std::uint64_t{0} >> (64 - table->columns().size());
   QString sql = table->updateStatement(everyColumn & ~(std::uint64_t{1} << idColumn)) +
                 QStringLiteral(" WHERE \"id\" = ?");
   Task<StatementResult> running = self.execute(runJob({std::move(sql), std::move(values)}));

@@ -58,7 +58,10 @@ TableInfo::TableInfo(const char* name, const char* rowClass, std::span<const Col
       quotedName_(quoteIdentifier(name_)),
       rowClass_(QString::fromUtf8(rowClass)),
       columns_(columns),
-      uniqueKeys_(std::move(uniqueKeys)) {}
+      uniqueKeys_(std::move(uniqueKeys)) {
+  columnNames_.reserve(columns_.size());
+  for (const ColumnInfo& info : columns_) columnNames_.push_back(QString::fromUtf8(info.name));
+}
 
 int TableInfo::columnIndex(const QString& sqlName) const {
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -160,9 +163,9 @@ void TableInfo::validateIntegrity(const PresentColumns& record, bool isInserting
 FieldValues TableInfo::readFields(const QueryRow& row, const QString& prefix) const {
   FieldValues fields;
   fields.reserve(columns_.size());
-  for (const ColumnInfo& info : columns_) {
-    const QString key = prefix.isEmpty() ? QString::fromUtf8(info.name)
-                                         : prefix + QLatin1Char('.') + QString::fromUtf8(info.name);
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const ColumnInfo& info = columns_[i];
+    const QString key = prefix.isEmpty() ? columnNames_[i] : prefix + QLatin1Char('.') + columnNames_[i];
     const SqlValue* stored = row.find(key);
     if (stored == nullptr || isNull(*stored)) {
       if (!info.nullable) {

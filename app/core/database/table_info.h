@@ -117,6 +117,7 @@ class TableInfo {
   QString quotedName_;
   QString rowClass_;
   std::span<const ColumnInfo> columns_;
+  std::vector<QString> columnNames_;  // made once: every row read looks them up
   std::vector<std::vector<int>> uniqueKeys_;
   mutable std::map<std::uint64_t, QString> insertStatements_;
 };
