@@ -1,5 +1,7 @@
 #include "host_run.h"
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -44,10 +46,7 @@ VirtualDisplay::VirtualDisplay() {
     server_.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
     server_.waitForStarted();
     const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
-    for (int waited = 0; waited < 5000 && server_.state() == QProcess::Running && !QFile::exists(socket);
-         waited += 20) {
-      QTest::qWait(20);
-    }
+    morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || QFile::exists(socket); });
     // A server that lost the race for this number exits at once; give it the time to.
     if (QFile::exists(socket)) QTest::qWait(200);
     if (server_.state() == QProcess::Running && QFile::exists(socket)) {
@@ -137,11 +136,14 @@ void HostRun::start(const QStringList& arguments) {
 }
 
 std::optional<QString> HostRun::waitForWindow(int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs && running(); waited += 50) {
-    if (auto window = display_.findVisibleWindow("Morvado")) return window;
-    QTest::qWait(50);
-  }
-  return std::nullopt;
+  std::optional<QString> window;
+  morvado::testing::waitUntil(
+      [&] {
+        window = display_.findVisibleWindow("Morvado");
+        return window || !running();
+      },
+      timeoutMs);
+  return window;
 }
 
 int HostRun::waitForExit(int timeoutMs) {
