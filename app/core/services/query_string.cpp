@@ -1,24 +1,12 @@
 #include "core/services/query_string.h"
 
+#include <QUrl>
+
 namespace morvado {
 
 QByteArray encodeQueryComponent(const QString& text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  QByteArray encoded;
-  for (const char byte : text.toUtf8()) {
-    const auto value = static_cast<unsigned char>(byte);
-    if ((value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z') || (value >= '0' && value <= '9') ||
-        value == '-' || value == '.' || value == '_' || value == '~') {
-      encoded += byte;
-    } else if (value == ' ') {
-      encoded += '+';
-    } else {
-      encoded += '%';
-      encoded += kHex[value >> 4];
-      encoded += kHex[value & 0x0F];
-    }
-  }
-  return encoded;
+  // Qt keeps exactly the unreserved "-._~" and writes upper-case hex; forms write a space as "+".
+  return QUrl::toPercentEncoding(text).replace("%20", "+");
 }
 
 QByteArray encodeQuery(const QueryPairs& pairs) {
