@@ -1,12 +1,12 @@
 #include "core/utils/preferences.h"
 
 #include "core/logging/app_log.h"
+#include "core/utils/atomic_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
@@ -88,15 +88,12 @@ bool writeFile(const QString& path, const Values& values) {
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : values) json[key.toStdString()] = valueToJson(value);
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const std::string text = json.dump(2);
-  // A short write (disk full) must not be committed as if it were the whole file.
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    file.cancelWriting();
+  try {
+    writeFileAtomically(path, QByteArray::fromStdString(json.dump(2)));
+    return true;
+  } catch (const std::runtime_error&) {
     return false;
   }
-  return file.commit();
 }
 
 }  // namespace
