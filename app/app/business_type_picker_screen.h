@@ -2,7 +2,7 @@
 // the settings, a change of it). It stores nothing: the caller gets the kind.
 #pragma once
 
-#include "app/business_type_choices.h"
+#include "features/inventory/data/business_type_choices.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/business_type_choices.h"
+#include "features/inventory/data/business_type_choices.h"
 #include "app/business_type_picker_screen.h"
 #include "core/utils/run_task.h"
 #include "features/inventory/data/business_type.h"

@@ -1,8 +1,8 @@
 #include "features/inventory/data/db_seeder.h"
 
-#include "app/business_type_choices.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
+#include "features/inventory/data/business_type_choices.h"
 
 namespace morvado {
 

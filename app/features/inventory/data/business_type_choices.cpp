@@ -1,4 +1,4 @@
-#include "app/business_type_choices.h"
+#include "features/inventory/data/business_type_choices.h"
 
 namespace morvado {
 

@@ -1,4 +1,4 @@
-// What the business-type picker shows for each kind of shop, and its search.
+// Each kind of shop as the picker shows it (label, description, group, icon), and its search.
 #pragma once
 
 #include "features/inventory/data/business_type.h"
