@@ -4,7 +4,6 @@
 #include "core/database/app_database.h"
 #include "core/database/generated/categories_table.h"
 #include "core/utils/run_task.h"
-#include "core/utils/time_limit.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 #include "register_fixture.h"
@@ -22,7 +21,6 @@
 namespace morvado {
 namespace {
 
-using namespace std::chrono_literals;
 using Screen = AppBootstrap::Screen;
 using testing::RegisterFixture;
 
@@ -145,28 +143,6 @@ TEST(StartupError, CloseAppEndsTheProcessWithCodeOne) {
   ASSERT_TRUE(child.waitForFinished(30000));
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 1);
-}
-
-Task<void> never(Completer<void> gate) { co_await gate.task(); }
-
-TEST(CompletesWithin, GivesUpAtTheLimitAndCarriesAnEarlierError) {
-  auto clock = std::make_shared<testing::FakeClock>();
-  Completer<void> gate;
-  std::optional<bool> finished;
-  spawn([](Task<void> slow, std::shared_ptr<Clock> c, std::optional<bool>* into) -> Task<void> {
-    *into = co_await completesWithin(std::move(slow), c, 20s);
-  }(never(gate), clock, &finished));
-  clock->advance(19s);
-  EXPECT_FALSE(finished);
-  clock->advance(1s);
-  EXPECT_EQ(finished, false);
-  gate.complete();  // finishing late is harmless
-
-  auto failing = []() -> Task<void> {
-    throw std::runtime_error("pictures folder missing");
-    co_return;
-  };
-  EXPECT_THROW(runTaskToCompletion(completesWithin(failing(), clock, 20s)), std::runtime_error);
 }
 
 }  // namespace

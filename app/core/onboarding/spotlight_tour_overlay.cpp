@@ -83,9 +83,11 @@ void SpotlightTourOverlay::paintEvent(QPaintEvent*) {
                                                     kHighlightGrowth);
   QPainterPath hole;
   hole.addRoundedRect(highlight, kHighlightRadius, kHighlightRadius);
-  QPainterPath dim;
+  // The window with the highlight cut out; odd-even filling is far cheaper than subtracting paths.
+  QPainterPath dim = hole;
   dim.addRect(rect());
-  painter.fillPath(dim.subtracted(hole), kDim);
+  dim.setFillRule(Qt::OddEvenFill);
+  painter.fillPath(dim, kDim);
   painter.setPen(QPen(brand_, 3));
   painter.drawPath(hole);
 }

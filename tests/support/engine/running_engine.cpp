@@ -19,7 +19,9 @@ RunningEngine::RunningEngine(bool registerPlugins) {
   if (controller_ == nullptr) throw std::runtime_error("The probe app did not start.");
   using LastHost = const VitrailAppHost* (*)();
   auto lastHost = reinterpret_cast<LastHost>(QLibrary::resolve(PROBE_APP_PATH, "probe_last_host"));
-  messenger_ = std::make_shared<PlatformMessenger>(*lastHost());
+  const VitrailAppHost* host = lastHost != nullptr ? lastHost() : nullptr;
+  if (host == nullptr) throw std::runtime_error("The probe app gave no host.");
+  messenger_ = std::make_shared<PlatformMessenger>(*host);
   if (registerPlugins) RegisterPlugins(engine_);
 }
 
