@@ -2,18 +2,12 @@
 
 namespace morvado {
 
+// The rail follows the modules the tour explains, in the same order.
 std::vector<ShellEntry> shellEntries(bool customersVisible) {
-  std::vector<ShellEntry> entries{
-      {AppModuleId::dashboard, "dashboard", "/dashboard", "dashboard"},
-      {AppModuleId::billing, "billing", "/billing", "receipt_long"},
-      {AppModuleId::inventory, "inventory", "/items", "inventory_2"},
-      {AppModuleId::reports, "reports", "/reports", "bar_chart"},
-      {AppModuleId::estimates, "estimates", "/quotations", "description"},
-      {AppModuleId::customers, "customers", "/customers", "people"},
-      {AppModuleId::settings, "settings", "/settings", "settings"},
-      {AppModuleId::support, "support", "/support", "support_agent"},
-  };
-  if (!customersVisible) std::erase_if(entries, [](const ShellEntry& e) { return e.module == AppModuleId::customers; });
+  std::vector<ShellEntry> entries;
+  for (const AppModuleGuide& guide : guidesForTour(customersVisible)) {
+    entries.push_back({guide.id, appModuleName(guide.id), guide.route, guide.icon});
+  }
   return entries;
 }
 
