@@ -221,6 +221,18 @@ TEST_F(DatabaseOpening, ATransactionUnderWayWhenTheDatabaseClosesStillCommits) {
   EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("SELECT count(*) FROM categories")), 2);
 }
 
+TEST_F(DatabaseOpening, ASecondCloseEndsOnlyWhenTheFirstHas) {
+  std::shared_ptr<AppDatabase> db = openDatabase();
+  await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Snacks"))));
+  std::optional<std::int64_t> counted;
+  spawn([](Task<std::int64_t> counting, std::optional<std::int64_t>* into) -> Task<void> {
+    *into = co_await std::move(counting);
+  }(countRows(db, QStringLiteral("categories")), &counted));
+  spawn(db->close());
+  await(db->close());
+  EXPECT_EQ(counted, 1);
+}
+
 TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   QProcess probe;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -119,9 +119,15 @@ void DatabaseConnection::releaseTransactionGate() {
 }
 
 Task<void> DatabaseConnection::close(std::shared_ptr<DatabaseConnection> connection) {
-  if (connection->closed_) co_return;
+  if (connection->closeStarted_) {
+    Task<void> first = connection->closeFinished_.task();
+    co_await std::move(first);
+    co_return;
+  }
+  connection->closeStarted_ = true;
   if (!connection->started_ || connection->openerError_) {
     connection->closed_ = true;
+    connection->closeFinished_.complete();
     co_return;
   }
   // Statements issued before the close still run; the close comes after them.
@@ -131,8 +137,14 @@ Task<void> DatabaseConnection::close(std::shared_ptr<DatabaseConnection> connect
   };
   Task<StatementResult> closed = connection->run(std::move(closing));
   connection->closed_ = true;
-  co_await std::move(closed);
+  try {
+    co_await std::move(closed);
+  } catch (...) {
+    connection->closeFinished_.fail(std::current_exception());
+    throw;
+  }
   retire(std::move(connection->worker_));
+  connection->closeFinished_.complete();
 }
 
 }  // namespace morvado

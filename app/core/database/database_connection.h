@@ -7,6 +7,7 @@
 
 #include "core/database/query_watchers.h"
 #include "core/database/sqlite_session.h"
+#include "core/utils/completer.h"
 #include "core/utils/task.h"
 
 #include <QString>
@@ -64,7 +65,7 @@ class DatabaseConnection {
   QueryWatchers& watchers() { return watchers_; }
 
   // Closes the SQLite connection after the statements already issued and stops
-  // the worker. Every later use fails.
+  // the worker. Every later use fails; a second close ends when the first does.
   static Task<void> close(std::shared_ptr<DatabaseConnection> connection);
   bool closed() const { return closed_; }
 
@@ -79,6 +80,8 @@ class DatabaseConnection {
   DatabaseSchema schema_;
   bool started_ = false;
   bool closed_ = false;
+  bool closeStarted_ = false;
+  Completer<void> closeFinished_;
   std::exception_ptr openerError_;
   std::shared_ptr<SqliteSession> session_;
   std::shared_ptr<SerialWorker> worker_;
