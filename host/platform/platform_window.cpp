@@ -22,6 +22,13 @@ qreal pixelRatioOf(const QWidget* widget) {
   return screen != nullptr ? screen->devicePixelRatio() : 1.0;
 }
 
+QRect deviceGeometry(const QScreen* screen) {
+  const QRect logical = screen->geometry();
+  const qreal ratio = screen->devicePixelRatio();
+  return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+               qRound(logical.height() * ratio));
+}
+
 PlatformWindow::PlatformWindow(std::wstring className, WNDPROC procedure, QWidget* parent)
     : QWidget(parent), className_(std::move(className)), procedure_(procedure) {
   liveWindows().insert(this);

@@ -44,3 +44,6 @@ class PlatformWindow : public QWidget {
 
 // Device pixels per logical pixel where the widget is shown.
 qreal pixelRatioOf(const QWidget* widget);
+
+// A screen's place and size in device pixels, as Windows gives monitors.
+QRect deviceGeometry(const QScreen* screen);

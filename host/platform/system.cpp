@@ -1,4 +1,5 @@
 // Monitors, the theme registry value, the title-bar attribute, modules and COM.
+#include "platform_window.h"
 #include "win32_platform.h"
 
 #include <QGuiApplication>
@@ -53,11 +54,7 @@ HMONITOR MonitorFromPoint(POINT point, DWORD) {
   QScreen* nearest = QGuiApplication::primaryScreen();
   int best = std::numeric_limits<int>::max();
   for (QScreen* screen : QGuiApplication::screens()) {
-    const QRect logical = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect device(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
-                       qRound(logical.height() * ratio));
-    const int distance = distanceTo(device, QPoint(point.x, point.y));
+    const int distance = distanceTo(deviceGeometry(screen), QPoint(point.x, point.y));
     if (distance < best) {
       best = distance;
       nearest = screen;

@@ -48,11 +48,7 @@ QRect logicalRect(int x, int y, int width, int height, qreal ratio) {
 
 QScreen* screenAtDevicePoint(int x, int y) {
   for (QScreen* screen : QGuiApplication::screens()) {
-    const QRect logical = screen->geometry();
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect device(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
-                       qRound(logical.height() * ratio));
-    if (device.contains(x, y)) return screen;
+    if (deviceGeometry(screen).contains(x, y)) return screen;
   }
   return QGuiApplication::primaryScreen();
 }
