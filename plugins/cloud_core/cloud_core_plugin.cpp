@@ -44,17 +44,8 @@ void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResu
   result->success(vitrail::EncodableMap{{"name", CloudApp::kDefaultName}, {"projectId", projectId}});
 }
 
-class CloudCorePlugin : public vitrail::Plugin {
- public:
-  explicit CloudCorePlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/cloud_core", &answer) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
-
 }  // namespace
 
 void CloudCorePluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<CloudCorePlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/cloud_core", &answer);
 }

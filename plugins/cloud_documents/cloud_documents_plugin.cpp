@@ -1,8 +1,9 @@
 #include "cloud_documents/cloud_documents_plugin.h"
 
+#include "plugin_lifetime.h"
 #include "unused_bridge.h"
 
 void CloudDocumentsPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<morvado::plugins::UnusedBridge>(
-                                          registrar, "morvado/cloud_documents", "The cloud document database"));
+  vitrail::keepChannelAlive(registrar, "morvado/cloud_documents",
+                            morvado::plugins::unusedBridge("The cloud document database"));
 }

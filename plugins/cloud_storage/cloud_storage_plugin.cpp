@@ -1,8 +1,8 @@
 #include "cloud_storage/cloud_storage_plugin.h"
 
+#include "plugin_lifetime.h"
 #include "unused_bridge.h"
 
 void CloudStoragePluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<morvado::plugins::UnusedBridge>(
-                                          registrar, "morvado/cloud_storage", "The cloud file storage"));
+  vitrail::keepChannelAlive(registrar, "morvado/cloud_storage", morvado::plugins::unusedBridge("The cloud file storage"));
 }

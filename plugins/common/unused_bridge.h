@@ -3,19 +3,11 @@
 #pragma once
 
 #include "method_channel.h"
-#include "plugin_lifetime.h"
 
-#include <memory>
 #include <string>
 
 namespace morvado::plugins {
 
-class UnusedBridge : public vitrail::Plugin {
- public:
-  UnusedBridge(VitrailDesktopPluginRegistrarRef registrar, const std::string& channel, const std::string& what);
-
- private:
-  std::unique_ptr<vitrail::MethodChannel> channel_;
-};
+vitrail::MethodChannel::Handler unusedBridge(const std::string& what);
 
 }  // namespace morvado::plugins

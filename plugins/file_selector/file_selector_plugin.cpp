@@ -76,24 +76,16 @@ void openDialog(const vitrail::MethodCall& call, std::shared_ptr<vitrail::Method
   dialog->open();
 }
 
-class FileSelectorPlugin : public vitrail::Plugin {
- public:
-  explicit FileSelectorPlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/file_selector",
-                 [](const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
-                   if (call.method == "openFile" || call.method == "getSavePath" || call.method == "getDirectoryPath") {
-                     openDialog(call, std::move(result));
-                   } else {
-                     result->notImplemented();
-                   }
-                 }) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
+void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
+  if (call.method == "openFile" || call.method == "getSavePath" || call.method == "getDirectoryPath") {
+    openDialog(call, std::move(result));
+  } else {
+    result->notImplemented();
+  }
+}
 
 }  // namespace
 
 void FileSelectorPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<FileSelectorPlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/file_selector", &answer);
 }

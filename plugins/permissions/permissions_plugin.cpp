@@ -25,17 +25,8 @@ void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResu
   }
 }
 
-class PermissionsPlugin : public vitrail::Plugin {
- public:
-  explicit PermissionsPlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/permissions", &answer) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
-
 }  // namespace
 
 void PermissionsPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<PermissionsPlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/permissions", &answer);
 }

@@ -36,17 +36,8 @@ void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResu
   }
 }
 
-class ScreenInfoPlugin : public vitrail::Plugin {
- public:
-  explicit ScreenInfoPlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/screen_info", &answer) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
-
 }  // namespace
 
 void ScreenInfoPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<ScreenInfoPlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/screen_info", &answer);
 }

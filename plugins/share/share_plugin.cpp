@@ -37,17 +37,8 @@ void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResu
   }
 }
 
-class SharePlugin : public vitrail::Plugin {
- public:
-  explicit SharePlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/share", &answer) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
-
 }  // namespace
 
 void SharePluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<SharePlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/share", &answer);
 }

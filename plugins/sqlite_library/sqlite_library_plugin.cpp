@@ -28,24 +28,16 @@ vitrail::EncodableList libraryNames() {
 #endif
 }
 
-class SqliteLibraryPlugin : public vitrail::Plugin {
- public:
-  explicit SqliteLibraryPlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/sqlite_library",
-                 [](const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
-                   if (call.method == "libraryNames") {
-                     result->success(libraryNames());
-                   } else {
-                     result->notImplemented();
-                   }
-                 }) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
+void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
+  if (call.method == "libraryNames") {
+    result->success(libraryNames());
+  } else {
+    result->notImplemented();
+  }
+}
 
 }  // namespace
 
 void SqliteLibraryPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<SqliteLibraryPlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/sqlite_library", &answer);
 }

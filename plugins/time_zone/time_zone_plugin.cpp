@@ -8,24 +8,16 @@
 
 namespace {
 
-class TimeZonePlugin : public vitrail::Plugin {
- public:
-  explicit TimeZonePlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/time_zone",
-                 [](const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
-                   if (call.method == "localTimeZone") {
-                     result->success(QTimeZone::systemTimeZoneId().toStdString());
-                   } else {
-                     result->notImplemented();
-                   }
-                 }) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
+void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
+  if (call.method == "localTimeZone") {
+    result->success(QTimeZone::systemTimeZoneId().toStdString());
+  } else {
+    result->notImplemented();
+  }
+}
 
 }  // namespace
 
 void TimeZonePluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<TimeZonePlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/time_zone", &answer);
 }

@@ -27,17 +27,8 @@ void answer(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResu
   }
 }
 
-class UrlLauncherPlugin : public vitrail::Plugin {
- public:
-  explicit UrlLauncherPlugin(VitrailDesktopPluginRegistrarRef registrar)
-      : channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/url_launcher", &answer) {}
-
- private:
-  vitrail::MethodChannel channel_;
-};
-
 }  // namespace
 
 void UrlLauncherPluginRegisterWithRegistrar(VitrailDesktopPluginRegistrarRef registrar) {
-  vitrail::keepPluginAlive(registrar, std::make_unique<UrlLauncherPlugin>(registrar));
+  vitrail::keepChannelAlive(registrar, "morvado/url_launcher", &answer);
 }
