@@ -11,14 +11,6 @@
 // any await, the code continues on the UI event loop. An exception thrown inside
 // reaches the awaiter. Coroutine functions take their parameters by value; never
 // make a capturing lambda a coroutine (its captures die before the body runs).
-//
-// g++ 12 destroys a lambda or brace-initialised temporary twice when it sits in
-// a statement with co_await. Make the task on its own line, then await it:
-//
-//   Task<QImage> loading = runInBackground([path] { return QImage(path); });
-//   QImage image = co_await std::move(loading);
-//
-// scripts/check-co-await (part of the tests) finds the statements that break this.
 #pragma once
 
 #include <coroutine>
