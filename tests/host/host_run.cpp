@@ -2,20 +2,15 @@
 
 #include "support/wait_until.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 
 #include <stdexcept>
 
 namespace morvado::testing {
 
 namespace {
-
-constexpr int kFirstDisplay = 120;
-constexpr int kLastDisplay = 220;
 
 void copyFile(const QString& from, const QString& to) {
   QFile::remove(to);
@@ -38,25 +33,16 @@ QString install(const QString& folder, bool withProbe) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
-  // Tests run side by side: each starts its search at a place of its own.
-  const int offset = static_cast<int>(QCoreApplication::applicationPid() % (kLastDisplay - kFirstDisplay));
-  for (int step = 0; step <= kLastDisplay - kFirstDisplay; ++step) {
-    const int number = kFirstDisplay + (offset + step) % (kLastDisplay - kFirstDisplay + 1);
-    if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) continue;
-    server_.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
-    server_.waitForStarted();
-    const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
-    morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || QFile::exists(socket); });
-    // A server that lost the race for this number exits at once; give it the time to.
-    if (QFile::exists(socket)) QTest::qWait(200);
-    if (server_.state() == QProcess::Running && QFile::exists(socket)) {
-      name_ = QString(":%1").arg(number);
-      return;
-    }
-    server_.kill();
-    server_.waitForFinished();
+  // Xvfb picks a free display itself and writes its number to the given
+  // descriptor: tests that run side by side never race for one.
+  server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+  server_.waitForStarted();
+  morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || server_.canReadLine(); }, 30000);
+  const QString number = QString::fromUtf8(server_.readLine()).trimmed();
+  if (server_.state() != QProcess::Running || number.isEmpty()) {
+    throw std::runtime_error("no virtual X display could be started");
   }
-  throw std::runtime_error("no virtual X display could be started");
+  name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -1,0 +1,55 @@
+# One ctest test per GoogleTest suite of an executable, so that a process is
+# started per suite rather than per case (start-up dominates under the
+# sanitizers). `ctest -R <Suite>` picks a suite; a single case runs with the
+# executable's own --gtest_filter.
+#
+# At configure time morvado_gtest_suites() writes a small file that ctest
+# includes; it lists the executable's suites when ctest starts and adds them.
+# Cases named Child... run only inside another case's child process.
+
+set(MORVADO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
+
+function(morvado_gtest_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "ENVIRONMENT")
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(MORVADO_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+set(MORVADO_TEST_TIMEOUT \"${arg_TIMEOUT}\")
+set(MORVADO_TEST_ENVIRONMENT \"${arg_ENVIRONMENT}\")
+include(\"${MORVADO_GTEST_SUITES_SCRIPT}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# Included by ctest: MORVADO_TEST_EXECUTABLE is set, the commands below run.
+if(DEFINED MORVADO_TEST_EXECUTABLE)
+  cmake_policy(SET CMP0057 NEW)
+  if(NOT EXISTS "${MORVADO_TEST_EXECUTABLE}")
+    add_test(NOT_BUILT "${MORVADO_TEST_EXECUTABLE}")
+    return()
+  endif()
+  execute_process(COMMAND "${MORVADO_TEST_EXECUTABLE}" --gtest_list_tests
+                  OUTPUT_VARIABLE listing RESULT_VARIABLE listed
+                  ENCODING UTF-8)
+  if(NOT listed EQUAL 0)
+    message(FATAL_ERROR "${MORVADO_TEST_EXECUTABLE} --gtest_list_tests failed: ${listed}")
+  endif()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(suite "")
+  set(suites "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+)" AND NOT CMAKE_MATCH_1 MATCHES "^Child")
+      if(NOT suite IN_LIST suites)
+        list(APPEND suites "${suite}")
+      endif()
+    endif()
+  endforeach()
+  foreach(suite IN LISTS suites)
+    add_test("${suite}" "${MORVADO_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*:-*.Child*")
+    set_tests_properties("${suite}" PROPERTIES
+      TIMEOUT "${MORVADO_TEST_TIMEOUT}" ENVIRONMENT "${MORVADO_TEST_ENVIRONMENT}")
+  endforeach()
+endif()
