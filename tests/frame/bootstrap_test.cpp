@@ -1,9 +1,11 @@
 #include "app/business_type_picker_screen.h"
 #include "app/pos_app.h"
+#include "app/splash_screen.h"
 #include "app/startup_error_screen.h"
 #include "core/database/app_database.h"
 #include "core/database/generated/categories_table.h"
 #include "core/utils/run_task.h"
+#include "core/widgets/circular_progress_indicator.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 #include "register_fixture.h"
@@ -123,6 +125,19 @@ TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
   EXPECT_GT(message->text().size(), StartupErrorScreen::messageFor("").size());
   // The whole wrapped message shows, not just its first lines.
   ASSERT_EVENTUALLY(message->isVisible() && message->height() >= message->heightForWidth(message->width()));
+}
+
+TEST(Splash, ShowsTheAppIconFromTheResourcesAndATurningRoundIndicator) {
+  SplashScreen splash;
+  splash.show();
+  const QWidget* icon = splash.findChild<QWidget*>("splashIcon");
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(qobject_cast<const FallbackIcon*>(icon)) << "the app icon is missing from the resources";
+  const auto* busy = splash.findChild<CircularProgressIndicator*>();
+  ASSERT_TRUE(busy);
+  EXPECT_TRUE(busy->turning());
+  splash.hide();
+  EXPECT_FALSE(busy->turning());
 }
 
 // Shows the screen and presses Close App; run by the next test in a child process.
