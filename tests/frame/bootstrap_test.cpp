@@ -2,6 +2,7 @@
 #include "app/pos_app.h"
 #include "app/splash_screen.h"
 #include "app/startup_error_screen.h"
+#include "app/startup_guard.h"
 #include "core/database/app_database.h"
 #include "core/database/generated/categories_table.h"
 #include "core/utils/run_task.h"
@@ -138,6 +139,26 @@ TEST(Splash, ShowsTheAppIconFromTheResourcesAndATurningRoundIndicator) {
   EXPECT_TRUE(busy->turning());
   splash.hide();
   EXPECT_FALSE(busy->turning());
+}
+
+TEST(StartupGuard, ARootAppThatThrowsBecomesTheLoggedStartupErrorScreen) {
+  ::testing::internal::CaptureStdout();
+  std::unique_ptr<QWidget> shown(rootOrStartupError([]() -> QWidget* { throw std::runtime_error("no documents folder"); }));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Fatal startup crash"), std::string::npos);
+  EXPECT_NE(log.find("no documents folder"), std::string::npos);
+
+  auto* screen = qobject_cast<StartupErrorScreen*>(shown.get());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->findChild<QLabel*>("startupErrorMessage")->text(), StartupErrorScreen::messageFor("no documents folder"));
+}
+
+TEST(StartupGuard, ARootAppThatStartsIsShownAsItIs) {
+  ::testing::internal::CaptureStdout();
+  auto* root = new QWidget;
+  std::unique_ptr<QWidget> shown(rootOrStartupError([root] { return root; }));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(shown.get(), root);
 }
 
 // Shows the screen and presses Close App; run by the next test in a child process.
