@@ -55,6 +55,12 @@ TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
   auto* picker = qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current());
   ASSERT_TRUE(picker);
   ASSERT_TRUE(picker->joinAsWaiterButton());
+  // Shown before the register applies its look, the picker still has it.
+  const auto* heading = picker->findChild<QLabel*>("pickerHeading");
+  const auto* intro = picker->findChild<QLabel*>("pickerIntro");
+  ASSERT_TRUE(heading && intro);
+  EXPECT_GT(heading->fontInfo().pixelSize(), intro->fontInfo().pixelSize());
+  EXPECT_TRUE(heading->fontInfo().bold());
 
   tapTile(picker, "bakery");
   tapTile(picker, "bakery");  // a second tap while the first is stored
