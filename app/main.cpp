@@ -1,6 +1,7 @@
 // The app library's entry: the engine calls it once with the entry-point
 // arguments (which the app does not read), a view to fill and its channels.
 #include "app/app_root.h"
+#include "app/startup_guard.h"
 #include "core/services/platform_messenger.h"
 #include "core/widgets/app_fonts.h"
 
@@ -11,5 +12,7 @@
 extern "C" __attribute__((visibility("default"))) void vitrail_main(const VitrailAppHost* host) {
   QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
   morvado::AppFonts::load();
-  host->set_root_widget(host->context, new morvado::AppRoot(std::make_shared<morvado::PlatformMessenger>(*host)));
+  host->set_root_widget(host->context, morvado::rootOrStartupError([host] {
+                          return new morvado::AppRoot(std::make_shared<morvado::PlatformMessenger>(*host));
+                        }));
 }

@@ -9,6 +9,8 @@
 #include "core/providers/core_providers.h"
 #include "core/utils/error_text.h"
 #include "core/utils/time_limit.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/apply_theme.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
@@ -135,10 +137,13 @@ QWidget* AppBootstrap::build(Screen screen) {
     case Screen::waiterApp: return new WaiterApp(container_, this);
     case Screen::businessTypePicker: {
       auto preferences = container_.read(preferencesProvider);
-      return new BusinessTypePickerScreen(
+      auto* picker = new BusinessTypePickerScreen(
           {[this](BusinessType type) { onBusinessTypeSelected(type); }, {},
            [preferences] { spawn(WaiterMode::set(preferences, true)); }},
           this);
+      // The register's look is applied only when it opens; the picker comes before it.
+      applyTheme(AppTheme::lightTheme(), picker);
+      return picker;
     }
     case Screen::register_: return new PosApp(container_, this);
     case Screen::splash: return new SplashScreen(this);

@@ -90,10 +90,13 @@ BusinessTypePickerScreen::BusinessTypePickerScreen(Callbacks callbacks, QWidget*
   auto* content = new QVBoxLayout(column);
   content->setContentsMargins(16, 24, 16, 16);
   auto* heading = new QLabel(QStringLiteral("What is your business type?"), column);
+  heading->setObjectName(QStringLiteral("pickerHeading"));
   setTextStyle(heading, TextStyle::headlineSmall);
+  heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
   auto* intro = new QLabel(QStringLiteral("We will load a matching sample catalog so you can start billing faster. You "
                                           "can replace or import your own products anytime."),
                            column);
+  intro->setObjectName(QStringLiteral("pickerIntro"));
   intro->setWordWrap(true);
   search_ = new QLineEdit(column);
   search_->setPlaceholderText(QStringLiteral("Search industries…"));

@@ -25,10 +25,6 @@ const ShotRegistration kShellShot{"shell", [](ProviderContainer& container) -> Q
                                     return new PosApp(container);
                                   }};
 
-// The first start on a wide window: the welcome tour over the shell.
-const ShotRegistration kTourShot{"tour-overlay",
-                                 [](ProviderContainer& container) -> QWidget* { return new PosApp(container); }};
-
 }  // namespace
 
 PosApp::PosApp(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {

@@ -50,6 +50,21 @@ TEST(ShotTool, DrawsTheThemeGalleryInBothLooks) {
   EXPECT_EQ(QColor(lightPicture.pixel(2, 2)), QColor(0xF6, 0xF6, 0xF8));
 }
 
+TEST(ShotTool, DrawsTheTourAtTheStepAskedForAndRefusesAStepItDoesNotHave) {
+  TempAppFolder folder;
+  const QString reports = folder.path() + "/tour-reports.png";
+  const ShotRun drawn = runShot({"tour-overlay", "--step", "8", "-o", reports});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.output.toStdString();
+  EXPECT_EQ(QImage(reports).size(), QSize(1200, 700));
+
+  const QString never = folder.path() + "/never.png";
+  const ShotRun beyond = runShot({"tour-overlay", "--step", "13", "-o", never});
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_TRUE(beyond.output.contains("the tour has 12 steps")) << beyond.output.toStdString();
+  EXPECT_EQ(runShot({"tour-overlay", "--step", "0", "-o", never}).exitCode, 2);
+  EXPECT_FALSE(QFile::exists(never));
+}
+
 TEST(ShotTool, ListsItsNamesAndRefusesWrongCommandLines) {
   const ShotRun list = runShot({"--list"});
   EXPECT_EQ(list.exitCode, 0);

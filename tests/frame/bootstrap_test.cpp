@@ -1,9 +1,12 @@
 #include "app/business_type_picker_screen.h"
 #include "app/pos_app.h"
+#include "app/splash_screen.h"
 #include "app/startup_error_screen.h"
+#include "app/startup_guard.h"
 #include "core/database/app_database.h"
 #include "core/database/generated/categories_table.h"
 #include "core/utils/run_task.h"
+#include "core/widgets/circular_progress_indicator.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 #include "register_fixture.h"
@@ -52,6 +55,12 @@ TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
   auto* picker = qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current());
   ASSERT_TRUE(picker);
   ASSERT_TRUE(picker->joinAsWaiterButton());
+  // Shown before the register applies its look, the picker still has it.
+  const auto* heading = picker->findChild<QLabel*>("pickerHeading");
+  const auto* intro = picker->findChild<QLabel*>("pickerIntro");
+  ASSERT_TRUE(heading && intro);
+  EXPECT_GT(heading->fontInfo().pixelSize(), intro->fontInfo().pixelSize());
+  EXPECT_TRUE(heading->fontInfo().bold());
 
   tapTile(picker, "bakery");
   tapTile(picker, "bakery");  // a second tap while the first is stored
@@ -123,6 +132,39 @@ TEST_F(Bootstrap, ADatabaseThatCannotBeOpenedShowsTheStartupError) {
   EXPECT_GT(message->text().size(), StartupErrorScreen::messageFor("").size());
   // The whole wrapped message shows, not just its first lines.
   ASSERT_EVENTUALLY(message->isVisible() && message->height() >= message->heightForWidth(message->width()));
+}
+
+TEST(Splash, ShowsTheAppIconFromTheResourcesAndATurningRoundIndicator) {
+  SplashScreen splash;
+  splash.show();
+  const QWidget* icon = splash.findChild<QWidget*>("splashIcon");
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(qobject_cast<const FallbackIcon*>(icon)) << "the app icon is missing from the resources";
+  const auto* busy = splash.findChild<CircularProgressIndicator*>();
+  ASSERT_TRUE(busy);
+  EXPECT_TRUE(busy->turning());
+  splash.hide();
+  EXPECT_FALSE(busy->turning());
+}
+
+TEST(StartupGuard, ARootAppThatThrowsBecomesTheLoggedStartupErrorScreen) {
+  ::testing::internal::CaptureStdout();
+  std::unique_ptr<QWidget> shown(rootOrStartupError([]() -> QWidget* { throw std::runtime_error("no documents folder"); }));
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Fatal startup crash"), std::string::npos);
+  EXPECT_NE(log.find("no documents folder"), std::string::npos);
+
+  auto* screen = qobject_cast<StartupErrorScreen*>(shown.get());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->findChild<QLabel*>("startupErrorMessage")->text(), StartupErrorScreen::messageFor("no documents folder"));
+}
+
+TEST(StartupGuard, ARootAppThatStartsIsShownAsItIs) {
+  ::testing::internal::CaptureStdout();
+  auto* root = new QWidget;
+  std::unique_ptr<QWidget> shown(rootOrStartupError([root] { return root; }));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(shown.get(), root);
 }
 
 // Shows the screen and presses Close App; run by the next test in a child process.

@@ -1,4 +1,5 @@
 #include "app/pos_app.h"
+#include "core/l10n/app_strings.h"
 #include "core/onboarding/onboarding_notifier.h"
 #include "core/services/backup/backup_scheduler.h"
 #include "core/services/update/update_notifier.h"
@@ -11,6 +12,7 @@
 #include "support/wait_until.h"
 
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,29 @@ TEST(PrinterStatusText, NamesThePrinterItsLinkAndWhatItPrints) {
             "Printer \u00B7 USB connected");
   EXPECT_EQ(printerStatusText({PrinterConnectionType::bluetooth, QString("RP3160"), true, QString("Printing bill 12"), true}),
             "RP3160 \u00B7 Bluetooth \u00B7 Printing bill 12");
+}
+
+class ConnectedPrinter : public PrinterStatusNotifier {
+ public:
+  explicit ConnectedPrinter(PrinterStatus status) { setState(std::move(status)); }
+};
+
+TEST(PrinterStatusBar, ALongTextEndsInAnEllipsisAndFitsTheBar) {
+  const PrinterStatus status{PrinterConnectionType::usb, QString("Counter printer beside the cash drawer"), true,
+                             QString("Printing bill 1042 for table 7"), true};
+  testing::TempAppFolder folder;
+  auto overrides = folder.overrides();
+  overrides.push_back(printerStatusProvider.overrideWith([status](Ref&) { return std::make_shared<ConnectedPrinter>(status); }));
+  ProviderContainer container(std::move(overrides));
+  PrinterStatusBar bar(container);
+  bar.resize(320, 36);
+  bar.show();
+  ASSERT_EVENTUALLY(bar.isVisible() && bar.textLabel()->isElided());
+  const ElidedLabel* text = bar.textLabel();
+  EXPECT_EQ(text->fullText(), printerStatusText(status));
+  EXPECT_TRUE(text->text().endsWith(QStringLiteral("\u2026")));
+  EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->contentsRect().width());
+  EXPECT_LE(text->geometry().right(), bar.width());
 }
 
 class CountingUpdates : public UpdateNotifier {
@@ -178,6 +203,33 @@ TEST_F(Shell, TheTourWalksElevenStepsWithoutCustomersAndSkipStoresCompletion) {
   EXPECT_FALSE(shell->tourActive());
   ASSERT_EVENTUALLY(root->container().read(onboardingProvider).welcomeTourCompleted);
   ASSERT_EVENTUALLY_EQ(root->container().read(preferencesProvider)->getBool(OnboardingNotifier::kKey), std::optional<bool>(true));
+}
+
+TEST_F(Shell, InTamilTheExtendedRailEndsTheLabelsThatDoNotFitWithAnEllipsis) {
+  auto root = startRegister({1200, 700},
+                            R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
+                                "app_language": "ta"})");
+  ShellLayout* shell = shellOf(*root);
+  const AppLanguage tamil = AppLanguage::fromCode("ta");
+  QToolButton* expand = nullptr;
+  for (QToolButton* button : shell->findChildren<QToolButton*>()) {
+    if (button->toolTip() == AppStrings::t(tamil, "expand")) expand = button;
+  }
+  ASSERT_TRUE(expand);
+  expand->click();
+  ASSERT_EVENTUALLY(shell->railExtended() &&
+                    shell->navButtons().front()->parentWidget()->width() == ShellLayout::kRailExtended);
+
+  const ElidedLabel* customers = shell->navButtons().at(5)->label();
+  EXPECT_EQ(customers->fullText(), AppStrings::t(tamil, "customers"));
+  EXPECT_TRUE(customers->isElided());
+  EXPECT_TRUE(customers->text().endsWith(QStringLiteral("\u2026"))) << customers->text().toStdString();
+  for (const ShellNavButton* button : shell->navButtons()) {
+    const ElidedLabel* label = button->label();
+    SCOPED_TRACE(label->fullText().toStdString());
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_LE(button->mapTo(button->parentWidget(), label->geometry().topRight()).x(), ShellLayout::kRailExtended);
+  }
 }
 
 TEST_F(Shell, ACompactWindowMarksTheTourDoneWithoutShowingIt) {

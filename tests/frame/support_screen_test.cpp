@@ -1,6 +1,8 @@
 #include "core/services/url_launcher.h"
 #include "core/utils/build_settings.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/apply_theme.h"
 #include "features/support/presentation/support_screen.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,18 @@ TEST_F(SupportScreenTest, OpenHandsTheChatLinkAndTheMailAddressToTheDesktop) {
   ASSERT_EQ(launcher->opened.size(), 2u);
   EXPECT_EQ(launcher->opened[0], QString::fromUtf8(build::kSupportWhatsAppChatUrl));
   EXPECT_EQ(launcher->opened[1], QStringLiteral("mailto:") + QString::fromUtf8(build::kSupportEmailAddress));
+}
+
+TEST_F(SupportScreenTest, ContactCaptionsTakeTheSecondaryTextColourInBothLooks) {
+  for (const bool dark : {false, true}) {
+    const ThemeData& theme = AppTheme::themeFor(dark);
+    applyTheme(theme, &host);
+    for (const QString card : {"WhatsApp", "Email"}) {
+      const auto* caption = screen->findChild<QLabel*>("caption_" + card);
+      ASSERT_TRUE(caption);
+      EXPECT_EQ(caption->palette().color(caption->foregroundRole()), theme.onSurfaceVariant) << card.toStdString();
+    }
+  }
 }
 
 }  // namespace

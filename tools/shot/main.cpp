@@ -2,6 +2,7 @@
 //
 //   build/tools/shot theme-gallery --dark --lang ta -o gallery.png
 //   build/tools/shot theme-gallery --size 700x900
+//   build/tools/shot tour-overlay --step 5       # a screen shown in steps, from 1
 //   build/tools/shot --list
 //
 // It runs on a temporary app folder, so the user's preferences and database
@@ -11,7 +12,9 @@
 #include "core/providers/core_providers.h"
 #include "core/utils/app_paths.h"
 #include "core/utils/clock.h"
+#include "core/utils/error_text.h"
 #include "core/utils/run_task.h"
+#include "core/utils/time_limit.h"
 #include "core/widgets/app_fonts.h"
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/shot_registry.h"
@@ -33,6 +36,7 @@ using namespace morvado;
 using namespace std::chrono_literals;
 
 constexpr QSize kDefaultSize(1200, 700);  // the register's window
+constexpr auto kSettleLimit = 30s;
 
 int usageError(const QString& message) {
   std::fprintf(stderr, "shot: %s\n", message.toLocal8Bit().constData());
@@ -69,7 +73,9 @@ int main(int argc, char** argv) {
                                     QStringLiteral("code"), QStringLiteral("en"));
   const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                   QStringLiteral("The PNG to write (default <name>.png)."), QStringLiteral("file"));
-  parser.addOptions({list, size, width, height, dark, language, output});
+  const QCommandLineOption step(QStringLiteral("step"), QStringLiteral("The step to draw, from 1 (the welcome tour)."),
+                                QStringLiteral("n"), QStringLiteral("1"));
+  parser.addOptions({list, size, width, height, dark, language, step, output});
   parser.process(application);
 
   if (parser.isSet(list)) {
@@ -98,6 +104,10 @@ int main(int argc, char** argv) {
   const QString code = parser.value(language);
   const AppLanguage chosen = AppLanguage::fromCode(code);
   if (chosen.code() != code) return usageError(QStringLiteral("--lang wants en, hi, ta or id"));
+  ShotOptions options;
+  bool stepOk = false;
+  options.step = parser.value(step).toInt(&stepOk);
+  if (!stepOk || options.step <= 0) return usageError(QStringLiteral("--step wants a positive number"));
   const QString target = parser.isSet(output) ? parser.value(output) : name + QStringLiteral(".png");
 
   AppFonts::load();
@@ -120,9 +130,21 @@ int main(int argc, char** argv) {
   applyTheme(AppTheme::themeFor(darkLook));
   QLocale::setDefault(container.read(appLanguageProvider).locale());
 
-  std::unique_ptr<QWidget> widget(factory(container));
+  const ShotSubject subject = factory(container, options);
+  std::unique_ptr<QWidget> widget(subject.widget);
   widget->resize(pictureSize);
   widget->show();
+  if (subject.settle) {
+    try {
+      if (!runTaskToCompletion(completesWithin(subject.settle(), container.read(clockProvider), kSettleLimit))) {
+        std::fprintf(stderr, "shot: %s did not settle\n", name.toLocal8Bit().constData());
+        return 1;
+      }
+    } catch (...) {
+      std::fprintf(stderr, "shot: %s\n", errorText(std::current_exception()).toLocal8Bit().constData());
+      return 1;
+    }
+  }
   // Lets the holders finish loading and the layouts settle.
   SystemClock clock;
   runTaskToCompletion(clock.delay(200ms));

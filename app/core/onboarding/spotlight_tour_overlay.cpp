@@ -69,8 +69,12 @@ void SpotlightTourOverlay::showStep(const SpotlightTourStep& step, int index, in
   update();
 }
 
+// The card is as tall as its wrapped texts are at its fixed width, in their
+// styled fonts; a size hint would keep the lines of the step shown before.
 void SpotlightTourOverlay::placeCard() {
-  card_->adjustSize();
+  card_->ensurePolished();
+  card_->layout()->activate();
+  card_->resize(TooltipPosition::kCardWidth, card_->heightForWidth(TooltipPosition::kCardWidth));
   card_->move(TooltipPosition::compute(size(), target_));
 }
 

@@ -5,11 +5,20 @@
 //     return new DashboardScreen(container);
 //   }};
 //
+// A screen that needs more than being shown (a step of the welcome tour)
+// takes the tool's options and returns what to await before it is drawn:
+//
+//   const ShotRegistration kTourShot{"tour-overlay", [](ProviderContainer& c, const ShotOptions& o) {
+//     auto* app = new PosApp(c);
+//     return ShotSubject{app, [app = QPointer(app), step = o.step] { return walkTourTo(app, step); }};
+//   }};
+//
 // The tool gives the factory a container on a temporary app folder, with the
 // theme and language already chosen, and owns the widget it returns.
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/utils/task.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +28,21 @@
 
 namespace morvado {
 
+// What the tool's command line asks of a screen beyond its name.
+struct ShotOptions {
+  int step = 1;  // for screens shown in steps, counted from 1
+};
+
+struct ShotSubject {
+  QWidget* widget = nullptr;
+  // Awaited once the widget is shown, before it is drawn; its error's text
+  // says why the picture cannot be made. Empty: nothing to wait for.
+  std::function<Task<void>()> settle;
+};
+
 class ShotRegistry {
  public:
-  using Factory = std::function<QWidget*(ProviderContainer&)>;
+  using Factory = std::function<ShotSubject(ProviderContainer&, const ShotOptions&)>;
 
   ShotRegistry() = delete;
 
@@ -35,6 +56,11 @@ struct ShotRegistration {
   ShotRegistration(const char* name, ShotRegistry::Factory factory) {
     ShotRegistry::add(QString::fromUtf8(name), std::move(factory));
   }
+  // A widget that is ready as soon as it is shown.
+  ShotRegistration(const char* name, std::function<QWidget*(ProviderContainer&)> make)
+      : ShotRegistration(name, [make = std::move(make)](ProviderContainer& container, const ShotOptions&) {
+          return ShotSubject{make(container), {}};
+        }) {}
 };
 
 }  // namespace morvado

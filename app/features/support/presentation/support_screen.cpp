@@ -105,6 +105,8 @@ QWidget* SupportScreen::contactCard(QWidget* parent, const QString& label, const
 
   auto* texts = new QVBoxLayout;
   auto* caption = new QLabel(label, card);
+  caption->setObjectName(QStringLiteral("caption_") + label);
+  setTextStyle(caption, TextStyle::bodySmall);  // the secondary text colour
   caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
   auto* shown = new QLabel(value, card);
   shown->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 700;"));

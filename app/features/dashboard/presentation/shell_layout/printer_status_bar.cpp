@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 
+#include "core/widgets/circular_progress_indicator.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QToolButton>
 
 namespace morvado {
@@ -37,16 +37,9 @@ PrinterStatusBar::PrinterStatusBar(ProviderContainer& container, QWidget* parent
   row->setContentsMargins(12, 0, 4, 0);
   icon_ = new MaterialIcon(QStringLiteral("usb"), 18, IconStyle::filled, this);
   icon_->setColor(kConnectedGreen);
-  text_ = new QLabel(this);
+  text_ = new ElidedLabel({}, this);
   setTextStyle(text_, TextStyle::bodySmall);
-  text_->setTextFormat(Qt::PlainText);
-  // One line, cut at the bar's end.
-  text_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* spinner = new QProgressBar(this);
-  spinner->setRange(0, 0);
-  spinner->setFixedSize(16, 16);
-  spinner->setTextVisible(false);
-  spinner_ = spinner;
+  spinner_ = new CircularProgressIndicator(16, 2, this);
   auto* close = new QToolButton(this);
   close->setAutoRaise(true);
   close->setToolTip(QStringLiteral("Disconnect printer"));
@@ -58,10 +51,10 @@ PrinterStatusBar::PrinterStatusBar(ProviderContainer& container, QWidget* parent
   row->addWidget(close);
 
   keepUntilDestroyed(this, container.listen(printerStatusProvider,
-                                            [this](const PrinterStatus& status) { show(status); }, true));
+                                            [this](const PrinterStatus& status) { showStatus(status); }, true));
 }
 
-void PrinterStatusBar::show(const PrinterStatus& status) {
+void PrinterStatusBar::showStatus(const PrinterStatus& status) {
   setVisible(status.connected);
   icon_->setIcon(
       status.connectionType == PrinterConnectionType::bluetooth ? QStringLiteral("bluetooth_connected")

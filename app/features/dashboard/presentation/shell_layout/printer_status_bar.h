@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "features/hardware/presentation/printer_status_notifier.h"
 
@@ -20,14 +21,14 @@ class PrinterStatusBar : public QWidget {
  public:
   explicit PrinterStatusBar(ProviderContainer& container, QWidget* parent = nullptr);
 
-  const QLabel* textLabel() const { return text_; }
+  const ElidedLabel* textLabel() const { return text_; }
 
  private:
-  void show(const PrinterStatus& status);
+  void showStatus(const PrinterStatus& status);
 
   ProviderContainer& container_;
   MaterialIcon* icon_;
-  QLabel* text_;
+  ElidedLabel* text_;
   QWidget* spinner_;
 };
 

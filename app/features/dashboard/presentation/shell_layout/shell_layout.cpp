@@ -15,6 +15,7 @@
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
+#include "features/dashboard/presentation/shell_layout/shell_page_background.h"
 #include "features/hardware/presentation/printer_status_notifier.h"
 #include "features/notifications/presentation/notification_watchers.h"
 #include "features/owner/data/owner_dashboard_sync.h"
@@ -69,7 +70,7 @@ ShellLayout::ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak
   row_ = new QHBoxLayout(body_);
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
-  row_->addWidget(pageArea_, 1);
+  row_->addWidget(new ShellPageBackground(pageArea_, body_), 1);
   printerBar_ = new PrinterStatusBar(container_, this);
   column_->addWidget(body_, 1);
   column_->addWidget(printerBar_);

@@ -30,7 +30,8 @@ ShellNavButton::ShellNavButton(const QString& icon, const QString& label, bool s
   layout->setContentsMargins(shape == Shape::barItem ? 4 : 12, 6, 12, 6);
   layout->setSpacing(shape == Shape::barItem ? 2 : 12);
   icon_ = new MaterialIcon(icon, kNavIconSize, selected ? IconStyle::rounded : IconStyle::outlined, this);
-  label_ = new QLabel(label, this);
+  // A label longer than the rail (Tamil, Hindi) ends in "…" rather than mid-letter.
+  label_ = new ElidedLabel(label, this);
   setNavigationRailItem(label_, selected);
   if (shape == Shape::railRow) label_->setStyleSheet(QStringLiteral("font-size: 15px;"));
   if (shape == Shape::barItem) {

@@ -2,6 +2,7 @@
 // and an optional badge; the whole entry is the button.
 #pragma once
 
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 
 #include <QFrame>
@@ -18,7 +19,7 @@ class ShellNavButton : public QFrame {
   ShellNavButton(const QString& icon, const QString& label, bool selected, Shape shape, QWidget* parent = nullptr);
 
   MaterialIcon* icon() const { return icon_; }
-  QLabel* label() const { return label_; }
+  ElidedLabel* label() const { return label_; }
   bool selected() const { return selected_; }
   void setLabelVisible(bool visible);
   // A small dot on the icon (update available, unread notices), or a count.
@@ -35,7 +36,7 @@ class ShellNavButton : public QFrame {
   void placeBadge();
 
   MaterialIcon* icon_;
-  QLabel* label_;
+  ElidedLabel* label_;
   QLabel* badge_;
   bool selected_;
 };
