@@ -1,4 +1,4 @@
-#include "core/utils/currency_notifier.h"
+#include "core/l10n/currency_notifier.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"

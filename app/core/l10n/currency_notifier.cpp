@@ -1,6 +1,6 @@
-#include "core/utils/currency_notifier.h"
+#include "core/l10n/currency_notifier.h"
 
-#include "core/utils/system_currency.h"
+#include "core/l10n/system_currency.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "core/utils/system_region.h"
+#include "core/l10n/system_region.h"
 
 #include <QTimeZone>
 

@@ -5,7 +5,7 @@
 //   QString symbol = defaultCurrencySymbolFromSystem(region.current());   // "₹" in Asia/Kolkata
 #pragma once
 
-#include "core/utils/system_region.h"
+#include "core/l10n/system_region.h"
 
 #include <QString>
 
