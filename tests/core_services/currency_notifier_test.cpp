@@ -18,7 +18,7 @@ using testing::waitUntil;
 class FixedRegion : public SystemRegion {
  public:
   SystemRegionInfo info{"Asia/Kolkata", "en_US.UTF-8", QLocale("en_US"), 330min};
-  SystemRegionInfo current() const override { return info; }
+  Task<SystemRegionInfo> current() const override { return readyTask(info); }
 };
 
 class CurrencySettings : public ::testing::Test {

@@ -41,7 +41,8 @@ class CurrencyNotifier : public StateNotifier<QString> {
   static Task<void> load(CurrencyNotifier* self, LifetimeWatch alive);
   static Task<void> reset(CurrencyNotifier* self, LifetimeWatch alive);
   static Task<void> checkAfterResume(CurrencyNotifier* self, LifetimeWatch alive);
-  static Task<void> applySystemCurrency(CurrencyNotifier* self);
+  static Task<void> applySystemCurrency(CurrencyNotifier* self, LifetimeWatch alive);
+  static Task<void> applyRegion(CurrencyNotifier* self, SystemRegionInfo region);
 
   std::shared_ptr<Preferences> preferences_;
   std::shared_ptr<SystemRegion> region_;
