@@ -1,4 +1,4 @@
-#include "core/utils/currency_notifier.h"
+#include "core/l10n/currency_notifier.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
@@ -18,7 +18,7 @@ using testing::waitUntil;
 class FixedRegion : public SystemRegion {
  public:
   SystemRegionInfo info{"Asia/Kolkata", "en_US.UTF-8", QLocale("en_US"), 330min};
-  SystemRegionInfo current() const override { return info; }
+  Task<SystemRegionInfo> current() const override { return readyTask(info); }
 };
 
 class CurrencySettings : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "core/services/export_file_saver.h"
+#include "core/widgets/export_file_saver.h"
 #include "core/utils/run_task.h"
 #include "core/widgets/app_snack_bar.h"
 #include "support/fake_clock.h"

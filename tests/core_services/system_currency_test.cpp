@@ -1,5 +1,5 @@
+#include "core/l10n/system_currency.h"
 #include "core/utils/currency.h"
-#include "core/utils/system_currency.h"
 
 #include <gtest/gtest.h>
 

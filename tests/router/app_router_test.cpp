@@ -1,5 +1,5 @@
 #include "core/router/app_router.h"
-#include "core/router/route_observers_provider.h"
+#include "core/analytics/route_observers_provider.h"
 #include "core/router/router_error_page.h"
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"

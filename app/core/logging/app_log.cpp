@@ -1,6 +1,6 @@
 #include "core/logging/app_log.h"
 
-#include "core/utils/error_text.h"
+#include "core/logging/error_text.h"
 
 #include <QElapsedTimer>
 #include <QTime>

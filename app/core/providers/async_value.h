@@ -5,7 +5,7 @@
 //   if (items.hasError()) showError(items.errorText()); else if (items.hasValue()) show(*items.value());
 #pragma once
 
-#include "core/utils/error_text.h"
+#include "core/logging/error_text.h"
 
 #include <QString>
 

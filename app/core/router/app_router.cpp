@@ -1,6 +1,6 @@
 #include "core/router/app_router.h"
 
-#include "core/router/route_observers_provider.h"
+#include "core/analytics/route_observers_provider.h"
 #include "core/widgets/placeholder_screen.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/support/presentation/support_screen.h"

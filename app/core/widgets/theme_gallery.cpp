@@ -2,7 +2,7 @@
 
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
-#include "core/utils/currency_notifier.h"
+#include "core/l10n/currency_notifier.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"

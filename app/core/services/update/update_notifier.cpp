@@ -4,6 +4,4 @@ namespace morvado {
 
 Task<void> UpdateNotifier::checkForUpdate() { co_return; }
 
-Task<void> maybeShowUpdateDialog(QWidget*, UpdateState) { co_return; }
-
 }  // namespace morvado

@@ -7,7 +7,6 @@
 #include "core/utils/task.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -34,8 +33,5 @@ class UpdateNotifier : public StateNotifier<UpdateState> {
 
 inline const StateNotifierProvider<UpdateNotifier> updateProvider{
     "updateProvider", [](Ref&) { return std::make_shared<UpdateNotifier>(); }};
-
-// Shows the update dialog over `parent` when an update is there and not dismissed.
-Task<void> maybeShowUpdateDialog(QWidget* parent, UpdateState state);
 
 }  // namespace morvado

@@ -1,6 +1,5 @@
 #include "features/support/presentation/support_screen.h"
 
-#include "core/services/update/app_update_info_card.h"
 #include "core/services/url_launcher.h"
 #include "core/utils/build_settings.h"
 #include "core/widgets/app_snack_bar.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
+#include "core/widgets/update/app_update_info_card.h"
 
 #include <QApplication>
 #include <QClipboard>

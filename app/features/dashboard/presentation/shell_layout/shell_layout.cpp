@@ -12,6 +12,7 @@
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
+#include "core/widgets/update/update_dialog.h"
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"

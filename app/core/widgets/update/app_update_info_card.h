@@ -4,7 +4,6 @@
 
 #include "core/providers/provider_container.h"
 #include "core/services/update/update_notifier.h"
-
 #include "core/widgets/card.h"
 
 #include <QLabel>

@@ -10,12 +10,12 @@
 // and again whenever the app comes back to the foreground in a changed region.
 #pragma once
 
+#include "core/l10n/system_region.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/pref_notifiers.h"
 #include "core/providers/provider.h"
 #include "core/providers/state_notifier.h"
 #include "core/utils/currency.h"
-#include "core/utils/system_region.h"
 #include "core/utils/task.h"
 
 #include <QObject>
@@ -41,7 +41,8 @@ class CurrencyNotifier : public StateNotifier<QString> {
   static Task<void> load(CurrencyNotifier* self, LifetimeWatch alive);
   static Task<void> reset(CurrencyNotifier* self, LifetimeWatch alive);
   static Task<void> checkAfterResume(CurrencyNotifier* self, LifetimeWatch alive);
-  static Task<void> applySystemCurrency(CurrencyNotifier* self);
+  static Task<void> applySystemCurrency(CurrencyNotifier* self, LifetimeWatch alive);
+  static Task<void> applyRegion(CurrencyNotifier* self, SystemRegionInfo region);
 
   std::shared_ptr<Preferences> preferences_;
   std::shared_ptr<SystemRegion> region_;

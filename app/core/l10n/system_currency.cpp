@@ -1,4 +1,4 @@
-#include "core/utils/system_currency.h"
+#include "core/l10n/system_currency.h"
 
 #include "core/utils/currency.h"
 

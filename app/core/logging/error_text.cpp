@@ -1,4 +1,4 @@
-#include "core/utils/error_text.h"
+#include "core/logging/error_text.h"
 
 namespace morvado {
 

@@ -1,6 +1,6 @@
-#include "core/utils/currency_notifier.h"
+#include "core/l10n/currency_notifier.h"
 
-#include "core/utils/system_currency.h"
+#include "core/l10n/system_currency.h"
 
 #include <QGuiApplication>
 
@@ -56,7 +56,7 @@ Task<void> CurrencyNotifier::reset(CurrencyNotifier* self, LifetimeWatch alive) 
   self->usesSystemDefault_->set(true);
   co_await store(self->preferences_, QString::fromLatin1(kCurrencyUserOverrideKey), Preferences::Value(false));
   if (!alive.alive()) co_return;
-  co_await applySystemCurrency(self);
+  co_await applySystemCurrency(self, std::move(alive));
 }
 
 Task<void> CurrencyNotifier::load(CurrencyNotifier* self, LifetimeWatch alive) {
@@ -69,22 +69,30 @@ Task<void> CurrencyNotifier::load(CurrencyNotifier* self, LifetimeWatch alive) {
     self->setState(currencySymbolFromSaved(preferences->getString(QString::fromLatin1(kSelectedCurrencyKey))));
     co_return;
   }
-  co_await applySystemCurrency(self);
+  co_await applySystemCurrency(self, std::move(alive));
 }
 
 Task<void> CurrencyNotifier::checkAfterResume(CurrencyNotifier* self, LifetimeWatch alive) {
   if (!self->usesSystemDefault_->state()) co_return;
-  const QString fingerprint = systemCurrencyFingerprint(self->region_->current());
   auto preferences = self->preferences_;
+  Task<SystemRegionInfo> reading = self->region_->current();
+  SystemRegionInfo region = co_await std::move(reading);
   co_await preferences->load();
   if (!alive.alive() || !self->usesSystemDefault_->state()) co_return;
+  const QString fingerprint = systemCurrencyFingerprint(region);
   if (preferences->getString(QString::fromLatin1(kCurrencySystemFingerprintKey)) == fingerprint) co_return;
-  co_await applySystemCurrency(self);
+  co_await applyRegion(self, std::move(region));
+}
+
+Task<void> CurrencyNotifier::applySystemCurrency(CurrencyNotifier* self, LifetimeWatch alive) {
+  Task<SystemRegionInfo> reading = self->region_->current();
+  SystemRegionInfo region = co_await std::move(reading);
+  if (!alive.alive()) co_return;
+  co_await applyRegion(self, std::move(region));
 }
 
 // Runs without awaiting before it touches the notifier, so callers check liveness first.
-Task<void> CurrencyNotifier::applySystemCurrency(CurrencyNotifier* self) {
-  const SystemRegionInfo region = self->region_->current();
+Task<void> CurrencyNotifier::applyRegion(CurrencyNotifier* self, SystemRegionInfo region) {
   const QString symbol = defaultCurrencySymbolFromSystem(region);
   const QString fingerprint = systemCurrencyFingerprint(region);
   self->setState(symbol);

@@ -1,4 +1,4 @@
-#include "core/services/update/app_update_info_card.h"
+#include "core/widgets/update/app_update_info_card.h"
 
 #include "core/utils/build_settings.h"
 #include "core/widgets/copyable_app_scope.h"

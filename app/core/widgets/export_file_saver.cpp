@@ -1,4 +1,4 @@
-#include "core/services/export_file_saver.h"
+#include "core/widgets/export_file_saver.h"
 
 #include "core/utils/atomic_file.h"
 #include "core/utils/background.h"

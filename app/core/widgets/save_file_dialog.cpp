@@ -1,4 +1,4 @@
-#include "core/services/save_file_dialog.h"
+#include "core/widgets/save_file_dialog.h"
 
 #include "core/utils/completer.h"
 

@@ -13,10 +13,10 @@
 
 #include "core/providers/core_providers.h"
 #include "core/providers/provider.h"
-#include "core/services/save_file_dialog.h"
 #include "core/utils/clock.h"
 #include "core/utils/task.h"
 #include "core/utils/zip_writer.h"
+#include "core/widgets/save_file_dialog.h"
 
 #include <QByteArray>
 #include <QPointer>

@@ -2,10 +2,10 @@
 // tells when that region changed. Candidates in this order: the time zone,
 // the country of the locale, the language, and last the UTC offset.
 //
-//   QString symbol = defaultCurrencySymbolFromSystem(region.current());   // "₹" in Asia/Kolkata
+//   QString symbol = defaultCurrencySymbolFromSystem(region);   // "₹" for a region in Asia/Kolkata
 #pragma once
 
-#include "core/utils/system_region.h"
+#include "core/l10n/system_region.h"
 
 #include <QString>
 

@@ -1,0 +1,7 @@
+#include "core/widgets/update/update_dialog.h"
+
+namespace morvado {
+
+Task<void> maybeShowUpdateDialog(QWidget*, UpdateState) { co_return; }
+
+}  // namespace morvado
