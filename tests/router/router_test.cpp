@@ -67,16 +67,17 @@ PageBuilder page() {
 }
 
 struct TestRouter {
-  explicit TestRouter(Redirect redirect = {}, std::shared_ptr<const StateNotifier<int>> refresh = {}) {
+  explicit TestRouter(Redirect redirect = {}, std::shared_ptr<const StateNotifier<int>> refresh = {},
+                      const QString& initialLocation = "/home") {
     RouterConfig config;
     config.shell = ShellRoute{
         [](const QString& path, QWidget* pageArea) { return std::make_unique<RecordingShell>(path, pageArea); },
-        {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}},
+        {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}, {"/moved", moved()}},
         {std::make_shared<RecordingObserver>("shell", log)}};
     config.routes = {{"/detail", page()}, {"/about", page()}, {"/broken", [](const RouteState&) -> std::unique_ptr<QWidget> {
                         throw std::runtime_error("no such thing");
                       }}};
-    config.initialLocation = "/home";
+    config.initialLocation = initialLocation;
     config.redirect = std::move(redirect);
     config.refreshListenable = std::move(refresh);
     config.observers = {std::make_shared<RecordingObserver>("root", log)};
@@ -92,6 +93,18 @@ struct TestRouter {
     return screen ? screen->title() : QStringLiteral("nothing");
   }
   RecordingShell* shell() const { return dynamic_cast<RecordingShell*>(view->shellFrame()); }
+  int pagesInView() const { return static_cast<int>(view->findChildren<PlaceholderScreen*>().size()); }
+
+  // "/moved" finds, while it is being built, that the user belongs on "/list".
+  PageBuilder moved() {
+    return [this](const RouteState& state) {
+      ++movedBuilds;
+      router->go("/list");
+      return page()(state);
+    };
+  }
+
+  int movedBuilds = 0;
   bool shellCovered() const { return view->shellFrame() && !view->shellFrame()->isVisibleTo(view.get()); }
 
   QStringList log;
@@ -311,6 +324,22 @@ TEST(RouterView, PageThatFailsToBuildShowsTheErrorPage) {
   EXPECT_EQ(test.shown(), "error: The page at /broken could not be opened.");
   EXPECT_TRUE(test.router->pop());
   EXPECT_EQ(test.shown(), "/home");
+}
+
+TEST(RouterView, NavigationAskedForWhileAPageIsBuiltIsAppliedOnceAfterTheBuild) {
+  // Pushed while the app runs, and as the start page the view builds first.
+  for (const bool startPage : {false, true}) {
+    SCOPED_TRACE(startPage ? "start page" : "pushed");
+    TestRouter test({}, {}, startPage ? "/moved" : "/home");
+    if (!startPage) test.router->push("/moved");
+    EXPECT_EQ(test.movedBuilds, 1);
+    EXPECT_EQ(test.router->location(), "/list");
+    EXPECT_EQ(test.shown(), "/list");
+    EXPECT_EQ(test.shell()->paths.last(), "/list");
+    EXPECT_EQ(test.log.last(), "shell replace /list /moved");
+    settle();
+    EXPECT_EQ(test.pagesInView(), 1);  // the page that moved on went with its place on the stack
+  }
 }
 
 TEST(RouterView, PageMayNavigateFromItsOwnButton) {

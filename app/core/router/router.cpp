@@ -2,6 +2,8 @@
 
 #include "core/router/route_pattern.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace morvado {
@@ -19,6 +21,12 @@ bool startsWith(const std::vector<quint64>& ids, const std::vector<quint64>& pre
 
 }  // namespace
 
+Router::Hold::Hold(Router& router) : router_(router) { ++router_.holds_; }
+
+Router::Hold::~Hold() {
+  if (--router_.holds_ == 0) router_.applyRequests();
+}
+
 Router::Router(RouterConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {
   if (config_.refreshListenable) {
     refreshSubscription_ = config_.refreshListenable->addListener([this](const int&) { refresh(); });
@@ -28,19 +36,38 @@ Router::Router(RouterConfig config, QObject* parent) : QObject(parent), config_(
 
 Router::~Router() = default;
 
+void Router::request(std::function<void()> navigation) {
+  requests_.push_back(std::move(navigation));
+  if (holds_ == 0) applyRequests();
+}
+
+// A request applied here may ask for more; they queue up behind it.
+void Router::applyRequests() {
+  if (applying_) return;
+  applying_ = true;
+  const auto done = qScopeGuard([this] { applying_ = false; });
+  while (!requests_.empty() && holds_ == 0) {
+    const std::function<void()> next = std::move(requests_.front());
+    requests_.pop_front();
+    next();
+  }
+}
+
 void Router::go(const QString& location) {
-  changeStacks([this, &location] { replaceWith(resolve(location)); });
+  request([this, location] { changeStacks([this, &location] { replaceWith(resolve(location)); }); });
 }
 
 void Router::push(const QString& location) {
-  changeStacks([this, &location] {
-    RoutePage next = resolve(location);
-    if (next.inShell) {
-      fullScreenPages_.clear();
-      shellPages_.push_back(std::move(next));
-    } else {
-      fullScreenPages_.push_back(std::move(next));
-    }
+  request([this, location] {
+    changeStacks([this, &location] {
+      RoutePage next = resolve(location);
+      if (next.inShell) {
+        fullScreenPages_.clear();
+        shellPages_.push_back(std::move(next));
+      } else {
+        fullScreenPages_.push_back(std::move(next));
+      }
+    });
   });
 }
 
@@ -51,22 +78,27 @@ bool Router::canPop() const {
 
 bool Router::pop() {
   if (!canPop()) return false;
-  changeStacks([this] {
-    if (!fullScreenPages_.empty()) {
-      fullScreenPages_.pop_back();
-    } else {
-      shellPages_.pop_back();
-    }
+  request([this] {
+    if (!canPop()) return;
+    changeStacks([this] {
+      if (!fullScreenPages_.empty()) {
+        fullScreenPages_.pop_back();
+      } else {
+        shellPages_.pop_back();
+      }
+    });
   });
   return true;
 }
 
 void Router::refresh() {
-  changeStacks([this] {
-    recheckLowerPages();
-    const RoutePage top = current();
-    RoutePage resolved = resolve(top.state.location.text);
-    if (redirected(top, resolved)) replaceWith(std::move(resolved));
+  request([this] {
+    changeStacks([this] {
+      recheckLowerPages();
+      const RoutePage top = current();
+      RoutePage resolved = resolve(top.state.location.text);
+      if (redirected(top, resolved)) replaceWith(std::move(resolved));
+    });
   });
 }
 
@@ -176,6 +208,7 @@ Router::StackSnapshot Router::shellSnapshot() const {
 }
 
 void Router::changeStacks(const std::function<void()>& change) {
+  const Hold hold(*this);
   const StackSnapshot rootBefore = rootSnapshot();
   const StackSnapshot shellBefore = shellSnapshot();
   change();

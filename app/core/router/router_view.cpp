@@ -21,6 +21,8 @@ QWidget* RouterView::currentPage() const {
 }
 
 void RouterView::sync() {
+  // A builder that navigates must not change the stacks walked here.
+  const Router::Hold hold(*router_);
   syncShell();
   const auto& fullScreen = router_->fullScreenPages();
   syncPages(fullScreen, fullScreenWidgets_, rootLayout_);
