@@ -70,10 +70,11 @@ struct TestRouter {
   explicit TestRouter(Redirect redirect = {}, std::shared_ptr<const StateNotifier<int>> refresh = {},
                       const QString& initialLocation = "/home") {
     RouterConfig config;
-    config.shell = ShellRoute{
-        [](const QString& path, QWidget* pageArea) { return std::make_unique<RecordingShell>(path, pageArea); },
-        {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}, {"/moved", moved()}},
-        {std::make_shared<RecordingObserver>("shell", log)}};
+    config.shell = ShellRoute{[](Router&, const QString& path, QWidget* pageArea) {
+                                return std::make_unique<RecordingShell>(path, pageArea);
+                              },
+                              {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}, {"/moved", moved()}},
+                              {std::make_shared<RecordingObserver>("shell", log)}};
     config.routes = {{"/detail", page()}, {"/about", page()}, {"/broken", [](const RouteState&) -> std::unique_ptr<QWidget> {
                         throw std::runtime_error("no such thing");
                       }}};
@@ -149,12 +150,17 @@ TEST(RouteLocation, RefusesWhatIsNoPathOfThisApp) {
   }
 }
 
-TEST(RouteLocation, QueryTextsRoundTrip) {
+TEST(RouteLocation, BuiltLocationsRoundTrip) {
   EXPECT_EQ(locationWithQuery("/restricted", {{"from", "/stock"}}), "/restricted?from=%2Fstock");
   EXPECT_EQ(locationWithQuery("/settings", {}), "/settings");
   const QString built = locationWithQuery("/r", {{"from", "/a b&c=d+e"}});
   EXPECT_EQ(RouteLocation::parse(built)->queryParameter("from"), "/a b&c=d+e");
   EXPECT_EQ(RouteLocation::parse(built)->queryParameter("c"), std::nullopt);
+
+  const QString item = locationFromPattern("/items/:id/:part", {{"id", "a/b c"}, {"part", "x"}});
+  EXPECT_EQ(item, "/items/a%2Fb%20c/x");
+  EXPECT_EQ(RouteLocation::parse(item)->segments, (QStringList{"items", "a/b c", "x"}));
+  EXPECT_EQ(locationFromPattern("/items/:id", {}), "/items/");  // matches no route
 }
 
 struct MatchCase {
@@ -263,7 +269,7 @@ TEST(Router, PushInsideTheShellStacksShellPages) {
 
 TEST(Router, RedirectsChainUpToFiveTimes) {
   // "/hop/N" sends on to "/hop/N-1"; "/hop/0" to "/detail".
-  TestRouter test([](const RouteLocation& location) -> std::optional<QString> {
+  TestRouter test([](const RouteLocation& location, const Route*) -> std::optional<QString> {
     if (location.segments.size() != 2 || location.segments[0] != "hop") return std::nullopt;
     const int left = location.segments[1].toInt();
     return left == 0 ? QStringLiteral("/detail") : QStringLiteral("/hop/%1").arg(left - 1);
@@ -278,7 +284,7 @@ TEST(Router, RedirectsChainUpToFiveTimes) {
 }
 
 TEST(Router, RedirectLoopEndsOnTheErrorPage) {
-  TestRouter test([](const RouteLocation& location) -> std::optional<QString> {
+  TestRouter test([](const RouteLocation& location, const Route*) -> std::optional<QString> {
     if (location.path == "/a") return QStringLiteral("/b");
     if (location.path == "/b") return QStringLiteral("/a?again=1");
     if (location.path == "/self") return location.text;  // staying put is no redirect
@@ -354,11 +360,28 @@ TEST(RouterView, PageMayNavigateFromItsOwnButton) {
   EXPECT_TRUE(detail.isNull());  // gone once the click is over
 }
 
+TEST(Router, RedirectIsGivenTheRouteThatCoversTheLocation) {
+  QString given;
+  TestRouter test([&given](const RouteLocation&, const Route* route) -> std::optional<QString> {
+    given = route ? route->path : QStringLiteral("none");
+    return std::nullopt;
+  });
+  const std::pair<const char*, const char*> cases[] = {
+      {"/items/7?x=1", "/items/:id"}, {"/detail", "/detail"},    {"/detail/x/y", "/detail"},
+      {"/list/", "/list"},            {"/items/7/more", "/items/:id"}, {"/items/", "none"},
+      {"/HOME", "none"},              {"/", "none"},
+  };
+  for (const auto& [location, route] : cases) {
+    test.router->go(location);
+    EXPECT_EQ(given, route) << location;
+  }
+}
+
 TEST(Router, RefreshRunsTheRedirectForEveryPageOnTheStacks) {
   bool locked = false;
   auto counter = std::make_shared<StateController<int>>(0);
   TestRouter test(
-      [&locked](const RouteLocation& location) -> std::optional<QString> {
+      [&locked](const RouteLocation& location, const Route*) -> std::optional<QString> {
         if (!locked || location.path == "/home") return std::nullopt;
         if (location.path == "/about") return std::nullopt;
         return locationWithQuery("/home", {{"from", location.path}});

@@ -112,7 +112,7 @@ RoutePage Router::resolve(const QString& location) {
   for (;;) {
     const std::optional<RouteLocation> parsed = RouteLocation::parse(next);
     if (!parsed) return errorPage(next, QStringLiteral("There is no page at %1.").arg(next));
-    const std::optional<QString> redirect = config_.redirect ? config_.redirect(*parsed) : std::nullopt;
+    const std::optional<QString> redirect = config_.redirect ? config_.redirect(*parsed, covering(*parsed)) : std::nullopt;
     if (!redirect || *redirect == next) return match(*parsed);
     chain.append(*redirect);
     if (chain.size() > kMaxRedirects + 1) {
@@ -122,22 +122,32 @@ RoutePage Router::resolve(const QString& location) {
   }
 }
 
-RoutePage Router::match(const RouteLocation& location) {
-  const auto find = [&location](const std::vector<Route>& routes) -> std::pair<const Route*, RouteState> {
-    for (const Route& route : routes) {
-      if (auto parameters = matchRoutePattern(route.path, location.segments)) {
-        return {&route, RouteState{location, route.path, std::move(*parameters), QString()}};
-      }
-    }
-    return {nullptr, RouteState()};
-  };
+std::pair<const Route*, bool> Router::find(const QStringList& segments) const {
   if (config_.shell) {
-    auto [route, state] = find(config_.shell->routes);
-    if (route) return page(route, true, std::move(state));
+    for (const Route& route : config_.shell->routes) {
+      if (matchRoutePattern(route.path, segments)) return {&route, true};
+    }
   }
-  auto [route, state] = find(config_.routes);
-  if (route) return page(route, false, std::move(state));
-  return errorPage(location.text, QStringLiteral("There is no page at %1.").arg(location.text));
+  for (const Route& route : config_.routes) {
+    if (matchRoutePattern(route.path, segments)) return {&route, false};
+  }
+  return {nullptr, false};
+}
+
+const Route* Router::covering(const RouteLocation& location) const {
+  QStringList segments = location.segments;
+  for (;;) {
+    if (const Route* route = find(segments).first) return route;
+    if (segments.isEmpty()) return nullptr;
+    segments.removeLast();
+  }
+}
+
+RoutePage Router::match(const RouteLocation& location) {
+  const auto [route, inShell] = find(location.segments);
+  if (!route) return errorPage(location.text, QStringLiteral("There is no page at %1.").arg(location.text));
+  std::map<QString, QString> parameters = *matchRoutePattern(route->path, location.segments);
+  return page(route, inShell, RouteState{location, route->path, std::move(parameters), QString()});
 }
 
 RoutePage Router::errorPage(const QString& location, const QString& message) {

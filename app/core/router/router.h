@@ -39,8 +39,10 @@
 
 namespace morvado {
 
-// Gives the location to go to instead, or none to stay.
-using Redirect = std::function<std::optional<QString>(const RouteLocation&)>;
+// Gives the location to go to instead, or none to stay. `route` covers the
+// location: the route it names or, for an address below one ("/stock/low"),
+// the nearest route above it; null when there is none.
+using Redirect = std::function<std::optional<QString>(const RouteLocation& location, const Route* route)>;
 
 struct RouterConfig {
   std::optional<ShellRoute> shell;
@@ -115,6 +117,9 @@ class Router : public QObject {
 
   RoutePage resolve(const QString& location);
   RoutePage match(const RouteLocation& location);
+  // The first route matching `segments`, and whether it is a shell route.
+  std::pair<const Route*, bool> find(const QStringList& segments) const;
+  const Route* covering(const RouteLocation& location) const;
   RoutePage errorPage(const QString& location, const QString& message);
   RoutePage page(const Route* route, bool inShell, RouteState state);
   void replaceWith(RoutePage page);

@@ -12,11 +12,13 @@
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
+#include "features/billing/presentation/billing_routes.h"
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
 #include "features/hardware/presentation/printer_status_notifier.h"
 #include "features/notifications/presentation/notification_watchers.h"
+#include "features/notifications/presentation/notifications_routes.h"
 #include "features/owner/data/owner_dashboard_sync.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/table_management_settings.h"
@@ -59,9 +61,9 @@ Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* co
 
 }  // namespace
 
-ShellLayout::ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak_ptr<Router>> router,
-                         const QString& path, QWidget* pageArea, QWidget* parent)
-    : ShellFrame(parent), container_(container), router_(std::move(router)), location_(path), pageArea_(pageArea) {
+ShellLayout::ShellLayout(ProviderContainer& container, Router& router, const QString& path, QWidget* pageArea,
+                         QWidget* parent)
+    : ShellFrame(parent), container_(container), router_(&router), location_(path), pageArea_(pageArea) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -128,7 +130,7 @@ void ShellLayout::setLocation(const QString& path) {
   location_ = path;
   updateSelectedIndex();
   spawn(container_.read(appAnalyticsProvider)->trackNavigation(path));
-  if (path == QStringLiteral("/billing")) spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
+  if (path == billingLocation()) spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
 }
 
 bool ShellLayout::customersVisible() const { return container_.read(customerModuleVisibleProvider); }
@@ -138,7 +140,7 @@ QString ShellLayout::text(const char* key) const {
 }
 
 void ShellLayout::go(const QString& location) {
-  if (auto router = router_->lock()) router->go(location);
+  if (router_) router_->go(location);
 }
 
 void ShellLayout::updateSelectedIndex() {
@@ -294,7 +296,7 @@ void ShellLayout::showMoreSheet() {
   notifications->setBadge(unread > 0, QString::number(unread), QColor(0xD3, 0x2F, 0x2F));
   connect(notifications, &ShellNavButton::clicked, this, [this, sheet] {
     sheet->close();
-    if (auto router = router_->lock()) router->push(QStringLiteral("/notifications"));
+    if (router_) router_->push(notificationsLocation());
   });
   column->addWidget(notifications);
 

@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,9 +40,9 @@ class ShellLayout : public ShellFrame {
   static constexpr int kRailExtended = 200;
   static constexpr int kBottomBarHeight = 64;
 
-  // `router` is filled once the router exists; the shell navigates through it.
-  ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak_ptr<Router>> router, const QString& path,
-              QWidget* pageArea, QWidget* parent = nullptr);
+  // The shell navigates through `router`, which builds it.
+  ShellLayout(ProviderContainer& container, Router& router, const QString& path, QWidget* pageArea,
+              QWidget* parent = nullptr);
 
   void setLocation(const QString& path) override;
   // What choosing navigation entry `index` does.
@@ -90,7 +89,7 @@ class ShellLayout : public ShellFrame {
   WidgetKey* keyForTourTarget(const QString& targetId);
 
   ProviderContainer& container_;
-  std::shared_ptr<std::weak_ptr<Router>> router_;
+  QPointer<Router> router_;
   QString location_;
   int selectedIndex_ = 0;
   bool railExtended_ = false;
