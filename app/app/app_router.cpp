@@ -1,5 +1,6 @@
 #include "app/app_router.h"
 
+#include "app/register_services.h"
 #include "core/router/route_observers_provider.h"
 #include "core/router/route_table.h"
 #include "features/billing/presentation/billing_routes.h"
@@ -65,7 +66,9 @@ std::shared_ptr<Router> goRouter(Ref& ref) {
 
   RouterConfig config;
   config.shell = ShellRoute{[container](Router& router, const QString& path, QWidget* pageArea) {
-                              return std::make_unique<ShellLayout>(*container, router, path, pageArea);
+                              auto shell = std::make_unique<ShellLayout>(*container, router, path, pageArea);
+                              startRegisterServices(*container, *shell);
+                              return shell;
                             },
                             table.shellRoutes(), observers()};
   config.routes = table.fullScreenRoutes();

@@ -3,8 +3,6 @@
 #include "core/analytics/app_analytics.h"
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
-#include "core/providers/core_providers.h"
-#include "core/services/backup/backup_scheduler.h"
 #include "core/services/update/update_notifier.h"
 #include "core/utils/ui_thread.h"
 #include "core/widgets/app_theme.h"
@@ -19,10 +17,8 @@
 #include "features/hardware/presentation/printer_status_notifier.h"
 #include "features/notifications/presentation/notification_watchers.h"
 #include "features/notifications/presentation/notifications_routes.h"
-#include "features/owner/data/owner_dashboard_sync.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/table_management_settings.h"
-#include "features/waiter/presentation/waiter_server_watcher.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -30,34 +26,11 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
-#include <chrono>
-
 namespace morvado {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kMeasuringAttempts = 20;
-constexpr auto kUpdateCheckDelay = 3s;
-constexpr auto kBackupCheckDelay = 8s;
-
-Task<void> delayedUpdateCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
-  co_await clock->delay(kUpdateCheckDelay);
-  if (!shell) co_return;
-  auto updater = container->notifier(updateProvider);
-  co_await updater->checkForUpdate();
-  const UpdateState state = updater->state();
-  if (!state.updateAvailable || state.dismissed || !shell) co_return;
-  co_await maybeShowUpdateDialog(shell.data(), state);
-}
-
-Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
-  co_await clock->delay(kBackupCheckDelay);
-  if (!shell) co_return;
-  auto scheduler = container->read(backupSchedulerProvider);
-  co_await scheduler->checkAndRunIfDue();
-}
 
 }  // namespace
 
@@ -93,16 +66,8 @@ ShellLayout::ShellLayout(ProviderContainer& container, Router& router, const QSt
                                              [this](const OnboardingState& state) { onOnboardingChanged(state); }));
   lastOnboarding_ = container_.read(onboardingProvider);
 
-  startAppServices();
-}
-
-void ShellLayout::startAppServices() {
   updateSelectedIndex();
   spawn(container_.read(appAnalyticsProvider)->trackNavigation(location_));
-  startNotificationWatchers(container_, this);
-  startWaiterServerWatcher(container_, this);
-  container_.read(ownerDashboardSyncProvider)->start();
-  container_.read(usageHeartbeatProvider)->start();
 }
 
 void ShellLayout::showEvent(QShowEvent* event) {
@@ -116,13 +81,9 @@ void ShellLayout::showEvent(QShowEvent* event) {
   });
 }
 
-// The delays are counted from the first frame and are not cancelled when the
-// shell goes; each only checks that the shell is still there.
 void ShellLayout::afterFirstFrame() {
   maybeStartSpotlightTour();
-  auto clock = container_.read(clockProvider);
-  spawn(delayedUpdateCheck(QPointer<ShellLayout>(this), &container_, clock));
-  spawn(delayedBackupCheck(QPointer<ShellLayout>(this), &container_, clock));
+  emit firstFrameShown();
 }
 
 void ShellLayout::setLocation(const QString& path) {

@@ -1,8 +1,7 @@
 // The frame around every page of the shell: a side rail on wide windows, a
 // bottom bar with a More sheet on compact ones, the printer status bar and the
-// light/dark switch. It keeps the highlighted entry in step with the location,
-// starts the app-wide watchers once, runs the delayed start-up checks, and
-// hosts the welcome tour.
+// light/dark switch. It keeps the highlighted entry in step with the location
+// and hosts the welcome tour.
 #pragma once
 
 #include "core/onboarding/onboarding_notifier.h"
@@ -60,12 +59,15 @@ class ShellLayout : public ShellFrame {
   const std::vector<ShellNavButton*>& navButtons() const { return navButtons_; }
   PrinterStatusBar* printerStatusBar() const { return printerBar_; }
 
+ signals:
+  // Once, after the shell's first frame; the register's delayed checks count from here.
+  void firstFrameShown();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void startAppServices();
   void afterFirstFrame();
   void followWindowWidth();
   void updateSelectedIndex();
