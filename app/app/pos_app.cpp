@@ -1,10 +1,10 @@
 #include "app/pos_app.h"
 
+#include "app/app_router.h"
 #include "core/l10n/app_language.h"
 #include "core/onboarding/onboarding_notifier.h"
 #include "core/l10n/app_language_notifier.h"
 #include "core/providers/core_providers.h"
-#include "core/router/app_router.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/apply_theme.h"

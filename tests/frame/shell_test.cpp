@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
+#include "features/owner/data/owner_dashboard_sync.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "register_fixture.h"
 #include "support/wait_until.h"
@@ -146,6 +147,12 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
   EXPECT_EQ(updateChecks, 1);
   app.clock->advance(5s);
   EXPECT_EQ(backupRuns, 1);
+}
+
+TEST_F(Shell, StartsTheOwnerPushAndTheHeartbeatWithTheRegister) {
+  auto root = startRegister({1200, 700}, kSetUp);
+  EXPECT_TRUE(root->container().read(ownerDashboardSyncProvider)->started());
+  EXPECT_TRUE(root->container().read(usageHeartbeatProvider)->started());
 }
 
 TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {

@@ -1,13 +1,21 @@
-#include "core/router/app_router.h"
+#include "app/app_router.h"
 #include "core/analytics/route_observers_provider.h"
 #include "core/router/router_error_page.h"
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"
 #include "core/widgets/placeholder_screen.h"
+#include "features/billing/presentation/billing_routes.h"
+#include "features/dashboard/presentation/dashboard_routes.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
-#include "features/support/presentation/support_screen.h"
+#include "features/inventory/presentation/inventory_routes.h"
+#include "features/notifications/presentation/notifications_routes.h"
+#include "features/purchases/presentation/purchases_routes.h"
+#include "features/quotations/presentation/quotations_routes.h"
 #include "features/settings/data/customer_module_settings.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/staff/data/staff_access.h"
+#include "features/staff/presentation/staff_routes.h"
+#include "features/support/presentation/support_screen.h"
 #include "support/temp_app_folder.h"
 
 #include <QCoreApplication>
@@ -294,17 +302,60 @@ TEST(RegisterRouter, EachStackGetsAFreshObserverList) {
                               "2 pop to "}));
 }
 
-TEST(StaffAccess, AdminOnlyRoutesAreThePathsAndWhatLiesBelowThem) {
+TEST(RegisterRouter, OwnersScreensAndWhatLiesBelowThemAreRefusedToACashier) {
+  Register app;
+  app.setCanManage(false);
   for (const char* path : {"/items", "/reports", "/settings", "/staff", "/attendance", "/shop-profile",
                            "/payment-settings", "/team-management", "/purchase-orders", "/suppliers", "/stock",
                            "/table-management", "/waiter-devices", "/expenses", "/returns", "/gst-filing",
-                           "/suppliers/7", "/stock/", "/settings/backup"}) {
-    EXPECT_TRUE(isAdminOnlyRoute(path)) << path;
+                           "/suppliers/7", "/stock/", "/settings/backup", "/suppliers/7/bills"}) {
+    app.router->go(path);
+    EXPECT_EQ(app.router->location(), restrictedLocation(path)) << path;
   }
   for (const char* path : {"/dashboard", "/billing", "/tables", "/quotations", "/customers", "/restricted",
                            "/support", "/notifications", "/shifts", "/kitchen", "/printer-settings", "/stocks",
                            "/items-old", "/Items", "", "/"}) {
-    EXPECT_FALSE(isAdminOnlyRoute(path)) << path;
+    app.router->go(path);
+    EXPECT_EQ(app.router->location(), path) << path;
+  }
+}
+
+struct TypedCase {
+  QString location;
+  const char* text;
+  const char* title;
+  const char* arguments;
+};
+
+TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
+  Register app;
+  const TypedCase cases[] = {
+      {dashboardLocation(), "/dashboard", "Dashboard", ""},
+      {billingLocation(12), "/billing?quotation=12", "Billing", "quotation=12"},
+      {billingLocation(), "/billing", "Billing", "quotation=none"},
+      {createEstimateLocation(true), "/quotations/create?fromCart=1", "New estimate", "fromCart=true"},
+      {createEstimateLocation(false), "/quotations/create", "New estimate", "fromCart=false"},
+      {settingsLocation(), "/settings", "Settings", "category=default"},
+      {settingsLocation(SettingsCategory::business), "/settings?category=business", "Settings", "category=business"},
+      {settingsLocation(SettingsCategory::billing), "/settings?category=billing", "Settings", "category=billing"},
+      {settingsLocation(SettingsCategory::receipts), "/settings?category=receipts", "Settings", "category=receipts"},
+      {settingsLocation(SettingsCategory::restaurant), "/settings?category=restaurant", "Settings",
+       "category=restaurant"},
+      {settingsLocation(SettingsCategory::staff), "/settings?category=staff", "Settings", "category=staff"},
+      {settingsLocation(SettingsCategory::backup), "/settings?category=backup", "Settings", "category=backup"},
+      {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "Restricted", "from=/a b?c"},
+      {stockLocation("low & out"), "/stock?filter=low%20%26%20out", "Stock", "filter=low & out"},
+      {stockLocation(), "/stock", "Stock", "filter=none"},
+      {supplierLocation(7), "/suppliers/7", "Supplier", "id=7"},
+      {supplierLocation(-3), "/suppliers/-3", "Supplier", "id=-3"},
+      {notificationsLocation(), "/notifications", "Notifications", ""},
+  };
+  for (const TypedCase& c : cases) {
+    EXPECT_EQ(c.location, c.text);
+    app.router->go(c.location);
+    EXPECT_EQ(app.router->location(), c.text);
+    EXPECT_EQ(app.title(), c.title) << c.text;
+    EXPECT_EQ(app.arguments(), c.arguments) << c.text;
   }
 }
 

@@ -67,16 +67,18 @@ PageBuilder page() {
 }
 
 struct TestRouter {
-  explicit TestRouter(Redirect redirect = {}, std::shared_ptr<const StateNotifier<int>> refresh = {}) {
+  explicit TestRouter(Redirect redirect = {}, std::shared_ptr<const StateNotifier<int>> refresh = {},
+                      const QString& initialLocation = "/home") {
     RouterConfig config;
-    config.shell = ShellRoute{
-        [](const QString& path, QWidget* pageArea) { return std::make_unique<RecordingShell>(path, pageArea); },
-        {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}},
-        {std::make_shared<RecordingObserver>("shell", log)}};
+    config.shell = ShellRoute{[](Router&, const QString& path, QWidget* pageArea) {
+                                return std::make_unique<RecordingShell>(path, pageArea);
+                              },
+                              {{"/home", page()}, {"/list", page()}, {"/items/:id", page(), "item"}, {"/moved", moved()}},
+                              {std::make_shared<RecordingObserver>("shell", log)}};
     config.routes = {{"/detail", page()}, {"/about", page()}, {"/broken", [](const RouteState&) -> std::unique_ptr<QWidget> {
                         throw std::runtime_error("no such thing");
                       }}};
-    config.initialLocation = "/home";
+    config.initialLocation = initialLocation;
     config.redirect = std::move(redirect);
     config.refreshListenable = std::move(refresh);
     config.observers = {std::make_shared<RecordingObserver>("root", log)};
@@ -92,6 +94,18 @@ struct TestRouter {
     return screen ? screen->title() : QStringLiteral("nothing");
   }
   RecordingShell* shell() const { return dynamic_cast<RecordingShell*>(view->shellFrame()); }
+  int pagesInView() const { return static_cast<int>(view->findChildren<PlaceholderScreen*>().size()); }
+
+  // "/moved" finds, while it is being built, that the user belongs on "/list".
+  PageBuilder moved() {
+    return [this](const RouteState& state) {
+      ++movedBuilds;
+      router->go("/list");
+      return page()(state);
+    };
+  }
+
+  int movedBuilds = 0;
   bool shellCovered() const { return view->shellFrame() && !view->shellFrame()->isVisibleTo(view.get()); }
 
   QStringList log;
@@ -136,12 +150,17 @@ TEST(RouteLocation, RefusesWhatIsNoPathOfThisApp) {
   }
 }
 
-TEST(RouteLocation, QueryTextsRoundTrip) {
+TEST(RouteLocation, BuiltLocationsRoundTrip) {
   EXPECT_EQ(locationWithQuery("/restricted", {{"from", "/stock"}}), "/restricted?from=%2Fstock");
   EXPECT_EQ(locationWithQuery("/settings", {}), "/settings");
   const QString built = locationWithQuery("/r", {{"from", "/a b&c=d+e"}});
   EXPECT_EQ(RouteLocation::parse(built)->queryParameter("from"), "/a b&c=d+e");
   EXPECT_EQ(RouteLocation::parse(built)->queryParameter("c"), std::nullopt);
+
+  const QString item = locationFromPattern("/items/:id/:part", {{"id", "a/b c"}, {"part", "x"}});
+  EXPECT_EQ(item, "/items/a%2Fb%20c/x");
+  EXPECT_EQ(RouteLocation::parse(item)->segments, (QStringList{"items", "a/b c", "x"}));
+  EXPECT_EQ(locationFromPattern("/items/:id", {}), "/items/");  // matches no route
 }
 
 struct MatchCase {
@@ -250,7 +269,7 @@ TEST(Router, PushInsideTheShellStacksShellPages) {
 
 TEST(Router, RedirectsChainUpToFiveTimes) {
   // "/hop/N" sends on to "/hop/N-1"; "/hop/0" to "/detail".
-  TestRouter test([](const RouteLocation& location) -> std::optional<QString> {
+  TestRouter test([](const RouteLocation& location, const Route*) -> std::optional<QString> {
     if (location.segments.size() != 2 || location.segments[0] != "hop") return std::nullopt;
     const int left = location.segments[1].toInt();
     return left == 0 ? QStringLiteral("/detail") : QStringLiteral("/hop/%1").arg(left - 1);
@@ -265,7 +284,7 @@ TEST(Router, RedirectsChainUpToFiveTimes) {
 }
 
 TEST(Router, RedirectLoopEndsOnTheErrorPage) {
-  TestRouter test([](const RouteLocation& location) -> std::optional<QString> {
+  TestRouter test([](const RouteLocation& location, const Route*) -> std::optional<QString> {
     if (location.path == "/a") return QStringLiteral("/b");
     if (location.path == "/b") return QStringLiteral("/a?again=1");
     if (location.path == "/self") return location.text;  // staying put is no redirect
@@ -313,6 +332,22 @@ TEST(RouterView, PageThatFailsToBuildShowsTheErrorPage) {
   EXPECT_EQ(test.shown(), "/home");
 }
 
+TEST(RouterView, NavigationAskedForWhileAPageIsBuiltIsAppliedOnceAfterTheBuild) {
+  // Pushed while the app runs, and as the start page the view builds first.
+  for (const bool startPage : {false, true}) {
+    SCOPED_TRACE(startPage ? "start page" : "pushed");
+    TestRouter test({}, {}, startPage ? "/moved" : "/home");
+    if (!startPage) test.router->push("/moved");
+    EXPECT_EQ(test.movedBuilds, 1);
+    EXPECT_EQ(test.router->location(), "/list");
+    EXPECT_EQ(test.shown(), "/list");
+    EXPECT_EQ(test.shell()->paths.last(), "/list");
+    EXPECT_EQ(test.log.last(), "shell replace /list /moved");
+    settle();
+    EXPECT_EQ(test.pagesInView(), 1);  // the page that moved on went with its place on the stack
+  }
+}
+
 TEST(RouterView, PageMayNavigateFromItsOwnButton) {
   TestRouter test;
   test.router->push("/detail");
@@ -325,11 +360,28 @@ TEST(RouterView, PageMayNavigateFromItsOwnButton) {
   EXPECT_TRUE(detail.isNull());  // gone once the click is over
 }
 
+TEST(Router, RedirectIsGivenTheRouteThatCoversTheLocation) {
+  QString given;
+  TestRouter test([&given](const RouteLocation&, const Route* route) -> std::optional<QString> {
+    given = route ? route->path : QStringLiteral("none");
+    return std::nullopt;
+  });
+  const std::pair<const char*, const char*> cases[] = {
+      {"/items/7?x=1", "/items/:id"}, {"/detail", "/detail"},    {"/detail/x/y", "/detail"},
+      {"/list/", "/list"},            {"/items/7/more", "/items/:id"}, {"/items/", "none"},
+      {"/HOME", "none"},              {"/", "none"},
+  };
+  for (const auto& [location, route] : cases) {
+    test.router->go(location);
+    EXPECT_EQ(given, route) << location;
+  }
+}
+
 TEST(Router, RefreshRunsTheRedirectForEveryPageOnTheStacks) {
   bool locked = false;
   auto counter = std::make_shared<StateController<int>>(0);
   TestRouter test(
-      [&locked](const RouteLocation& location) -> std::optional<QString> {
+      [&locked](const RouteLocation& location, const Route*) -> std::optional<QString> {
         if (!locked || location.path == "/home") return std::nullopt;
         if (location.path == "/about") return std::nullopt;
         return locationWithQuery("/home", {{"from", location.path}});

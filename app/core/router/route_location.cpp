@@ -57,4 +57,14 @@ QString locationWithQuery(const QString& path, const QueryParameters& query) {
   return pairs.isEmpty() ? path : path + QLatin1Char('?') + pairs.join(QLatin1Char('&'));
 }
 
+QString locationFromPattern(const QString& pattern, const std::map<QString, QString>& parameters) {
+  QStringList segments = pattern.split(QLatin1Char('/'));
+  for (QString& segment : segments) {
+    if (!segment.startsWith(QLatin1Char(':'))) continue;
+    auto value = parameters.find(segment.mid(1));
+    segment = value != parameters.end() ? QString::fromLatin1(QUrl::toPercentEncoding(value->second)) : QString();
+  }
+  return segments.join(QLatin1Char('/'));
+}
+
 }  // namespace morvado

@@ -2,6 +2,7 @@
 //
 //   auto location = RouteLocation::parse("/suppliers/7?tab=bills");   // path "/suppliers/7", segments {"suppliers", "7"}
 //   locationWithQuery("/restricted", {{"from", "/stock"}});             // "/restricted?from=%2Fstock"
+//   locationFromPattern("/suppliers/:id", {{"id", "7"}});               // "/suppliers/7"
 //
 // The path is decoded as a whole for redirects and segment by segment for
 // matching, so an encoded "/" inside a segment never splits it. In the query
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,5 +35,10 @@ struct RouteLocation {
 };
 
 QString locationWithQuery(const QString& path, const QueryParameters& query);
+
+// `pattern` with each ":name" segment replaced by its value, encoded so that
+// it stays one segment; a value not given leaves its segment empty, which no
+// route matches.
+QString locationFromPattern(const QString& pattern, const std::map<QString, QString>& parameters);
 
 }  // namespace morvado

@@ -23,6 +23,9 @@ struct RouteState {
     auto found = pathParameters.find(key);
     return found != pathParameters.end() ? found->second : QString();
   }
+  // The parameter read as a whole number; none when absent or not one ("12.5", "x").
+  std::optional<qint64> queryNumber(const QString& key) const;
+  std::optional<qint64> pathNumber(const QString& key) const;
 };
 
 }  // namespace morvado

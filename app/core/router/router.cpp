@@ -2,6 +2,8 @@
 
 #include "core/router/route_pattern.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace morvado {
@@ -19,6 +21,12 @@ bool startsWith(const std::vector<quint64>& ids, const std::vector<quint64>& pre
 
 }  // namespace
 
+Router::Hold::Hold(Router& router) : router_(router) { ++router_.holds_; }
+
+Router::Hold::~Hold() {
+  if (--router_.holds_ == 0) router_.applyRequests();
+}
+
 Router::Router(RouterConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {
   if (config_.refreshListenable) {
     refreshSubscription_ = config_.refreshListenable->addListener([this](const int&) { refresh(); });
@@ -28,19 +36,38 @@ Router::Router(RouterConfig config, QObject* parent) : QObject(parent), config_(
 
 Router::~Router() = default;
 
+void Router::request(std::function<void()> navigation) {
+  requests_.push_back(std::move(navigation));
+  if (holds_ == 0) applyRequests();
+}
+
+// A request applied here may ask for more; they queue up behind it.
+void Router::applyRequests() {
+  if (applying_) return;
+  applying_ = true;
+  const auto done = qScopeGuard([this] { applying_ = false; });
+  while (!requests_.empty() && holds_ == 0) {
+    const std::function<void()> next = std::move(requests_.front());
+    requests_.pop_front();
+    next();
+  }
+}
+
 void Router::go(const QString& location) {
-  changeStacks([this, &location] { replaceWith(resolve(location)); });
+  request([this, location] { changeStacks([this, &location] { replaceWith(resolve(location)); }); });
 }
 
 void Router::push(const QString& location) {
-  changeStacks([this, &location] {
-    RoutePage next = resolve(location);
-    if (next.inShell) {
-      fullScreenPages_.clear();
-      shellPages_.push_back(std::move(next));
-    } else {
-      fullScreenPages_.push_back(std::move(next));
-    }
+  request([this, location] {
+    changeStacks([this, &location] {
+      RoutePage next = resolve(location);
+      if (next.inShell) {
+        fullScreenPages_.clear();
+        shellPages_.push_back(std::move(next));
+      } else {
+        fullScreenPages_.push_back(std::move(next));
+      }
+    });
   });
 }
 
@@ -51,22 +78,27 @@ bool Router::canPop() const {
 
 bool Router::pop() {
   if (!canPop()) return false;
-  changeStacks([this] {
-    if (!fullScreenPages_.empty()) {
-      fullScreenPages_.pop_back();
-    } else {
-      shellPages_.pop_back();
-    }
+  request([this] {
+    if (!canPop()) return;
+    changeStacks([this] {
+      if (!fullScreenPages_.empty()) {
+        fullScreenPages_.pop_back();
+      } else {
+        shellPages_.pop_back();
+      }
+    });
   });
   return true;
 }
 
 void Router::refresh() {
-  changeStacks([this] {
-    recheckLowerPages();
-    const RoutePage top = current();
-    RoutePage resolved = resolve(top.state.location.text);
-    if (redirected(top, resolved)) replaceWith(std::move(resolved));
+  request([this] {
+    changeStacks([this] {
+      recheckLowerPages();
+      const RoutePage top = current();
+      RoutePage resolved = resolve(top.state.location.text);
+      if (redirected(top, resolved)) replaceWith(std::move(resolved));
+    });
   });
 }
 
@@ -80,7 +112,7 @@ RoutePage Router::resolve(const QString& location) {
   for (;;) {
     const std::optional<RouteLocation> parsed = RouteLocation::parse(next);
     if (!parsed) return errorPage(next, QStringLiteral("There is no page at %1.").arg(next));
-    const std::optional<QString> redirect = config_.redirect ? config_.redirect(*parsed) : std::nullopt;
+    const std::optional<QString> redirect = config_.redirect ? config_.redirect(*parsed, covering(*parsed)) : std::nullopt;
     if (!redirect || *redirect == next) return match(*parsed);
     chain.append(*redirect);
     if (chain.size() > kMaxRedirects + 1) {
@@ -90,22 +122,32 @@ RoutePage Router::resolve(const QString& location) {
   }
 }
 
-RoutePage Router::match(const RouteLocation& location) {
-  const auto find = [&location](const std::vector<Route>& routes) -> std::pair<const Route*, RouteState> {
-    for (const Route& route : routes) {
-      if (auto parameters = matchRoutePattern(route.path, location.segments)) {
-        return {&route, RouteState{location, route.path, std::move(*parameters), QString()}};
-      }
-    }
-    return {nullptr, RouteState()};
-  };
+std::pair<const Route*, bool> Router::find(const QStringList& segments) const {
   if (config_.shell) {
-    auto [route, state] = find(config_.shell->routes);
-    if (route) return page(route, true, std::move(state));
+    for (const Route& route : config_.shell->routes) {
+      if (matchRoutePattern(route.path, segments)) return {&route, true};
+    }
   }
-  auto [route, state] = find(config_.routes);
-  if (route) return page(route, false, std::move(state));
-  return errorPage(location.text, QStringLiteral("There is no page at %1.").arg(location.text));
+  for (const Route& route : config_.routes) {
+    if (matchRoutePattern(route.path, segments)) return {&route, false};
+  }
+  return {nullptr, false};
+}
+
+const Route* Router::covering(const RouteLocation& location) const {
+  QStringList segments = location.segments;
+  for (;;) {
+    if (const Route* route = find(segments).first) return route;
+    if (segments.isEmpty()) return nullptr;
+    segments.removeLast();
+  }
+}
+
+RoutePage Router::match(const RouteLocation& location) {
+  const auto [route, inShell] = find(location.segments);
+  if (!route) return errorPage(location.text, QStringLiteral("There is no page at %1.").arg(location.text));
+  std::map<QString, QString> parameters = *matchRoutePattern(route->path, location.segments);
+  return page(route, inShell, RouteState{location, route->path, std::move(parameters), QString()});
 }
 
 RoutePage Router::errorPage(const QString& location, const QString& message) {
@@ -176,6 +218,7 @@ Router::StackSnapshot Router::shellSnapshot() const {
 }
 
 void Router::changeStacks(const std::function<void()>& change) {
+  const Hold hold(*this);
   const StackSnapshot rootBefore = rootSnapshot();
   const StackSnapshot shellBefore = shellSnapshot();
   change();

@@ -15,6 +15,10 @@
 // go() replaces: a shell page becomes the shell's only page and the pages
 // above the shell close; a full-screen page replaces those above the shell
 // and leaves the shell's page below it, so going back returns there.
+//
+// The stacks never change while a change is being shown: a navigation asked
+// for then (by a page's builder, an observer, a refresh) waits, and is
+// applied once the view has caught up.
 #pragma once
 
 #include "core/providers/state_notifier.h"
@@ -27,6 +31,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,8 +39,10 @@
 
 namespace morvado {
 
-// Gives the location to go to instead, or none to stay.
-using Redirect = std::function<std::optional<QString>(const RouteLocation&)>;
+// Gives the location to go to instead, or none to stay. `route` covers the
+// location: the route it names or, for an address below one ("/stock/low"),
+// the nearest route above it; null when there is none.
+using Redirect = std::function<std::optional<QString>(const RouteLocation& location, const Route* route)>;
 
 struct RouterConfig {
   std::optional<ShellRoute> shell;
@@ -61,12 +68,26 @@ class Router : public QObject {
  public:
   static constexpr int kMaxRedirects = 5;
 
+  // While one lives, navigations wait; they are applied in order when the
+  // last one ends. The view holds one while it builds pages.
+  class Hold {
+   public:
+    explicit Hold(Router& router);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    Router& router_;
+  };
+
   explicit Router(RouterConfig config, QObject* parent = nullptr);
   ~Router() override;
 
   void go(const QString& location);
   void push(const QString& location);
-  // False when there is no page below the current one.
+  // False when there is no page below the current one. Asked for while a
+  // change is shown, it goes back from the page on top when its turn comes.
   bool pop();
   bool canPop() const;
   // Runs the redirect again for every page on the stacks.
@@ -90,8 +111,15 @@ class Router : public QObject {
     std::optional<RouteInfo> top;
   };
 
+  // Runs `navigation` now, or once no hold is left.
+  void request(std::function<void()> navigation);
+  void applyRequests();
+
   RoutePage resolve(const QString& location);
   RoutePage match(const RouteLocation& location);
+  // The first route matching `segments`, and whether it is a shell route.
+  std::pair<const Route*, bool> find(const QStringList& segments) const;
+  const Route* covering(const RouteLocation& location) const;
   RoutePage errorPage(const QString& location, const QString& message);
   RoutePage page(const Route* route, bool inShell, RouteState state);
   void replaceWith(RoutePage page);
@@ -108,6 +136,9 @@ class Router : public QObject {
   std::vector<RoutePage> fullScreenPages_;
   quint64 nextId_ = 1;
   Subscription refreshSubscription_;
+  std::deque<std::function<void()>> requests_;
+  int holds_ = 0;
+  bool applying_ = false;
 };
 
 }  // namespace morvado

@@ -21,6 +21,8 @@ QWidget* RouterView::currentPage() const {
 }
 
 void RouterView::sync() {
+  // A builder that navigates must not change the stacks walked here.
+  const Router::Hold hold(*router_);
   syncShell();
   const auto& fullScreen = router_->fullScreenPages();
   syncPages(fullScreen, fullScreenWidgets_, rootLayout_);
@@ -44,7 +46,7 @@ void RouterView::syncShell() {
   if (building) {
     auto* pageArea = new QWidget(this);
     shellLayout_ = new QStackedLayout(pageArea);
-    shellFrame_ = router_->shellRoute()->builder(top.state.location.path, pageArea).release();
+    shellFrame_ = router_->shellRoute()->builder(*router_, top.state.location.path, pageArea).release();
     rootLayout_->addWidget(shellFrame_);
   }
   syncPages(pages, shellWidgets_, shellLayout_);

@@ -4,14 +4,9 @@
 
 #include "core/providers/state_notifier.h"
 
-#include <QString>
-
 namespace morvado {
 
 // True when staff PIN login is off, or the signed-in member is no cashier.
 inline const StateProvider<bool> canManageProvider{"canManageProvider", [](Ref&) { return true; }};
-
-// The owner's screens: these paths and every path below them.
-bool isAdminOnlyRoute(const QString& path);
 
 }  // namespace morvado

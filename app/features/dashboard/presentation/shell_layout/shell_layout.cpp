@@ -3,8 +3,6 @@
 #include "core/analytics/app_analytics.h"
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
-#include "core/providers/core_providers.h"
-#include "core/services/backup/backup_scheduler.h"
 #include "core/services/update/update_notifier.h"
 #include "core/utils/ui_thread.h"
 #include "core/widgets/app_theme.h"
@@ -12,17 +10,16 @@
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "core/widgets/update/update_dialog.h"
+#include "features/billing/presentation/billing_routes.h"
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
 #include "features/dashboard/presentation/shell_layout/shell_page_background.h"
 #include "features/hardware/presentation/printer_status_notifier.h"
 #include "features/notifications/presentation/notification_watchers.h"
-#include "features/owner/data/owner_dashboard_sync.h"
+#include "features/notifications/presentation/notifications_routes.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/table_management_settings.h"
-#include "features/waiter/presentation/waiter_server_watcher.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -30,40 +27,17 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
-#include <chrono>
-
 namespace morvado {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kMeasuringAttempts = 20;
-constexpr auto kUpdateCheckDelay = 3s;
-constexpr auto kBackupCheckDelay = 8s;
-
-Task<void> delayedUpdateCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
-  co_await clock->delay(kUpdateCheckDelay);
-  if (!shell) co_return;
-  auto updater = container->notifier(updateProvider);
-  co_await updater->checkForUpdate();
-  const UpdateState state = updater->state();
-  if (!state.updateAvailable || state.dismissed || !shell) co_return;
-  co_await maybeShowUpdateDialog(shell.data(), state);
-}
-
-Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
-  co_await clock->delay(kBackupCheckDelay);
-  if (!shell) co_return;
-  auto scheduler = container->read(backupSchedulerProvider);
-  co_await scheduler->checkAndRunIfDue();
-}
 
 }  // namespace
 
-ShellLayout::ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak_ptr<Router>> router,
-                         const QString& path, QWidget* pageArea, QWidget* parent)
-    : ShellFrame(parent), container_(container), router_(std::move(router)), location_(path), pageArea_(pageArea) {
+ShellLayout::ShellLayout(ProviderContainer& container, Router& router, const QString& path, QWidget* pageArea,
+                         QWidget* parent)
+    : ShellFrame(parent), container_(container), router_(&router), location_(path), pageArea_(pageArea) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -93,16 +67,8 @@ ShellLayout::ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak
                                              [this](const OnboardingState& state) { onOnboardingChanged(state); }));
   lastOnboarding_ = container_.read(onboardingProvider);
 
-  startAppServices();
-}
-
-void ShellLayout::startAppServices() {
   updateSelectedIndex();
   spawn(container_.read(appAnalyticsProvider)->trackNavigation(location_));
-  startNotificationWatchers(container_, this);
-  startWaiterServerWatcher(container_, this);
-  container_.read(ownerDashboardSyncProvider)->start();
-  container_.read(usageHeartbeatProvider)->start();
 }
 
 void ShellLayout::showEvent(QShowEvent* event) {
@@ -116,13 +82,9 @@ void ShellLayout::showEvent(QShowEvent* event) {
   });
 }
 
-// The delays are counted from the first frame and are not cancelled when the
-// shell goes; each only checks that the shell is still there.
 void ShellLayout::afterFirstFrame() {
   maybeStartSpotlightTour();
-  auto clock = container_.read(clockProvider);
-  spawn(delayedUpdateCheck(QPointer<ShellLayout>(this), &container_, clock));
-  spawn(delayedBackupCheck(QPointer<ShellLayout>(this), &container_, clock));
+  emit firstFrameShown();
 }
 
 void ShellLayout::setLocation(const QString& path) {
@@ -130,7 +92,7 @@ void ShellLayout::setLocation(const QString& path) {
   location_ = path;
   updateSelectedIndex();
   spawn(container_.read(appAnalyticsProvider)->trackNavigation(path));
-  if (path == QStringLiteral("/billing")) spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
+  if (path == billingLocation()) spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
 }
 
 bool ShellLayout::customersVisible() const { return container_.read(customerModuleVisibleProvider); }
@@ -140,7 +102,7 @@ QString ShellLayout::text(const char* key) const {
 }
 
 void ShellLayout::go(const QString& location) {
-  if (auto router = router_->lock()) router->go(location);
+  if (router_) router_->go(location);
 }
 
 void ShellLayout::updateSelectedIndex() {
@@ -296,7 +258,7 @@ void ShellLayout::showMoreSheet() {
   notifications->setBadge(unread > 0, QString::number(unread), QColor(0xD3, 0x2F, 0x2F));
   connect(notifications, &ShellNavButton::clicked, this, [this, sheet] {
     sheet->close();
-    if (auto router = router_->lock()) router->push(QStringLiteral("/notifications"));
+    if (router_) router_->push(notificationsLocation());
   });
   column->addWidget(notifications);
 

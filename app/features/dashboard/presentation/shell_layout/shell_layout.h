@@ -1,8 +1,7 @@
 // The frame around every page of the shell: a side rail on wide windows, a
 // bottom bar with a More sheet on compact ones, the printer status bar and the
-// light/dark switch. It keeps the highlighted entry in step with the location,
-// starts the app-wide watchers once, runs the delayed start-up checks, and
-// hosts the welcome tour.
+// light/dark switch. It keeps the highlighted entry in step with the location
+// and hosts the welcome tour.
 #pragma once
 
 #include "core/onboarding/onboarding_notifier.h"
@@ -18,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,9 +39,9 @@ class ShellLayout : public ShellFrame {
   static constexpr int kRailExtended = 200;
   static constexpr int kBottomBarHeight = 64;
 
-  // `router` is filled once the router exists; the shell navigates through it.
-  ShellLayout(ProviderContainer& container, std::shared_ptr<std::weak_ptr<Router>> router, const QString& path,
-              QWidget* pageArea, QWidget* parent = nullptr);
+  // The shell navigates through `router`, which builds it.
+  ShellLayout(ProviderContainer& container, Router& router, const QString& path, QWidget* pageArea,
+              QWidget* parent = nullptr);
 
   void setLocation(const QString& path) override;
   // What choosing navigation entry `index` does.
@@ -61,12 +59,15 @@ class ShellLayout : public ShellFrame {
   const std::vector<ShellNavButton*>& navButtons() const { return navButtons_; }
   PrinterStatusBar* printerStatusBar() const { return printerBar_; }
 
+ signals:
+  // Once, after the shell's first frame; the register's delayed checks count from here.
+  void firstFrameShown();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void startAppServices();
   void afterFirstFrame();
   void followWindowWidth();
   void updateSelectedIndex();
@@ -90,7 +91,7 @@ class ShellLayout : public ShellFrame {
   WidgetKey* keyForTourTarget(const QString& targetId);
 
   ProviderContainer& container_;
-  std::shared_ptr<std::weak_ptr<Router>> router_;
+  QPointer<Router> router_;
   QString location_;
   int selectedIndex_ = 0;
   bool railExtended_ = false;

@@ -1,11 +1,11 @@
-// The register's route table: the shell's pages and the full-screen ones,
-// the arguments each takes from its location, and the redirects that keep
-// staff without manage rights out of the owner's screens. It opens on
-// "/dashboard"; a change of "may manage" runs the redirects again at once.
+// The register's router: the routes every feature adds, the shell around the
+// shell's pages, and the one redirect that reads each route's access rule. It
+// opens on the dashboard; a change of "may manage" runs the redirect again at
+// once for the pages on the stacks.
 //
 //   Subscription keep = container.listen(goRouterProvider, [](auto&) {});   // what the root app holds
 //   auto* view = new RouterView(container.read(goRouterProvider), root);
-//   container.read(goRouterProvider)->push("/stock?filter=low");
+//   container.read(goRouterProvider)->push(stockLocation("low"));
 #pragma once
 
 #include "core/providers/provider.h"
@@ -17,7 +17,7 @@ namespace morvado {
 
 std::shared_ptr<Router> goRouter(Ref& ref);
 
-// Lives while watched; watched again after it went, it starts over on "/dashboard".
+// Lives while watched; watched again after it went, it starts over on the dashboard.
 inline const Provider<std::shared_ptr<Router>> goRouterProvider{
     "goRouterProvider", [](Ref& ref) { return goRouter(ref); }, Disposal::AutoDispose};
 

@@ -1,0 +1,57 @@
+#include "app/register_services.h"
+
+#include "core/providers/core_providers.h"
+#include "core/services/backup/backup_scheduler.h"
+#include "core/services/update/update_notifier.h"
+#include "core/widgets/update/update_dialog.h"
+#include "features/notifications/presentation/notification_watchers.h"
+#include "features/owner/data/owner_dashboard_sync.h"
+#include "features/waiter/presentation/waiter_server_watcher.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+namespace morvado {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kUpdateCheckDelay = 3s;
+constexpr auto kBackupCheckDelay = 8s;
+
+Task<void> delayedUpdateCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
+  co_await clock->delay(kUpdateCheckDelay);
+  if (!shell) co_return;
+  auto updater = container->notifier(updateProvider);
+  co_await updater->checkForUpdate();
+  const UpdateState state = updater->state();
+  if (!state.updateAvailable || state.dismissed || !shell) co_return;
+  co_await maybeShowUpdateDialog(shell.data(), state);
+}
+
+Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {
+  co_await clock->delay(kBackupCheckDelay);
+  if (!shell) co_return;
+  auto scheduler = container->read(backupSchedulerProvider);
+  co_await scheduler->checkAndRunIfDue();
+}
+
+}  // namespace
+
+void startRegisterServices(ProviderContainer& container, ShellLayout& shell) {
+  startNotificationWatchers(container, &shell);
+  startWaiterServerWatcher(container, &shell);
+  container.read(ownerDashboardSyncProvider)->start();
+  container.read(usageHeartbeatProvider)->start();
+  QObject::connect(
+      &shell, &ShellLayout::firstFrameShown, &shell,
+      [shell = QPointer<ShellLayout>(&shell), container = &container] {
+        auto clock = container->read(clockProvider);
+        spawn(delayedUpdateCheck(shell, container, clock));
+        spawn(delayedBackupCheck(shell, container, clock));
+      },
+      Qt::SingleShotConnection);
+}
+
+}  // namespace morvado

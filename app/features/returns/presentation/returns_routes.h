@@ -1,0 +1,11 @@
+// The sales returns screen, full-screen, for those who may manage.
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/router/route_table.h"
+
+namespace morvado {
+
+void addReturnsRoutes(RouteTable& routes, ProviderContainer& container);
+
+}  // namespace morvado
