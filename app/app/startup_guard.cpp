@@ -2,7 +2,7 @@
 
 #include "app/startup_error_screen.h"
 #include "core/logging/app_log.h"
-#include "core/utils/error_text.h"
+#include "core/logging/error_text.h"
 
 namespace morvado {
 

@@ -12,7 +12,7 @@
 #include "core/providers/core_providers.h"
 #include "core/utils/app_paths.h"
 #include "core/utils/clock.h"
-#include "core/utils/error_text.h"
+#include "core/logging/error_text.h"
 #include "core/utils/run_task.h"
 #include "core/utils/time_limit.h"
 #include "core/widgets/app_fonts.h"
