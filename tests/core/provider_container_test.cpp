@@ -9,6 +9,8 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,6 +218,28 @@ TEST_F(ProviderContainerTest, FamilyGivesOneProviderPerArgument) {
   ProviderContainer container;
   EXPECT_EQ(container.read(categoryTitle(3)), "Category 3");
   EXPECT_EQ(container.read(categoryTitle(std::nullopt)), "All");
+}
+
+// Counts the jobs posted to the event loop as they run.
+class PostedJobCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) ++count;
+    return false;
+  }
+};
+
+TEST_F(ProviderContainerTest, ManyReadsInOneTurnLeaveOneDisposeCheck) {
+  ProviderContainer container;
+  settle();
+  PostedJobCounter jobs;
+  QCoreApplication::instance()->installEventFilter(&jobs);
+  for (int i = 0; i < 100; ++i) container.read(autoServiceProvider);
+  settle();
+  QCoreApplication::instance()->removeEventFilter(&jobs);
+  EXPECT_EQ(jobs.count, 1);
+  EXPECT_FALSE(container.exists(autoServiceProvider));
 }
 
 TEST_F(ProviderContainerTest, DestroyingTheContainerDisposesEverythingAndOutlivingSubscriptionsAreHarmless) {
