@@ -220,6 +220,34 @@ TEST_F(ProviderContainerTest, FamilyGivesOneProviderPerArgument) {
   EXPECT_EQ(container.read(categoryTitle(std::nullopt)), "All");
 }
 
+// A bill id that counts its live copies, to see whether a family still holds one.
+struct CountedBillId {
+  static inline int liveCopies = 0;
+  int id;
+  explicit CountedBillId(int value) : id(value) { ++liveCopies; }
+  CountedBillId(const CountedBillId& other) : id(other.id) { ++liveCopies; }
+  ~CountedBillId() { --liveCopies; }
+  bool operator<(const CountedBillId& other) const { return id < other.id; }
+};
+
+TEST_F(ProviderContainerTest, AutoDisposeFamilyMembersGoOnceUnused) {
+  const ProviderFamily<CountedBillId, Provider<QString>> billTitle{
+      "billTitle", [](Ref&, const CountedBillId& bill) { return QStringLiteral("Bill %1").arg(bill.id); },
+      Disposal::AutoDispose};
+  ProviderContainer container;
+  Subscription listening = container.listen(billTitle(CountedBillId(7)), [](const QString&) {});
+  for (int id = 100; id < 150; ++id) EXPECT_EQ(container.read(billTitle(CountedBillId(id))), QStringLiteral("Bill %1").arg(id));
+  settle();
+  EXPECT_GT(CountedBillId::liveCopies, 0);  // bill 7 is still listened to
+  EXPECT_EQ(&billTitle(CountedBillId(7)), &billTitle(CountedBillId(7)));
+  EXPECT_TRUE(container.exists(billTitle(CountedBillId(7))));
+
+  listening.cancel();
+  settle();
+  EXPECT_EQ(CountedBillId::liveCopies, 0);
+  EXPECT_EQ(container.read(billTitle(CountedBillId(7))), "Bill 7");
+}
+
 // Counts the jobs posted to the event loop as they run.
 class PostedJobCounter : public QObject {
  public:

@@ -19,6 +19,14 @@ std::logic_error cycleError(const ProviderBase& provider) {
 
 }  // namespace
 
+ElementBase::ElementBase(ProviderContainer& container, const ProviderBase& provider)
+    : container_(container), provider_(provider) {
+  provider_.retain();
+}
+
+// The provider may go with its last element: nothing here touches it afterwards.
+ElementBase::~ElementBase() { provider_.release(); }
+
 void ElementBase::ensureBuilt() {
   if (built_) {
     if (buildError_) std::rethrow_exception(buildError_);
@@ -165,7 +173,10 @@ Subscription Ref::keepAlive() {
 }
 
 ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
-  for (auto& override : overrides) overrides_[override.provider] = std::move(override);
+  for (auto& override : overrides) {
+    const ProviderBase* provider = override.provider;
+    if (overrides_.insert_or_assign(provider, std::move(override)).second) provider->retain();
+  }
 }
 
 ProviderContainer::~ProviderContainer() {
@@ -173,6 +184,7 @@ ProviderContainer::~ProviderContainer() {
   const std::vector<ElementBase*> order = buildOrder_;
   for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->dropValue();
   elements_.clear();
+  for (const auto& [provider, override] : overrides_) provider->release();
 }
 
 ElementBase& ProviderContainer::elementFor(const ProviderBase& provider) {

@@ -57,6 +57,14 @@ class ProviderBase {
   virtual std::unique_ptr<ElementBase> createElement(ProviderContainer& container) const = 0;
 
  private:
+  friend class ElementBase;
+  friend class ProviderContainer;
+
+  // A container starts or stops using this provider (an element or an override
+  // of it); a family member lets itself go after its last use.
+  virtual void retain() const {}
+  virtual void release() const {}
+
   std::string name_;
   Disposal disposal_;
 };
@@ -70,9 +78,8 @@ struct ProviderOverride {
 // Where one provider's value lives in one container.
 class ElementBase {
  public:
-  ElementBase(ProviderContainer& container, const ProviderBase& provider)
-      : container_(container), provider_(provider) {}
-  virtual ~ElementBase() = default;
+  ElementBase(ProviderContainer& container, const ProviderBase& provider);
+  virtual ~ElementBase();
   ElementBase(const ElementBase&) = delete;
   ElementBase& operator=(const ElementBase&) = delete;
 
