@@ -23,8 +23,15 @@ struct Database {
   bool open = true;
 };
 
+enum class Flush { OnDispose, WhenDestroyed };
+
 struct Repository {
   std::shared_ptr<Database> database;
+  Flush flushes;
+  Repository(std::shared_ptr<Database> used, Flush when) : database(std::move(used)), flushes(when) {}
+  ~Repository() {
+    if (flushes == Flush::WhenDestroyed) flush();
+  }
   void flush() const { events.push_back(database->open ? "repository flushed" : "repository flushed to a closed database"); }
 };
 
@@ -37,17 +44,23 @@ const Provider<std::shared_ptr<Database>> databaseProvider{"databaseProvider", [
   return database;
 }};
 
-std::shared_ptr<Repository> openRepository(Ref& ref, std::shared_ptr<Database> database) {
-  auto repository = std::make_shared<Repository>(Repository{std::move(database)});
-  ref.onDispose([repository] { repository->flush(); });
+std::shared_ptr<Repository> openRepository(Ref& ref, std::shared_ptr<Database> database, Flush flushes) {
+  auto repository = std::make_shared<Repository>(std::move(database), flushes);
+  if (flushes == Flush::OnDispose) ref.onDispose([repository] { repository->flush(); });
   return repository;
 }
 
 const Provider<std::shared_ptr<Repository>> watchingRepositoryProvider{
-    "watchingRepositoryProvider", [](Ref& ref) { return openRepository(ref, ref.watch(databaseProvider)); }};
+    "watchingRepositoryProvider",
+    [](Ref& ref) { return openRepository(ref, ref.watch(databaseProvider), Flush::OnDispose); }};
 
 const Provider<std::shared_ptr<Repository>> readingRepositoryProvider{
-    "readingRepositoryProvider", [](Ref& ref) { return openRepository(ref, ref.read(databaseProvider)); }};
+    "readingRepositoryProvider",
+    [](Ref& ref) { return openRepository(ref, ref.read(databaseProvider), Flush::OnDispose); }};
+
+const Provider<std::shared_ptr<Repository>> flushingWhenDestroyedRepositoryProvider{
+    "flushingWhenDestroyedRepositoryProvider",
+    [](Ref& ref) { return openRepository(ref, ref.watch(databaseProvider), Flush::WhenDestroyed); }};
 
 struct TeardownCase {
   const char* name;
@@ -70,6 +83,8 @@ TEST_P(DependentsGoFirst, ARepositoryIsDisposedBeforeItsDatabase) {
 INSTANTIATE_TEST_SUITE_P(Teardown, DependentsGoFirst,
                          ::testing::Values(TeardownCase{"containerGoesWithAWatcher", &watchingRepositoryProvider, false},
                                            TeardownCase{"containerGoesWithAReader", &readingRepositoryProvider, false},
+                                           TeardownCase{"containerGoesWithAValueThatFlushesWhenDestroyed",
+                                                        &flushingWhenDestroyedRepositoryProvider, false},
                                            TeardownCase{"databaseInvalidated", &watchingRepositoryProvider, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

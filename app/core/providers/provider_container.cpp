@@ -181,8 +181,13 @@ ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
 
 ProviderContainer::~ProviderContainer() {
   disposing_ = true;
+  // Each value goes whole, disposed and destroyed, before what its build used.
   const std::vector<ElementBase*> order = buildOrder_;
-  for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->dropValue();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    ElementBase* element = *it;
+    element->dropValue();
+    elements_.erase(&element->provider());
+  }
   elements_.clear();
   for (const auto& [provider, override] : overrides_) provider->release();
 }
