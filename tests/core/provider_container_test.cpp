@@ -9,6 +9,8 @@
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,6 +218,56 @@ TEST_F(ProviderContainerTest, FamilyGivesOneProviderPerArgument) {
   ProviderContainer container;
   EXPECT_EQ(container.read(categoryTitle(3)), "Category 3");
   EXPECT_EQ(container.read(categoryTitle(std::nullopt)), "All");
+}
+
+// A bill id that counts its live copies, to see whether a family still holds one.
+struct CountedBillId {
+  static inline int liveCopies = 0;
+  int id;
+  explicit CountedBillId(int value) : id(value) { ++liveCopies; }
+  CountedBillId(const CountedBillId& other) : id(other.id) { ++liveCopies; }
+  ~CountedBillId() { --liveCopies; }
+  bool operator<(const CountedBillId& other) const { return id < other.id; }
+};
+
+TEST_F(ProviderContainerTest, AutoDisposeFamilyMembersGoOnceUnused) {
+  const ProviderFamily<CountedBillId, Provider<QString>> billTitle{
+      "billTitle", [](Ref&, const CountedBillId& bill) { return QStringLiteral("Bill %1").arg(bill.id); },
+      Disposal::AutoDispose};
+  ProviderContainer container;
+  Subscription listening = container.listen(billTitle(CountedBillId(7)), [](const QString&) {});
+  for (int id = 100; id < 150; ++id) EXPECT_EQ(container.read(billTitle(CountedBillId(id))), QStringLiteral("Bill %1").arg(id));
+  settle();
+  EXPECT_GT(CountedBillId::liveCopies, 0);  // bill 7 is still listened to
+  EXPECT_EQ(&billTitle(CountedBillId(7)), &billTitle(CountedBillId(7)));
+  EXPECT_TRUE(container.exists(billTitle(CountedBillId(7))));
+
+  listening.cancel();
+  settle();
+  EXPECT_EQ(CountedBillId::liveCopies, 0);
+  EXPECT_EQ(container.read(billTitle(CountedBillId(7))), "Bill 7");
+}
+
+// Counts the jobs posted to the event loop as they run.
+class PostedJobCounter : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MetaCall) ++count;
+    return false;
+  }
+};
+
+TEST_F(ProviderContainerTest, ManyReadsInOneTurnLeaveOneDisposeCheck) {
+  ProviderContainer container;
+  settle();
+  PostedJobCounter jobs;
+  QCoreApplication::instance()->installEventFilter(&jobs);
+  for (int i = 0; i < 100; ++i) container.read(autoServiceProvider);
+  settle();
+  QCoreApplication::instance()->removeEventFilter(&jobs);
+  EXPECT_EQ(jobs.count, 1);
+  EXPECT_FALSE(container.exists(autoServiceProvider));
 }
 
 TEST_F(ProviderContainerTest, DestroyingTheContainerDisposesEverythingAndOutlivingSubscriptionsAreHarmless) {

@@ -1,55 +1,113 @@
 #include "core/providers/provider_container.h"
 
+#include "core/logging/app_log.h"
 #include "core/utils/ui_thread.h"
 
+#include <QString>
+
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace morvado {
 
+namespace {
+
+std::logic_error cycleError(const ProviderBase& provider) {
+  return std::logic_error("Provider " + provider.name() + " depends on itself");
+}
+
+}  // namespace
+
+ElementBase::ElementBase(ProviderContainer& container, const ProviderBase& provider)
+    : container_(container), provider_(provider) {
+  provider_.retain();
+}
+
+// The provider may go with its last element: nothing here touches it afterwards.
+ElementBase::~ElementBase() { provider_.release(); }
+
 void ElementBase::ensureBuilt() {
-  if (built_) return;
-  if (building_) throw std::logic_error("Provider " + provider_.name() + " depends on itself");
+  if (built_) {
+    if (buildError_) std::rethrow_exception(buildError_);
+    return;
+  }
+  if (building_) throw cycleError(provider_);
   building_ = true;
   buildLifetime_.renew();
   Ref ref(*this);
   try {
     build(ref);
   } catch (...) {
-    building_ = false;
-    forgetDependencies();
-    throw;
+    // What it watched before failing stays watched: a change there builds it again.
+    buildError_ = std::current_exception();
   }
   building_ = false;
   built_ = true;
+  container_.recordBuilt(*this);
+  if (buildError_) std::rethrow_exception(buildError_);
 }
 
 void ElementBase::invalidate() {
   if (!built_ || container_.disposing()) return;
-  dropValue();
-  const std::set<ElementBase*> watchers = dependents_;
-  if (!listeners_.empty()) {
-    ensureBuilt();
-    notifyListeners();
-  }
-  for (ElementBase* watcher : watchers) {
-    if (dependents_.count(watcher) > 0) watcher->invalidate();
-  }
-  container_.scheduleDisposeCheck(provider_);
+  propagateChange(true);
 }
 
 void ElementBase::notifyChanged() {
-  if (building_ || !built_ || container_.disposing()) return;
-  notifyListeners();
-  const std::set<ElementBase*> watchers = dependents_;
-  for (ElementBase* watcher : watchers) {
-    if (dependents_.count(watcher) > 0) watcher->invalidate();
+  if (building_ || !built_ || buildError_ || container_.disposing()) return;
+  propagateChange(false);
+}
+
+// Every value that depends on this one goes first, dependents before what they
+// depend on. The rebuilds then pull what they watch, so each is built once and
+// only from current values, and listeners are told in dependency order.
+// A disposer or listener that runs the event loop may let an element go meanwhile.
+void ElementBase::propagateChange(bool dropSelf) {
+  std::vector<std::pair<ElementBase*, LifetimeWatch>> order;
+  for (ElementBase* element : selfAndDependentsInOrder()) order.emplace_back(element, element->lifetime_.watch());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (it->second.alive() && (it->first != this || dropSelf)) it->first->dropValue();
+  }
+  for (auto& [element, alive] : order) {
+    if (alive.alive()) element->listenersOwed_ = true;
+  }
+  for (auto& [element, alive] : order) {
+    if (alive.alive()) element->refreshForListeners();
   }
 }
 
+std::vector<ElementBase*> ElementBase::selfAndDependentsInOrder() {
+  std::vector<ElementBase*> finished;
+  std::set<ElementBase*> seen;
+  auto visit = [&finished, &seen](auto& self, ElementBase* element) -> void {
+    if (!seen.insert(element).second) return;
+    for (ElementBase* dependent : element->dependents_) self(self, dependent);
+    finished.push_back(element);
+  };
+  visit(visit, this);
+  std::reverse(finished.begin(), finished.end());
+  return finished;
+}
+
+void ElementBase::refreshForListeners() {
+  // A listener that changed something meanwhile may have brought this one up to date already.
+  if (!std::exchange(listenersOwed_, false) || listeners_.empty()) return;
+  try {
+    ensureBuilt();
+  } catch (...) {
+    AppLog::e(QStringLiteral("Provider %1 could not be rebuilt").arg(QString::fromStdString(provider_.name())),
+              std::current_exception());
+    return;
+  }
+  notifyListeners();
+}
+
 void ElementBase::notifyListeners() {
+  const LifetimeWatch alive = lifetime_.watch();
   std::vector<int> ids;
   for (const auto& [id, listener] : listeners_) ids.push_back(id);
   for (int id : ids) {
+    if (!alive.alive()) return;
     auto found = listeners_.find(id);
     if (found == listeners_.end()) continue;
     auto listener = found->second;  // the listener may cancel itself
@@ -61,19 +119,17 @@ Subscription ElementBase::addListener(std::function<void()> onChange) {
   ensureBuilt();
   const int id = container_.nextListenerId();
   listeners_.emplace(id, std::move(onChange));
-  ProviderContainer* container = &container_;
-  const ProviderBase* provider = &provider_;
-  return Subscription([alive = container_.watch(), container, provider, id] {
-    if (!alive.alive() || container->disposing()) return;
-    if (ElementBase* element = container->findElement(*provider)) {
-      element->listeners_.erase(id);
-      container->scheduleDisposeCheck(*provider);
-    }
+  // Listened to, the element stays until the container goes, and its lifetime with it.
+  return Subscription([alive = lifetime_.watch(), this, id] {
+    if (!alive.alive() || container_.disposing()) return;
+    listeners_.erase(id);
+    container_.scheduleDisposeCheck(*this);
   });
 }
 
 void ElementBase::dropValue() {
   built_ = false;
+  buildError_ = nullptr;
   buildLifetime_.renew();
   buildSubscriptions_.clear();
   tearDown();
@@ -84,6 +140,8 @@ void ElementBase::dropValue() {
 }
 
 void ElementBase::watchDependency(ElementBase& dependency) {
+  // A dependency still building is a cycle; no edge, so the graph stays acyclic.
+  if (dependency.building_) throw cycleError(dependency.provider_);
   dependencies_.insert(&dependency);
   dependency.dependents_.insert(this);
 }
@@ -91,45 +149,47 @@ void ElementBase::watchDependency(ElementBase& dependency) {
 void ElementBase::forgetDependencies() {
   for (ElementBase* dependency : dependencies_) {
     dependency->dependents_.erase(this);
-    container_.scheduleDisposeCheck(dependency->provider());
+    container_.scheduleDisposeCheck(*dependency);
   }
   dependencies_.clear();
 }
 
 void Ref::invalidateSelf() {
   // Not during the build that asks for it: the rebuild would run inside it.
-  ProviderContainer* container = &element_.container();
-  const ProviderBase* provider = &element_.provider();
-  postToUi([alive = container->watch(), container, provider] {
-    if (alive.alive()) container->invalidate(*provider);
+  ElementBase* element = &element_;
+  postToUi([alive = element->lifetime_.watch(), element] {
+    if (alive.alive()) element->invalidate();
   });
 }
 
 Subscription Ref::keepAlive() {
   ++element_.keepAliveLinks_;
-  ProviderContainer* container = &element_.container();
-  const ProviderBase* provider = &element_.provider();
-  return Subscription([alive = container->watch(), container, provider] {
-    if (!alive.alive() || container->disposing()) return;
-    if (ElementBase* element = container->findElement(*provider)) {
-      --element->keepAliveLinks_;
-      container->scheduleDisposeCheck(*provider);
-    }
+  ElementBase* element = &element_;
+  return Subscription([alive = element->lifetime_.watch(), element] {
+    if (!alive.alive() || element->container().disposing()) return;
+    --element->keepAliveLinks_;
+    element->container().scheduleDisposeCheck(*element);
   });
 }
 
 ProviderContainer::ProviderContainer(std::vector<ProviderOverride> overrides) {
-  for (auto& override : overrides) overrides_[override.provider] = std::move(override);
+  for (auto& override : overrides) {
+    const ProviderBase* provider = override.provider;
+    if (overrides_.insert_or_assign(provider, std::move(override)).second) provider->retain();
+  }
 }
 
 ProviderContainer::~ProviderContainer() {
   disposing_ = true;
-  for (auto it = creationOrder_.rbegin(); it != creationOrder_.rend(); ++it) {
-    auto found = elements_.find(*it);
-    if (found == elements_.end()) continue;
-    found->second->dropValue();
+  // Each value goes whole, disposed and destroyed, before what its build used.
+  const std::vector<ElementBase*> order = buildOrder_;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    ElementBase* element = *it;
+    element->dropValue();
+    elements_.erase(&element->provider());
   }
   elements_.clear();
+  for (const auto& [provider, override] : overrides_) provider->release();
 }
 
 ElementBase& ProviderContainer::elementFor(const ProviderBase& provider) {
@@ -139,8 +199,8 @@ ElementBase& ProviderContainer::elementFor(const ProviderBase& provider) {
       override != overrides_.end() ? override->second.createElement(*this) : provider.createElement(*this);
   ElementBase& created = *element;
   elements_.emplace(&provider, std::move(element));
-  std::erase(creationOrder_, &provider);
-  creationOrder_.push_back(&provider);
+  // A value only read, or whose first build fails, has nobody to hold it.
+  scheduleDisposeCheck(created);
   return created;
 }
 
@@ -153,21 +213,29 @@ void ProviderContainer::invalidate(const ProviderBase& provider) {
   if (ElementBase* element = findElement(provider)) element->invalidate();
 }
 
-void ProviderContainer::scheduleDisposeCheck(const ProviderBase& provider) {
-  if (!provider.autoDisposes() || disposing_) return;
-  const ProviderBase* key = &provider;
-  postToUi([alive = watch(), this, key] {
-    if (alive.alive()) disposeIfUnused(key);
+void ProviderContainer::scheduleDisposeCheck(ElementBase& element) {
+  if (!element.provider().autoDisposes() || disposing_ || element.disposeCheckPending_) return;
+  element.disposeCheckPending_ = true;
+  ElementBase* target = &element;
+  postToUi([alive = element.lifetime_.watch(), this, target] {
+    if (!alive.alive()) return;
+    target->disposeCheckPending_ = false;
+    disposeIfUnused(*target);
   });
 }
 
-void ProviderContainer::disposeIfUnused(const ProviderBase* provider) {
-  auto found = elements_.find(provider);
-  if (found == elements_.end() || found->second->inUse()) return;
-  std::unique_ptr<ElementBase> element = std::move(found->second);
+void ProviderContainer::recordBuilt(ElementBase& element) {
+  std::erase(buildOrder_, &element);
+  buildOrder_.push_back(&element);
+}
+
+void ProviderContainer::disposeIfUnused(ElementBase& element) {
+  if (element.inUse()) return;
+  auto found = elements_.find(&element.provider());
+  std::unique_ptr<ElementBase> owned = std::move(found->second);
   elements_.erase(found);
-  std::erase(creationOrder_, provider);
-  element->dropValue();
+  std::erase(buildOrder_, &element);
+  owned->dropValue();
 }
 
 }  // namespace morvado

@@ -10,9 +10,15 @@
 //   subscription_ = container.listen(themeModeProvider, [this](ThemeMode m) { apply(m); });
 //   container.invalidate(appDatabaseProvider);                                // next read builds anew
 //
-// A value built with ref.watch(other) is rebuilt when `other` changes. An
-// AutoDispose provider lets its value go once nothing listens to or watches it
-// (checked at the next event-loop turn); KeepAlive values stay for the run.
+// A value built with ref.watch(other) is rebuilt when `other` changes. One
+// change rebuilds each dependent once, after everything it depends on is
+// current, so no listener sees old and new values mixed. A build that throws
+// leaves its provider holding the error (a read rethrows it) until something
+// it watches changes or it is invalidated; the rest of the change goes on.
+// An AutoDispose provider lets its value go once nothing listens to or watches
+// it (checked at the next event-loop turn); KeepAlive values stay for the run.
+// Values go before what their build used: dependents first, at invalidation
+// and when the container is destroyed.
 // References returned by read() are valid until that provider's next change.
 // Everything here runs on the UI thread.
 #pragma once
@@ -20,6 +26,8 @@
 #include "core/utils/lifetime.h"
 #include "core/utils/subscription.h"
 
+#include <concepts>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +57,14 @@ class ProviderBase {
   virtual std::unique_ptr<ElementBase> createElement(ProviderContainer& container) const = 0;
 
  private:
+  friend class ElementBase;
+  friend class ProviderContainer;
+
+  // A container starts or stops using this provider (an element or an override
+  // of it); a family member lets itself go after its last use.
+  virtual void retain() const {}
+  virtual void release() const {}
+
   std::string name_;
   Disposal disposal_;
 };
@@ -62,17 +78,17 @@ struct ProviderOverride {
 // Where one provider's value lives in one container.
 class ElementBase {
  public:
-  ElementBase(ProviderContainer& container, const ProviderBase& provider)
-      : container_(container), provider_(provider) {}
-  virtual ~ElementBase() = default;
+  ElementBase(ProviderContainer& container, const ProviderBase& provider);
+  virtual ~ElementBase();
   ElementBase(const ElementBase&) = delete;
   ElementBase& operator=(const ElementBase&) = delete;
 
   const ProviderBase& provider() const { return provider_; }
   ProviderContainer& container() const { return container_; }
 
+  // Builds the value if it is not there; rethrows the error of a failed build.
   void ensureBuilt();
-  // Drops the value; rebuilds at once when someone listens, and rebuilds watchers.
+  // Drops the value and its dependents' values; rebuilds at once those that someone listens to.
   void invalidate();
   Subscription addListener(std::function<void()> onChange);
   bool inUse() const { return !listeners_.empty() || !dependents_.empty() || keepAliveLinks_ > 0; }
@@ -91,6 +107,11 @@ class ElementBase {
   friend class Ref;
   friend class ProviderContainer;
 
+  // Brings this element and everything that depends on it up to date after a change of this one.
+  void propagateChange(bool dropSelf);
+  std::vector<ElementBase*> selfAndDependentsInOrder();
+  // Rebuilds the value for its listeners and tells them, once per change.
+  void refreshForListeners();
   void dropValue();
   void watchDependency(ElementBase& dependency);
   void forgetDependencies();
@@ -100,6 +121,9 @@ class ElementBase {
   const ProviderBase& provider_;
   bool built_ = false;
   bool building_ = false;
+  std::exception_ptr buildError_;
+  bool listenersOwed_ = false;
+  bool disposeCheckPending_ = false;
   std::map<int, std::function<void()>> listeners_;
   std::set<ElementBase*> dependents_;
   std::set<ElementBase*> dependencies_;
@@ -107,6 +131,7 @@ class ElementBase {
   std::vector<Subscription> buildSubscriptions_;
   int keepAliveLinks_ = 0;
   Lifetime buildLifetime_;
+  Lifetime lifetime_;
 };
 
 // An element whose value is an S.
@@ -143,10 +168,7 @@ class ProviderContainer {
 
   template <class P>
   const typename P::State& read(const P& provider) {
-    auto& element = static_cast<Element<typename P::State>&>(elementFor(provider));
-    const auto& state = element.state();
-    scheduleDisposeCheck(provider);
-    return state;
+    return static_cast<Element<typename P::State>&>(elementFor(provider)).state();
   }
 
   // The notifier of a notifier provider (StateNotifierProvider, StateProvider).
@@ -154,7 +176,6 @@ class ProviderContainer {
   auto notifier(const P& provider) -> std::shared_ptr<typename P::Notifier> {
     auto& element = static_cast<typename P::ElementType&>(elementFor(provider));
     element.ensureBuilt();
-    scheduleDisposeCheck(provider);
     return element.notifier();
   }
 
@@ -172,17 +193,22 @@ class ProviderContainer {
   // Internal: used by elements and Ref.
   ElementBase& elementFor(const ProviderBase& provider);
   ElementBase* findElement(const ProviderBase& provider) const;
-  void scheduleDisposeCheck(const ProviderBase& provider);
+  // At most one check per element waits for the next event-loop turn.
+  void scheduleDisposeCheck(ElementBase& element);
   int nextListenerId() { return nextListenerId_++; }
   LifetimeWatch watch() const { return lifetime_.watch(); }
   bool disposing() const { return disposing_; }
 
  private:
-  void disposeIfUnused(const ProviderBase* provider);
+  friend class ElementBase;
+
+  void recordBuilt(ElementBase& element);
+  void disposeIfUnused(ElementBase& element);
 
   std::map<const ProviderBase*, ProviderOverride> overrides_;
   std::map<const ProviderBase*, std::unique_ptr<ElementBase>> elements_;
-  std::vector<const ProviderBase*> creationOrder_;
+  // By the end of their latest build: what a build used comes before it.
+  std::vector<ElementBase*> buildOrder_;
   int nextListenerId_ = 0;
   bool disposing_ = false;
   Lifetime lifetime_;

@@ -6,7 +6,10 @@
 //       Disposal::AutoDispose};
 //   container.read(itemsByCategoryProvider(categoryId));
 //
-// Equal arguments give the same provider. Arg needs operator<.
+// Equal arguments give the same provider while a container uses it. Arg needs
+// operator<. A member goes once no container holds its value (for AutoDispose,
+// soon after nothing watches it), so call the family each time instead of
+// keeping the reference it returns.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -27,19 +30,37 @@ class ProviderFamily {
 
   const P& operator()(const Arg& argument) const {
     auto found = members_.find(argument);
-    if (found != members_.end()) return *found->second;
-    auto member = std::make_unique<P>(
-        name_, [create = create_, argument](Ref& ref) { return create(ref, argument); }, disposal_);
-    const P& created = *member;
-    members_.emplace(argument, std::move(member));
-    return created;
+    if (found == members_.end()) found = members_.emplace(argument, std::make_unique<Member>(*this, argument)).first;
+    return *found->second;
   }
 
  private:
+  class Member final : public P {
+   public:
+    Member(const ProviderFamily& family, const Arg& argument)
+        : P(
+              family.name_, [create = family.create_, argument](Ref& ref) { return create(ref, argument); },
+              family.disposal_),
+          family_(family),
+          argument_(argument) {}
+
+   private:
+    void retain() const override { ++uses_; }
+    void release() const override {
+      if (--uses_ > 0) return;
+      // Destroys this member: nothing may follow.
+      family_.members_.erase(family_.members_.find(argument_));
+    }
+
+    const ProviderFamily& family_;
+    Arg argument_;
+    mutable int uses_ = 0;
+  };
+
   std::string name_;
   Create create_;
   Disposal disposal_;
-  mutable std::map<Arg, std::unique_ptr<P>> members_;
+  mutable std::map<Arg, std::unique_ptr<Member>> members_;
 };
 
 }  // namespace morvado
