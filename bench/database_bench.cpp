@@ -177,8 +177,6 @@ class RawWriter {
       execute("COMMIT");
     }
   }
-
- private:
   void execute(const QByteArray& sql) const {
     sqlite3_stmt* statement = prepare(sql.constData());
     check(api_->step(statement));
