@@ -1,11 +1,15 @@
 // What the typed table layer costs over the raw SQLite C API: 100,000 bills with
 // 5 lines each, written both ways in the same run (batches of 1,000 bills, one
-// transaction each), and how soon a watch query over bills has the new value
-// after a commit.
+// transaction each); 100,000 bills read back both ways, with the UI thread's busy
+// time during the typed read; one bill's lines among 1,000,000 lines, with the
+// look-up index and without; and how soon a watch query over bills has the new
+// value after a commit.
 //
-//   build/bench/database_bench      prints both times and the typed/raw ratio (target: at most 1.5)
+//   build/bench/database_bench      prints the times, the typed/raw ratios (target: at most 1.5) and the
+//                                   UI thread's busy time during the typed read (target: under 16 ms)
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
+#include "core/database/database_connection.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/utils/completer.h"
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -29,6 +34,8 @@ using namespace morvado;
 constexpr int kBills = 100000;
 constexpr int kLinesPerBill = 5;
 constexpr int kBillsPerTransaction = 1000;
+// The read file: the same 100,000 bills with 10 lines each, 1,000,000 lines.
+constexpr int kLinesPerReadBill = 10;
 
 // The same values for both ways of writing.
 struct BillValues {
@@ -137,7 +144,7 @@ class RawWriter {
     api_->closeV2(db_);
   }
 
-  void writeAll() {
+  void writeAll(int linesPerBill = kLinesPerBill) {
     for (int first = 0; first < kBills; first += kBillsPerTransaction) {
       execute("BEGIN");
       for (int bill = first; bill < first + kBillsPerTransaction; ++bill) {
@@ -155,7 +162,7 @@ class RawWriter {
         api_->bindInt64(bill_, 7, values.billNumber);
         bindText(bill_, 8, values.orderType);
         stepAndReset(bill_);
-        for (int line = 0; line < kLinesPerBill; ++line) {
+        for (int line = 0; line < linesPerBill; ++line) {
           const LineValues item = lineValues(bill, line);
           api_->bindInt64(line_, 1, item.billId);
           api_->bindInt64(line_, 2, item.itemId);
@@ -170,6 +177,11 @@ class RawWriter {
       execute("COMMIT");
     }
   }
+  void execute(const QByteArray& sql) const {
+    sqlite3_stmt* statement = prepare(sql.constData());
+    check(api_->step(statement));
+    api_->finalize(statement);
+  }
 
  private:
   void check(int code) const {
@@ -179,11 +191,6 @@ class RawWriter {
     sqlite3_stmt* statement = nullptr;
     check(api_->prepareV3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
     return statement;
-  }
-  void execute(const QByteArray& sql) const {
-    sqlite3_stmt* statement = prepare(sql.constData());
-    check(api_->step(statement));
-    api_->finalize(statement);
   }
   void bindText(sqlite3_stmt* statement, int index, const QString& text) const {
     api_->bindText16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
@@ -214,6 +221,165 @@ void BM_RawSqlite(benchmark::State& state) {
   state.counters["rows"] = kBills * (1 + kLinesPerBill);
 }
 BENCHMARK(BM_RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The file both reads use: written once, raw, on first use.
+const QString& readFile() {
+  static QTemporaryDir folder;
+  static const QString file = [] {
+    const QString path = folder.filePath(QStringLiteral("read.sqlite"));
+    RawWriter writer(path);
+    writer.writeAll(kLinesPerReadBill);
+    writer.execute("PRAGMA user_version = 24");
+    return path;
+  }();
+  return file;
+}
+
+double uiThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+double uiBusyMilliseconds = -1;
+
+// Every bill as a Bill row through the typed layer; the UI thread's CPU time is its busy time.
+void BM_ReadTyped(benchmark::State& state) {
+  auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(readFile()));
+  runTaskToCompletion(openNow(db));
+  double busy = 0;
+  for (auto _ : state) {
+    const double before = uiThreadCpuSeconds();
+    std::vector<Bill> bills = runTaskToCompletion(db->select(db->bills()).get());
+    busy = uiThreadCpuSeconds() - before;
+    state.PauseTiming();
+    if (bills.size() != static_cast<std::size_t>(kBills)) throw std::runtime_error("the typed read lost bills");
+    bills = {};
+    state.ResumeTiming();
+  }
+  uiBusyMilliseconds = busy * 1000;
+  state.counters["ui_busy_ms"] = uiBusyMilliseconds;
+  runTaskToCompletion(db->close());
+}
+BENCHMARK(BM_ReadTyped)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows built by hand from the SQLite columns.
+class RawReader {
+ public:
+  explicit RawReader(const QString& file) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {
+    api_->openV2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    api_->prepareV3(db_, "SELECT * FROM \"bills\"", -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
+  }
+  ~RawReader() {
+    api_->finalize(select_);
+    api_->closeV2(db_);
+  }
+
+  std::vector<Bill> readAll() const {
+    std::vector<Bill> bills;
+    while (api_->step(select_) == SQLITE_ROW) {
+      bills.push_back(Bill{
+          .id = api_->columnInt64(select_, 0),
+          .billDateTime = QDateTime::fromSecsSinceEpoch(api_->columnInt64(select_, 1)),
+          .totalAmount = api_->columnDouble(select_, 2),
+          .taxAmount = api_->columnDouble(select_, 3),
+          .discountAmount = api_->columnDouble(select_, 4),
+          .paymentMode = *text(5),
+          .customerName = text(6),
+          .customerPhone = text(7),
+          .customerId = integer(8),
+          .originalBillId = integer(9),
+          .isModified = api_->columnInt64(select_, 10) != 0,
+          .modifiedAt = dateTime(11),
+          .billNumber = integer(12),
+          .status = text(13),
+          .voidedAt = dateTime(14),
+          .voidReason = text(15),
+          .voidedBy = text(16),
+          .staffId = integer(17),
+          .staffName = text(18),
+          .shiftId = integer(19),
+          .orderType = text(20),
+          .tableLabel = text(21),
+          .loyaltyPointsEarned = integer(22),
+          .loyaltyPointsRedeemed = integer(23),
+          .customerGstin = text(24),
+          .placeOfSupply = text(25),
+          .invoiceNo = text(26),
+      });
+    }
+    api_->reset(select_);
+    return bills;
+  }
+
+ private:
+  bool isNull(int column) const { return api_->columnType(select_, column) == SQLITE_NULL; }
+  std::optional<QString> text(int column) const {
+    if (isNull(column)) return std::nullopt;
+    const auto* utf8 = reinterpret_cast<const char*>(api_->columnText(select_, column));
+    return QString::fromUtf8(utf8, api_->columnBytes(select_, column));
+  }
+  std::optional<std::int64_t> integer(int column) const {
+    if (isNull(column)) return std::nullopt;
+    return api_->columnInt64(select_, column);
+  }
+  std::optional<QDateTime> dateTime(int column) const {
+    if (isNull(column)) return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(api_->columnInt64(select_, column));
+  }
+
+  std::shared_ptr<const SqliteApi> api_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+};
+
+void BM_ReadRaw(benchmark::State& state) {
+  RawReader reader(readFile());
+  for (auto _ : state) {
+    std::vector<Bill> bills = reader.readAll();
+    state.PauseTiming();
+    if (bills.size() != static_cast<std::size_t>(kBills)) throw std::runtime_error("the raw read lost bills");
+    bills = {};
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void dropBillLinesIndex(const QString& file) {
+  const std::shared_ptr<const SqliteApi> api = loadSqliteApi(defaultSqliteLibraryNames());
+  sqlite3* db = nullptr;
+  api->openV2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* drop = nullptr;
+  api->prepareV3(db, "DROP INDEX IF EXISTS idx_bill_items_bill_id", -1, 0, &drop, nullptr);
+  const int done = api->step(drop);
+  api->finalize(drop);
+  api->closeV2(db);
+  if (done != SQLITE_DONE) throw std::runtime_error("the index could not be dropped");
+}
+
+// One bill's lines among the file's 1,000,000, through the typed layer; argument 1
+// with the look-up index on bill_items.bill_id, 0 without it (the file as it was
+// before the index existed: the open is told not to make it).
+void BM_OneBillsLines(benchmark::State& state) {
+  const bool indexed = state.range(0) == 1;
+  DatabaseSchema schema = AppDatabase::schema();
+  if (!indexed) {
+    schema.lookupIndexStatements.clear();
+    dropBillLinesIndex(readFile());
+  }
+  auto connection = std::make_shared<DatabaseConnection>(LazyConnection::forFile(readFile()), schema);
+  DatabaseExecutor db(connection, nullptr);
+  const BillItemsTable lines;
+  runTaskToCompletion(db.customStatement(QStringLiteral("SELECT 1")));
+  std::int64_t bill = 1;
+  for (auto _ : state) {
+    const std::vector<BillItem> found = runTaskToCompletion(db.select(lines).where(lines.billId.equals(bill)).get());
+    if (found.size() != static_cast<std::size_t>(kLinesPerReadBill)) throw std::runtime_error("lines went missing");
+    bill = bill * 7919 % kBills + 1;
+  }
+  runTaskToCompletion(DatabaseConnection::close(connection));
+}
+BENCHMARK(BM_OneBillsLines)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From a bill's commit coming back to the UI loop to the watch delivering it.
 struct WatchLatency {
@@ -257,14 +423,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto typed = seconds_.find("BM_TypedLayer/iterations:1/real_time");
-    const auto raw = seconds_.find("BM_RawSqlite/iterations:1/real_time");
-    if (typed != seconds_.end() && raw != seconds_.end() && raw->second > 0) {
-      std::cout << "typed/raw ratio: " << typed->second / raw->second << "\n";
+    ratio("write", "BM_TypedLayer/iterations:1/real_time", "BM_RawSqlite/iterations:1/real_time");
+    ratio("read", "BM_ReadTyped/iterations:3/real_time", "BM_ReadRaw/iterations:3/real_time");
+    if (uiBusyMilliseconds >= 0) {
+      std::cout << "UI thread busy during the typed read: " << uiBusyMilliseconds << " ms (target: under 16 ms)\n";
     }
   }
 
  private:
+  void ratio(const char* what, const std::string& typedRun, const std::string& rawRun) const {
+    const auto typed = seconds_.find(typedRun);
+    const auto raw = seconds_.find(rawRun);
+    if (typed != seconds_.end() && raw != seconds_.end() && raw->second > 0) {
+      std::cout << "typed/raw " << what << " ratio: " << typed->second / raw->second << " (target: at most 1.5)\n";
+    }
+  }
+
   std::map<std::string, double> seconds_;
 };
 

@@ -6,8 +6,10 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
+#include "core/utils/background.h"
 #include "core/utils/completer.h"
 #include "core/utils/ui_thread.h"
+#include "support/fake_clock.h"
 
 #include <QTest>
 
@@ -58,11 +60,22 @@ TEST_F(DatabaseExecutorTest, StatementsRunInTheOrderTheyAreIssued) {
   EXPECT_EQ(rows[39].name, QStringLiteral("c39"));
 }
 
-Task<void> holdOpenTransaction(Transaction tx, const CategoriesTable* table, Completer<void> release) {
-  Task<std::int64_t> first = insertCategory(tx, table, QStringLiteral("inside 1"));
+const QString kHold = QStringLiteral("SELECT 'hold'");
+
+// Two inserts around a statement the test holds on the worker.
+Task<void> insertAroundAHold(Transaction tx, const CategoriesTable* table, QString prefix) {
+  Task<std::int64_t> first = insertCategory(tx, table, prefix + QStringLiteral(" 1"));
   co_await std::move(first);
-  co_await release.task();
-  Task<std::int64_t> second = insertCategory(tx, table, QStringLiteral("inside 2"));
+  Task<std::vector<QueryRow>> holding = tx.customSelect(kHold).get();
+  co_await std::move(holding);
+  Task<std::int64_t> second = insertCategory(tx, table, prefix + QStringLiteral(" 2"));
+  co_await std::move(second);
+}
+
+Task<void> insertTwoOf(Transaction tx, const CategoriesTable* table, QString prefix) {
+  Task<std::int64_t> first = insertCategory(tx, table, prefix + QStringLiteral(" 1"));
+  co_await std::move(first);
+  Task<std::int64_t> second = insertCategory(tx, table, prefix + QStringLiteral(" 2"));
   co_await std::move(second);
 }
 
@@ -71,55 +84,45 @@ Task<void> countInto(std::shared_ptr<AppDatabase> db, std::int64_t* count) {
   *count = co_await std::move(counting);
 }
 
-TEST_F(DatabaseExecutorTest, ATransactionHoldsBackStatementsFromOutsideUntilItCommits) {
-  Completer<void> release;
-  bool committed = false;
-  const CategoriesTable* table = &db->categories();
-  Task<void> transaction =
-      db->transaction([table, release](Transaction tx) { return holdOpenTransaction(tx, table, release); });
-  spawn([](Task<void> running, bool* done) -> Task<void> {
-    co_await std::move(running);
-    *done = true;
-  }(std::move(transaction), &committed));
+Task<void> markDone(Task<void> running, int* finished) {
+  co_await std::move(running);
+  ++*finished;
+}
 
+class HeldTransactionTest : public DatabaseExecutorTest {
+ protected:
+  WorkerHold hold{kHold};
+  std::shared_ptr<AppDatabase> held = openDatabase(hold.recorder());
+};
+
+TEST_F(HeldTransactionTest, ATransactionHoldsBackStatementsFromOutsideUntilItCommits) {
+  int committed = 0;
+  const CategoriesTable* table = &held->categories();
+  spawn(markDone(held->transaction([table](Transaction tx) { return insertAroundAHold(tx, table, QStringLiteral("inside")); }),
+                 &committed));
+  ASSERT_EVENTUALLY(hold.reached());
+  // Issued while the transaction is open: it must not run between its statements.
   std::int64_t seen = -1;
-  spawn(countInto(db, &seen));
-  QTest::qWait(100);
-  EXPECT_EQ(seen, -1) << "the outside select ran inside the open transaction";
-  release.complete();
-  ASSERT_TRUE(waitUntil([&] { return seen >= 0; }));
-  EXPECT_TRUE(committed);
+  spawn(countInto(held, &seen));
+  hold.release();
+  ASSERT_EVENTUALLY(seen >= 0);
+  EXPECT_EQ(committed, 1);
   EXPECT_EQ(seen, 2);
 }
 
-Task<void> insertPair(Transaction tx, const CategoriesTable* table, QString prefix, Completer<void> between) {
-  Task<std::int64_t> first = insertCategory(tx, table, prefix + QStringLiteral(" 1"));
-  co_await std::move(first);
-  co_await between.task();
-  Task<std::int64_t> second = insertCategory(tx, table, prefix + QStringLiteral(" 2"));
-  co_await std::move(second);
-}
-
-TEST_F(DatabaseExecutorTest, TwoTransactionsIssuedTogetherRunOneAfterTheOther) {
-  Completer<void> releaseFirst;
-  Completer<void> noWait;
-  noWait.complete();
-  const CategoriesTable* table = &db->categories();
-  Task<void> first = db->transaction(
-      [table, releaseFirst](Transaction tx) { return insertPair(tx, table, QStringLiteral("A"), releaseFirst); });
+TEST_F(HeldTransactionTest, TwoTransactionsIssuedTogetherRunOneAfterTheOther) {
+  const CategoriesTable* table = &held->categories();
+  Task<void> first =
+      held->transaction([table](Transaction tx) { return insertAroundAHold(tx, table, QStringLiteral("A")); });
   Task<void> second =
-      db->transaction([table, noWait](Transaction tx) { return insertPair(tx, table, QStringLiteral("B"), noWait); });
-  spawn(std::move(first));
+      held->transaction([table](Transaction tx) { return insertTwoOf(tx, table, QStringLiteral("B")); });
   int done = 0;
-  spawn([](Task<void> running, int* finished) -> Task<void> {
-    co_await std::move(running);
-    ++*finished;
-  }(std::move(second), &done));
-  QTest::qWait(50);
-  EXPECT_EQ(done, 0);
-  releaseFirst.complete();
-  ASSERT_TRUE(waitUntil([&] { return done == 1; }));
-  EXPECT_EQ(names(await(allCategories(db))),
+  spawn(markDone(std::move(first), &done));
+  spawn(markDone(std::move(second), &done));
+  ASSERT_EVENTUALLY(hold.reached());
+  hold.release();
+  ASSERT_EVENTUALLY_EQ(done, 2);
+  EXPECT_EQ(names(await(allCategories(held))),
             QStringList({QStringLiteral("A 1"), QStringLiteral("A 2"), QStringLiteral("B 1"), QStringLiteral("B 2")}));
 }
 
@@ -150,6 +153,54 @@ TEST_F(DatabaseExecutorTest, AFailedSavepointRollsBackOnlyItself) {
   await(std::move(transaction));
   EXPECT_EQ(caught, "printer on fire");
   EXPECT_EQ(names(await(allCategories(db))), QStringList({QStringLiteral("before"), QStringLiteral("after")}));
+}
+
+// A savepoint that inserts `name`, and fails after its insert when asked to.
+Task<void> savepointInserting(Transaction tx, const CategoriesTable* table, QString name, bool fail) {
+  Task<std::int64_t> inserting = insertCategory(tx, table, name);
+  co_await std::move(inserting);
+  Task<std::int64_t> more = insertCategory(tx, table, name + QStringLiteral(" too"));
+  co_await std::move(more);
+  if (fail) throw std::runtime_error("sibling failed");
+}
+
+Task<void> failureInto(Task<void> running, std::string* failure) {
+  try {
+    co_await std::move(running);
+  } catch (const std::exception& error) {
+    *failure = error.what();
+  }
+}
+
+// Two savepoints begun side by side: the first runs on its own while the body awaits the second.
+Task<void> siblingSavepoints(Transaction tx, const CategoriesTable* table, bool firstFails,
+                             std::vector<std::string>* failures) {
+  Task<void> first = tx.transaction(
+      [table, firstFails](Transaction inner) { return savepointInserting(inner, table, QStringLiteral("first"), firstFails); });
+  Task<void> second = tx.transaction(
+      [table, firstFails](Transaction inner) { return savepointInserting(inner, table, QStringLiteral("second"), !firstFails); });
+  spawn(failureInto(std::move(first), &(*failures)[0]));
+  Task<void> awaitingSecond = failureInto(std::move(second), &(*failures)[1]);
+  co_await std::move(awaitingSecond);
+  Task<std::int64_t> after = insertCategory(tx, table, QStringLiteral("after"));
+  co_await std::move(after);
+}
+
+TEST_F(DatabaseExecutorTest, SiblingSavepointsUndoOnlyTheirOwnWork) {
+  for (const bool firstFails : {true, false}) {
+    await(db->customStatement(QStringLiteral("DELETE FROM categories")));
+    std::vector<std::string> failures(2);
+    const CategoriesTable* table = &db->categories();
+    Task<void> transaction = db->transaction(
+        [table, firstFails, &failures](Transaction tx) { return siblingSavepoints(tx, table, firstFails, &failures); });
+    await(std::move(transaction));
+    const QString kept = firstFails ? QStringLiteral("second") : QStringLiteral("first");
+    EXPECT_EQ(names(await(allCategories(db))), QStringList({kept, kept + QStringLiteral(" too"), QStringLiteral("after")}))
+        << "first fails: " << firstFails;
+    const std::vector<std::string> expected = firstFails ? std::vector<std::string>{"sibling failed", ""}
+                                                         : std::vector<std::string>{"", "sibling failed"};
+    EXPECT_EQ(failures, expected);
+  }
 }
 
 Task<std::int64_t> insertTwoThenFail(Transaction tx, const CategoriesTable* table) {
@@ -346,6 +397,99 @@ TEST_F(DatabaseExecutorTest, NothingOfSqliteRunsOnTheUiThread) {
   EXPECT_GT(sqliteCalls.load(), 100);
   EXPECT_EQ(sqliteCallsOnUi.load(), 0);
 }
+
+TEST_F(DatabaseExecutorTest, BlobsKeepTheirBytes) {
+  // NULs inside, and sequences that are no UTF-8.
+  const QByteArray bytes = QByteArray::fromHex("00fffe80c32800") + QByteArray("end");
+  await(db->customStatement(QStringLiteral("CREATE TABLE pictures (id INTEGER PRIMARY KEY, data BLOB)")));
+  await(db->customStatement(QStringLiteral("INSERT INTO pictures (id, data) VALUES (1, ?), (2, X'00FF00'), (3, ?)"),
+                            {bytes, QByteArray()}));
+  const CustomSelect query = db->customSelect(
+      QStringLiteral("SELECT id, data, typeof(data) AS kind, length(data) AS size FROM pictures ORDER BY id"));
+  const std::vector<QueryRow> rows = await(query.get());
+  ASSERT_EQ(rows.size(), 3U);
+  EXPECT_EQ(rows[0].read<QString>(QStringLiteral("kind")), QStringLiteral("blob")) << "bound as bytes, not as text";
+  EXPECT_EQ(rows[0].read<std::int64_t>(QStringLiteral("size")), 10);
+  EXPECT_EQ(rows[0].read<QByteArray>(QStringLiteral("data")), bytes);
+  EXPECT_EQ(rows[1].read<QByteArray>(QStringLiteral("data")), QByteArray::fromHex("00ff00"));
+  EXPECT_EQ(rows[2].read<std::optional<QByteArray>>(QStringLiteral("data")), QByteArray()) << "empty, not NULL";
+}
+
+std::atomic<int> rowsRead{0};
+std::atomic<int> rowsReadOnUi{0};
+
+void countRowRead() {
+  ++rowsRead;
+  if (onUiThread()) ++rowsReadOnUi;
+}
+
+TEST_F(DatabaseExecutorTest, TypedRowsAreBuiltOnTheWorker) {
+  const std::int64_t category = await(insertCategory(*db, &db->categories(), QStringLiteral("Tea")));
+  Task<void> filling = db->batch([&](Batch& batch) {
+    for (int i = 0; i < 2000; ++i) {
+      batch.insert(db->items(), ItemsCompanion::insert(QStringLiteral("Item %1").arg(i), category, 10.0 + i));
+    }
+  });
+  await(std::move(filling));
+  TableInfo::setReadObserver(&countRowRead);
+  const auto& items = db->items();
+  const std::vector<Item> all = await(db->select(items).orderBy({items.id.asc()}).get());
+  const Item single = await(db->select(items).where(items.id.equals(7)).getSingle());
+  const std::vector<TypedResult> joined = await(
+      db->select(items).join({leftOuterJoin(db->categories(), db->categories().id.equalsColumn(items.categoryId))}).get());
+  WatchProbe<std::vector<Item>> watch(db->select(items).watch());
+  ASSERT_EVENTUALLY_EQ(watch.emissions, 1);
+  TableInfo::setReadObserver(nullptr);
+
+  ASSERT_EQ(all.size(), 2000U);
+  EXPECT_EQ(all[1999].name, QStringLiteral("Item 1999"));
+  EXPECT_EQ(single.name, QStringLiteral("Item 6"));
+  EXPECT_EQ(joined[5].readTable(db->categories()).name, QStringLiteral("Tea"));
+  EXPECT_EQ(watch.last->size(), 2000U);
+  EXPECT_EQ(rowsRead.load(), 2000 + 1 + 2000 * 2 + 2000);
+  EXPECT_EQ(rowsReadOnUi.load(), 0);
+}
+
+#ifdef MORVADO_CHECKED_BUILD
+
+// The test build fails a transaction body that awaits anything but its own statements.
+Task<void> insertThenAwait(Transaction tx, const CategoriesTable* table, std::function<Task<void>()> foreignWait) {
+  Task<std::int64_t> inserting = insertCategory(tx, table, QStringLiteral("before the wait"));
+  co_await std::move(inserting);
+  Task<void> waiting = foreignWait();
+  co_await std::move(waiting);
+}
+
+Task<void> backgroundWork() {
+  Task<int> working = runInBackground([] { return 42; });
+  co_await std::move(working);
+}
+
+Task<void> statementOfTheDatabaseItself(std::shared_ptr<AppDatabase> db) {
+  Task<std::int64_t> counting = countRows(db, QStringLiteral("categories"));
+  co_await std::move(counting);
+}
+
+TEST_F(DatabaseExecutorTest, ATransactionBodyThatAwaitsSomethingElseFailsAndWritesNothing) {
+  FakeClock clock;
+  const std::vector<std::pair<const char*, std::function<Task<void>()>>> foreignWaits{
+      {"background work", [] { return backgroundWork(); }},
+      {"a timer", [&clock] { return clock.delay(std::chrono::seconds(1)); }},
+      {"a statement sent to the database itself", [this] { return statementOfTheDatabaseItself(db); }},
+  };
+  for (const auto& [what, foreignWait] : foreignWaits) {
+    const CategoriesTable* table = &db->categories();
+    Task<void> transaction = db->transaction(
+        [table, wait = foreignWait](Transaction tx) { return insertThenAwait(tx, table, wait); });
+    EXPECT_EQ(failureOf(std::move(transaction)),
+              "A transaction body awaited something other than the database. Every other statement of the app "
+              "waits while a transaction runs: finish the other work before the transaction, or after it.")
+        << what;
+    EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 0) << what;
+  }
+}
+
+#endif
 
 TEST(SqliteLoader, TriesTheLibraryNamesInOrder) {
   const std::shared_ptr<const SqliteApi> api = loadSqliteApi(

@@ -25,6 +25,28 @@ QStringList StatementLog::statements() const {
   return shared_->statements;
 }
 
+std::function<void(const QString&)> WorkerHold::recorder() {
+  return [shared = shared_](const QString& statement) {
+    if (statement != shared->marker) return;
+    std::unique_lock lock(shared->mutex);
+    shared->reached = true;
+    shared->released.wait(lock, [&shared] { return shared->open; });
+  };
+}
+
+bool WorkerHold::reached() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->reached;
+}
+
+void WorkerHold::release() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->open = true;
+  }
+  shared_->released.notify_all();
+}
+
 RawSqliteFile::RawSqliteFile(const QString& path) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   if (api_->openV2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -80,9 +102,9 @@ QString DatabaseTest::databaseFile() const {
   return QDir(folder.paths().documentsDir).filePath(QString::fromLatin1(kDatabaseFileName));
 }
 
-std::shared_ptr<AppDatabase> DatabaseTest::openDatabase(StatementLog* log) const {
+std::shared_ptr<AppDatabase> DatabaseTest::openDatabase(std::function<void(const QString&)> trace) const {
   LazyConnection connection = openConnection(folder.paths());
-  if (log) connection.statementTrace = log->recorder();
+  connection.statementTrace = std::move(trace);
   return std::make_shared<AppDatabase>(std::move(connection));
 }
 

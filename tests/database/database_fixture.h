@@ -12,6 +12,7 @@
 
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,29 @@ class StatementLog {
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
+// Stops the worker when SQLite starts `marker` (the SQL text of a statement a
+// test issues), until release(): holds a transaction open on the database's
+// own wait, without awaiting anything else.
+class WorkerHold {
+ public:
+  explicit WorkerHold(QString marker) : shared_(std::make_shared<Shared>()) { shared_->marker = std::move(marker); }
+  ~WorkerHold() { release(); }
+
+  std::function<void(const QString&)> recorder();
+  bool reached() const;
+  void release();
+
+ private:
+  struct Shared {
+    QString marker;
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool reached = false;
+    bool open = false;
+  };
+  std::shared_ptr<Shared> shared_;
+};
+
 // A file opened straight through the SQLite library, outside the app's layer.
 class RawSqliteFile {
  public:
@@ -79,6 +103,7 @@ class RawSqliteFile {
   void exec(const QString& sql);
   std::int64_t integer(const QString& sql);
   QStringList texts(const QString& sql);
+  QString text(const QString& sql) { return texts(sql).value(0); }
 
  private:
   std::shared_ptr<const SqliteApi> api_;
@@ -89,7 +114,8 @@ class DatabaseTest : public ::testing::Test {
  protected:
   QString databaseFile() const;
   // A new AppDatabase on the folder's file; it opens at its first statement.
-  std::shared_ptr<AppDatabase> openDatabase(StatementLog* log = nullptr) const;
+  // `trace` sees every statement SQLite starts (StatementLog, WorkerHold).
+  std::shared_ptr<AppDatabase> openDatabase(std::function<void(const QString&)> trace = {}) const;
 
   TempAppFolder folder;
 };

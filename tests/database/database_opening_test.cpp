@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace morvado::testing {
@@ -21,12 +23,30 @@ QStringList goldenSchema() {
 }
 
 // The schema as SQLite keeps it, in the form it was issued (SQLite drops the
-// "IF NOT EXISTS" and the closing ";" of a table statement).
+// "IF NOT EXISTS" and the closing ";" of a table statement, and the "IF NOT
+// EXISTS" of the look-up indexes).
 QStringList storedSchema(const QString& file) {
   RawSqliteFile raw(file);
-  return raw.texts(QStringLiteral(
+  const std::vector<QString>& lookups = AppDatabase::lookupIndexStatements();
+  QStringList stored = raw.texts(QStringLiteral(
       "SELECT CASE type WHEN 'table' THEN replace(sql, 'CREATE TABLE ', 'CREATE TABLE IF NOT EXISTS ') || ';' "
       "ELSE sql END FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+  for (QString& statement : stored) {
+    const QString asIssued = QString(statement).replace(QStringLiteral("CREATE INDEX "),
+                                                        QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+    if (std::find(lookups.begin(), lookups.end(), asIssued) != lookups.end()) statement = asIssued;
+  }
+  return stored;
+}
+
+const int kIndexCount = 6 + static_cast<int>(AppDatabase::lookupIndexStatements().size());
+
+// Every statement the open runs on a file already at version 24, in order.
+QStringList openStatementsAtVersion24() {
+  QStringList statements{QStringLiteral("PRAGMA busy_timeout = 5000;"), QStringLiteral("PRAGMA user_version;"),
+                         QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = FULL;")};
+  for (const QString& index : AppDatabase::lookupIndexStatements()) statements << index;
+  return statements;
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -37,8 +57,10 @@ QByteArray fileBytes(const QString& path) {
 using DatabaseOpening = DatabaseTest;
 
 TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
+  // The golden file holds the 32 schema entities, then the look-up indexes.
   QStringList generated;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) generated << entity.createStatement;
+  for (const QString& index : AppDatabase::lookupIndexStatements()) generated << index;
   EXPECT_EQ(generated, goldenSchema());
   EXPECT_EQ(AppDatabase::allSchemaEntities().size(), 32U);
 }
@@ -46,7 +68,7 @@ TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
 TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
   QDir(folder.paths().documentsDir).removeRecursively();
   StatementLog log;
-  auto db = openDatabase(&log);
+  auto db = openDatabase(log.recorder());
   EXPECT_FALSE(QFile::exists(databaseFile()));  // nothing happens before a statement
   EXPECT_EQ(await(countRows(db, QStringLiteral("items"))), 0);
   await(db->close());
@@ -59,25 +81,66 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
             26);
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                        "'sqlite_%'")),
-            6);
+            kIndexCount);
   EXPECT_EQ(log.statements().count(QStringLiteral("PRAGMA user_version;")), 1);
   EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 24;")));
 }
 
-TEST_F(DatabaseOpening, AFileAtVersion24RunsOnlyTheVersionReadBeforeTheFirstStatement) {
+TEST_F(DatabaseOpening, AFileAtVersion24IsNotRewrittenAtOpen) {
   auto creating = openDatabase();
   await(countRows(creating, QStringLiteral("items")));
   await(creating->close());
   StatementLog log;
-  auto db = openDatabase(&log);
+  auto db = openDatabase(log.recorder());
   // Two statements issued together: the opener runs once, both follow it.
   Task<std::int64_t> first = countRows(db, QStringLiteral("bills"));
   Task<std::int64_t> second = countRows(db, QStringLiteral("items"));
   spawn(std::move(first));
   EXPECT_EQ(await(std::move(second)), 0);
-  EXPECT_EQ(log.statements(), QStringList({QStringLiteral("PRAGMA user_version;"),
-                                           QStringLiteral("SELECT COUNT(*) AS c FROM bills"),
-                                           QStringLiteral("SELECT COUNT(*) AS c FROM items")}));
+  // The connection settings and the look-up indexes that exist already: no table
+  // is created and the version is not written.
+  EXPECT_EQ(log.statements(), openStatementsAtVersion24() + QStringList({QStringLiteral("SELECT COUNT(*) AS c FROM bills"),
+                                                                         QStringLiteral("SELECT COUNT(*) AS c FROM items")}));
+}
+
+TEST_F(DatabaseOpening, AFileAtVersion24WithoutTheLookUpIndexesGainsThemAndKeepsItsRows) {
+  auto creating = openDatabase();
+  await(creating->insert(creating->categories(), CategoriesCompanion::insert(QStringLiteral("Tea"))));
+  await(creating->close());
+  {
+    // The file as the register wrote it before the look-up indexes existed.
+    RawSqliteFile raw(databaseFile());
+    for (const QString& name : raw.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                        "sql LIKE 'CREATE INDEX %' AND name NOT IN "
+                                                        "('idx_bills_bill_date_time', 'idx_archived_bills_bill_date_time', "
+                                                        "'idx_quotations_created', 'idx_expenses_date', "
+                                                        "'idx_staff_attendance_date', 'idx_stock_movements_item')"))) {
+      raw.exec(QStringLiteral("DROP INDEX ") + name);
+    }
+    ASSERT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                                         "'sqlite_%'")),
+              6);
+  }
+  auto db = openDatabase();
+  EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 1);
+  await(db->close());
+  EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 24);
+}
+
+TEST_F(DatabaseOpening, EveryConnectionWritesAheadSyncsFullyAndWaitsForLocks) {
+  auto db = openDatabase();
+  auto pragma = [&db](const char* name, const char* column) {
+    const CustomSelect query = db->customSelect(QStringLiteral("PRAGMA %1").arg(QLatin1String(name)));
+    return await(query.get()).front().read<std::int64_t>(QString::fromLatin1(column));
+  };
+  EXPECT_EQ(pragma("synchronous", "synchronous"), 2) << "FULL";
+  EXPECT_EQ(pragma("busy_timeout", "timeout"), 5000);
+  // The journal mode is the file's own: another connection sees it.
+  EXPECT_EQ(RawSqliteFile(databaseFile()).text(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+  // So does a commit, with the register's connection still open.
+  await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Tea"))));
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("SELECT COUNT(*) FROM categories")), 1);
 }
 
 TEST_F(DatabaseOpening, RefusesNewerAndNotYetUpgradableVersionsAndLeavesTheFileAlone) {
@@ -195,27 +258,28 @@ TEST_F(DatabaseOpening, ClosedBeforeItsFirstStatementItNeverMakesTheFile) {
   EXPECT_FALSE(waitUntil([this] { return QFile::exists(databaseFile()); }, 500));
 }
 
-Task<void> insertTwiceAround(Transaction tx, const CategoriesTable* table, Completer<void> between) {
+Task<void> insertTwiceAroundAHold(Transaction tx, const CategoriesTable* table) {
   Task<std::int64_t> first = tx.insert(*table, CategoriesCompanion::insert(QStringLiteral("Before")));
   co_await std::move(first);
-  co_await between.task();
+  Task<std::vector<QueryRow>> holding = tx.customSelect(QStringLiteral("SELECT 'hold'")).get();
+  co_await std::move(holding);
   Task<std::int64_t> second = tx.insert(*table, CategoriesCompanion::insert(QStringLiteral("After")));
   co_await std::move(second);
 }
 
 TEST_F(DatabaseOpening, ATransactionUnderWayWhenTheDatabaseClosesStillCommits) {
-  std::shared_ptr<AppDatabase> db = openDatabase();
-  Completer<void> between;
+  WorkerHold hold(QStringLiteral("SELECT 'hold'"));
+  std::shared_ptr<AppDatabase> db = openDatabase(hold.recorder());
   const CategoriesTable* table = &db->categories();
-  Task<void> transaction =
-      db->transaction([table, between](Transaction tx) { return insertTwiceAround(tx, table, between); });
+  Task<void> transaction = db->transaction([table](Transaction tx) { return insertTwiceAroundAHold(tx, table); });
   bool committed = false;
   spawn([](Task<void> running, bool* done) -> Task<void> {
     co_await std::move(running);
     *done = true;
   }(std::move(transaction), &committed));
+  ASSERT_EVENTUALLY(hold.reached());
   Task<void> closing = db->close();
-  between.complete();
+  hold.release();
   await(std::move(closing));
   EXPECT_TRUE(committed);
   EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("SELECT count(*) FROM categories")), 2);
@@ -248,7 +312,7 @@ TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   const QString file = QDir(folder.path()).filePath(QStringLiteral("Documents/cartello.sqlite"));
   EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 24\ntables: 26\n  categories\n").arg(file)))
       << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("indexes: 6\n  idx_bills_bill_date_time (bills)\n")));
+  EXPECT_TRUE(output.contains(QStringLiteral("indexes: %1\n  idx_bills_bill_date_time (bills)\n").arg(kIndexCount)));
   EXPECT_EQ(storedSchema(file), goldenSchema());
 
   // A file it cannot open: a message and exit code 1.

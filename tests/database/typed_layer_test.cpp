@@ -26,7 +26,7 @@ QDateTime localTime(const char* text) { return QDateTime::fromString(QString::fr
 class TypedLayerTest : public DatabaseTest {
  protected:
   StatementLog log;
-  std::shared_ptr<AppDatabase> db = openDatabase(&log);
+  std::shared_ptr<AppDatabase> db = openDatabase(log.recorder());
 
   std::int64_t category() {
     return await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Tea"))));

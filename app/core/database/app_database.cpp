@@ -15,6 +15,7 @@ DatabaseSchema AppDatabase::schema() {
   DatabaseSchema schema;
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
+  schema.lookupIndexStatements = lookupIndexStatements();
   return schema;
 }
 

@@ -15,11 +15,10 @@ Task<void> gateFailedWith(std::exception_ptr error) {
   co_return;
 }
 
-Task<void> gateTaken() { co_return; }
-
-// Joining a worker waits for its queue; do it away from the UI thread.
+// Joining a worker waits for its queue; do it away from the UI thread. A plain
+// pool job, not a task: nothing is left waiting for the UI loop when the process ends.
 void retire(std::shared_ptr<SerialWorker> worker) {
-  spawn(runInBackground([worker]() mutable { worker.reset(); }));
+  detail::startOnThreadPool([worker = std::move(worker)]() mutable { worker.reset(); });
 }
 
 }  // namespace
@@ -53,6 +52,7 @@ bool DatabaseConnection::start() {
     plan.sqliteLibraries = connection_.sqliteLibraries;
     plan.schemaVersion = schema_.version;
     plan.createStatements = schema_.createStatements;
+    plan.lookupIndexStatements = schema_.lookupIndexStatements;
     plan.statementTrace = connection_.statementTrace;
     session_ = std::make_shared<SqliteSession>();
     worker_ = std::make_shared<SerialWorker>("database");
@@ -79,12 +79,18 @@ Task<StatementResult> DatabaseConnection::run(SessionJob job) {
   // A closed instance never opens its file again.
   if (!closed_) start();
   if (std::exception_ptr error = unusable()) return failedStatement(error);
-  if (!gateHeld_) return send(std::move(job));
+  if (!gate_.held()) return send(std::move(job));
   Completer<StatementResult> done;
-  heldBack_.push_back([this, job = std::move(job), done]() mutable {
-    worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); }, done));
-  });
+  gate_.whenFree([this, job = std::move(job), done]() mutable { postInTransaction(std::move(job), done); });
   return done.task();
+}
+
+void DatabaseConnection::postInTransaction(SessionJob job, Completer<StatementResult> done) {
+  if (openerError_) {
+    done.fail(openerError_);
+    return;
+  }
+  worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); }, done));
 }
 
 // A transaction that had the gate before a close finishes: the close waits behind it.
@@ -96,27 +102,20 @@ Task<StatementResult> DatabaseConnection::runInTransaction(SessionJob job) {
 Task<void> DatabaseConnection::acquireTransactionGate() {
   if (!closed_) start();
   if (std::exception_ptr error = unusable()) return gateFailedWith(error);
-  if (!gateHeld_) {
-    gateHeld_ = true;
-    return gateTaken();
-  }
-  Completer<void> granted;
-  heldBack_.push_back([this, granted] {
-    gateHeld_ = true;
-    granted.complete();
-  });
-  return granted.task();
+  return gate_.acquire();
 }
 
-void DatabaseConnection::releaseTransactionGate() {
-  gateHeld_ = false;
-  // A transaction among the held-back takes the gate again; the rest keep waiting.
-  while (!gateHeld_ && !heldBack_.empty()) {
-    std::function<void()> next = std::move(heldBack_.front());
-    heldBack_.pop_front();
-    next();
-  }
+void DatabaseConnection::releaseTransactionGate() { gate_.release(); }
+
+void DatabaseConnection::tablesUpdated(const std::set<QString>& tables) const {
+  if (!tables.empty()) tableUpdates_.publish(tables);
 }
+
+Subscription DatabaseConnection::listenToTableUpdates(std::function<void(const std::set<QString>&)> onUpdate) const {
+  return tableUpdates_.listen(std::move(onUpdate));
+}
+
+QString DatabaseConnection::nextSavepointName() { return QStringLiteral("s%1").arg(++savepoints_); }
 
 Task<void> DatabaseConnection::close(std::shared_ptr<DatabaseConnection> connection) {
   if (connection->closeStarted_) {

@@ -5,18 +5,19 @@
 // Results come back on the UI event loop. UI thread only.
 #pragma once
 
-#include "core/database/query_watchers.h"
 #include "core/database/sqlite_session.h"
+#include "core/database/transaction_gate.h"
 #include "core/utils/completer.h"
+#include "core/utils/stream.h"
 #include "core/utils/task.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace morvado {
 
@@ -37,6 +38,8 @@ struct LazyConnection {
 struct DatabaseSchema {
   int version = 0;
   std::vector<QString> createStatements;
+  // Made sure of at every open, in new and old files alike.
+  std::vector<QString> lookupIndexStatements;
 };
 
 using SessionJob = std::function<StatementResult(SqliteSession&)>;
@@ -55,6 +58,8 @@ class DatabaseConnection {
   Task<StatementResult> run(SessionJob job);
   // A statement of the transaction that holds the gate.
   Task<StatementResult> runInTransaction(SessionJob job);
+  // The same, finishing `done` instead of giving a task (for statements a savepoint held back).
+  void postInTransaction(SessionJob job, Completer<StatementResult> done);
 
   // The gate that keeps other statements out while a transaction runs.
   Task<void> acquireTransactionGate();
@@ -62,7 +67,12 @@ class DatabaseConnection {
   // transaction's last statement was handed to the worker.
   void releaseTransactionGate();
 
-  QueryWatchers& watchers() { return watchers_; }
+  // Typed writes and commits name the tables they changed here; watch queries listen.
+  void tablesUpdated(const std::set<QString>& tables) const;
+  Subscription listenToTableUpdates(std::function<void(const std::set<QString>&)> onUpdate) const;
+
+  // A name no other savepoint of this connection has had.
+  QString nextSavepointName();
 
   // Closes the SQLite connection after the statements already issued and stops
   // the worker. Every later use fails; a second close ends when the first does.
@@ -85,9 +95,9 @@ class DatabaseConnection {
   std::exception_ptr openerError_;
   std::shared_ptr<SqliteSession> session_;
   std::shared_ptr<SerialWorker> worker_;
-  bool gateHeld_ = false;
-  std::deque<std::function<void()>> heldBack_;
-  QueryWatchers watchers_;
+  TransactionGate gate_;
+  Broadcaster<std::set<QString>> tableUpdates_;
+  std::uint64_t savepoints_ = 0;
 };
 
 }  // namespace morvado

@@ -2,7 +2,7 @@
 
 #include "core/database/batch.h"
 #include "core/database/database_errors.h"
-#include "core/database/watch_query.h"
+#include "core/utils/suspension_check.h"
 
 #include <optional>
 
@@ -11,12 +11,30 @@ namespace morvado {
 // One running transaction (or savepoint within one).
 struct TransactionState {
   std::shared_ptr<TransactionState> parent;
-  int depth = 1;
   std::set<QString> written;
   bool ended = false;
+  // Held while one of its savepoints runs: SQLite's savepoints nest, so siblings
+  // take turns, and the transaction's own statements wait for the open one.
+  TransactionGate savepoints;
 };
 
 namespace {
+
+constexpr char kForeignAwait[] =
+    "A transaction body awaited something other than the database. Every other statement of the app waits "
+    "while a transaction runs: finish the other work before the transaction, or after it.";
+
+// A wait for the database itself, allowed inside a transaction body.
+template <class T>
+Task<T> databaseWait(Task<T> wait) {
+  SuspensionRule::Lifted lifted;
+  co_return co_await std::move(wait);
+}
+
+Task<void> databaseWait(Task<void> wait) {
+  SuspensionRule::Lifted lifted;
+  co_await std::move(wait);
+}
 
 SessionJob runJob(SqlStatement statement) {
   return [statement = std::move(statement)](SqliteSession& session) {
@@ -41,14 +59,19 @@ DatabaseExecutor::DatabaseExecutor(std::shared_ptr<DatabaseConnection> connectio
 Task<StatementResult> DatabaseExecutor::execute(SessionJob job) const {
   if (!transaction_) return connection_->run(std::move(job));
   if (transaction_->ended) return failedStatement(std::make_exception_ptr(TransactionEndedException()));
-  return connection_->runInTransaction(std::move(job));
+  if (!transaction_->savepoints.held()) return databaseWait(connection_->runInTransaction(std::move(job)));
+  Completer<StatementResult> done;
+  transaction_->savepoints.whenFree([connection = connection_, job = std::move(job), done]() mutable {
+    connection->postInTransaction(std::move(job), done);
+  });
+  return databaseWait(done.task());
 }
 
 void DatabaseExecutor::tablesWritten(const std::set<QString>& tables) const {
   if (transaction_) {
     transaction_->written.insert(tables.begin(), tables.end());
   } else {
-    connection_->watchers().tablesUpdated(tables);
+    connection_->tablesUpdated(tables);
   }
 }
 
@@ -113,8 +136,8 @@ Task<std::vector<QueryRow>> DatabaseExecutor::selectRowsOf(DatabaseExecutor self
 }
 
 Stream<std::vector<QueryRow>> DatabaseExecutor::watchRows(SqlStatement statement, std::set<QString> tables) const {
-  // A watch belongs to the database, also when it is set up inside a transaction.
-  return watchQuery(connection_, std::move(statement), std::move(tables));
+  return watchSelect(runJob(std::move(statement)), std::move(tables),
+                     +[](StatementResult result) { return std::move(result.rows); });
 }
 
 CustomSelect DatabaseExecutor::customSelect(QString sql, std::vector<SqlValue> arguments,
@@ -138,7 +161,7 @@ Task<void> DatabaseExecutor::runBatch(DatabaseExecutor self, std::function<void(
   fill(batch);
   if (batch.statements().empty()) co_return;
   const std::set<QString> tables = batch.tables();
-  const QString savepoint = self.transaction_ ? QStringLiteral("batch") : QString();
+  const QString savepoint = self.transaction_ ? self.connection_->nextSavepointName() : QString();
   SessionJob writing = [statements = batch.takeStatements(), savepoint](SqliteSession& session) {
     session.runAll(statements, savepoint);
     return StatementResult();
@@ -153,23 +176,26 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   std::shared_ptr<DatabaseConnection> connection = self.connection_;
   auto state = std::make_shared<TransactionState>();
   state->parent = self.transaction_;
-  state->depth = state->parent ? state->parent->depth + 1 : 1;
   const bool outermost = !state->parent;
-  const QString savepoint = outermost ? QString() : QStringLiteral("s%1").arg(state->depth);
 
   if (outermost) {
     Task<void> gate = connection->acquireTransactionGate();
     co_await std::move(gate);
+  } else {
+    Task<void> turn = databaseWait(state->parent->savepoints.acquire());
+    co_await std::move(turn);
   }
+  const QString savepoint = outermost ? QString() : connection->nextSavepointName();
   Transaction transaction(connection, state);
   std::exception_ptr failure;
   bool begun = false;
   try {
-    Task<StatementResult> beginning =
-        transaction.execute(plainJob(outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint));
+    Task<StatementResult> beginning = databaseWait(connection->runInTransaction(
+        plainJob(outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint)));
     co_await std::move(beginning);
     begun = true;
     Task<void> running = body(transaction);
+    SuspensionRule onlyTheDatabase(kForeignAwait);
     co_await std::move(running);
   } catch (...) {
     failure = std::current_exception();
@@ -188,10 +214,14 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
       }
       return StatementResult();
     };
-    ending.emplace(connection->runInTransaction(std::move(end)));
+    ending.emplace(databaseWait(connection->runInTransaction(std::move(end))));
   }
   // The end is queued on the worker; whatever was held back may follow it now.
-  if (outermost) connection->releaseTransactionGate();
+  if (outermost) {
+    connection->releaseTransactionGate();
+  } else {
+    state->parent->savepoints.release();
+  }
   if (ending) {
     try {
       co_await std::move(*ending);
@@ -201,7 +231,7 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   }
   if (failure) std::rethrow_exception(failure);
   if (outermost) {
-    connection->watchers().tablesUpdated(state->written);
+    connection->tablesUpdated(state->written);
   } else {
     state->parent->written.insert(state->written.begin(), state->written.end());
   }

@@ -19,13 +19,18 @@
 // and never of custom statements.
 //
 // Inside an action, use only the Transaction: a statement sent to the database
-// itself would wait for the transaction to end.
+// itself would wait for the transaction to end. An action awaits only the
+// database: every other statement and watch of the app waits while it runs, so
+// it never awaits a printer, the network, a timer or a dialog (the test build
+// fails such an await at once). Savepoints begun from one Transaction run one
+// after the other, in the order they were begun.
 #pragma once
 
 #include "core/database/database_connection.h"
 #include "core/database/expression.h"
 #include "core/database/query_row.h"
 #include "core/database/table_info.h"
+#include "core/database/watch_query.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
 
@@ -98,9 +103,16 @@ class DatabaseExecutor {
   template <class F>
   auto transaction(F action) const -> Task<typename std::invoke_result_t<F&, Transaction>::ValueType>;
 
-  // The building blocks of the operations above.
+  // The building blocks of the operations above. A select job builds its
+  // result on the worker; `take` moves it out on the UI thread.
   Task<std::vector<QueryRow>> selectRows(SqlStatement statement) const;
   Stream<std::vector<QueryRow>> watchRows(SqlStatement statement, std::set<QString> tables) const;
+  Task<StatementResult> runSelect(SessionJob select) const { return execute(std::move(select)); }
+  template <class T>
+  Stream<T> watchSelect(SessionJob select, std::set<QString> tables, T (*take)(StatementResult)) const {
+    // A watch belongs to the database, also when it is set up inside a transaction.
+    return watchQuery<T>(connection_, std::move(select), std::move(tables), take);
+  }
 
  protected:
   std::shared_ptr<DatabaseConnection> connection_;

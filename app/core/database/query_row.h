@@ -6,7 +6,8 @@
 //
 // read<T> applies the column-kind conversions: a stored real read as an integer
 // is truncated, a stored integer read as a real converted, 0 is false and any
-// other number true, seconds become a local date-time. A plain T throws for NULL.
+// other number true, seconds become a local date-time. QByteArray gives a blob's
+// bytes as they are. A plain T throws for NULL.
 #pragma once
 
 #include "core/database/sql_value.h"
@@ -46,6 +47,7 @@ struct ReadTraits<std::optional<T>> {
 
 template <class T>
 constexpr ColumnKind kindFor() {
+  static_assert(!std::is_same_v<T, QByteArray>, "bytes are read by readBytes");
   if constexpr (std::is_same_v<T, std::int64_t>) {
     return ColumnKind::integer;
   } else if constexpr (std::is_same_v<T, double>) {
@@ -74,6 +76,23 @@ class QueryRow {
   template <class T>
   T read(const QString& column) const {
     using Traits = detail::ReadTraits<T>;
+    if constexpr (std::is_same_v<typename Traits::Value, QByteArray>) {
+      std::optional<QByteArray> bytes = readBytes(value(column));
+      if constexpr (Traits::optional) {
+        return bytes;
+      } else {
+        if (!bytes) throwNull(column);
+        return std::move(*bytes);
+      }
+    } else {
+      return readField<T>(column);
+    }
+  }
+
+ private:
+  template <class T>
+  T readField(const QString& column) const {
+    using Traits = detail::ReadTraits<T>;
     FieldValue field = readAs(detail::kindFor<typename Traits::Value>(), value(column));
     if constexpr (Traits::optional) {
       if (std::holds_alternative<std::monostate>(field)) return std::nullopt;
@@ -84,7 +103,6 @@ class QueryRow {
     }
   }
 
- private:
   [[noreturn]] static void throwNull(const QString& column);
 
   std::shared_ptr<const ResultColumns> columns_;

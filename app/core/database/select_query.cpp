@@ -74,17 +74,73 @@ void checkSingleRow(std::size_t count, bool allowNone) {
           .toStdString());
 }
 
-std::vector<TypedResult> JoinedSelect::wrap(const std::vector<QueryRow>& rows) {
-  std::vector<TypedResult> result;
-  result.reserve(rows.size());
-  for (const QueryRow& row : rows) result.emplace_back(row);
-  return result;
+namespace {
+
+// Reads each table of a join from its "table.column" keys, on the worker.
+class JoinedRowsSink : public RowSink {
+ public:
+  explicit JoinedRowsSink(TypedResult::Tables tables) : tables_(std::move(tables)) {}
+
+  void begin(const std::vector<QString>& columnNames) override {
+    for (const TableInfo* table : *tables_) indexes_.push_back(table->resultIndexes(columnNames, table->name()));
+  }
+  void row(std::vector<SqlValue>& values) override {
+    std::vector<std::optional<FieldValues>> fields;
+    fields.reserve(tables_->size());
+    for (std::size_t t = 0; t < tables_->size(); ++t) {
+      const int id = indexes_[t].front();  // every table's first column is its id
+      if (id < 0 || isNull(values[id])) {
+        fields.emplace_back();
+      } else {
+        fields.emplace_back((*tables_)[t]->readFields(values, indexes_[t]));
+      }
+    }
+    rows.emplace_back(tables_, std::move(fields));
+  }
+
+  std::vector<TypedResult> rows;
+
+ private:
+  TypedResult::Tables tables_;
+  std::vector<std::vector<int>> indexes_;
+};
+
+}  // namespace
+
+const std::optional<FieldValues>& TypedResult::fieldsOf(const TableInfo& table) const {
+  for (std::size_t t = 0; t < tables_->size(); ++t) {
+    if ((*tables_)[t] == &table) return rows_[t];
+  }
+  throw std::invalid_argument(
+      QStringLiteral("The select does not read the table %1.").arg(table.name()).toStdString());
 }
 
-Task<std::vector<TypedResult>> JoinedSelect::fetch(DatabaseExecutor executor, SqlStatement statement) {
-  Task<std::vector<QueryRow>> selecting = executor.selectRows(std::move(statement));
-  const std::vector<QueryRow> rows = co_await std::move(selecting);
-  co_return wrap(rows);
+void TypedResult::throwNoRow(const TableInfo& table) {
+  throw std::runtime_error(
+      QStringLiteral("Can't read a %1: the join found no row of it.").arg(table.rowClass()).toStdString());
+}
+
+SessionJob JoinedSelect::selectJob() const {
+  auto tables = std::make_shared<std::vector<const TableInfo*>>();
+  tables->push_back(spec_.table);
+  for (const JoinClause& join : spec_.joins) tables->push_back(join.table);
+  return [statement = spec_.statement(), tables = TypedResult::Tables(std::move(tables))](SqliteSession& session) {
+    JoinedRowsSink sink(tables);
+    session.select(statement.sql, statement.arguments, sink);
+    StatementResult result;
+    result.mapped = std::move(sink.rows);
+    return result;
+  };
+}
+
+std::vector<TypedResult> JoinedSelect::takeRows(StatementResult result) {
+  return std::any_cast<std::vector<TypedResult>>(std::move(result.mapped));
+}
+
+Task<std::vector<TypedResult>> JoinedSelect::fetch(DatabaseExecutor executor, SessionJob select) {
+  Task<StatementResult> selecting = executor.runSelect(std::move(select));
+  StatementResult result = co_await std::move(selecting);
+  co_return takeRows(std::move(result));
 }
 
 }  // namespace morvado

@@ -19,6 +19,8 @@
 
 #include <QString>
 
+#include <any>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -83,39 +85,71 @@ class SelectClauses {
   const Self& self() const { return static_cast<const Self&>(*this); }
 };
 
-// One row of a joined select; each table's columns are keyed by its name.
+namespace detail {
+
+// Builds a table's rows on the worker, the columns found once per statement.
+template <class T>
+class TableRowsSink : public RowSink {
+ public:
+  void begin(const std::vector<QString>& columnNames) override {
+    indexes_ = T::tableInfo().resultIndexes(columnNames, QString());
+  }
+  void row(std::vector<SqlValue>& values) override {
+    rows.push_back(T::Row::fromFields(T::tableInfo().readFields(values, indexes_)));
+  }
+
+  std::vector<typename T::Row> rows;
+
+ private:
+  std::vector<int> indexes_;
+};
+
+}  // namespace detail
+
+// One row of a joined select: the fields of each of its tables, read on the
+// worker, or none for a table the left join found no row of.
 class TypedResult {
  public:
-  explicit TypedResult(QueryRow row) : row_(std::move(row)) {}
+  using Tables = std::shared_ptr<const std::vector<const TableInfo*>>;
+  TypedResult(Tables tables, std::vector<std::optional<FieldValues>> rows)
+      : tables_(std::move(tables)), rows_(std::move(rows)) {}
 
+  // Throws when the join found no row of `T`.
   template <class T>
   typename T::Row readTable(const T&) const {
-    return T::read(row_, T::tableInfo().name());
+    const std::optional<FieldValues>& fields = fieldsOf(T::tableInfo());
+    if (!fields) throwNoRow(T::tableInfo());
+    return T::Row::fromFields(*fields);
   }
   // None when the join found no row of `T` (its id is NULL).
   template <class T>
   std::optional<typename T::Row> readTableOrNull(const T&) const {
-    const SqlValue* id = row_.find(T::tableInfo().name() + QStringLiteral(".id"));
-    if (id == nullptr || isNull(*id)) return std::nullopt;
-    return T::read(row_, T::tableInfo().name());
+    const std::optional<FieldValues>& fields = fieldsOf(T::tableInfo());
+    if (!fields) return std::nullopt;
+    return T::Row::fromFields(*fields);
   }
 
  private:
-  QueryRow row_;
+  const std::optional<FieldValues>& fieldsOf(const TableInfo& table) const;
+  [[noreturn]] static void throwNoRow(const TableInfo& table);
+
+  Tables tables_;
+  std::vector<std::optional<FieldValues>> rows_;
 };
 
 class JoinedSelect : public SelectClauses<JoinedSelect> {
  public:
   JoinedSelect(DatabaseExecutor executor, SelectSpec spec) : SelectClauses(std::move(executor), std::move(spec)) {}
 
-  Task<std::vector<TypedResult>> get() const { return fetch(executor_, spec_.statement()); }
+  Task<std::vector<TypedResult>> get() const { return fetch(executor_, selectJob()); }
   Stream<std::vector<TypedResult>> watch() const {
-    return executor_.watchRows(spec_.statement(), spec_.tables()).map(&JoinedSelect::wrap);
+    return executor_.watchSelect(selectJob(), spec_.tables(), &JoinedSelect::takeRows);
   }
 
  private:
-  static std::vector<TypedResult> wrap(const std::vector<QueryRow>& rows);
-  static Task<std::vector<TypedResult>> fetch(DatabaseExecutor executor, SqlStatement statement);
+  SessionJob selectJob() const;
+  static std::vector<TypedResult> takeRows(StatementResult result);
+  static Task<std::vector<TypedResult>> fetch(DatabaseExecutor executor, SessionJob select);
 };
 
 template <class T>
@@ -133,47 +167,56 @@ class SelectQuery : public SelectClauses<SelectQuery<T>> {
     return JoinedSelect(this->executor_, std::move(joined));
   }
 
-  Task<std::vector<Row>> get() const { return fetch(this->executor_, this->spec_.statement()); }
+  Task<std::vector<Row>> get() const { return fetch(this->executor_, selectJob()); }
   // Fails unless exactly one row matches.
-  Task<Row> getSingle() const { return fetchSingle(this->executor_, this->spec_.statement()); }
+  Task<Row> getSingle() const { return fetchSingle(this->executor_, selectJob()); }
   // None when no row matches; fails when more than one does.
-  Task<std::optional<Row>> getSingleOrNull() const { return fetchSingleOrNull(this->executor_, this->spec_.statement()); }
+  Task<std::optional<Row>> getSingleOrNull() const { return fetchSingleOrNull(this->executor_, selectJob()); }
 
   Stream<std::vector<Row>> watch() const {
-    return this->executor_.watchRows(this->spec_.statement(), this->spec_.tables()).map(&SelectQuery::readAll);
+    return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeRows);
   }
   Stream<std::optional<Row>> watchSingleOrNull() const {
-    return this->executor_.watchRows(this->spec_.statement(), this->spec_.tables()).map(&SelectQuery::readSingleOrNull);
+    return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeSingleOrNull);
   }
 
  private:
-  static std::vector<Row> readAll(const std::vector<QueryRow>& rows) {
-    std::vector<Row> result;
-    result.reserve(rows.size());
-    for (const QueryRow& row : rows) result.push_back(T::read(row, QString()));
-    return result;
+  // The rows are built on the worker; the UI thread only moves them out.
+  SessionJob selectJob() const {
+    return [statement = this->spec_.statement()](SqliteSession& session) {
+      detail::TableRowsSink<T> sink;
+      session.select(statement.sql, statement.arguments, sink);
+      StatementResult result;
+      result.mapped = std::move(sink.rows);
+      return result;
+    };
   }
-  static std::optional<Row> readSingleOrNull(const std::vector<QueryRow>& rows) {
+  static std::vector<Row> takeRows(StatementResult result) {
+    return std::any_cast<std::vector<Row>>(std::move(result.mapped));
+  }
+  static std::optional<Row> takeSingleOrNull(StatementResult result) {
+    std::vector<Row> rows = takeRows(std::move(result));
     checkSingleRow(rows.size(), true);
     if (rows.empty()) return std::nullopt;
-    return T::read(rows.front(), QString());
+    return std::move(rows.front());
   }
 
-  static Task<std::vector<Row>> fetch(DatabaseExecutor executor, SqlStatement statement) {
-    Task<std::vector<QueryRow>> selecting = executor.selectRows(std::move(statement));
-    const std::vector<QueryRow> rows = co_await std::move(selecting);
-    co_return readAll(rows);
+  static Task<std::vector<Row>> fetch(DatabaseExecutor executor, SessionJob select) {
+    Task<StatementResult> selecting = executor.runSelect(std::move(select));
+    StatementResult result = co_await std::move(selecting);
+    co_return takeRows(std::move(result));
   }
-  static Task<Row> fetchSingle(DatabaseExecutor executor, SqlStatement statement) {
-    Task<std::vector<QueryRow>> selecting = executor.selectRows(std::move(statement));
-    const std::vector<QueryRow> rows = co_await std::move(selecting);
+  static Task<Row> fetchSingle(DatabaseExecutor executor, SessionJob select) {
+    Task<StatementResult> selecting = executor.runSelect(std::move(select));
+    StatementResult result = co_await std::move(selecting);
+    std::vector<Row> rows = takeRows(std::move(result));
     checkSingleRow(rows.size(), false);
-    co_return T::read(rows.front(), QString());
+    co_return std::move(rows.front());
   }
-  static Task<std::optional<Row>> fetchSingleOrNull(DatabaseExecutor executor, SqlStatement statement) {
-    Task<std::vector<QueryRow>> selecting = executor.selectRows(std::move(statement));
-    const std::vector<QueryRow> rows = co_await std::move(selecting);
-    co_return readSingleOrNull(rows);
+  static Task<std::optional<Row>> fetchSingleOrNull(DatabaseExecutor executor, SessionJob select) {
+    Task<StatementResult> selecting = executor.runSelect(std::move(select));
+    StatementResult result = co_await std::move(selecting);
+    co_return takeSingleOrNull(std::move(result));
   }
 };
 

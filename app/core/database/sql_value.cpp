@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <utility>
 #include <stdexcept>
 
 namespace morvado {
@@ -27,12 +28,18 @@ double parseReal(const QString& text) {
   throw std::runtime_error(QStringLiteral("Can't read \"%1\" as a number.").arg(text).toStdString());
 }
 
+// A text or a blob (read as UTF-8, as SQLite does) for the number parsers.
+QString storedText(const SqlValue& stored) {
+  if (const auto* bytes = std::get_if<QByteArray>(&stored)) return QString::fromUtf8(*bytes);
+  return std::get<QString>(stored);
+}
+
 std::int64_t asInteger(const SqlValue& stored) {
   if (const auto* whole = std::get_if<std::int64_t>(&stored)) return *whole;
   if (const auto* real = std::get_if<double>(&stored)) {
     return std::isfinite(*real) ? static_cast<std::int64_t>(std::trunc(*real)) : 0;
   }
-  return parseInteger(std::get<QString>(stored));
+  return parseInteger(storedText(stored));
 }
 
 }  // namespace
@@ -63,11 +70,12 @@ FieldValue readAs(ColumnKind kind, const SqlValue& stored) {
     case ColumnKind::real:
       if (const auto* real = std::get_if<double>(&stored)) return *real;
       if (const auto* whole = std::get_if<std::int64_t>(&stored)) return static_cast<double>(*whole);
-      return parseReal(std::get<QString>(stored));
+      return parseReal(storedText(stored));
     case ColumnKind::text:
       if (const auto* text = std::get_if<QString>(&stored)) return *text;
       if (const auto* whole = std::get_if<std::int64_t>(&stored)) return QString::number(*whole);
-      return doubleToText(std::get<double>(stored));
+      if (const auto* real = std::get_if<double>(&stored)) return doubleToText(*real);
+      return storedText(stored);
     case ColumnKind::boolean:
       if (const auto* real = std::get_if<double>(&stored)) return *real != 0.0;
       return asInteger(stored) != 0;
@@ -75,6 +83,17 @@ FieldValue readAs(ColumnKind kind, const SqlValue& stored) {
       return QDateTime::fromSecsSinceEpoch(asInteger(stored));
   }
   return {};
+}
+
+FieldValue readAs(ColumnKind kind, SqlValue&& stored) {
+  if (auto* text = std::get_if<QString>(&stored); text != nullptr && kind == ColumnKind::text) return std::move(*text);
+  return readAs(kind, std::as_const(stored));
+}
+
+std::optional<QByteArray> readBytes(const SqlValue& stored) {
+  if (isNull(stored)) return std::nullopt;
+  if (const auto* bytes = std::get_if<QByteArray>(&stored)) return *bytes;
+  return std::get<QString>(readAs(ColumnKind::text, stored)).toUtf8();
 }
 
 QString fieldText(const FieldValue& value) {

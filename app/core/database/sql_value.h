@@ -1,11 +1,13 @@
 // The values that cross between the typed layer and SQLite.
 //
-// SqlValue is a value as SQLite stores it: NULL, an integer, a real or a text.
+// SqlValue is a value as SQLite stores it: NULL, an integer, a real, a text or a
+// blob (bytes as they are, NULs and all).
 // FieldValue is a value as a row field holds it, by column kind: booleans and
 // date-times keep their own type. ColumnKind names the five kinds of column and
 // says how one becomes the other (a date-time is stored as whole Unix seconds).
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -15,7 +17,7 @@
 
 namespace morvado {
 
-using SqlValue = std::variant<std::monostate, std::int64_t, double, QString>;
+using SqlValue = std::variant<std::monostate, std::int64_t, double, QString, QByteArray>;
 using FieldValue = std::variant<std::monostate, std::int64_t, double, QString, bool, QDateTime>;
 
 enum class ColumnKind { integer, real, text, boolean, dateTime };
@@ -31,6 +33,7 @@ inline SqlValue toSqlValue(int value) { return static_cast<std::int64_t>(value);
 inline SqlValue toSqlValue(double value) { return value; }
 inline SqlValue toSqlValue(const QString& value) { return value; }
 inline SqlValue toSqlValue(bool value) { return static_cast<std::int64_t>(value ? 1 : 0); }
+inline SqlValue toSqlValue(const QByteArray& value) { return value; }
 SqlValue toSqlValue(const QDateTime& value);
 template <class T>
 SqlValue toSqlValue(const std::optional<T>& value) {
@@ -42,6 +45,12 @@ SqlValue toSqlValue(const std::optional<T>& value) {
 // seconds become a local date-time. NULL stays NULL. Throws std::runtime_error
 // for a text that is no number where a number is needed.
 FieldValue readAs(ColumnKind kind, const SqlValue& stored);
+// The same, taking a stored text over instead of copying it.
+FieldValue readAs(ColumnKind kind, SqlValue&& stored);
+
+// A stored value as bytes: a blob as it is, a text as UTF-8, a number as its
+// text; none for NULL.
+std::optional<QByteArray> readBytes(const SqlValue& stored);
 
 // The plain text of a value in a row's text form: null, 12, 0.0, true, a text as
 // it is, a date-time as local "2024-06-01 09:00:00.000".

@@ -15,6 +15,23 @@ namespace {
 // Enough for every statement the typed layer writes plus the app's custom queries.
 constexpr std::size_t kStatementCacheSize = 256;
 
+// How long a statement waits for another program's lock (a backup tool, say) before it fails.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+// Keeps the rows as QueryRows, for custom selects and statements.
+class QueryRowCollector : public RowSink {
+ public:
+  void begin(const std::vector<QString>& columnNames) override {
+    columns_ = std::make_shared<const ResultColumns>(columnNames);
+  }
+  void row(std::vector<SqlValue>& values) override { rows.emplace_back(columns_, std::move(values)); }
+
+  std::vector<QueryRow> rows;
+
+ private:
+  std::shared_ptr<const ResultColumns> columns_;
+};
+
 bool onlyBlanks(const char* text) {
   while (*text == ' ' || *text == '\n' || *text == '\r' || *text == '\t') ++text;
   return *text == '\0';
@@ -40,8 +57,22 @@ void SqliteSession::open(const OpenPlan& plan) {
     }
     if (trace_) api_->traceV2(db_, SQLITE_TRACE_STMT, &SqliteSession::traceCallback, this);
 
+    run(QStringLiteral("PRAGMA busy_timeout = %1;").arg(kBusyTimeoutMilliseconds));
+
     const StatementResult version = run(QStringLiteral("PRAGMA user_version;"));
     const auto stored = static_cast<int>(version.rows.front().read<std::int64_t>(QStringLiteral("user_version")));
+    // A file this build does not open is refused before anything writes to it.
+    if (stored != 0 && stored != plan.schemaVersion) throw SchemaVersionException(stored, plan.schemaVersion);
+
+    // Durability must not depend on the library's defaults: write-ahead log, and
+    // every commit on disk when COMMIT returns.
+    const StatementResult journal = run(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    const QString mode = journal.rows.front().read<QString>(QStringLiteral("journal_mode"));
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+      AppLog::w(QStringLiteral("The database stays in journal mode %1: this file system cannot keep a WAL").arg(mode));
+    }
+    run(QStringLiteral("PRAGMA synchronous = FULL;"));
+
     if (stored == 0) {
       // One transaction: a create step cut short leaves a file at version 0 that
       // the next start creates again, instead of tripping over half a schema.
@@ -54,9 +85,9 @@ void SqliteSession::open(const OpenPlan& plan) {
         throw;
       }
       commit();
-    } else if (stored != plan.schemaVersion) {
-      throw SchemaVersionException(stored, plan.schemaVersion);
     }
+    // Files of this version written before an index was added gain it here.
+    for (const QString& statement : plan.lookupIndexStatements) run(statement);
   } catch (...) {
     openError_ = std::current_exception();
     finalizeAll();
@@ -81,7 +112,7 @@ void SqliteSession::ensureUsable() const {
 StatementResult SqliteSession::run(const QString& sql, const std::vector<SqlValue>& arguments) {
   ensureUsable();
   if (auto found = statements_.find(sql); found != statements_.end()) {
-    return runPrepared(found->second, sql, arguments.data(), arguments.size(), true);
+    return runPrepared(found->second, sql, arguments.data(), arguments.size(), true, nullptr);
   }
   const QByteArray utf8 = sql.toUtf8();
   const char* head = utf8.constData();
@@ -94,7 +125,7 @@ StatementResult SqliteSession::run(const QString& sql, const std::vector<SqlValu
     if (statement == nullptr) return {};
     if (statements_.size() >= kStatementCacheSize) finalizeAll();
     statements_.emplace(sql, statement);
-    return runPrepared(statement, sql, arguments.data(), arguments.size(), true);
+    return runPrepared(statement, sql, arguments.data(), arguments.size(), true, nullptr);
   }
 
   // Several statements: each runs once, taking as many values as it has placeholders.
@@ -107,7 +138,7 @@ StatementResult SqliteSession::run(const QString& sql, const std::vector<SqlValu
         api_->finalize(statement);
         throw std::invalid_argument("The statements have more placeholders than values were given.");
       }
-      StatementResult part = runPrepared(statement, sql, arguments.data() + used, wanted, false);
+      StatementResult part = runPrepared(statement, sql, arguments.data() + used, wanted, false, nullptr);
       used += wanted;
       if (!part.rows.empty()) result.rows = std::move(part.rows);
       result.changes = part.changes;
@@ -122,8 +153,30 @@ StatementResult SqliteSession::run(const QString& sql, const std::vector<SqlValu
   return result;
 }
 
+void SqliteSession::select(const QString& sql, const std::vector<SqlValue>& arguments, RowSink& sink) {
+  ensureUsable();
+  runPrepared(prepareOne(sql), sql, arguments.data(), arguments.size(), true, &sink);
+}
+
+sqlite3_stmt* SqliteSession::prepareOne(const QString& sql) {
+  if (auto found = statements_.find(sql); found != statements_.end()) return found->second;
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  const int prepared = api_->prepareV3(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                       SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+  if (prepared != SQLITE_OK) throwError(prepared, sql);
+  if (statement == nullptr || !onlyBlanks(tail)) {
+    api_->finalize(statement);
+    throw std::invalid_argument(QStringLiteral("A select is one statement: %1").arg(sql).toStdString());
+  }
+  if (statements_.size() >= kStatementCacheSize) finalizeAll();
+  statements_.emplace(sql, statement);
+  return statement;
+}
+
 StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
-                                           std::size_t argumentCount, bool keep) {
+                                           std::size_t argumentCount, bool keep, RowSink* sink) {
   auto finish = [&] {
     api_->reset(statement);
     api_->clearBindings(statement);
@@ -146,56 +199,66 @@ StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QStrin
       api_->bindDouble(statement, index, *real);
     } else if (const auto* text = std::get_if<QString>(&value)) {
       api_->bindText16(statement, index, text->utf16(), static_cast<int>(text->size() * 2), SQLITE_TRANSIENT);
+    } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
+      api_->bindBlob(statement, index, bytes->constData(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
     } else {
       api_->bindNull(statement, index);
     }
   }
 
   StatementResult result;
-  std::shared_ptr<const ResultColumns> columns;
-  for (;;) {
-    const int stepped = api_->step(statement);
-    if (stepped == SQLITE_DONE) break;
-    if (stepped != SQLITE_ROW) {
-      const int code = api_->extendedErrcode(db_);
-      const QString message = QString::fromUtf8(api_->errmsg(db_));
-      finish();
-      throw SqliteException(code, message, sql);
-    }
-    const int count = api_->columnCount(statement);
-    if (!columns) {
+  QueryRowCollector collector;
+  RowSink& rows = sink ? *sink : collector;
+  const int count = api_->columnCount(statement);
+  try {
+    if (count > 0) {
       std::vector<QString> names;
       names.reserve(count);
       for (int column = 0; column < count; ++column) {
         names.push_back(QString::fromUtf8(api_->columnName(statement, column)));
       }
-      columns = std::make_shared<const ResultColumns>(std::move(names));
+      rows.begin(names);
     }
     std::vector<SqlValue> values;
-    values.reserve(count);
-    for (int column = 0; column < count; ++column) {
-      switch (api_->columnType(statement, column)) {
-        case SQLITE_INTEGER:
-          values.emplace_back(static_cast<std::int64_t>(api_->columnInt64(statement, column)));
-          break;
-        case SQLITE_FLOAT:
-          values.emplace_back(api_->columnDouble(statement, column));
-          break;
-        case SQLITE_NULL:
-          values.emplace_back();
-          break;
-        default: {
-          const auto* text = reinterpret_cast<const char*>(api_->columnText(statement, column));
-          values.emplace_back(QString::fromUtf8(text, api_->columnBytes(statement, column)));
-        }
+    for (;;) {
+      const int stepped = api_->step(statement);
+      if (stepped == SQLITE_DONE) break;
+      if (stepped != SQLITE_ROW) {
+        throw SqliteException(api_->extendedErrcode(db_), QString::fromUtf8(api_->errmsg(db_)), sql);
       }
+      values.clear();
+      values.reserve(count);
+      for (int column = 0; column < count; ++column) values.push_back(columnValue(statement, column));
+      rows.row(values);
     }
-    result.rows.emplace_back(columns, std::move(values));
+  } catch (...) {
+    finish();
+    throw;
   }
+  result.rows = std::move(collector.rows);
   result.changes = api_->changes(db_);
   result.lastInsertId = api_->lastInsertRowid(db_);
   finish();
   return result;
+}
+
+SqlValue SqliteSession::columnValue(sqlite3_stmt* statement, int column) const {
+  switch (api_->columnType(statement, column)) {
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(api_->columnInt64(statement, column));
+    case SQLITE_FLOAT:
+      return api_->columnDouble(statement, column);
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(api_->columnBlob(statement, column));
+      return QByteArray(bytes, api_->columnBytes(statement, column));
+    }
+    default: {
+      const auto* text = reinterpret_cast<const char*>(api_->columnText(statement, column));
+      return QString::fromUtf8(text, api_->columnBytes(statement, column));
+    }
+  }
 }
 
 void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {

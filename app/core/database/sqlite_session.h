@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -28,8 +29,20 @@ struct StatementResult {
   StatementResult& operator=(const StatementResult&) = delete;
 
   std::vector<QueryRow> rows;
+  // What a typed select built from its rows on the worker; moved out whole on the UI thread.
+  std::any mapped;
   std::int64_t lastInsertId = 0;
   int changes = 0;
+};
+
+// Takes a result's rows one at a time, on the worker: the column names once,
+// before the first row (also when there is none), then each row's values in
+// column order. `row` may move the values out; the vector is reused.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void begin(const std::vector<QString>& columnNames) = 0;
+  virtual void row(std::vector<SqlValue>& values) = 0;
 };
 
 struct SqlStatement {
@@ -43,6 +56,8 @@ struct OpenPlan {
   QStringList sqliteLibraries;
   int schemaVersion = 0;
   std::vector<QString> createStatements;
+  // Run at every open after the version check ("CREATE INDEX IF NOT EXISTS ...").
+  std::vector<QString> lookupIndexStatements;
   // Called on the worker with the text of every statement SQLite starts.
   std::function<void(const QString&)> statementTrace;
 };
@@ -61,6 +76,8 @@ class SqliteSession {
 
   // One statement, or several separated by ";" (values are handed out in order).
   StatementResult run(const QString& sql, const std::vector<SqlValue>& arguments = {});
+  // One statement whose rows go to `sink` instead of the result.
+  void select(const QString& sql, const std::vector<SqlValue>& arguments, RowSink& sink);
   // Statements run together inside BEGIN/COMMIT, or inside a savepoint when
   // `savepoint` is given; all are undone when one fails.
   void runAll(const std::vector<SqlStatement>& statements, const QString& savepoint = {});
@@ -71,9 +88,10 @@ class SqliteSession {
 
  private:
   void ensureUsable() const;
-  sqlite3_stmt* cachedStatement(const QString& sql);
   StatementResult runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
-                              std::size_t argumentCount, bool keep);
+                              std::size_t argumentCount, bool keep, RowSink* sink);
+  sqlite3_stmt* prepareOne(const QString& sql);
+  SqlValue columnValue(sqlite3_stmt* statement, int column) const;
   [[noreturn]] void throwError(int code, const QString& sql) const;
   void finalizeAll();
   static int traceCallback(unsigned int type, void* context, void* statement, void* sqlText);

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace morvado {
 
 namespace {
@@ -160,24 +162,62 @@ void TableInfo::validateIntegrity(const PresentColumns& record, bool isInserting
           .toStdString());
 }
 
+namespace {
+
+[[noreturn]] void throwMissing(const QString& rowClass, const QString& key) {
+  throw std::runtime_error(
+      QStringLiteral("Can't read a %1: its column %2 is not nullable, but the row has no value for it.")
+          .arg(rowClass, key)
+          .toStdString());
+}
+
+QString resultKey(const QString& prefix, const QString& column) {
+  return prefix.isEmpty() ? column : prefix + QLatin1Char('.') + column;
+}
+
+}  // namespace
+
 FieldValues TableInfo::readFields(const QueryRow& row, const QString& prefix) const {
+  if (ReadObserver observer = readObserver_.load(std::memory_order_relaxed)) observer();
   FieldValues fields;
   fields.reserve(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const ColumnInfo& info = columns_[i];
-    const QString key = prefix.isEmpty() ? columnNames_[i] : prefix + QLatin1Char('.') + columnNames_[i];
+    const QString key = resultKey(prefix, columnNames_[i]);
     const SqlValue* stored = row.find(key);
     if (stored == nullptr || isNull(*stored)) {
-      if (!info.nullable) {
-        throw std::runtime_error(
-            QStringLiteral("Can't read a %1: its column %2 is not nullable, but the row has no value for it.")
-                .arg(rowClass_, key)
-                .toStdString());
-      }
+      if (!info.nullable) throwMissing(rowClass_, key);
       fields.emplace_back();
       continue;
     }
     fields.push_back(readAs(info.kind, *stored));
+  }
+  return fields;
+}
+
+std::vector<int> TableInfo::resultIndexes(const std::vector<QString>& resultColumns, const QString& prefix) const {
+  std::vector<int> indexes;
+  indexes.reserve(columns_.size());
+  for (const QString& name : columnNames_) {
+    const auto found = std::find(resultColumns.begin(), resultColumns.end(), resultKey(prefix, name));
+    indexes.push_back(found == resultColumns.end() ? -1 : static_cast<int>(found - resultColumns.begin()));
+  }
+  return indexes;
+}
+
+FieldValues TableInfo::readFields(std::vector<SqlValue>& values, const std::vector<int>& indexes) const {
+  if (ReadObserver observer = readObserver_.load(std::memory_order_relaxed)) observer();
+  FieldValues fields;
+  fields.reserve(columns_.size());
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const ColumnInfo& info = columns_[i];
+    const int index = indexes[i];
+    if (index < 0 || isNull(values[index])) {
+      if (!info.nullable) throwMissing(rowClass_, columnNames_[i]);
+      fields.emplace_back();
+      continue;
+    }
+    fields.push_back(readAs(info.kind, std::move(values[index])));
   }
   return fields;
 }

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -99,6 +100,16 @@ class TableInfo {
   // prefix is given. Throws for a NULL or missing non-nullable column.
   FieldValues readFields(const QueryRow& row, const QString& prefix) const;
 
+  // Where each column stands among a result's columns (-1 when missing), found
+  // once per statement so that reading a row looks nothing up.
+  std::vector<int> resultIndexes(const std::vector<QString>& resultColumns, const QString& prefix) const;
+  // One row of that result read as this table's fields; takes the values it reads.
+  FieldValues readFields(std::vector<SqlValue>& values, const std::vector<int>& indexes) const;
+
+  // Told of every row read into fields, on the thread that reads it (tests).
+  using ReadObserver = void (*)();
+  static void setReadObserver(ReadObserver observer) { readObserver_.store(observer); }
+
   // Every column of a row with its stored value; NULLs left out when asked.
   std::vector<std::pair<QString, SqlValue>> rowColumns(const FieldValues& fields, bool nullToAbsent) const;
   // The present columns of a companion by SQL name.
@@ -120,6 +131,7 @@ class TableInfo {
   std::vector<QString> columnNames_;  // made once: every row read looks them up
   std::vector<std::vector<int>> uniqueKeys_;
   mutable std::map<std::uint64_t, QString> insertStatements_;
+  static inline std::atomic<ReadObserver> readObserver_{nullptr};
 };
 
 // A name in double quotes, embedded quotes doubled.

@@ -2,17 +2,19 @@
 
 #include "core/logging/app_log.h"
 
+#include <algorithm>
+
 namespace morvado {
 
 namespace {
 
 class WatchedQuery : public std::enable_shared_from_this<WatchedQuery> {
  public:
-  WatchedQuery(std::shared_ptr<DatabaseConnection> connection, SqlStatement statement,
-               Stream<std::vector<QueryRow>>::OnData onData, Stream<std::vector<QueryRow>>::OnError onError)
+  WatchedQuery(std::shared_ptr<DatabaseConnection> connection, SessionJob select, WatchResultHandler onResult,
+               std::function<void(std::exception_ptr)> onError)
       : connection_(std::move(connection)),
-        statement_(std::move(statement)),
-        onData_(std::move(onData)),
+        select_(std::move(select)),
+        onResult_(std::move(onResult)),
         onError_(std::move(onError)) {}
 
   void request() {
@@ -34,10 +36,7 @@ class WatchedQuery : public std::enable_shared_from_this<WatchedQuery> {
       StatementResult result;
       std::exception_ptr error;
       try {
-        SessionJob select = [statement = self->statement_](SqliteSession& session) {
-          return session.run(statement.sql, statement.arguments);
-        };
-        Task<StatementResult> running = self->connection_->run(std::move(select));
+        Task<StatementResult> running = self->connection_->run(self->select_);
         result = co_await std::move(running);
       } catch (...) {
         error = std::current_exception();
@@ -51,11 +50,11 @@ class WatchedQuery : public std::enable_shared_from_this<WatchedQuery> {
   void deliver(StatementResult result, std::exception_ptr error) {
     try {
       if (!error) {
-        onData_(result.rows);
+        onResult_(std::move(result));
         return;
       }
     } catch (...) {
-      error = std::current_exception();  // a listener or a row mapping failed
+      error = std::current_exception();  // a listener failed
     }
     try {
       onError_(error);
@@ -65,9 +64,9 @@ class WatchedQuery : public std::enable_shared_from_this<WatchedQuery> {
   }
 
   std::shared_ptr<DatabaseConnection> connection_;
-  SqlStatement statement_;
-  Stream<std::vector<QueryRow>>::OnData onData_;
-  Stream<std::vector<QueryRow>>::OnError onError_;
+  SessionJob select_;
+  WatchResultHandler onResult_;
+  std::function<void(std::exception_ptr)> onError_;
   bool running_ = false;
   bool dirty_ = false;
   bool cancelled_ = false;
@@ -75,22 +74,22 @@ class WatchedQuery : public std::enable_shared_from_this<WatchedQuery> {
 
 }  // namespace
 
-Stream<std::vector<QueryRow>> watchQuery(std::shared_ptr<DatabaseConnection> connection, SqlStatement statement,
-                                         std::set<QString> tables) {
-  return Stream<std::vector<QueryRow>>(
-      [connection, statement, tables](Stream<std::vector<QueryRow>>::OnData onData,
-                                      Stream<std::vector<QueryRow>>::OnError onError) {
-        auto query = std::make_shared<WatchedQuery>(connection, statement, std::move(onData), std::move(onError));
-        const int id = connection->watchers().add(
-            tables, [weak = std::weak_ptr<WatchedQuery>(query)] {
-              if (auto alive = weak.lock()) alive->request();
-            });
-        query->request();
-        return Subscription([connection, query, id] {
-          query->cancel();
-          connection->watchers().remove(id);
-        });
-      });
+Subscription watchStatement(std::shared_ptr<DatabaseConnection> connection, SessionJob select,
+                            std::set<QString> tables, WatchResultHandler onResult,
+                            std::function<void(std::exception_ptr)> onError) {
+  auto query = std::make_shared<WatchedQuery>(connection, std::move(select), std::move(onResult), std::move(onError));
+  auto updates = std::make_shared<Subscription>(connection->listenToTableUpdates(
+      [weak = std::weak_ptr<WatchedQuery>(query), tables = std::move(tables)](const std::set<QString>& changed) {
+        const bool reads = std::any_of(changed.begin(), changed.end(),
+                                       [&tables](const QString& table) { return tables.count(table) > 0; });
+        if (!reads) return;
+        if (auto alive = weak.lock()) alive->request();
+      }));
+  query->request();
+  return Subscription([query, updates] {
+    query->cancel();
+    updates->cancel();
+  });
 }
 
 }  // namespace morvado

@@ -10,6 +10,7 @@
 // Several tasks may await one completer; each gets the result (a copy of it).
 #pragma once
 
+#include "core/utils/suspension_check.h"
 #include "core/utils/task.h"
 #include "core/utils/ui_thread.h"
 
@@ -55,6 +56,7 @@ struct CompleterState : CompleterValue<T> {
     auto next = std::exchange(waiters, {});
     lock.unlock();
     const bool resumeHere = onUiThread();
+    SuspensionRule::Lifted lifted;  // the woken run on their own, not inside the completer's caller
     for (auto waiter : next) {
       if (resumeHere) {
         waiter.resume();
@@ -111,6 +113,7 @@ class Completer {
   struct Awaiter {
     std::shared_ptr<State> state;
     bool await_ready() const {
+      SuspensionRule::checkAwait();  // also when the result is there already: the wait was not allowed
       std::lock_guard lock(state->mutex);
       return state->done;
     }

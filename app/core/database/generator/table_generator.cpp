@@ -384,7 +384,8 @@ struct Index {
   std::string statement;
 };
 
-std::string databaseHeader(const std::vector<Table>& tables, const std::vector<Index>& indexes) {
+std::string databaseHeader(const std::vector<Table>& tables, const std::vector<Index>& indexes,
+                           const std::vector<std::string>& lookupIndexes) {
   std::ostringstream out;
   out << "// Generated from schema.json by the table generator: change the description, not this file.\n"
       << "#pragma once\n\n#include \"core/database/schema_entity.h\"\n\n#include <memory>\n#include <vector>\n\n"
@@ -400,7 +401,10 @@ std::string databaseHeader(const std::vector<Table>& tables, const std::vector<I
   for (const Index& index : indexes) out << "  const SchemaIndex& " << index.accessor << "() const;\n";
   out << "\n  // The " << tables.size() << " tables, then the " << indexes.size()
       << " indexes, in the order a new file creates them.\n"
-      << "  static const std::vector<SchemaEntity>& allSchemaEntities();\n\n"
+      << "  static const std::vector<SchemaEntity>& allSchemaEntities();\n"
+      << "  // The " << lookupIndexes.size() << " indexes of the look-ups by parent row, code and the like; every open\n"
+      << "  // makes sure they exist, also in files written before them.\n"
+      << "  static const std::vector<QString>& lookupIndexStatements();\n\n"
       << " protected:\n  GeneratedAppDatabase();\n  ~GeneratedAppDatabase();\n"
       << "  GeneratedAppDatabase(const GeneratedAppDatabase&) = delete;\n"
       << "  GeneratedAppDatabase& operator=(const GeneratedAppDatabase&) = delete;\n\n private:\n";
@@ -412,7 +416,8 @@ std::string databaseHeader(const std::vector<Table>& tables, const std::vector<I
 }
 
 // One translation unit for every table: the build pays for the shared headers once.
-std::string databaseSource(const std::vector<Table>& tables, const std::vector<Index>& indexes) {
+std::string databaseSource(const std::vector<Table>& tables, const std::vector<Index>& indexes,
+                           const std::vector<std::string>& lookupIndexes) {
   std::ostringstream out;
   out << "// Generated from schema.json and the table descriptions by the table generator: change those, not\n"
       << "// this file.\n#include \"" << kOutputFolder << "/generated_app_database.h\"\n\n";
@@ -444,7 +449,11 @@ std::string databaseSource(const std::vector<Table>& tables, const std::vector<I
   for (const Index& index : indexes) {
     out << "    all.push_back({nullptr, " << index.accessor << "Index().createStatement});\n";
   }
-  out << "    return all;\n  }();\n  return entities;\n}\n\n}  // namespace morvado\n";
+  out << "    return all;\n  }();\n  return entities;\n}\n\n"
+      << "const std::vector<QString>& GeneratedAppDatabase::lookupIndexStatements() {\n"
+      << "  static const std::vector<QString> statements{\n";
+  for (const std::string& statement : lookupIndexes) out << "      QStringLiteral(" << cString(statement) << "),\n";
+  out << "  };\n  return statements;\n}\n\n}  // namespace morvado\n";
   return out.str();
 }
 
@@ -486,9 +495,16 @@ int main(int argc, char** argv) {
     for (const json& entry : schema.at("indexes")) {
       indexes.push_back({entry.at("accessor").get<std::string>(), entry.at("statement").get<std::string>()});
     }
+    std::vector<std::string> lookupIndexes;
+    for (const json& statement : schema.at("lookupIndexes")) {
+      lookupIndexes.push_back(statement.get<std::string>());
+      if (lookupIndexes.back().rfind("CREATE INDEX IF NOT EXISTS ", 0) != 0) {
+        fail("a look-up index is made with CREATE INDEX IF NOT EXISTS: " + lookupIndexes.back());
+      }
+    }
     for (const Table& table : tables) writeIfChanged(output / (table.fileStem() + ".h"), header(table));
-    writeIfChanged(output / "generated_app_database.h", databaseHeader(tables, indexes));
-    writeIfChanged(output / "generated_tables.cpp", databaseSource(tables, indexes));
+    writeIfChanged(output / "generated_app_database.h", databaseHeader(tables, indexes, lookupIndexes));
+    writeIfChanged(output / "generated_tables.cpp", databaseSource(tables, indexes, lookupIndexes));
   } catch (const std::exception& error) {
     std::cerr << "table_generator: " << error.what() << "\n";
     return 1;

@@ -1,5 +1,7 @@
 #include "core/database/sqlite/sqlite_api.h"
 
+#include "core/database/sqlite/sqlite_library_names.h"
+
 #include <QLibrary>
 
 #include <map>
@@ -15,6 +17,7 @@ namespace {
 // Loaded libraries stay for the process: tables handed out point into them.
 std::mutex loadedMutex;
 std::map<QStringList, std::shared_ptr<const SqliteApi>> loadedByNames;
+std::vector<std::unique_ptr<QLibrary>> loadedLibraries;  // destroying a QLibrary does not unload it
 
 template <class F>
 bool resolveInto(QLibrary& library, const char* symbol, F& slot) {
@@ -25,13 +28,9 @@ bool resolveInto(QLibrary& library, const char* symbol, F& slot) {
 }  // namespace
 
 QStringList defaultSqliteLibraryNames() {
-#ifdef Q_OS_WIN
-  return {QStringLiteral("sqlite3.dll"), QStringLiteral("winsqlite3.dll")};
-#elif defined(Q_OS_MACOS)
-  return {QStringLiteral("libsqlite3.dylib")};
-#else
-  return {QStringLiteral("libsqlite3.so.0")};
-#endif
+  QStringList names;
+  for (const char* name : kSqliteLibraryNames) names << QString::fromLatin1(name);
+  return names;
 }
 
 std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) {
@@ -40,10 +39,9 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
 
   QStringList failures;
   for (const QString& name : libraryNames) {
-    auto* library = new QLibrary(name);  // never unloaded, see above
+    auto library = std::make_unique<QLibrary>(name);
     if (!library->load()) {
       failures << QStringLiteral("%1 (%2)").arg(name, library->errorString());
-      delete library;
       continue;
     }
     auto api = std::make_shared<SqliteApi>();
@@ -65,12 +63,14 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
         resolveInto(*library, "sqlite3_bind_double", api->bindDouble_) &&
         resolveInto(*library, "sqlite3_bind_text", api->bindText_) &&
         resolveInto(*library, "sqlite3_bind_text16", api->bindText16_) &&
+        resolveInto(*library, "sqlite3_bind_blob", api->bindBlob_) &&
         resolveInto(*library, "sqlite3_column_count", api->columnCount_) &&
         resolveInto(*library, "sqlite3_column_name", api->columnName_) &&
         resolveInto(*library, "sqlite3_column_type", api->columnType_) &&
         resolveInto(*library, "sqlite3_column_int64", api->columnInt64_) &&
         resolveInto(*library, "sqlite3_column_double", api->columnDouble_) &&
         resolveInto(*library, "sqlite3_column_text", api->columnText_) &&
+        resolveInto(*library, "sqlite3_column_blob", api->columnBlob_) &&
         resolveInto(*library, "sqlite3_column_bytes", api->columnBytes_) &&
         resolveInto(*library, "sqlite3_changes", api->changes_) &&
         resolveInto(*library, "sqlite3_last_insert_rowid", api->lastInsertRowid_) &&
@@ -78,9 +78,9 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
     if (!complete) {
       failures << QStringLiteral("%1 (a function is missing)").arg(name);
       library->unload();
-      delete library;
       continue;
     }
+    loadedLibraries.push_back(std::move(library));
     loadedByNames.emplace(libraryNames, api);
     return api;
   }

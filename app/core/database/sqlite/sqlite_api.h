@@ -59,6 +59,9 @@ class SqliteApi {
   int bindText16(sqlite3_stmt* statement, int index, const void* text, int bytes, void (*destructor)(void*)) const {
     return observed(bindText16_)(statement, index, text, bytes, destructor);
   }
+  int bindBlob(sqlite3_stmt* statement, int index, const void* bytes, int size, void (*destructor)(void*)) const {
+    return observed(bindBlob_)(statement, index, bytes, size, destructor);
+  }
   int columnCount(sqlite3_stmt* statement) const { return observed(columnCount_)(statement); }
   const char* columnName(sqlite3_stmt* statement, int column) const {
     return observed(columnName_)(statement, column);
@@ -72,6 +75,9 @@ class SqliteApi {
   }
   const unsigned char* columnText(sqlite3_stmt* statement, int column) const {
     return observed(columnText_)(statement, column);
+  }
+  const void* columnBlob(sqlite3_stmt* statement, int column) const {
+    return observed(columnBlob_)(statement, column);
   }
   int columnBytes(sqlite3_stmt* statement, int column) const { return observed(columnBytes_)(statement, column); }
   int changes(sqlite3* db) const { return observed(changes_)(db); }
@@ -109,19 +115,21 @@ class SqliteApi {
   decltype(&sqlite3_bind_double) bindDouble_ = nullptr;
   decltype(&sqlite3_bind_text) bindText_ = nullptr;
   decltype(&sqlite3_bind_text16) bindText16_ = nullptr;
+  decltype(&sqlite3_bind_blob) bindBlob_ = nullptr;
   decltype(&sqlite3_column_count) columnCount_ = nullptr;
   decltype(&sqlite3_column_name) columnName_ = nullptr;
   decltype(&sqlite3_column_type) columnType_ = nullptr;
   decltype(&sqlite3_column_int64) columnInt64_ = nullptr;
   decltype(&sqlite3_column_double) columnDouble_ = nullptr;
   decltype(&sqlite3_column_text) columnText_ = nullptr;
+  decltype(&sqlite3_column_blob) columnBlob_ = nullptr;
   decltype(&sqlite3_column_bytes) columnBytes_ = nullptr;
   decltype(&sqlite3_changes) changes_ = nullptr;
   decltype(&sqlite3_last_insert_rowid) lastInsertRowid_ = nullptr;
   decltype(&sqlite3_trace_v2) traceV2_ = nullptr;
 };
 
-// The names tried on this platform, in order.
+// The names tried on this platform, in order (kSqliteLibraryNames).
 QStringList defaultSqliteLibraryNames();
 
 // Loads the first of `libraryNames` that opens and offers every function above.
