@@ -219,7 +219,7 @@ TEST(RegisterRouter, HiddenCustomerModuleSendsCustomersToTheDashboard) {
 TEST(RegisterRouter, CustomerModuleChangeTakesEffectAtTheNextNavigation) {
   Register app;
   app.router->go("/customers");
-  runTaskToCompletion(app.container.notifier(customerModuleEnabledProvider)->set(false));
+  runTaskToCompletion(app.container.notifier(customerModuleEnabledProvider)->setEnabled(false));
   EXPECT_FALSE(app.container.read(customerModuleVisibleProvider));
   EXPECT_EQ(app.title(), "Customers");
   app.router->push("/notifications");

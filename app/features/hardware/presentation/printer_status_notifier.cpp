@@ -4,6 +4,8 @@ namespace morvado {
 
 Task<void> PrinterStatusNotifier::ensureUsbSessionActive() { co_return; }
 
+Task<void> PrinterStatusNotifier::tryAutoConnectUsb() { co_return; }
+
 Task<void> PrinterStatusNotifier::disconnect() {
   setState(PrinterStatus{PrinterConnectionType::none, state().savedPrinterName, false, std::nullopt, false});
   co_return;

@@ -31,6 +31,8 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
 
   // Reconnects the print queue of a connected USB printer; never throws.
   virtual Task<void> ensureUsbSessionActive();
+  // Connects the saved USB printer when nothing is connected and its queue is present.
+  virtual Task<void> tryAutoConnectUsb();
   virtual Task<void> disconnect();
 
  protected:

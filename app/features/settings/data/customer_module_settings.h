@@ -2,20 +2,24 @@
 #pragma once
 
 #include "core/providers/core_providers.h"
-#include "core/providers/pref_notifiers.h"
 #include "core/providers/provider.h"
+#include "features/settings/data/setting_notifier.h"
 
 #include <memory>
 
 namespace morvado {
 
-inline const StateNotifierProvider<PrefBoolNotifier> customerModuleEnabledProvider{
-    "customerModuleEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("customer_module_enabled"), true,
-                                                ref.read(preferencesProvider));
-    }};
+class CustomerModuleNotifier : public EnabledSettingNotifier {
+ public:
+  explicit CustomerModuleNotifier(std::shared_ptr<Preferences> preferences)
+      : EnabledSettingNotifier(QStringLiteral("customer_module_enabled"), true, std::move(preferences)) {}
+};
 
-// Whether the customer screens are offered (navigation, tour, "/customers").
+inline const StateNotifierProvider<CustomerModuleNotifier> customerModuleEnabledProvider{
+    "customerModuleEnabledProvider",
+    [](Ref& ref) { return std::make_shared<CustomerModuleNotifier>(ref.read(preferencesProvider)); }};
+
+// Whether the customer screens are offered (navigation, tour, "/customers"); follows the setting at once.
 inline const Provider<bool> customerModuleVisibleProvider{
     "customerModuleVisibleProvider", [](Ref& ref) { return ref.watch(customerModuleEnabledProvider); }};
 
