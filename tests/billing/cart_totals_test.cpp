@@ -6,7 +6,7 @@
 namespace morvado {
 namespace {
 
-struct LineSpec {
+struct LineValues {
   double price;
   double quantity;
   double taxPercent;
@@ -15,11 +15,11 @@ struct LineSpec {
   double discountAmount = 0;
 };
 
-CartItem lineOf(const LineSpec& spec, std::int64_t id = 0, const QString& name = QStringLiteral("Line")) {
-  Item item = customCartItem(id, name, spec.price, spec.taxPercent);
-  item.discountPercent = spec.discountPercent;
-  item.discountAmount = spec.discountAmount;
-  return CartItem{.item = item, .quantity = spec.quantity, .priceIncludesTax = spec.priceIncludesTax};
+CartItem lineOf(const LineValues& values, std::int64_t id = 0, const QString& name = QStringLiteral("Line")) {
+  Item item = customCartItem(id, name, values.price, values.taxPercent);
+  item.discountPercent = values.discountPercent;
+  item.discountAmount = values.discountAmount;
+  return CartItem{.item = item, .quantity = values.quantity, .priceIncludesTax = values.priceIncludesTax};
 }
 
 // Line A: 100 × 2, 18 % on top, 10 % off. Line B: 59, 18 % included.
@@ -57,7 +57,7 @@ TEST(CartTotals, WorkedExampleAtThreeBillDiscounts) {
 TEST(CartTotals, LinePrices) {
   struct Case {
     const char* what;
-    LineSpec line;
+    LineValues line;
     double itemDiscount;
     double grossAfterItemDiscount;
     double total;
