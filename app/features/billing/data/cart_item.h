@@ -1,0 +1,44 @@
+// CartItem: one line of a cart and the prices of that line. Lines are values:
+// a change makes a new line (copyWith), never edits one that a cart holds.
+//
+//   CartItem line{.item = tea, .quantity = 2, .priceIncludesTax = true};
+//   line.total();   // what the line adds to the bill, tax included
+#pragma once
+
+#include "core/database/generated/items_table.h"
+#include "features/billing/data/cart_modifier.h"
+#include "features/billing/data/sell_unit.h"
+
+#include <optional>
+#include <vector>
+
+namespace morvado {
+
+struct CartItem {
+  // The catalogue row as sold: its name may carry add-on or preset suffixes and
+  // its price a wholesale, preset or changed price. Typed lines have an id below 1.
+  Item item;
+  double quantity = 0;
+  bool priceIncludesTax = false;  // item.price already contains the tax
+  std::vector<CartModifier> modifiers;
+  // Stock units one line unit takes when sold through a price preset (6 for a pack of 6).
+  std::optional<double> presetQuantity;
+
+  struct Changes {
+    std::optional<Item> item;
+    std::optional<double> quantity;
+  };
+  // Tax flag, modifiers and preset quantity stay those of this line.
+  CartItem copyWith(Changes changes) const;
+
+  // The line discount, rounded: a per-unit amount wins over the percentage, and
+  // it never exceeds the gross (price × quantity).
+  double itemDiscount() const;
+  double grossAfterItemDiscount() const;  // not rounded
+  // Rounded; a tax-exclusive line's total includes its tax.
+  double total() const;
+  double itemTax() const;
+  SellUnit sellUnit() const;
+};
+
+}  // namespace morvado

@@ -1,0 +1,40 @@
+// posctl: the register's sums and texts from the command line, for people
+// checking them without the UI and for the tests.
+//
+//   build/tools/posctl cart tests/fixtures/cart_worked_example.json
+//
+// A new command is one more entry in kCommands.
+#include "cart_command.h"
+#include "posctl_command.h"
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::array kCommands{
+    posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
+                    posctl::runCartCommand},
+};
+
+int usage() {
+  std::cerr << "usage: posctl <command> <arguments>\n";
+  for (const posctl::Command& command : kCommands) {
+    std::cerr << "  " << command.name << " " << command.usage << "  " << command.summary << '\n';
+  }
+  return posctl::kBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string name = argv[1];
+  for (const posctl::Command& command : kCommands) {
+    if (command.name == name) return command.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::cerr << "posctl: no command \"" << name << "\"\n";
+  return usage();
+}
