@@ -13,7 +13,8 @@ function(morvado_gtest_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "ENVIRONMENT")
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT
-"set(MORVADO_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+"cmake_policy(VERSION 3.25)
+set(MORVADO_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
 set(MORVADO_TEST_TIMEOUT \"${arg_TIMEOUT}\")
 set(MORVADO_TEST_ENVIRONMENT \"${arg_ENVIRONMENT}\")
 include(\"${MORVADO_GTEST_SUITES_SCRIPT}\")
@@ -23,16 +24,15 @@ endfunction()
 
 # Included by ctest: MORVADO_TEST_EXECUTABLE is set, the commands below run.
 if(DEFINED MORVADO_TEST_EXECUTABLE)
-  cmake_policy(SET CMP0057 NEW)
   if(NOT EXISTS "${MORVADO_TEST_EXECUTABLE}")
     add_test(NOT_BUILT "${MORVADO_TEST_EXECUTABLE}")
     return()
   endif()
   execute_process(COMMAND "${MORVADO_TEST_EXECUTABLE}" --gtest_list_tests
-                  OUTPUT_VARIABLE listing RESULT_VARIABLE listed
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE complaints RESULT_VARIABLE listed
                   ENCODING UTF-8)
   if(NOT listed EQUAL 0)
-    message(FATAL_ERROR "${MORVADO_TEST_EXECUTABLE} --gtest_list_tests failed: ${listed}")
+    message(FATAL_ERROR "${MORVADO_TEST_EXECUTABLE} --gtest_list_tests failed: ${listed}\n${complaints}")
   endif()
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")

@@ -10,7 +10,7 @@
 
 #include "core/providers/core_providers.h"
 #include "core/utils/run_task.h"
-#include "features/hardware/presentation/printer_status_notifier.h"
+#include "features/hardware/data/printer_status_notifier.h"
 #include "settings/stored_preferences.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"

@@ -5,7 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
-#include "features/hardware/presentation/printer_status_notifier.h"
+#include "features/hardware/data/printer_status_notifier.h"
 
 #include <QLabel>
 #include <QWidget>

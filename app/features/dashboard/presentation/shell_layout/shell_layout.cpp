@@ -15,7 +15,7 @@
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
 #include "features/dashboard/presentation/shell_layout/shell_page_background.h"
-#include "features/hardware/presentation/printer_status_notifier.h"
+#include "features/hardware/data/printer_status_notifier.h"
 #include "features/notifications/presentation/notification_watchers.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/settings/data/customer_module_settings.h"

@@ -1,4 +1,4 @@
-#include "features/hardware/presentation/printer_status_notifier.h"
+#include "features/hardware/data/printer_status_notifier.h"
 
 namespace morvado {
 
