@@ -1,7 +1,7 @@
 #include "cart_fixture.h"
 
 #include "features/billing/data/cart_lines.h"
-#include "features/billing/data/json_field.h"
+#include "core/utils/json_field.h"
 
 #include <nlohmann/json.hpp>
 

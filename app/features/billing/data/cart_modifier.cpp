@@ -1,6 +1,6 @@
 #include "features/billing/data/cart_modifier.h"
 
-#include "features/billing/data/json_field.h"
+#include "core/utils/json_field.h"
 
 namespace morvado {
 

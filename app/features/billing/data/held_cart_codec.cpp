@@ -1,7 +1,7 @@
 #include "features/billing/data/held_cart_codec.h"
 
-#include "features/billing/data/json_field.h"
-#include "features/billing/data/json_text.h"
+#include "core/utils/json_field.h"
+#include "core/utils/json_text.h"
 
 #include <nlohmann/json.hpp>
 

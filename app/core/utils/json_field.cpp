@@ -1,4 +1,4 @@
-#include "features/billing/data/json_field.h"
+#include "core/utils/json_field.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "features/billing/data/json_text.h"
+#include "core/utils/json_text.h"
 
 #include "core/utils/double_text.h"
 
