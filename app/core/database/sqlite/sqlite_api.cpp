@@ -16,6 +16,13 @@ namespace {
 std::mutex loadedMutex;
 std::map<QStringList, std::shared_ptr<const SqliteApi>> loadedByNames;
 
+// Holds the loaded libraries for the process; never destroyed, as a QLibrary
+// must not be at exit.
+std::vector<QLibrary*>& keptLibraries() {
+  static auto* libraries = new std::vector<QLibrary*>;
+  return *libraries;
+}
+
 template <class F>
 bool resolveInto(QLibrary& library, const char* symbol, F& slot) {
   slot = reinterpret_cast<F>(library.resolve(symbol));
@@ -40,7 +47,7 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
 
   QStringList failures;
   for (const QString& name : libraryNames) {
-    auto* library = new QLibrary(name);  // never unloaded, see above
+    auto* library = new QLibrary(name);  // never unloaded, see keptLibraries()
     if (!library->load()) {
       failures << QStringLiteral("%1 (%2)").arg(name, library->errorString());
       delete library;
@@ -81,6 +88,7 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
       delete library;
       continue;
     }
+    keptLibraries().push_back(library);
     loadedByNames.emplace(libraryNames, api);
     return api;
   }
