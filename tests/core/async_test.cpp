@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace morvado {
 namespace {
@@ -121,6 +123,29 @@ TEST(SerialWorker, RunsJobsInArrivalOrderOnItsOwnThread) {
   EXPECT_EQ(runTaskToCompletion(queueOnWorker(&worker)), expected);
   bool ranOnWorker = runTaskToCompletion(worker.run([&worker] { return worker.onWorkerThread(); }));
   EXPECT_TRUE(ranOnWorker);
+}
+
+Task<int> awaitTwice(Task<int> task) {
+  co_await std::move(task);
+  co_return co_await std::move(task);
+}
+
+TEST(Task, AwaitingAnEmptyTaskFailsClearly) {
+  Task<int> moved = readyTask(1);
+  Task<int> taker = std::move(moved);
+  std::vector<std::pair<const char*, Task<int>>> cases;
+  cases.emplace_back("default-made", Task<int>());
+  cases.emplace_back("moved from", std::move(moved));
+  cases.emplace_back("awaited before", awaitTwice(readyTask(2)));
+  for (auto& [name, task] : cases) {
+    try {
+      runTaskToCompletion(std::move(task));
+      ADD_FAILURE() << name << ": no error";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find("empty task"), std::string::npos) << name << ": " << error.what();
+    }
+  }
+  EXPECT_EQ(runTaskToCompletion(std::move(taker)), 1);
 }
 
 }  // namespace

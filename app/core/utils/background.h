@@ -32,7 +32,7 @@ std::function<void()> completingJob(F job, Completer<R> done) {
         job();
         done.complete();
       } else {
-        done.complete(job());
+        std::move(done).complete(job());
       }
     } catch (...) {
       done.fail(std::current_exception());
@@ -48,8 +48,9 @@ void startOnThreadPool(std::function<void()> job);
 template <class F>
 auto runInBackground(F job) -> Task<std::invoke_result_t<F&>> {
   Completer<std::invoke_result_t<F&>> done;
-  detail::startOnThreadPool(detail::completingJob(std::move(job), done));
-  return done.task();
+  auto result = done.task();
+  detail::startOnThreadPool(detail::completingJob(std::move(job), std::move(done)));
+  return result;
 }
 
 // One dedicated thread that runs its jobs one at a time in the order they came.
@@ -63,8 +64,9 @@ class SerialWorker {
   template <class F>
   auto run(F job) -> Task<std::invoke_result_t<F&>> {
     Completer<std::invoke_result_t<F&>> done;
-    enqueue(detail::completingJob(std::move(job), done));
-    return done.task();
+    auto result = done.task();
+    enqueue(detail::completingJob(std::move(job), std::move(done)));
+    return result;
   }
 
   // Queues a job without waiting for it.
