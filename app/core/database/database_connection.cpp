@@ -71,26 +71,33 @@ std::exception_ptr DatabaseConnection::unusable() const {
   return openerError_;
 }
 
-Task<StatementResult> DatabaseConnection::send(SessionJob job) {
-  return worker_->run([session = session_, job = std::move(job)] { return job(*session); });
+Task<StatementResult> DatabaseConnection::send(SessionJob job, bool fromOutside) {
+  if (!worker_) throw DatabaseClosedException();
+  Completer<StatementResult> done;
+  Task<StatementResult> result = done.task();
+  std::function<void()> handOver = [this, job = std::move(job), done = std::move(done)]() mutable {
+    worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); },
+                                           std::move(done)));
+  };
+  if (fromOutside && gateHeld_) {
+    heldBack_.push_back(std::move(handOver));
+  } else {
+    handOver();
+  }
+  co_return co_await std::move(result);
 }
 
 Task<StatementResult> DatabaseConnection::run(SessionJob job) {
   // A closed instance never opens its file again.
   if (!closed_) start();
   if (std::exception_ptr error = unusable()) return failedStatement(error);
-  if (!gateHeld_) return send(std::move(job));
-  Completer<StatementResult> done;
-  heldBack_.push_back([this, job = std::move(job), done]() mutable {
-    worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); }, done));
-  });
-  return done.task();
+  return send(std::move(job), true);
 }
 
 // A transaction that had the gate before a close finishes: the close waits behind it.
 Task<StatementResult> DatabaseConnection::runInTransaction(SessionJob job) {
   if (openerError_) return failedStatement(openerError_);
-  return send(std::move(job));
+  return send(std::move(job), false);
 }
 
 Task<void> DatabaseConnection::acquireTransactionGate() {

@@ -52,14 +52,15 @@ class DatabaseConnection {
   DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
   // A statement from outside any transaction: waits while a transaction runs.
+  // The connection must outlive the task.
   Task<StatementResult> run(SessionJob job);
   // A statement of the transaction that holds the gate.
   Task<StatementResult> runInTransaction(SessionJob job);
 
   // The gate that keeps other statements out while a transaction runs.
   Task<void> acquireTransactionGate();
-  // Lets the held-back statements go, in the order they came. Call after the
-  // transaction's last statement was handed to the worker.
+  // Lets the held-back statements go, in the order they came. Call once the
+  // transaction's last statement has run.
   void releaseTransactionGate();
 
   QueryWatchers& watchers() { return watchers_; }
@@ -73,7 +74,9 @@ class DatabaseConnection {
   // Starts the worker and its open job at the first statement; false when
   // the opener failed.
   bool start();
-  Task<StatementResult> send(SessionJob job);
+  // Hands the statement to the worker when the task is awaited; one from
+  // outside waits there while a transaction holds the gate.
+  Task<StatementResult> send(SessionJob job, bool fromOutside);
   std::exception_ptr unusable() const;
 
   LazyConnection connection_;

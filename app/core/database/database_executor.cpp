@@ -4,8 +4,6 @@
 #include "core/database/database_errors.h"
 #include "core/database/watch_query.h"
 
-#include <optional>
-
 namespace morvado {
 
 // One running transaction (or savepoint within one).
@@ -176,7 +174,6 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   }
 
   state->ended = true;
-  std::optional<Task<StatementResult>> ending;
   if (begun) {
     SessionJob end = [failed = static_cast<bool>(failure), savepoint](SqliteSession& session) {
       if (failed) {
@@ -188,17 +185,15 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
       }
       return StatementResult();
     };
-    ending.emplace(connection->runInTransaction(std::move(end)));
-  }
-  // The end is queued on the worker; whatever was held back may follow it now.
-  if (outermost) connection->releaseTransactionGate();
-  if (ending) {
+    Task<StatementResult> ending = connection->runInTransaction(std::move(end));
     try {
-      co_await std::move(*ending);
+      co_await std::move(ending);
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
   }
+  // The end has run; whatever was held back follows it now.
+  if (outermost) connection->releaseTransactionGate();
   if (failure) std::rethrow_exception(failure);
   if (outermost) {
     connection->watchers().tablesUpdated(state->written);
