@@ -55,16 +55,15 @@ class DatabaseConnection {
   DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
   // A statement from outside any transaction: waits while a transaction runs.
+  // The connection must outlive the task.
   Task<StatementResult> run(SessionJob job);
   // A statement of the transaction that holds the gate.
   Task<StatementResult> runInTransaction(SessionJob job);
-  // The same, finishing `done` instead of giving a task (for statements a savepoint held back).
-  void postInTransaction(SessionJob job, Completer<StatementResult> done);
 
   // The gate that keeps other statements out while a transaction runs.
   Task<void> acquireTransactionGate();
-  // Lets the held-back statements go, in the order they came. Call after the
-  // transaction's last statement was handed to the worker.
+  // Lets the held-back statements go, in the order they came. Call once the
+  // transaction's last statement has run.
   void releaseTransactionGate();
 
   // Typed writes and commits name the tables they changed here; watch queries listen.
@@ -83,7 +82,10 @@ class DatabaseConnection {
   // Starts the worker and its open job at the first statement; false when
   // the opener failed.
   bool start();
+  // Hands the statement to the worker when the task is awaited.
   Task<StatementResult> send(SessionJob job);
+  // The same, after any transaction holding the gate has ended.
+  static Task<StatementResult> sendInTurn(DatabaseConnection* self, SessionJob job);
   std::exception_ptr unusable() const;
 
   LazyConnection connection_;
