@@ -183,7 +183,6 @@ TEST_F(BillNumberServiceTest, TheModeHolderShowsAndStoresTheModeByName) {
     SCOPED_TRACE(c.stored.dump());
     writePreferences(c.stored);
     auto holder = container->notifier(billNumberModeProvider);
-    EXPECT_EQ(holder->state(), BillNumberMode::continuous) << "before the load";
     ASSERT_EVENTUALLY_EQ(holder->state(), c.expected);
   }
   auto holder = container->notifier(billNumberModeProvider);

@@ -55,6 +55,8 @@ inline std::shared_ptr<PendingDraw> startDraw(Task<NumberDraw> drawing) {
 
 class NumberingTest : public ::testing::Test {
  protected:
+  void TearDown() override { stop(); }
+
   std::shared_ptr<AppDatabase> db() { return container->read(appDatabaseProvider); }
   std::shared_ptr<Preferences> preferences() { return container->read(preferencesProvider); }
 
@@ -94,9 +96,12 @@ class NumberingTest : public ::testing::Test {
   std::unique_ptr<ProviderContainer> container = start();
 
  private:
-  // Once the store's read is done: a read still running would see the file being rewritten.
+  // Once the store's read is done (a read still running would see the file being rewritten)
+  // and the database file is closed.
   void stop() {
+    if (!container) return;
     await(preferences()->load());
+    await(db()->close());
     container.reset();
   }
   std::unique_ptr<ProviderContainer> start() {
