@@ -5,7 +5,9 @@
 //
 // A new command is one more entry in kCommands.
 #include "cart_command.h"
+#include "gst_commands.h"
 #include "posctl_command.h"
+#include "upi_command.h"
 
 #include <array>
 #include <iostream>
@@ -17,6 +19,12 @@ namespace {
 constexpr std::array kCommands{
     posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
                     posctl::runCartCommand},
+    posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
+                    posctl::runGstinCommand},
+    posctl::Command{"fy", "<YYYY-MM-DD>", "the financial year of a date, as GST numbers name it",
+                    posctl::runFinancialYearCommand},
+    posctl::Command{"upi", "<id> <name> <amount> [note]", "the UPI payment link of a bill's QR code",
+                    posctl::runUpiCommand},
 };
 
 int usage() {
