@@ -52,6 +52,7 @@ bool DatabaseConnection::start() {
     plan.sqliteLibraries = connection_.sqliteLibraries;
     plan.schemaVersion = schema_.version;
     plan.createStatements = schema_.createStatements;
+    plan.upgrade = schema_.upgrade;
     plan.lookupIndexStatements = schema_.lookupIndexStatements;
     plan.statementTrace = connection_.statementTrace;
     session_ = std::make_shared<SqliteSession>();

@@ -34,10 +34,11 @@ struct LazyConnection {
   static LazyConnection forFile(const QString& file);
 };
 
-// The schema a new file gets.
+// The schema a new file gets, and the upgrade of a file of an older version.
 struct DatabaseSchema {
   int version = 0;
   std::vector<QString> createStatements;
+  SchemaUpgrade upgrade;
   // Made sure of at every open, in new and old files alike.
   std::vector<QString> lookupIndexStatements;
 };
