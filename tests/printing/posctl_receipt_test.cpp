@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -156,6 +157,34 @@ TEST(PosctlEscpos, AnArchivedBillPrintsLikeTheSameLiveBill) {
   const ToolRun run = posctl({QStringLiteral("escpos"), path});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_BYTES_EQ(run.out, receiptAt80mm());
+}
+
+TEST(PosctlEscpos, TheShopLogoPrintsAboveTheShopNameInTextAndRaster) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage logo(96, 48, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  ASSERT_TRUE(logo.save(QDir(folder.path()).filePath(QStringLiteral("logo.png"))));
+  QByteArray withLogo = fileBytes(fixture("receipt_bill.json"));
+  withLogo.replace("\"shop\": {", "\"shop\": {\"logoPath\": \"logo.png\", ");
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("bill.json"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(withLogo);
+  file.close();
+
+  const ToolRun text = posctl({QStringLiteral("escpos"), path});
+  ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+  // Two stripes of 24 rows, 576 dots wide, then the header as without a logo.
+  const QByteArray stripes = text.out.mid(5, text.out.indexOf("\x1b\x32\x1b\x64\x01") - 5);
+  EXPECT_TRUE(text.out.startsWith("\x1b\x40\x1b\x61\x01\x1b\x33\x18\x1b\x2a\x21\x40\x02"));
+  EXPECT_EQ(stripes.count("\x1b\x2a\x21\x40\x02"), 2);
+  EXPECT_BYTES_EQ(text.out.mid(text.out.indexOf("\x1b\x32\x1b\x64\x01") + 5), receiptAt80mm().mid(2));
+
+  const ToolRun raster = posctl({QStringLiteral("escpos"), path, QStringLiteral("--raster")});
+  ASSERT_EQ(raster.exitCode, 0) << raster.err.toStdString();
+  // The logo's black rows are the first rows of the page: 96 dots, centred.
+  EXPECT_EQ(raster.out.mid(10, 72).toHex(), (QByteArray(30, '\0') + QByteArray(12, char(0xFF)) + QByteArray(30, '\0')).toHex());
 }
 
 TEST(PosctlEscpos, WritesToTheFileGivenAndLeavesStandardOutputEmpty) {

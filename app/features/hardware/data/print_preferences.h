@@ -3,8 +3,9 @@
 // what is stored now. A missing key, or one holding another type, gives the
 // default; nothing is clamped here.
 //
-//   const Preferences& store = *co_await loadedPreferences;
-//   const int dots = paperWidthPxFromPrefs(store);   // 576 when nothing is stored
+//   std::shared_ptr<Preferences> store = ref.read(preferencesProvider);
+//   co_await store->load();
+//   const int dots = paperWidthPxFromPrefs(*store);   // 576 when nothing is stored
 #pragma once
 
 #include "core/utils/preferences.h"
