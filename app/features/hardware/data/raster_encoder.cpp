@@ -97,7 +97,8 @@ void appendBand(QByteArray& out, const QImage& image, int firstRow, int rows, in
 }  // namespace
 
 int pixelLuma(QRgb pixel) {
-  return static_cast<int>(std::lround(0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel)));
+  // In thousandths, so the halves round exactly and no floating point runs per pixel.
+  return (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) + 500) / 1000;
 }
 
 QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands) {

@@ -34,7 +34,7 @@ struct RasterJob {
 // ESC @ alone when there is no page.
 QByteArray processPages(const RasterJob& job);
 
-// 0.299 red + 0.587 green + 0.114 blue, rounded.
+// 0.299 red + 0.587 green + 0.114 blue, rounded half up.
 int pixelLuma(QRgb pixel);
 // GS v 0 images of the whole picture; a pixel darker than `threshold` is black.
 QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands);
