@@ -45,33 +45,34 @@ bool whiteRow(const QImage& image, int y) {
   return rowIs(image, y, [](QRgb pixel) { return pixelLuma(pixel) >= kWhiteLuma; });
 }
 
-// The rows from the first to the last with ink, then 48 white rows so the cut
-// does not fall on the last line.
-QImage trimVerticalWhitespaceWithPadding(const QImage& image) {
-  if (image.height() <= 1) return image;
+struct RowSpan {
+  int first = 0;      // the first row of the image that is sent
+  int rows = 0;       // rows of the image sent from there
+  int whiteRows = 0;  // white rows sent after them
+};
+
+// From the first to the last row with ink, then 48 white rows so that the cut
+// does not fall on the last line. An image of one row goes as it is.
+RowSpan trimVerticalWhitespaceWithPadding(const QImage& image) {
+  if (image.height() <= 1) return {0, image.height(), 0};
   const int last = image.height() - 1;
   int top = 0;
   while (top < last && blankRow(image, top)) ++top;
   int bottom = last;
   while (bottom > top && blankRow(image, bottom)) --bottom;
-  const int inked = bottom - top + 1;
-  QImage trimmed(image.width(), inked + kBottomPaddingRows, image.format());
-  trimmed.fill(Qt::white);
-  for (int y = 0; y < inked; ++y) {
-    std::copy_n(image.constScanLine(top + y), image.bytesPerLine(), trimmed.scanLine(y));
-  }
-  return trimmed;
+  return {top, bottom - top + 1, kBottomPaddingRows};
 }
 
-QImage trimTopWhitespaceOnly(const QImage& image) {
-  if (image.height() <= 1) return image;
+RowSpan trimTopWhitespaceOnly(const QImage& image) {
+  if (image.height() <= 1) return {0, image.height(), 0};
   const int last = image.height() - 1;
   int top = 0;
   while (top < last && whiteRow(image, top)) ++top;
-  return top == 0 ? image : image.copy(0, top, image.width(), image.height() - top);
+  return {top, image.height() - top, 0};
 }
 
-void appendBand(QByteArray& out, const QImage& image, int firstRow, int rows, int threshold) {
+// Rows are read straight from the image: no trimmed copy of a page is made.
+void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int firstRow, int rows, int threshold) {
   const int width = image.width();
   const int rowBytes = (width + 7) / 8;
   out += char(0x1D);
@@ -85,13 +86,23 @@ void appendBand(QByteArray& out, const QImage& image, int firstRow, int rows, in
   const qsizetype start = out.size();
   out.resize(start + qsizetype(rowBytes) * rows, char(0));
   char* data = out.data() + start;
-  for (int y = 0; y < rows; ++y) {
-    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(firstRow + y));
+  for (int y = 0; y < rows && firstRow + y < span.rows; ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(span.first + firstRow + y));
     char* row = data + qsizetype(y) * rowBytes;
     for (int x = 0; x < width; ++x) {
       if (pixelLuma(pixels[x]) < threshold) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
     }
   }
+}
+
+QByteArray encodeSpan(const QImage& image, const RowSpan& span, int threshold, bool windowsBands) {
+  const int bandRows = windowsBands ? kWindowsBandRows : kMaxImageRows;
+  const int total = span.rows + span.whiteRows;
+  QByteArray out;
+  for (int firstRow = 0; firstRow < total; firstRow += bandRows) {
+    appendBand(out, image, span, firstRow, std::min(bandRows, total - firstRow), threshold);
+  }
+  return out;
 }
 
 }  // namespace
@@ -103,12 +114,7 @@ int pixelLuma(QRgb pixel) {
 
 QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands) {
   const QImage opaque = image.format() == QImage::Format_RGB32 ? image : flattenOnWhite(image);
-  const int bandRows = windowsBands ? kWindowsBandRows : kMaxImageRows;
-  QByteArray out;
-  for (int firstRow = 0; firstRow < opaque.height(); firstRow += bandRows) {
-    appendBand(out, opaque, firstRow, std::min(bandRows, opaque.height() - firstRow), threshold);
-  }
-  return out;
+  return encodeSpan(opaque, {0, opaque.height(), 0}, threshold, windowsBands);
 }
 
 QByteArray processPages(const RasterJob& job) {
@@ -125,10 +131,10 @@ QByteArray processPages(const RasterJob& job) {
                   .convertToFormat(QImage::Format_RGB32);
     }
     if (options.bleSafeRaster && options.windowsBands) {
-      image = trimTopWhitespaceOnly(image);
-      if (image.height() >= 1) out += encodeImageGsV0Mono(image, threshold, true);
+      const RowSpan span = trimTopWhitespaceOnly(image);
+      if (span.rows >= 1) out += encodeSpan(image, span, threshold, true);
     } else {
-      out += encodeImageGsV0Mono(trimVerticalWhitespaceWithPadding(image), threshold, options.windowsBands);
+      out += encodeSpan(image, trimVerticalWhitespaceWithPadding(image), threshold, options.windowsBands);
     }
   }
   if (out.size() == header) return out;
