@@ -7,6 +7,7 @@
 #include "cart_command.h"
 #include "gst_commands.h"
 #include "posctl_command.h"
+#include "receipt_commands.h"
 #include "upi_command.h"
 
 #include <array>
@@ -25,6 +26,12 @@ constexpr std::array kCommands{
                     posctl::runFinancialYearCommand},
     posctl::Command{"upi", "<id> <name> <amount> [note]", "the UPI payment link of a bill's QR code",
                     posctl::runUpiCommand},
+    posctl::Command{"escpos", "<bill.json> [--mm 58|80|104] [--raster] [--no-cut] [--feed N] [-o file]",
+                    "the bill's receipt bytes: ESC/POS text, or a raster image", posctl::runEscposCommand},
+    posctl::Command{"kot", "<bill.json> [--mm 58|80|104] [--no-cut] [-o file]",
+                    "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
+    posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
+                    "the printer test page bytes", posctl::runTestPageCommand},
 };
 
 int usage() {
