@@ -1,8 +1,13 @@
 // dbprobe: opens (or creates) a register database and prints its schema version,
-// tables and indexes, so a file can be checked without the register.
+// tables and indexes, so a file can be checked without the register; opening a
+// file of an older version upgrades it. It also writes databases as earlier
+// versions left them, to try the upgrade on.
 //
-//   build/tools/dbprobe                      the register's own file in the documents folder
-//   build/tools/dbprobe path/to/file.sqlite
+//   build/tools/dbprobe                                the register's own file in the documents folder
+//   build/tools/dbprobe [open] path/to/file.sqlite
+//   build/tools/dbprobe make-fixture 9 v9.sqlite      a new file at schema version 9, with sample rows
+#include "earlier_schema_fixture.h"
+
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
 
@@ -45,19 +50,37 @@ Task<SchemaReport> probe(std::shared_ptr<AppDatabase> db) {
   co_return report;
 }
 
-}  // namespace
+QString usage() {
+  return QStringLiteral("usage: dbprobe [open] [database file]\n"
+                        "       dbprobe make-fixture <schema version %1-%2> <new database file>\n")
+      .arg(kFirstEarlierSchemaVersion)
+      .arg(kLastEarlierSchemaVersion);
+}
 
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
-  QTextStream out(stdout);
-  QTextStream err(stderr);
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
-  if (arguments.size() > 1 || (arguments.size() == 1 && arguments.front().startsWith(QLatin1Char('-')))) {
-    err << "usage: dbprobe [database file]\n";
+int makeFixture(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  bool isNumber = false;
+  const int version = arguments.value(0).toInt(&isNumber);
+  if (arguments.size() != 2 || !isNumber) {
+    err << usage();
     return 2;
   }
+  try {
+    const int tables = writeEarlierSchemaFixture(version, arguments[1]);
+    out << "file: " << arguments[1] << "\n"
+        << "version: " << version << "\n"
+        << "tables: " << tables << "\n";
+  } catch (const std::exception& error) {
+    err << "dbprobe: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
 
+int printSchema(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments.front().startsWith(QLatin1Char('-')))) {
+    err << usage();
+    return 2;
+  }
   LazyConnection connection =
       arguments.isEmpty() ? openConnection(AppPaths::standard()) : LazyConnection::forFile(arguments.front());
   QString file;
@@ -76,4 +99,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Morvado"));
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  const QString command = arguments.value(0);
+  if (command == QLatin1String("make-fixture")) return makeFixture(arguments.mid(1), out, err);
+  if (command == QLatin1String("open")) {
+    if (arguments.size() != 2) {
+      err << usage();
+      return 2;
+    }
+    return printSchema(arguments.mid(1), out, err);
+  }
+  return printSchema(arguments, out, err);
 }

@@ -3,14 +3,21 @@
 #include "core/utils/run_task.h"
 #include "core/utils/task.h"
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <atomic>
+#include <functional>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace morvado {
 namespace {
@@ -100,27 +107,88 @@ TEST(Spawn, LogsAnEscapedException) {
   EXPECT_NE(output.find("printer on fire"), std::string::npos);
 }
 
-Task<std::vector<int>> queueOnWorker(SerialWorker* worker) {
-  std::vector<int> order;
-  std::vector<Task<void>> jobs;
-  for (int i = 0; i < 50; ++i) {
-    jobs.push_back(worker->run([&order, i] {
-      if (i % 7 == 0) QThread::usleep(200);
-      order.push_back(i);
-    }));
-  }
-  // The jobs were queued when run() was called; awaiting only collects them.
-  for (auto& job : jobs) co_await std::move(job);
-  co_return order;
+Task<void> appendOnWorker(SerialWorker* worker, std::vector<int>* order, int i, int* finished) {
+  co_await worker->run([order, i] {
+    if (i % 7 == 0) QThread::usleep(200);
+    order->push_back(i);
+  });
+  ++*finished;
 }
 
-TEST(SerialWorker, RunsJobsInArrivalOrderOnItsOwnThread) {
+TEST(SerialWorker, RunsJobsInTheOrderTheyStartOnItsOwnThread) {
   SerialWorker worker("test");
-  std::vector<int> expected(50);
-  std::iota(expected.begin(), expected.end(), 0);
-  EXPECT_EQ(runTaskToCompletion(queueOnWorker(&worker)), expected);
+  std::vector<int> order;
+  int finished = 0;
+  // Spawning starts each task at once, so each job is queued before the next.
+  for (int i = 0; i < 50; ++i) spawn(appendOnWorker(&worker, &order, i, &finished));
   bool ranOnWorker = runTaskToCompletion(worker.run([&worker] { return worker.onWorkerThread(); }));
   EXPECT_TRUE(ranOnWorker);
+  std::vector<int> expected(50);
+  std::iota(expected.begin(), expected.end(), 0);
+  EXPECT_EQ(order, expected);
+  ASSERT_EVENTUALLY_EQ(finished, 50);
+}
+
+// Every task starts when awaited: one made and dropped never runs its job.
+struct BackgroundKind {
+  const char* name;
+  std::function<Task<void>(std::function<void()>)> start;
+  // Returns once every job handed over so far has run.
+  std::function<void()> drain;
+  friend void PrintTo(const BackgroundKind& c, std::ostream* os) { *os << c.name; }
+};
+
+SerialWorker& sharedWorker() {
+  static SerialWorker worker("lazy-test");
+  return worker;
+}
+
+class BackgroundWork : public ::testing::TestWithParam<BackgroundKind> {};
+
+TEST_P(BackgroundWork, StartsWhenAwaitedAndNeverWhenDropped) {
+  const BackgroundKind& kind = GetParam();
+  std::atomic<int> droppedRuns = 0;
+  std::atomic<int> awaitedRuns = 0;
+  { Task<void> dropped = kind.start([&droppedRuns] { ++droppedRuns; }); }
+  Task<void> awaited = kind.start([&awaitedRuns] { ++awaitedRuns; });
+  kind.drain();
+  EXPECT_EQ(awaitedRuns, 0);
+  runTaskToCompletion(std::move(awaited));
+  kind.drain();
+  EXPECT_EQ(awaitedRuns, 1);
+  EXPECT_EQ(droppedRuns, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BackgroundWork,
+    ::testing::Values(
+        BackgroundKind{"ThreadPool", [](std::function<void()> job) { return runInBackground(std::move(job)); },
+                       [] { QThreadPool::globalInstance()->waitForDone(); }},
+        BackgroundKind{"SerialWorker", [](std::function<void()> job) { return sharedWorker().run(std::move(job)); },
+                       [] { runTaskToCompletion(sharedWorker().run([] {})); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+Task<int> awaitTwice(Task<int> task) {
+  co_await std::move(task);
+  co_return co_await std::move(task);
+}
+
+TEST(Task, AwaitingAnEmptyTaskFailsClearly) {
+  Task<int> moved = readyTask(1);
+  Task<int> taker = std::move(moved);
+  std::vector<std::pair<const char*, Task<int>>> cases;
+  cases.emplace_back("default-made", Task<int>());
+  cases.emplace_back("moved from", std::move(moved));
+  cases.emplace_back("awaited before", awaitTwice(readyTask(2)));
+  for (auto& [name, task] : cases) {
+    try {
+      runTaskToCompletion(std::move(task));
+      ADD_FAILURE() << name << ": no error";
+    } catch (const std::logic_error& error) {
+      EXPECT_NE(std::string(error.what()).find("empty task"), std::string::npos) << name << ": " << error.what();
+    }
+  }
+  EXPECT_EQ(runTaskToCompletion(std::move(taker)), 1);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(DatabaseOpening, EveryConnectionWritesAheadSyncsFullyAndWaitsForLocks) {
   EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("SELECT COUNT(*) FROM categories")), 1);
 }
 
-TEST_F(DatabaseOpening, RefusesNewerAndNotYetUpgradableVersionsAndLeavesTheFileAlone) {
+TEST_F(DatabaseOpening, RefusesNewerAndUnknownVersionsAndLeavesTheFileAlone) {
   struct Case {
     int version;
     const char* message;
@@ -151,10 +151,7 @@ TEST_F(DatabaseOpening, RefusesNewerAndNotYetUpgradableVersionsAndLeavesTheFileA
   const std::vector<Case> cases{
       {25, "This database was written by a newer version of Morvado (schema version 25; this version reads 24). "
            "Update Morvado to open it; the file was left unchanged."},
-      {7, "This database has schema version 7, which this version of Morvado cannot upgrade to version 24 yet; the "
-          "file was left unchanged."},
-      {1, "This database has schema version 1, which this version of Morvado cannot upgrade to version 24 yet; the "
-          "file was left unchanged."},
+      {-3, "This database has schema version -3, which Morvado never writes; the file was left unchanged."},
   };
   for (const Case& each : cases) {
     QFile::remove(databaseFile());

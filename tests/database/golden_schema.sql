@@ -44,6 +44,8 @@ CREATE INDEX IF NOT EXISTS idx_item_modifiers_item_id ON item_modifiers (item_id
 CREATE INDEX IF NOT EXISTS idx_item_price_presets_item_id ON item_price_presets (item_id)
 CREATE INDEX IF NOT EXISTS idx_recipe_ingredients_ingredient_id ON recipe_ingredients (ingredient_id)
 CREATE INDEX IF NOT EXISTS idx_customers_phone ON customers (phone)
+CREATE INDEX IF NOT EXISTS idx_bills_bill_number ON bills (bill_number)
+CREATE INDEX IF NOT EXISTS idx_archived_bills_bill_number ON archived_bills (bill_number)
 CREATE INDEX IF NOT EXISTS idx_bills_customer_id ON bills (customer_id)
 CREATE INDEX IF NOT EXISTS idx_bills_shift_id ON bills (shift_id)
 CREATE INDEX IF NOT EXISTS idx_archived_bills_customer_id ON archived_bills (customer_id)

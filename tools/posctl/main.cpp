@@ -5,7 +5,10 @@
 //
 // A new command is one more entry in kCommands.
 #include "cart_command.h"
+#include "gst_commands.h"
 #include "posctl_command.h"
+#include "receipt_commands.h"
+#include "upi_command.h"
 
 #include <array>
 #include <iostream>
@@ -17,6 +20,18 @@ namespace {
 constexpr std::array kCommands{
     posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
                     posctl::runCartCommand},
+    posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
+                    posctl::runGstinCommand},
+    posctl::Command{"fy", "<YYYY-MM-DD>", "the financial year of a date, as GST numbers name it",
+                    posctl::runFinancialYearCommand},
+    posctl::Command{"upi", "<id> <name> <amount> [note]", "the UPI payment link of a bill's QR code",
+                    posctl::runUpiCommand},
+    posctl::Command{"escpos", "<bill.json> [--mm 58|80|104] [--raster] [--no-cut] [--feed N] [-o file]",
+                    "the bill's receipt bytes: ESC/POS text, or a raster image", posctl::runEscposCommand},
+    posctl::Command{"kot", "<bill.json> [--mm 58|80|104] [--no-cut] [-o file]",
+                    "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
+    posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
+                    "the printer test page bytes", posctl::runTestPageCommand},
 };
 
 int usage() {

@@ -1,5 +1,7 @@
 #include "core/database/app_database.h"
 
+#include "core/database/schema_migrations.h"
+
 #include <QDir>
 
 #include <stdexcept>
@@ -16,6 +18,7 @@ DatabaseSchema AppDatabase::schema() {
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
   schema.lookupIndexStatements = lookupIndexStatements();
+  schema.upgrade = upgradeSchema;
   return schema;
 }
 

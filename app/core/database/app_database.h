@@ -9,10 +9,10 @@
 //   SelectQuery<ItemsTable> active = db->select(items).where(items.isActive.equals(true));
 //   std::vector<Item> rows = co_await active.get();
 //
-// A file of an older schema version is refused until its upgrade steps exist, and
-// one of a newer version is always refused; neither is changed. An error while
-// opening stays: every statement on that instance fails with it, and only a new
-// instance (invalidate appDatabaseProvider) tries again.
+// A file of an older schema version is upgraded at the open (schema_migrations.h);
+// one of a newer version is refused and left unchanged. An error while opening
+// stays: every statement on that instance fails with it, and only a new instance
+// (invalidate appDatabaseProvider) tries again.
 #pragma once
 
 #include "core/database/database_connection.h"

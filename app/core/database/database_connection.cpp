@@ -52,6 +52,7 @@ bool DatabaseConnection::start() {
     plan.sqliteLibraries = connection_.sqliteLibraries;
     plan.schemaVersion = schema_.version;
     plan.createStatements = schema_.createStatements;
+    plan.upgrade = schema_.upgrade;
     plan.lookupIndexStatements = schema_.lookupIndexStatements;
     plan.statementTrace = connection_.statementTrace;
     session_ = std::make_shared<SqliteSession>();
@@ -79,18 +80,14 @@ Task<StatementResult> DatabaseConnection::run(SessionJob job) {
   // A closed instance never opens its file again.
   if (!closed_) start();
   if (std::exception_ptr error = unusable()) return failedStatement(error);
-  if (!gate_.held()) return send(std::move(job));
-  Completer<StatementResult> done;
-  gate_.whenFree([this, job = std::move(job), done]() mutable { postInTransaction(std::move(job), done); });
-  return done.task();
+  return sendInTurn(this, std::move(job));
 }
 
-void DatabaseConnection::postInTransaction(SessionJob job, Completer<StatementResult> done) {
-  if (openerError_) {
-    done.fail(openerError_);
-    return;
-  }
-  worker_->enqueue(detail::completingJob([session = session_, job = std::move(job)] { return job(*session); }, done));
+Task<StatementResult> DatabaseConnection::sendInTurn(DatabaseConnection* self, SessionJob job) {
+  Task<void> turn = self->gate_.whenFree();
+  co_await std::move(turn);
+  if (self->openerError_) std::rethrow_exception(self->openerError_);
+  co_return co_await self->send(std::move(job));
 }
 
 // A transaction that had the gate before a close finishes: the close waits behind it.

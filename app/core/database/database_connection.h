@@ -34,10 +34,11 @@ struct LazyConnection {
   static LazyConnection forFile(const QString& file);
 };
 
-// The schema a new file gets.
+// The schema a new file gets, and the upgrade of a file of an older version.
 struct DatabaseSchema {
   int version = 0;
   std::vector<QString> createStatements;
+  SchemaUpgrade upgrade;
   // Made sure of at every open, in new and old files alike.
   std::vector<QString> lookupIndexStatements;
 };
@@ -55,16 +56,15 @@ class DatabaseConnection {
   DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
   // A statement from outside any transaction: waits while a transaction runs.
+  // The connection must outlive the task.
   Task<StatementResult> run(SessionJob job);
   // A statement of the transaction that holds the gate.
   Task<StatementResult> runInTransaction(SessionJob job);
-  // The same, finishing `done` instead of giving a task (for statements a savepoint held back).
-  void postInTransaction(SessionJob job, Completer<StatementResult> done);
 
   // The gate that keeps other statements out while a transaction runs.
   Task<void> acquireTransactionGate();
-  // Lets the held-back statements go, in the order they came. Call after the
-  // transaction's last statement was handed to the worker.
+  // Lets the held-back statements go, in the order they came. Call once the
+  // transaction's last statement has run.
   void releaseTransactionGate();
 
   // Typed writes and commits name the tables they changed here; watch queries listen.
@@ -83,7 +83,10 @@ class DatabaseConnection {
   // Starts the worker and its open job at the first statement; false when
   // the opener failed.
   bool start();
+  // Hands the statement to the worker when the task is awaited.
   Task<StatementResult> send(SessionJob job);
+  // The same, after any transaction holding the gate has ended.
+  static Task<StatementResult> sendInTurn(DatabaseConnection* self, SessionJob job);
   std::exception_ptr unusable() const;
 
   LazyConnection connection_;

@@ -12,10 +12,10 @@ std::string versionMessage(int storedVersion, int supportedVersion) {
         .arg(supportedVersion)
         .toStdString();
   }
-  return QStringLiteral("This database has schema version %1, which this version of Morvado cannot upgrade to "
-                        "version %2 yet; the file was left unchanged.")
+  // A negative version: no version of the register writes one.
+  return QStringLiteral("This database has schema version %1, which Morvado never writes; the file was left "
+                        "unchanged.")
       .arg(storedVersion)
-      .arg(supportedVersion)
       .toStdString();
 }
 

@@ -35,7 +35,8 @@ class DatabaseClosedException : public std::runtime_error {
   DatabaseClosedException();
 };
 
-// A file whose schema version this build does not open; the file is left as it is.
+// A file of a newer schema version than this build's, or of none the register
+// writes (below 0); the file is left as it is.
 class SchemaVersionException : public std::runtime_error {
  public:
   SchemaVersionException(int storedVersion, int supportedVersion);

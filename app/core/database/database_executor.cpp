@@ -4,8 +4,6 @@
 #include "core/database/database_errors.h"
 #include "core/utils/suspension_check.h"
 
-#include <optional>
-
 namespace morvado {
 
 // One running transaction (or savepoint within one).
@@ -59,12 +57,15 @@ DatabaseExecutor::DatabaseExecutor(std::shared_ptr<DatabaseConnection> connectio
 Task<StatementResult> DatabaseExecutor::execute(SessionJob job) const {
   if (!transaction_) return connection_->run(std::move(job));
   if (transaction_->ended) return failedStatement(std::make_exception_ptr(TransactionEndedException()));
-  if (!transaction_->savepoints.held()) return databaseWait(connection_->runInTransaction(std::move(job)));
-  Completer<StatementResult> done;
-  transaction_->savepoints.whenFree([connection = connection_, job = std::move(job), done]() mutable {
-    connection->postInTransaction(std::move(job), done);
-  });
-  return databaseWait(done.task());
+  return databaseWait(runInTurn(transaction_, connection_, std::move(job)));
+}
+
+// A statement of a transaction waits while one of its savepoints runs.
+Task<StatementResult> DatabaseExecutor::runInTurn(std::shared_ptr<TransactionState> transaction,
+                                                  std::shared_ptr<DatabaseConnection> connection, SessionJob job) {
+  Task<void> turn = transaction->savepoints.whenFree();
+  co_await std::move(turn);
+  co_return co_await connection->runInTransaction(std::move(job));
 }
 
 void DatabaseExecutor::tablesWritten(const std::set<QString>& tables) const {
@@ -202,7 +203,6 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   }
 
   state->ended = true;
-  std::optional<Task<StatementResult>> ending;
   if (begun) {
     SessionJob end = [failed = static_cast<bool>(failure), savepoint](SqliteSession& session) {
       if (failed) {
@@ -214,20 +214,18 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
       }
       return StatementResult();
     };
-    ending.emplace(databaseWait(connection->runInTransaction(std::move(end))));
+    Task<StatementResult> ending = databaseWait(connection->runInTransaction(std::move(end)));
+    try {
+      co_await std::move(ending);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
-  // The end is queued on the worker; whatever was held back may follow it now.
+  // The end has run; whatever was held back follows it now.
   if (outermost) {
     connection->releaseTransactionGate();
   } else {
     state->parent->savepoints.release();
-  }
-  if (ending) {
-    try {
-      co_await std::move(*ending);
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
   }
   if (failure) std::rethrow_exception(failure);
   if (outermost) {

@@ -120,6 +120,8 @@ class DatabaseExecutor {
 
  private:
   Task<StatementResult> execute(SessionJob job) const;
+  static Task<StatementResult> runInTurn(std::shared_ptr<TransactionState> transaction,
+                                         std::shared_ptr<DatabaseConnection> connection, SessionJob job);
   void tablesWritten(const std::set<QString>& tables) const;
 
   static Task<std::int64_t> insertRecord(DatabaseExecutor self, const TableInfo* table, PresentColumns record,

@@ -62,7 +62,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     const StatementResult version = run(QStringLiteral("PRAGMA user_version;"));
     const auto stored = static_cast<int>(version.rows.front().read<std::int64_t>(QStringLiteral("user_version")));
     // A file this build does not open is refused before anything writes to it.
-    if (stored != 0 && stored != plan.schemaVersion) throw SchemaVersionException(stored, plan.schemaVersion);
+    if (stored < 0 || stored > plan.schemaVersion) throw SchemaVersionException(stored, plan.schemaVersion);
 
     // Durability must not depend on the library's defaults: write-ahead log, and
     // every commit on disk when COMMIT returns.
@@ -85,6 +85,8 @@ void SqliteSession::open(const OpenPlan& plan) {
         throw;
       }
       commit();
+    } else if (stored < plan.schemaVersion) {
+      plan.upgrade(*this, stored, plan.schemaVersion);
     }
     // Files of this version written before an index was added gain it here.
     for (const QString& statement : plan.lookupIndexStatements) run(statement);

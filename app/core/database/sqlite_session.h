@@ -50,12 +50,19 @@ struct SqlStatement {
   std::vector<SqlValue> arguments;
 };
 
-// How a file is opened: where SQLite comes from, the schema a new file gets.
+class SqliteSession;
+
+// Brings a file stored at an older version (1 and up) to the target version.
+using SchemaUpgrade = std::function<void(SqliteSession& session, int storedVersion, int targetVersion)>;
+
+// How a file is opened: where SQLite comes from, the schema a new file gets and
+// the upgrade an older file goes through.
 struct OpenPlan {
   QString file;
   QStringList sqliteLibraries;
   int schemaVersion = 0;
   std::vector<QString> createStatements;
+  SchemaUpgrade upgrade;
   // Run at every open after the version check ("CREATE INDEX IF NOT EXISTS ...").
   std::vector<QString> lookupIndexStatements;
   // Called on the worker with the text of every statement SQLite starts.
@@ -69,8 +76,8 @@ class SqliteSession {
   SqliteSession(const SqliteSession&) = delete;
   SqliteSession& operator=(const SqliteSession&) = delete;
 
-  // Creates the folder, loads SQLite, opens the file and brings a new file to the
-  // schema. A failure is kept and thrown again by every later call.
+  // Creates the folder, loads SQLite, opens the file and brings a new or older
+  // file to the schema. A failure is kept and thrown again by every later call.
   void open(const OpenPlan& plan);
   void close();
 

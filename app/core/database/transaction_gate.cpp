@@ -6,7 +6,7 @@ namespace morvado {
 
 namespace {
 
-Task<void> gateTaken() { co_return; }
+Task<void> gateTaken() { co_return; }  // also: the gate was free
 
 }  // namespace
 
@@ -23,12 +23,11 @@ Task<void> TransactionGate::acquire() {
   return granted.task();
 }
 
-void TransactionGate::whenFree(std::function<void()> next) {
-  if (held_) {
-    waiting_.push_back(std::move(next));
-  } else {
-    next();
-  }
+Task<void> TransactionGate::whenFree() {
+  if (!held_) return gateTaken();
+  Completer<void> free;
+  waiting_.push_back([free] { free.complete(); });
+  return free.task();
 }
 
 void TransactionGate::release() {

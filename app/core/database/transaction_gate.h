@@ -16,8 +16,9 @@ class TransactionGate {
 
   // Takes the gate, at once or when the ones before have had their turn.
   Task<void> acquire();
-  // Runs `next` at once when the gate is free, else in turn after a release.
-  void whenFree(std::function<void()> next);
+  // Done at once when the gate is free, else in turn after a release; takes
+  // no hold (what waited goes on before the next waiting one is let through).
+  Task<void> whenFree();
   // Lets the waiting go in order, until one of them takes the gate again.
   void release();
 

@@ -3,10 +3,12 @@
 //
 //   QImage scaled = co_await runInBackground([path] { return QImage(path).scaled(...); });
 //
-//   SerialWorker worker("database");             // one thread, jobs in arrival order
+//   SerialWorker worker("database");             // one thread, jobs in the order they are awaited
 //   int rows = co_await worker.run([&] { return countRows(connection); });
 //
-// The job must not touch UI objects; an exception it throws reaches the awaiter.
+// Like every task, the job starts when the task is awaited (or spawned), not
+// when it is made. It must not touch UI objects; an exception it throws
+// reaches the awaiter.
 #pragma once
 
 #include "core/utils/completer.h"
@@ -32,7 +34,7 @@ std::function<void()> completingJob(F job, Completer<R> done) {
         job();
         done.complete();
       } else {
-        done.complete(job());
+        std::move(done).complete(job());
       }
     } catch (...) {
       done.fail(std::current_exception());
@@ -48,8 +50,9 @@ void startOnThreadPool(std::function<void()> job);
 template <class F>
 auto runInBackground(F job) -> Task<std::invoke_result_t<F&>> {
   Completer<std::invoke_result_t<F&>> done;
-  detail::startOnThreadPool(detail::completingJob(std::move(job), done));
-  return done.task();
+  auto result = done.task();
+  detail::startOnThreadPool(detail::completingJob(std::move(job), std::move(done)));
+  co_return co_await std::move(result);
 }
 
 // One dedicated thread that runs its jobs one at a time in the order they came.
@@ -60,11 +63,13 @@ class SerialWorker {
   SerialWorker(const SerialWorker&) = delete;
   SerialWorker& operator=(const SerialWorker&) = delete;
 
+  // The worker must outlive the task.
   template <class F>
   auto run(F job) -> Task<std::invoke_result_t<F&>> {
     Completer<std::invoke_result_t<F&>> done;
-    enqueue(detail::completingJob(std::move(job), done));
-    return done.task();
+    auto result = done.task();
+    enqueue(detail::completingJob(std::move(job), std::move(done)));
+    co_return co_await std::move(result);
   }
 
   // Queues a job without waiting for it.

@@ -9,8 +9,9 @@ namespace morvado {
 
 Task<void> Clock::delay(std::chrono::milliseconds duration) {
   Completer<void> elapsed;
-  Subscription timer = singleShot(duration, [elapsed] { elapsed.complete(); });
-  co_await elapsed.task();
+  Task<void> elapsing = elapsed.task();
+  Subscription timer = singleShot(duration, [elapsed = std::move(elapsed)] { elapsed.complete(); });
+  co_await std::move(elapsing);
 }
 
 namespace {

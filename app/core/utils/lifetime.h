@@ -19,8 +19,14 @@ class LifetimeWatch {
   std::weak_ptr<const bool> token_;
 };
 
+// Not copyable: a copy would share the owner's token and keep its watches
+// alive after the owner is gone.
 class Lifetime {
  public:
+  Lifetime() = default;
+  Lifetime(const Lifetime&) = delete;
+  Lifetime& operator=(const Lifetime&) = delete;
+
   LifetimeWatch watch() const { return LifetimeWatch(token_); }
   // Ends every watch taken so far; later watches follow the new token.
   void renew() { token_ = std::make_shared<const bool>(true); }

@@ -7,15 +7,19 @@
 //     screen->showBill(bill);
 //   }
 //
-// A task is lazy: nothing runs until it is awaited or handed to spawn(). After
-// any await, the code continues on the UI event loop. An exception thrown inside
-// reaches the awaiter. Coroutine functions take their parameters by value; never
-// make a capturing lambda a coroutine (its captures die before the body runs).
+// Every task is lazy: nothing runs until it is awaited or handed to spawn(),
+// and a task dropped unawaited never runs. After any await, the code continues
+// on the UI event loop. An exception thrown inside reaches the awaiter.
+// Coroutine functions take their parameters by value; never make a capturing
+// lambda a coroutine (its captures die before the body runs).
 #pragma once
 
+#include <concepts>
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace morvado {
@@ -25,10 +29,47 @@ class Task;
 
 namespace detail {
 
+// The frame that owns a chain of awaits (spawn's detached coroutine): destroying
+// it destroys the chain. Its number tells it apart from a later frame at the
+// same address.
+struct ChainRoot {
+  std::coroutine_handle<> frame;
+  std::uint64_t number = 0;
+};
+
+// A promise that knows the root of the chain of awaits it is part of.
+template <class Promise>
+concept ChainMember = requires(Promise& promise) {
+  { promise.chainRoot() } -> std::same_as<ChainRoot>;
+};
+
+// The root of the chain `frame` belongs to; empty when the chain has none.
+template <class Promise>
+ChainRoot chainRootOf(std::coroutine_handle<Promise> frame) noexcept {
+  if constexpr (ChainMember<Promise>) {
+    return frame.promise().chainRoot();
+  } else {
+    return {};
+  }
+}
+
+// A chain of awaits stopped at `frame`, waiting to be resumed.
+struct Suspended {
+  std::coroutine_handle<> frame;
+  ChainRoot root;
+};
+
+// Resumes `suspended` at the UI loop's next turn. If that turn never comes for
+// it (the event is discarded, there is no loop), the chain is destroyed with
+// everything its frames hold instead of being left suspended for ever.
+void resumeOnUiLater(Suspended suspended);
+
 struct TaskPromiseBase {
   std::coroutine_handle<> continuation;
+  ChainRoot root;
   std::exception_ptr error;
 
+  ChainRoot chainRoot() const noexcept { return root; }
   std::suspend_always initial_suspend() noexcept { return {}; }
 
   struct FinalAwaiter {
@@ -92,18 +133,33 @@ class [[nodiscard]] Task {
 
   bool valid() const { return static_cast<bool>(handle_); }
 
-  auto operator co_await() && noexcept {
-    struct Awaiter {
-      Handle handle;
-      bool await_ready() const noexcept { return !handle || handle.done(); }
-      std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
-        handle.promise().continuation = awaiting;
-        return handle;
-      }
-      T await_resume() { return handle.promise().takeResult(); }
-    };
-    return Awaiter{handle_};
-  }
+  // Awaiting takes the coroutine over: the task is empty afterwards.
+  class Awaiter {
+   public:
+    explicit Awaiter(Handle handle) : handle_(handle) {}
+    Awaiter(const Awaiter&) = delete;
+    Awaiter& operator=(const Awaiter&) = delete;
+    ~Awaiter() {
+      if (handle_) handle_.destroy();
+    }
+
+    bool await_ready() const noexcept { return !handle_; }
+    template <class Promise>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> awaiting) noexcept {
+      handle_.promise().continuation = awaiting;
+      handle_.promise().root = detail::chainRootOf(awaiting);
+      return handle_;
+    }
+    T await_resume() {
+      if (!handle_) throw std::logic_error("An empty task was awaited: it was moved from or awaited before");
+      return handle_.promise().takeResult();
+    }
+
+   private:
+    Handle handle_;
+  };
+
+  Awaiter operator co_await() && noexcept { return Awaiter(std::exchange(handle_, {})); }
 
  private:
   void reset() {

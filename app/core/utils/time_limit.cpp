@@ -24,9 +24,10 @@ Task<void> settle(Task<void> task, Completer<bool> finished) {
 
 Task<bool> completesWithin(Task<void> task, std::shared_ptr<Clock> clock, std::chrono::milliseconds limit) {
   Completer<bool> finished;
-  spawn(settle(std::move(task), finished));
+  Task<bool> outcome = finished.task();
   Subscription timer = clock->singleShot(limit, [finished] { finished.complete(false); });
-  co_return co_await finished.task();
+  spawn(settle(std::move(task), std::move(finished)));
+  co_return co_await std::move(outcome);
 }
 
 }  // namespace morvado

@@ -11,7 +11,9 @@ bool onUiThread() {
 }
 
 void postToUi(std::function<void()> job) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(job), Qt::QueuedConnection);
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+  QMetaObject::invokeMethod(app, std::move(job), Qt::QueuedConnection);
 }
 
 }  // namespace morvado

@@ -7,7 +7,8 @@ namespace morvado {
 
 bool onUiThread();
 
-// Runs `job` on the UI event loop at its next turn, from any thread.
+// Runs `job` on the UI event loop at its next turn, from any thread. Without an
+// application (before it, or once it is going) the job is dropped unrun.
 void postToUi(std::function<void()> job);
 
 }  // namespace morvado

@@ -1,0 +1,61 @@
+// BillNumberService: the short number of every bill (Bill #12), apart from its
+// database id and its GST invoice number. The counter is kept in the preferences
+// (`bill_number_counter`, the last number given out, and `bill_number_last_date`,
+// the day it was given out) and runs continuously or restarts daily by the
+// stored `bill_number_mode`. Checkout draws one per bill; the dining tables draw
+// one for a table's bill printed before payment and keep it on the held bill.
+//
+//   NumberDraw billNo = co_await container.read(billNumberServiceProvider)->nextNumber();
+//   ... write the bill with billNo.number() ...
+//   co_await billNo.confirm();
+//
+// A number is above the counter and above the highest one already stored: in
+// bills and archived bills (of today, in daily mode) and reserved on held bills,
+// so a lost preferences file repeats no number. See bill_number_draw.h.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/provider.h"
+#include "core/utils/clock.h"
+#include "core/utils/preferences.h"
+#include "core/utils/task.h"
+#include "features/billing/data/bill_number_draw.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+namespace morvado {
+
+// "2025-03-07": the day a number was given out, as stored.
+QString billNumberDateKey(const QDate& date);
+
+class BillNumberService {
+ public:
+  BillNumberService(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+                    std::shared_ptr<Clock> clock);
+
+  // The next bill number (from 1), held until confirmed or released; waits for
+  // the draw before it. Fails when the database cannot be read.
+  Task<NumberDraw> nextNumber() const;
+
+ private:
+  static Task<NumberDraw> draw(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+                               std::shared_ptr<Clock> clock, std::shared_ptr<NumberCounter> counter);
+
+  std::shared_ptr<AppDatabase> database_;
+  std::shared_ptr<Preferences> preferences_;
+  std::shared_ptr<Clock> clock_;
+  std::shared_ptr<NumberCounter> counter_ = std::make_shared<NumberCounter>();
+};
+
+// One for the run; a new database (after a restore) gets a new one.
+inline const Provider<std::shared_ptr<BillNumberService>> billNumberServiceProvider{
+    "billNumberServiceProvider", [](Ref& ref) {
+      return std::make_shared<BillNumberService>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
+                                                 ref.read(clockProvider));
+    }};
+
+}  // namespace morvado

@@ -1,0 +1,154 @@
+#include "features/billing/data/bill_repository.h"
+
+#include "core/logging/app_log.h"
+#include "features/billing/data/bill_storage_queries.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace morvado {
+
+namespace {
+
+std::optional<QString> trimmedOrNull(const QString& text) {
+  QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  return trimmed;
+}
+
+Task<std::optional<BillWithItems>> fetchBillWithItems(std::shared_ptr<AppDatabase> database, std::int64_t billId) {
+  try {
+    Task<std::optional<BillWithItems>> reading = readBillWithItems(*database, database, billId);
+    co_return co_await std::move(reading);
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error fetching bill with items"), std::current_exception(), StackTrace::current());
+  }
+  co_return std::nullopt;
+}
+
+Task<std::vector<Bill>> fetchAllBills(std::shared_ptr<AppDatabase> database, int limit, int offset) {
+  try {
+    Task<std::vector<Bill>> reading = BillStorageQueries::mergedBillsRecentPaged(*database, limit, std::max(offset, 0));
+    co_return co_await std::move(reading);
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error fetching all bills"), std::current_exception(), StackTrace::current());
+  }
+  co_return std::vector<Bill>{};
+}
+
+Task<std::int64_t> countAllBills(std::shared_ptr<AppDatabase> database) {
+  try {
+    Task<std::int64_t> counting = BillStorageQueries::mergedBillsTotalCount(*database);
+    co_return co_await std::move(counting);
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error fetching bill count"), std::current_exception(), StackTrace::current());
+  }
+  co_return 0;
+}
+
+struct VoidRequest {
+  std::int64_t billId;
+  QString reason;
+  std::optional<QString> voidedBy;
+  QDateTime voidedAt;
+};
+
+// The bill as it was before the void, or none when there is nothing to void.
+// Checked here, inside the transaction that writes, so two voids of one bill
+// never both put its stock back.
+Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppDatabase> database,
+                                            std::shared_ptr<const BillStockLedger> stockLedger, VoidRequest request) {
+  const auto& bills = database->bills();
+  Task<std::optional<Bill>> readingBill = tx.select(bills).where(bills.id.equals(request.billId)).getSingleOrNull();
+  std::optional<Bill> bill = co_await std::move(readingBill);
+  if (!bill || bill->status == QString::fromLatin1(kVoidedBillStatus)) co_return std::nullopt;
+
+  const auto& lines = database->billItems();
+  Task<std::vector<BillItem>> readingLines =
+      tx.select(lines).where(lines.billId.equals(request.billId)).orderBy({lines.id.asc()}).get();
+  const std::vector<BillItem> items = co_await std::move(readingLines);
+  for (const BillItem& line : items) {
+    if (!line.itemId) continue;  // a typed line moved no stock
+    Task<void> puttingBack = stockLedger->adjustWithRecipe(tx, {.itemId = *line.itemId,
+                                                                .change = line.stockQty.value_or(line.quantity),
+                                                                .type = StockMovementType::voided,
+                                                                .refId = request.billId,
+                                                                .note = request.reason,
+                                                                .staffName = request.voidedBy});
+    co_await std::move(puttingBack);
+  }
+
+  BillsCompanion voided{.status = QString::fromLatin1(kVoidedBillStatus),
+                        .voidedAt = request.voidedAt,
+                        .voidReason = trimmedOrNull(request.reason),
+                        .voidedBy = request.voidedBy};
+  Task<int> updating = tx.update(bills, std::move(voided), bills.id.equals(request.billId));
+  co_await std::move(updating);
+  co_return bill;
+}
+
+Task<bool> voidBillOf(std::shared_ptr<AppDatabase> database, std::shared_ptr<const BillStockLedger> stockLedger,
+                      std::shared_ptr<const BillCustomerReversal> customers, VoidRequest request) {
+  try {
+    Task<std::optional<Bill>> voiding = database->transaction([database, stockLedger, request](Transaction tx) {
+      return voidInTransaction(std::move(tx), database, stockLedger, request);
+    });
+    std::optional<Bill> voided = co_await std::move(voiding);
+    if (!voided) co_return false;
+    if (customers) {
+      Task<void> reversing = customers->reverseBill(std::move(*voided));
+      co_await std::move(reversing);
+    }
+    co_return true;
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error voiding bill"), std::current_exception(), StackTrace::current());
+  }
+  co_return false;
+}
+
+Task<bool> updateCustomerOf(std::shared_ptr<AppDatabase> database, std::int64_t billId,
+                            std::optional<std::int64_t> customerId, QString name, QString phone, QDateTime now) {
+  try {
+    const auto& bills = database->bills();
+    BillsCompanion changes{.customerName = trimmedOrNull(name),
+                           .customerPhone = trimmedOrNull(phone),
+                           .customerId = customerId,
+                           .isModified = true,
+                           .modifiedAt = now};
+    Task<int> updating = database->update(bills, std::move(changes), bills.id.equals(billId));
+    co_return co_await std::move(updating) > 0;
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error updating bill customer info"), std::current_exception(), StackTrace::current());
+  }
+  co_return false;
+}
+
+}  // namespace
+
+BillRepository::BillRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,
+                               std::shared_ptr<const BillStockLedger> stockLedger)
+    : database_(std::move(database)), clock_(std::move(clock)), stockLedger_(std::move(stockLedger)) {}
+
+Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(std::int64_t billId) const {
+  return fetchBillWithItems(database_, billId);
+}
+
+Task<std::vector<Bill>> BillRepository::getAllBills(int limit, int offset) const {
+  return fetchAllBills(database_, limit, offset);
+}
+
+Task<std::int64_t> BillRepository::getTotalBillCount() const { return countAllBills(database_); }
+
+Task<bool> BillRepository::voidBill(std::int64_t billId, std::shared_ptr<const BillCustomerReversal> customers,
+                                    QString reason, std::optional<QString> voidedBy) const {
+  return voidBillOf(
+      database_, stockLedger_, std::move(customers),
+      {.billId = billId, .reason = std::move(reason), .voidedBy = std::move(voidedBy), .voidedAt = clock_->now()});
+}
+
+Task<bool> BillRepository::updateBillCustomerInfo(std::int64_t billId, std::optional<std::int64_t> customerId,
+                                                  QString name, QString phone) const {
+  return updateCustomerOf(database_, billId, customerId, std::move(name), std::move(phone), clock_->now());
+}
+
+}  // namespace morvado

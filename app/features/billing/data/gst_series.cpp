@@ -1,0 +1,109 @@
+#include "features/billing/data/gst_series.h"
+
+#include "features/billing/data/gst_financial_year.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace morvado {
+
+namespace {
+
+// Bills are dated by the same clock that picked their year, moments after the
+// draw; a week either side of the year loses none of its invoices.
+constexpr int kDatingMarginDays = 7;
+
+Task<std::int64_t> storedHighest(std::shared_ptr<AppDatabase> database, GstDocumentKind kind, QString financialYear,
+                                 QDate day) {
+  const QString pattern = QStringLiteral("%/") + financialYear + QStringLiteral("/%");
+  QString sql;
+  std::vector<SqlValue> arguments;
+  if (kind == GstDocumentKind::invoice) {
+    const int start = financialYearStart(day);
+    const std::int64_t from = QDate(start, 4, 1).addDays(-kDatingMarginDays).startOfDay().toSecsSinceEpoch();
+    const std::int64_t until = QDate(start + 1, 4, 1).addDays(kDatingMarginDays).startOfDay().toSecsSinceEpoch();
+    const QString condition = QStringLiteral(" WHERE invoice_no LIKE ? AND bill_date_time >= ? AND bill_date_time < ?");
+    sql = QStringLiteral("SELECT invoice_no AS number FROM bills") + condition +
+          QStringLiteral(" UNION ALL SELECT invoice_no FROM archived_bills") + condition;
+    arguments = {pattern, from, until, pattern, from, until};
+  } else {
+    sql = QStringLiteral("SELECT credit_note_no AS number FROM sales_returns WHERE credit_note_no LIKE ?");
+    arguments = {pattern};
+  }
+  const CustomSelect select = database->customSelect(std::move(sql), std::move(arguments));
+  Task<std::vector<QueryRow>> reading = select.get();
+  const std::vector<QueryRow> rows = co_await std::move(reading);
+  std::int64_t highest = 0;
+  for (const QueryRow& row : rows) {
+    const QString number = row.read<QString>(QStringLiteral("number"));
+    highest = std::max(highest, gstDocumentCount(number, financialYear).value_or(0));
+  }
+  co_return highest;
+}
+
+}  // namespace
+
+QString gstSeriesKindName(GstDocumentKind kind) {
+  return kind == GstDocumentKind::invoice ? QStringLiteral("inv") : QStringLiteral("cn");
+}
+
+QString gstSeriesKey(GstDocumentKind kind, const QString& financialYear) {
+  return QStringLiteral("gst_series_") + gstSeriesKindName(kind) + QLatin1Char('_') + financialYear;
+}
+
+QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QString& financialYear,
+                          std::int64_t number) {
+  QString head = prefix.trimmed();
+  if (head.isEmpty()) head = gstSeriesKindName(kind).toUpper();
+  return head + QLatin1Char('/') + financialYear + QLatin1Char('/') +
+         QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear) {
+  const QStringList parts = documentNumber.split(QLatin1Char('/'));
+  if (parts.size() < 3 || parts[parts.size() - 2] != financialYear) return std::nullopt;
+  const QString& count = parts.back();
+  if (count.isEmpty() || !std::all_of(count.begin(), count.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+    return std::nullopt;
+  }
+  bool ok = false;
+  const std::int64_t value = count.toLongLong(&ok);
+  return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+GstSeries::GstSeries(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+                     std::shared_ptr<Clock> clock)
+    : database_(std::move(database)), preferences_(std::move(preferences)), clock_(std::move(clock)) {}
+
+Task<NumberDraw> GstSeries::nextInvoiceNo(QString prefix) const {
+  return next(GstDocumentKind::invoice, std::move(prefix), database_, preferences_, clock_, invoices_);
+}
+
+Task<NumberDraw> GstSeries::nextCreditNoteNo() const {
+  return next(GstDocumentKind::creditNote, QStringLiteral("CN"), database_, preferences_, clock_, creditNotes_);
+}
+
+Task<NumberDraw> GstSeries::next(GstDocumentKind kind, QString prefix, std::shared_ptr<AppDatabase> database,
+                                 std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock,
+                                 std::shared_ptr<NumberCounter> counter) {
+  NumberTurn turn = co_await NumberCounter::nextTurn(counter);
+  co_await preferences->load();
+  const QDate today = clock->now().date();
+  const QString year = financialYearLabel(today);
+  const QString key = gstSeriesKey(kind, year);
+
+  std::optional<std::int64_t> highest = counter->knownHighest(year);
+  if (!highest) {
+    Task<std::int64_t> reading = storedHighest(database, kind, year, today);
+    highest = co_await std::move(reading);
+    counter->rememberStoredHighest(year, *highest);
+  }
+  const std::int64_t number = std::max(NumberCounter::storedCount(*preferences, key).value_or(0), *highest) + 1;
+  NumberDraw::Confirmation confirmation{.series = {year}, .writes = {{key, Preferences::Value(qint64{number})}}};
+  co_return NumberDraw(number, gstDocumentNumber(kind, prefix, year, number), std::move(turn), std::move(counter),
+                       std::move(preferences), std::move(confirmation));
+}
+
+}  // namespace morvado

@@ -1,0 +1,79 @@
+// GstSeries: the numbers of tax invoices (INV/2025-26/0001) and credit notes
+// (CN/2025-26/0001), one series per kind and financial year, so numbering starts
+// again at 0001 on 1 April. Each series keeps its last number in the preferences
+// under "gst_series_<kind>_<year>" (gst_series_inv_2025-26); the head of the
+// number may change within a series, its count goes on.
+//
+//   NumberDraw invoiceNo = co_await container.read(gstSeriesProvider)->nextInvoiceNo(prefix);
+//   ... write the bill with invoiceNo.text() ...
+//   co_await invoiceNo.confirm();
+//
+// A number is above the stored counter and above the highest one of its year
+// already in bills and archived bills (invoices) or in returns (credit notes),
+// so a lost preferences file repeats no invoice number. See bill_number_draw.h.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/providers/core_providers.h"
+#include "core/providers/provider.h"
+#include "core/utils/clock.h"
+#include "core/utils/preferences.h"
+#include "core/utils/task.h"
+#include "features/billing/data/bill_number_draw.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace morvado {
+
+enum class GstDocumentKind { invoice, creditNote };
+
+// "inv" or "cn", as in the counters' keys.
+QString gstSeriesKindName(GstDocumentKind kind);
+
+// "gst_series_inv_2025-26".
+QString gstSeriesKey(GstDocumentKind kind, const QString& financialYear);
+
+// The prefix trimmed (INV or CN when blank), the year and the number padded to
+// four digits: "INV/2025-26/0001"; the ten-thousandth is "INV/2025-26/10000".
+QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QString& financialYear,
+                          std::int64_t number);
+
+// The count of a document number of `financialYear` ("A1/2025-26/0012" gives 12),
+// whatever its head; none for a text of another year or form.
+std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear);
+
+class GstSeries {
+ public:
+  GstSeries(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
+            std::shared_ptr<Clock> clock);
+
+  // The next tax invoice number of the current financial year; checkout passes
+  // the stored `gst_invoice_prefix`. Waits for the invoice drawn before it.
+  Task<NumberDraw> nextInvoiceNo(QString prefix) const;
+  // The next credit-note number; its head is always CN.
+  Task<NumberDraw> nextCreditNoteNo() const;
+
+ private:
+  static Task<NumberDraw> next(GstDocumentKind kind, QString prefix, std::shared_ptr<AppDatabase> database,
+                               std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock,
+                               std::shared_ptr<NumberCounter> counter);
+
+  std::shared_ptr<AppDatabase> database_;
+  std::shared_ptr<Preferences> preferences_;
+  std::shared_ptr<Clock> clock_;
+  std::shared_ptr<NumberCounter> invoices_ = std::make_shared<NumberCounter>();
+  std::shared_ptr<NumberCounter> creditNotes_ = std::make_shared<NumberCounter>();
+};
+
+// One for the run; a new database (after a restore) gets a new one.
+inline const Provider<std::shared_ptr<GstSeries>> gstSeriesProvider{
+    "gstSeriesProvider", [](Ref& ref) {
+      return std::make_shared<GstSeries>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
+                                         ref.read(clockProvider));
+    }};
+
+}  // namespace morvado

@@ -1,0 +1,56 @@
+#include "features/hardware/data/pdf_raster.h"
+
+#include "core/services/platform_channel.h"
+#include "core/utils/background.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+constexpr double kPrinterDpi = 203;
+constexpr double kBleSafeDpi = 120;
+
+std::int64_t integerField(const vitrail::EncodableValue& page, const char* key) {
+  const vitrail::EncodableValue* value = vitrail::findValue(page, key);
+  const std::optional<std::int64_t> number = value != nullptr ? value->integer() : std::nullopt;
+  if (!number || *number <= 0) throw std::runtime_error("A rasterised page of the PDF has no size.");
+  return *number;
+}
+
+QImage pageImage(const vitrail::EncodableValue& page) {
+  const std::int64_t width = integerField(page, "width");
+  const std::int64_t height = integerField(page, "height");
+  const vitrail::EncodableValue* value = vitrail::findValue(page, "pixels");
+  const auto* pixels = value != nullptr ? value->as<vitrail::EncodableBytes>() : nullptr;
+  if (pixels == nullptr || std::int64_t(pixels->size()) != width * height * 4) {
+    throw std::runtime_error("A rasterised page of the PDF came back incomplete.");
+  }
+  QImage image(int(width), int(height), QImage::Format_RGBA8888);
+  for (int y = 0; y < image.height(); ++y) {
+    std::memcpy(image.scanLine(y), pixels->data() + std::size_t(y) * std::size_t(width) * 4, std::size_t(width) * 4);
+  }
+  return image;
+}
+
+}  // namespace
+
+Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
+                                  RasterOptions options) {
+  PlatformChannel channel(std::move(messenger), "morvado/pdf_printing");
+  vitrail::EncodableMap arguments;
+  arguments.emplace("doc", vitrail::EncodableBytes(pdf.begin(), pdf.end()));
+  arguments.emplace("dpi", options.bleSafeRaster ? kBleSafeDpi : kPrinterDpi);
+  vitrail::EncodableValue answer = co_await channel.invokeMethod("rasterPdf", std::move(arguments));
+  co_return co_await runInBackground([answer = std::move(answer), paperWidthPx, options] {
+    const auto* pages = answer.as<vitrail::EncodableList>();
+    if (pages == nullptr) throw std::runtime_error("The PDF plugin gave no pages.");
+    RasterJob job{.paperWidthPx = paperWidthPx, .options = options};
+    for (const vitrail::EncodableValue& page : *pages) job.pages.push_back(pageImage(page));
+    return processPages(job);
+  });
+}
+
+}  // namespace morvado

@@ -1,0 +1,23 @@
+// The strict print mode's last step: a PDF (roll receipt, ticket, labels)
+// rasterised page by page by the PDF plugin and sent as ESC/POS raster images.
+// The Bluetooth-safe variant draws the pages at 120 instead of 203 dpi.
+//
+//   QByteArray bytes = co_await pdfToEscPosImage(ref.read(platformMessengerProvider), pdf, 576, {.feedLines = 3});
+//
+// A rasterising error (a PDF the plugin cannot read) reaches the caller.
+#pragma once
+
+#include "core/services/platform_messenger.h"
+#include "core/utils/task.h"
+#include "features/hardware/data/raster_encoder.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace morvado {
+
+Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
+                                  RasterOptions options = {});
+
+}  // namespace morvado

@@ -1,0 +1,147 @@
+#include "features/hardware/data/raster_encoder.h"
+
+#include "features/hardware/data/esc_pos_commands.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace morvado {
+
+namespace {
+
+constexpr int kThreshold = 200;
+constexpr int kBleSafeThreshold = 185;
+constexpr int kBlankRed = 248;
+constexpr int kWhiteLuma = 248;
+constexpr int kBottomPaddingRows = 48;
+constexpr int kWindowsBandRows = 512;
+constexpr int kMaxImageRows = 65535;
+constexpr int kBleSafeFeedLines = 4;
+
+// Opaque, 32 bits per pixel: what every later step reads.
+QImage flattenOnWhite(const QImage& page) {
+  if (!page.hasAlphaChannel()) return page.convertToFormat(QImage::Format_RGB32);
+  QImage flat(page.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  QPainter painter(&flat);
+  painter.drawImage(0, 0, page);
+  painter.end();
+  return flat;
+}
+
+template <class IsBlank>
+bool rowIs(const QImage& image, int y, IsBlank isBlank) {
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+  return std::all_of(row, row + image.width(), isBlank);
+}
+
+bool blankRow(const QImage& image, int y) {
+  return rowIs(image, y, [](QRgb pixel) { return qRed(pixel) >= kBlankRed; });
+}
+
+bool whiteRow(const QImage& image, int y) {
+  return rowIs(image, y, [](QRgb pixel) { return pixelLuma(pixel) >= kWhiteLuma; });
+}
+
+struct RowSpan {
+  int first = 0;      // the first row of the image that is sent
+  int rows = 0;       // rows of the image sent from there
+  int whiteRows = 0;  // white rows sent after them
+};
+
+// From the first to the last row with ink, then 48 white rows so that the cut
+// does not fall on the last line. An image of one row goes as it is.
+RowSpan trimVerticalWhitespaceWithPadding(const QImage& image) {
+  if (image.height() <= 1) return {0, image.height(), 0};
+  const int last = image.height() - 1;
+  int top = 0;
+  while (top < last && blankRow(image, top)) ++top;
+  int bottom = last;
+  while (bottom > top && blankRow(image, bottom)) --bottom;
+  return {top, bottom - top + 1, kBottomPaddingRows};
+}
+
+RowSpan trimTopWhitespaceOnly(const QImage& image) {
+  if (image.height() <= 1) return {0, image.height(), 0};
+  const int last = image.height() - 1;
+  int top = 0;
+  while (top < last && whiteRow(image, top)) ++top;
+  return {top, image.height() - top, 0};
+}
+
+// Rows are read straight from the image: no trimmed copy of a page is made.
+void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int firstRow, int rows, int threshold) {
+  const int width = image.width();
+  const int rowBytes = (width + 7) / 8;
+  out += char(0x1D);
+  out += 'v';
+  out += '0';
+  out += char(0);
+  out += char(rowBytes & 0xFF);
+  out += char((rowBytes >> 8) & 0xFF);
+  out += char(rows & 0xFF);
+  out += char((rows >> 8) & 0xFF);
+  const qsizetype start = out.size();
+  out.resize(start + qsizetype(rowBytes) * rows, char(0));
+  char* data = out.data() + start;
+  for (int y = 0; y < rows && firstRow + y < span.rows; ++y) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(span.first + firstRow + y));
+    char* row = data + qsizetype(y) * rowBytes;
+    for (int x = 0; x < width; ++x) {
+      if (pixelLuma(pixels[x]) < threshold) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+    }
+  }
+}
+
+QByteArray encodeSpan(const QImage& image, const RowSpan& span, int threshold, bool windowsBands) {
+  const int bandRows = windowsBands ? kWindowsBandRows : kMaxImageRows;
+  const int total = span.rows + span.whiteRows;
+  QByteArray out;
+  for (int firstRow = 0; firstRow < total; firstRow += bandRows) {
+    appendBand(out, image, span, firstRow, std::min(bandRows, total - firstRow), threshold);
+  }
+  return out;
+}
+
+}  // namespace
+
+int pixelLuma(QRgb pixel) {
+  // In thousandths, so the halves round exactly and no floating point runs per pixel.
+  return (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) + 500) / 1000;
+}
+
+QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands) {
+  const QImage opaque = image.format() == QImage::Format_RGB32 ? image : flattenOnWhite(image);
+  return encodeSpan(opaque, {0, opaque.height(), 0}, threshold, windowsBands);
+}
+
+QByteArray processPages(const RasterJob& job) {
+  const RasterOptions& options = job.options;
+  const int threshold = options.bleSafeRaster ? kBleSafeThreshold : kThreshold;
+  QByteArray out = escPosInit();
+  const qsizetype header = out.size();
+  for (const QImage& page : job.pages) {
+    if (page.isNull()) continue;
+    QImage image = flattenOnWhite(page);
+    if (image.width() != job.paperWidthPx) {
+      const int height = static_cast<int>(std::lround(double(job.paperWidthPx) * image.height() / image.width()));
+      image = image.scaled(job.paperWidthPx, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+    }
+    if (options.bleSafeRaster && options.windowsBands) {
+      const RowSpan span = trimTopWhitespaceOnly(image);
+      if (span.rows >= 1) out += encodeSpan(image, span, threshold, true);
+    } else {
+      out += encodeSpan(image, trimVerticalWhitespaceWithPadding(image), threshold, options.windowsBands);
+    }
+  }
+  if (out.size() == header) return out;
+  if (options.bleSafeRaster) out += escPosFeedLines(kBleSafeFeedLines);
+  out += escPosDefaultLineSpacing();
+  out += buildReceiptCutSequence(options.feedLines, options.autoCut);
+  return out;
+}
+
+}  // namespace morvado

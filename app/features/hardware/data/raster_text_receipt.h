@@ -1,0 +1,16 @@
+// A receipt sent as a raster image: the raw text receipt drawn as the printer
+// would print it, then encoded as GS v 0 images with the job's feed and cut.
+//
+//   QByteArray bytes = co_await buildRasterReceiptBytes(job);
+#pragma once
+
+#include "features/hardware/data/raw_receipt_text.h"
+
+namespace morvado {
+
+// Draws and encodes on the calling thread.
+QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo);
+// The logo is read, and the page drawn and encoded, off the UI thread.
+Task<QByteArray> buildRasterReceiptBytes(RawReceiptJob job);
+
+}  // namespace morvado

@@ -1,0 +1,170 @@
+#include "features/hardware/data/raw_receipt_text.h"
+
+#include "features/hardware/data/esc_pos_commands.h"
+#include "features/hardware/data/esc_pos_text.h"
+#include "features/hardware/data/logo_encoder.h"
+#include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/receipt_amounts.h"
+#include "features/hardware/data/receipt_columns.h"
+#include "features/hardware/data/receipt_texts.h"
+
+#include <numeric>
+
+namespace morvado {
+
+namespace {
+
+constexpr char kDoubleWidth = 16;
+
+// The pieces every part of one receipt reads.
+class RawReceiptLayout {
+ public:
+  explicit RawReceiptLayout(const RawReceiptJob& job)
+      : job_(job),
+        charsPerLine_(receiptCharsPerLine(job.paperWidthMm)),
+        widths_(rawColumnWidths(charsPerLine_, job.format.columns)),
+        symbol_(currencySymbolForRawPrint(job.currencySymbol)) {}
+
+  QByteArray build(const std::optional<QByteArray>& logo) {
+    out_.command(escPosInit());
+    if (logo && !logo->isEmpty()) {
+      out_.command(escPosAlign(EscPosAlignment::centre)).command(*logo);
+      out_.command(escPosDefaultLineSpacing()).command(escPosFeedLines(1));
+    }
+    header();
+    billLines();
+    itemTable();
+    totals();
+    closing();
+    return out_.bytes();
+  }
+
+ private:
+  const ReceiptColumnSettings& columns() const { return job_.format.columns; }
+
+  void header() {
+    const ShopProfile& profile = job_.profile;
+    out_.command(escPosAlign(EscPosAlignment::centre)).command(escPosBold(true));
+    const QString name = profile.shopName.isEmpty() ? QStringLiteral("Cartello Store") : profile.shopName;
+    for (const QString& line : wordWrap(name, charsPerLine_)) out_.line(line);
+    out_.command(escPosBold(false));
+    if (!profile.address.isEmpty()) out_.line(profile.address);
+    QStringList contact;
+    if (!profile.phone.isEmpty()) contact << QStringLiteral("Tel: ") + profile.phone;
+    if (!profile.taxId.isEmpty()) contact << receiptTaxIdLabel(profile.taxId, job_.bill);
+    if (!contact.isEmpty()) out_.line(contact.join(QStringLiteral(" | ")));
+    out_.command(escPosFeedLines(1)).command(escPosAlign(EscPosAlignment::left)).rule('=', charsPerLine_);
+  }
+
+  void billLines() {
+    const Bill& bill = job_.bill;
+    if (const std::optional<QString> single = receiptBillDateSingleLine(bill, job_.paperWidthMm)) {
+      out_.line(*single);
+    } else {
+      out_.line(formatReceiptDateTime(bill.billDateTime)).line(receiptBillNumberLabel(bill));
+    }
+    for (const QString& line : receiptContextLines(bill)) out_.line(line);
+    const QString customer = bill.customerName.value_or(QString()).trimmed();
+    if (!customer.isEmpty()) out_.line(QStringLiteral("Name: ") + customer);
+    if (bill.customerPhone && !bill.customerPhone->isEmpty()) out_.line(QStringLiteral("Phone: ") + *bill.customerPhone);
+  }
+
+  void itemTable() {
+    out_.rule('-', charsPerLine_).command(escPosBold(true));
+    QStringList titles{columns().itemHeader};
+    if (columns().showQty) titles << columns().qtyHeader;
+    if (columns().showPrice) titles << columns().priceHeader;
+    if (columns().showTax) titles << columns().taxHeader;
+    titles << columns().totalHeader;
+    out_.line(joinColumns(titles, widths_)).command(escPosBold(false)).rule('-', charsPerLine_);
+    if (job_.format.categoryWise) {
+      for (const ReceiptCategoryGroup& group : groupBillItemsByCategory(job_.items, job_.categoryNameByItemId)) {
+        out_.command(escPosBold(true)).line(QLatin1Char('[') + group.category + QLatin1Char(']'));
+        out_.command(escPosBold(false));
+        for (const BillItem& item : group.items) itemLines(item);
+        out_.rule('-', charsPerLine_);
+      }
+    } else {
+      for (const BillItem& item : job_.items) itemLines(item);
+    }
+    out_.rule('-', charsPerLine_);
+  }
+
+  void itemLines(const BillItem& item) {
+    const bool narrow = job_.paperWidthMm <= 58;
+    // On narrow paper the whole name gets a line of its own; the printer wraps it.
+    if (narrow) out_.line(item.itemName);
+    const bool decimals = columns().showItemDecimals;
+    QStringList cells{narrow ? QString() : item.itemName};
+    if (columns().showQty) cells << formatReceiptQty(item.quantity);
+    if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
+    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
+    cells << money(item.total, decimals, false);
+    out_.line(joinColumns(cells, widths_));
+    if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
+      out_.line(receiptHsnLine(*item.hsnCode));
+    }
+  }
+
+  void totals() {
+    const Bill& bill = job_.bill;
+    if (columns().showPrice || columns().showTaxLine) {
+      totalLine(QStringLiteral("Subtotal:"), bill.totalAmount - bill.taxAmount + bill.discountAmount);
+      if (bill.discountAmount > 0) totalLine(QStringLiteral("Discount:"), bill.discountAmount, QStringLiteral("-"));
+      if (columns().showTaxLine && bill.taxAmount > 0) {
+        for (const ReceiptTaxRow& row : receiptTaxLines(bill, job_.profile.taxId)) totalLine(row.label, row.amount);
+      }
+      out_.rule('=', charsPerLine_);
+    }
+    if (job_.format.showItemCount) {
+      out_.line(job_.format.itemCountLabel + QStringLiteral(": ") + formatReceiptQty(billTotalUnits(job_.items)));
+    }
+    // Laid out for normal width and printed at double width: a printer that
+    // wraps shows the label, then the amount right-aligned below it.
+    out_.command(escPosBold(true)).command(escPosTextSize(kDoubleWidth));
+    totalLine(columns().totalHeader.toUpper() + QLatin1Char(':'), bill.totalAmount, QString(), true);
+    out_.command(escPosTextSize(0)).command(escPosBold(false)).rule('=', charsPerLine_);
+  }
+
+  void closing() {
+    out_.line(receiptPaymentLine(job_.bill.paymentMode));
+    out_.command(escPosFeedLines(1)).command(escPosAlign(EscPosAlignment::centre));
+    for (const QString& footer : job_.footerLines) {
+      if (!footer.trimmed().isEmpty()) out_.line(footer);
+    }
+    out_.command(buildReceiptCutSequence(job_.feedLines, job_.autoCut));
+  }
+
+  QString money(double amount, bool showDecimals, bool isGrandTotal) const {
+    const QString text = formatReceiptAmount(amount, showDecimals);
+    return job_.symbolOnTotalOnly && !isGrandTotal ? text : symbol_ + text;
+  }
+
+  // The label against all columns but the last, the amount under the line totals.
+  void totalLine(const QString& label, double amount, const QString& prefix = {}, bool isGrandTotal = false) {
+    const int amountWidth = widths_.back();
+    const int labelWidth = std::accumulate(widths_.begin(), widths_.end() - 1, 0);
+    out_.line(padRight(label, labelWidth) + padLeft(prefix + money(amount, true, isGrandTotal), amountWidth));
+  }
+
+  const RawReceiptJob& job_;
+  const int charsPerLine_;
+  const std::vector<int> widths_;
+  const QString symbol_;
+  EscPosText out_;
+};
+
+}  // namespace
+
+QByteArray formatBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo) {
+  return RawReceiptLayout(job).build(logo);
+}
+
+Task<QByteArray> buildRawReceiptBytes(RawReceiptJob job) {
+  Task<std::optional<QByteArray>> encoding =
+      encodeLogoFileEscPos(job.profile.logoPath, paperMmToPixels(job.paperWidthMm));
+  const std::optional<QByteArray> logo = co_await std::move(encoding);
+  co_return formatBill(job, logo);
+}
+
+}  // namespace morvado

@@ -1,0 +1,46 @@
+#include "features/hardware/data/receipt_columns.h"
+
+#include "features/hardware/data/paper_geometry.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace morvado {
+
+std::vector<int> rawColumnWidthShares(const ReceiptColumnSettings& columns) {
+  std::vector<int> shares{16};
+  if (columns.showQty) shares.push_back(5);
+  if (columns.showPrice) shares.push_back(8);
+  if (columns.showTax) shares.push_back(6);
+  shares.push_back(10);
+  return shares;
+}
+
+std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& columns) {
+  const std::vector<int> shares = rawColumnWidthShares(columns);
+  const int shareSum = std::accumulate(shares.begin(), shares.end(), 0);
+  std::vector<int> widths;
+  int used = 0;
+  for (std::size_t i = 0; i + 1 < shares.size(); ++i) {
+    const int width = static_cast<int>(std::round(double(charsPerLine) * shares[i] / shareSum));
+    widths.push_back(width);
+    used += width;
+  }
+  widths.push_back(charsPerLine - used);
+  return widths;
+}
+
+std::vector<double> receiptColumnWidthsPt(int paperWidthMm, const ReceiptColumnSettings& columns) {
+  const int charsPerLine = receiptCharsPerLine(paperWidthMm);
+  const double pointsPerChar = receiptContentWidthPt(paperWidthMm) / charsPerLine;
+  std::vector<double> widths;
+  for (const int width : rawColumnWidths(charsPerLine, columns)) widths.push_back(width * pointsPerChar);
+  return widths;
+}
+
+QString truncateReceiptItemName(const QString& name, int paperWidthMm, const ReceiptColumnSettings& columns) {
+  const int width = rawColumnWidths(receiptCharsPerLine(paperWidthMm), columns).front();
+  return name.size() > width ? name.left(width) : name;
+}
+
+}  // namespace morvado

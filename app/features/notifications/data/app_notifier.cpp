@@ -1,0 +1,173 @@
+#include "features/notifications/data/app_notifier.h"
+
+#include "core/database/generated/app_notifications_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/database/select_query.h"
+#include "features/billing/data/sell_unit.h"
+#include "features/inventory/data/stock_status.h"
+
+#include <map>
+#include <vector>
+
+namespace morvado {
+
+namespace {
+
+const AppNotificationsTable& notices() {
+  static const AppNotificationsTable table;
+  return table;
+}
+
+const ItemsTable& items() {
+  static const ItemsTable table;
+  return table;
+}
+
+const QString kStockKeyPrefix = QStringLiteral("stock:");
+
+// Active, tracked items at or below their low-stock level; out of stock at 0 and below.
+std::optional<NotificationKind> stockKindOf(const Item& item) {
+  if (!item.isActive || item.unlimitedStock) return std::nullopt;
+  if (item.stockQty <= 0) return NotificationKind::outOfStock;
+  if (item.stockQty <= effectiveLowStockThreshold(item)) return NotificationKind::lowStock;
+  return std::nullopt;
+}
+
+std::optional<Notice> stockNoticeOf(const Item& item) {
+  const std::optional<NotificationKind> kind = stockKindOf(item);
+  if (!kind) return std::nullopt;
+  if (*kind == NotificationKind::outOfStock) {
+    return Notice{.title = QStringLiteral("Out of stock: ") + item.name,
+                  .kind = *kind,
+                  .dedupeKey = AppNotifier::stockKey(item.id),
+                  .body = QStringLiteral("No stock left. Reorder or restock this item."),
+                  .route = QStringLiteral("/stock?filter=out")};
+  }
+  const SellUnit unit = sellUnitFromStorage(item.sellUnit);
+  // The body carries the quantity, so each change of a low item updates its notice in place.
+  return Notice{.title = QStringLiteral("Low stock: ") + item.name,
+                .kind = *kind,
+                .dedupeKey = AppNotifier::stockKey(item.id),
+                .body = unit.formatQtyWithUnit(item.stockQty) + QStringLiteral(" left (alert at ") +
+                        unit.formatQty(effectiveLowStockThreshold(item)) + QStringLiteral(")"),
+                .route = QStringLiteral("/stock?filter=low")};
+}
+
+// Brings the notice of one key, as read in the same transaction, to what is
+// wanted; none wanted deletes it.
+Task<void> settle(DatabaseExecutor db, std::optional<AppNotification> existing, std::optional<Notice> wanted) {
+  if (existing && wanted && existing->kind == notificationKindStorage(wanted->kind)) {
+    if (existing->title == wanted->title && existing->body == wanted->body && existing->route == wanted->route) {
+      co_return;
+    }
+    const AppNotificationsCompanion changes{.title = wanted->title, .body = wanted->body, .route = wanted->route};
+    Task<int> updating = db.update(notices(), changes, notices().id.equals(existing->id));
+    co_await std::move(updating);
+    co_return;
+  }
+  if (existing) {
+    Task<int> deleting = db.deleteWhere(notices(), notices().id.equals(existing->id));
+    co_await std::move(deleting);
+  }
+  if (!wanted) co_return;
+  const AppNotificationsCompanion record =
+      AppNotificationsCompanion::insert(notificationKindStorage(wanted->kind), wanted->title,
+                                        {.body = wanted->body, .route = wanted->route, .dedupeKey = wanted->dedupeKey});
+  Task<std::int64_t> inserting = db.insert(notices(), record);
+  co_await std::move(inserting);
+}
+
+Task<void> settleKey(Transaction tx, Notice wanted) {
+  Task<std::optional<AppNotification>> reading =
+      tx.select(notices()).where(notices().dedupeKey.equals(wanted.dedupeKey)).getSingleOrNull();
+  std::optional<AppNotification> existing = co_await std::move(reading);
+  Task<void> settling = settle(tx, std::move(existing), std::move(wanted));
+  co_await std::move(settling);
+}
+
+Task<void> scanIn(Transaction tx) {
+  Task<std::vector<Item>> readingItems = tx.select(items()).get();
+  const std::vector<Item> all = co_await std::move(readingItems);
+  Task<std::vector<AppNotification>> readingNotices =
+      tx.select(notices()).where(notices().dedupeKey.like(kStockKeyPrefix + QLatin1Char('%'))).get();
+  std::vector<AppNotification> stockNotices = co_await std::move(readingNotices);
+
+  // LIKE ignores letter case; stock keys are written in lower case only.
+  std::map<QString, AppNotification> unsettled;
+  for (AppNotification& notice : stockNotices) {
+    if (notice.dedupeKey->startsWith(kStockKeyPrefix)) unsettled.emplace(*notice.dedupeKey, std::move(notice));
+  }
+  for (const Item& item : all) {
+    std::optional<AppNotification> existing;
+    if (auto found = unsettled.find(AppNotifier::stockKey(item.id)); found != unsettled.end()) {
+      existing = std::move(found->second);
+      unsettled.erase(found);
+    }
+    Task<void> settling = settle(tx, std::move(existing), stockNoticeOf(item));
+    co_await std::move(settling);
+  }
+
+  // What is left belongs to items that are gone.
+  if (unsettled.empty()) co_return;
+  std::vector<std::int64_t> orphans;
+  for (const auto& [key, notice] : unsettled) orphans.push_back(notice.id);
+  Task<int> deleting = tx.deleteWhere(notices(), notices().id.isIn(orphans));
+  co_await std::move(deleting);
+}
+
+}  // namespace
+
+Task<void> AppNotifier::raise(DatabaseExecutor db, Notice notice) {
+  // Read and write as one, so two raises of a new key never both insert it.
+  Task<void> raising = db.transaction([notice](Transaction tx) { return settleKey(std::move(tx), notice); });
+  co_await std::move(raising);
+}
+
+Task<void> AppNotifier::resolve(DatabaseExecutor db, QString dedupeKey) {
+  Task<int> deleting = db.deleteWhere(notices(), notices().dedupeKey.equals(dedupeKey));
+  co_await std::move(deleting);
+}
+
+QString AppNotifier::stockKey(std::int64_t itemId) { return kStockKeyPrefix + QString::number(itemId); }
+
+Task<void> AppNotifier::checkItemStock(DatabaseExecutor db, std::int64_t itemId) {
+  Task<std::optional<Item>> reading = db.select(items()).where(items().id.equals(itemId)).getSingleOrNull();
+  const std::optional<Item> item = co_await std::move(reading);
+  const std::optional<Notice> wanted = item ? stockNoticeOf(*item) : std::nullopt;
+  if (!wanted) {
+    Task<void> resolving = resolve(db, stockKey(itemId));
+    co_await std::move(resolving);
+    co_return;
+  }
+  Task<void> raising = raise(db, *wanted);
+  co_await std::move(raising);
+}
+
+Task<void> AppNotifier::scanStock(DatabaseExecutor db) {
+  Task<void> scanning = db.transaction([](Transaction tx) { return scanIn(std::move(tx)); });
+  co_await std::move(scanning);
+}
+
+Task<void> AppNotifier::markRead(DatabaseExecutor db, std::int64_t id, QDateTime readAt) {
+  const AppNotificationsCompanion changes{.readAt = readAt};
+  Task<int> updating = db.update(notices(), changes, notices().id.equals(id) && notices().readAt.isNull());
+  co_await std::move(updating);
+}
+
+Task<void> AppNotifier::markAllRead(DatabaseExecutor db, QDateTime readAt) {
+  const AppNotificationsCompanion changes{.readAt = readAt};
+  Task<int> updating = db.update(notices(), changes, notices().readAt.isNull());
+  co_await std::move(updating);
+}
+
+Task<void> AppNotifier::dismiss(DatabaseExecutor db, std::int64_t id) {
+  Task<int> deleting = db.deleteWhere(notices(), notices().id.equals(id));
+  co_await std::move(deleting);
+}
+
+Task<void> AppNotifier::clearRead(DatabaseExecutor db) {
+  Task<int> deleting = db.deleteWhere(notices(), notices().readAt.isNotNull());
+  co_await std::move(deleting);
+}
+
+}  // namespace morvado

@@ -1,0 +1,128 @@
+// What printing receipts costs at 80 mm, per batch of 100 receipts of 30 lines:
+// the ESC/POS text alone, and the raster path as it stands (the text drawn as a
+// page image of the receipt, then trimmed, thresholded and encoded as GS v 0).
+// The raster pass is also measured in its two halves. Receipts per second are
+// the items_per_second column.
+//
+//   build/bench/receipt_bench
+//   valgrind --tool=callgrind --toggle-collect='*formatRasterBill*' build/bench/receipt_bench \
+//       --benchmark_filter='BM_RasterReceipts' --benchmark_min_time=0
+#include "features/hardware/data/esc_pos_text_page.h"
+#include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/raster_encoder.h"
+#include "features/hardware/data/raster_text_receipt.h"
+#include "features/hardware/data/raw_receipt_text.h"
+#include "features/hardware/data/receipt_print_preparation.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace morvado;
+
+constexpr int kReceipts = 100;
+constexpr int kLines = 30;
+constexpr int kPaperMm = 80;
+
+RawReceiptJob receiptNumber(int number) {
+  ShopProfile profile;
+  profile.shopName = QStringLiteral("Anna's Kitchen");
+  profile.address = QStringLiteral("12 Gandhi Road, Chennai");
+  profile.phone = QStringLiteral("9876543210");
+  profile.taxId = QStringLiteral("33ABCDE1234F1Z7");
+  RawReceiptJob job{
+      .bill = Bill{.id = number,
+                   .billDateTime = QDateTime(QDate(2025, 3, 5), QTime(9, 7)),
+                   .paymentMode = QStringLiteral("Cash"),
+                   .billNumber = number,
+                   .placeOfSupply = QStringLiteral("33")},
+      .profile = profile,
+      .currencySymbol = QStringLiteral("\u20B9"),
+      .format = ReceiptFormatSettings::fromProfile(profile),
+      .paperWidthMm = kPaperMm,
+      .footerLines = resolveReceiptFooterLines(profile),
+  };
+  for (int line = 1; line <= kLines; ++line) {
+    const double price = 10 + (number * 7 + line * 13) % 240;
+    const double quantity = 1 + line % 3;
+    const BillItem item{.itemName = QStringLiteral("Item %1 of bill %2").arg(line).arg(number),
+                        .itemPrice = price,
+                        .taxPercent = 5,
+                        .quantity = quantity,
+                        .total = price * quantity * 1.05};
+    job.bill.totalAmount += item.total;
+    job.bill.taxAmount += item.total - price * quantity;
+    job.items.push_back(item);
+  }
+  return job;
+}
+
+std::vector<RawReceiptJob> receipts() {
+  std::vector<RawReceiptJob> jobs;
+  for (int number = 1; number <= kReceipts; ++number) jobs.push_back(receiptNumber(number));
+  return jobs;
+}
+
+void BM_TextReceipts(benchmark::State& state) {
+  const std::vector<RawReceiptJob> jobs = receipts();
+  for (auto _ : state) {
+    for (const RawReceiptJob& job : jobs) benchmark::DoNotOptimize(formatBill(job, std::nullopt));
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+}
+BENCHMARK(BM_TextReceipts)->Unit(benchmark::kMillisecond);
+
+void BM_RasterReceipts(benchmark::State& state) {
+  const std::vector<RawReceiptJob> jobs = receipts();
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const RawReceiptJob& job : jobs) {
+      const QByteArray raster = formatRasterBill(job, std::nullopt);
+      bytes += raster.size();
+      benchmark::DoNotOptimize(raster);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_RasterReceipts)->Unit(benchmark::kMillisecond);
+
+void BM_DrawReceiptPages(benchmark::State& state) {
+  std::vector<QByteArray> texts;
+  for (const RawReceiptJob& job : receipts()) texts.push_back(formatBill(job, std::nullopt));
+  for (auto _ : state) {
+    for (const QByteArray& text : texts) {
+      benchmark::DoNotOptimize(drawEscPosTextPage(text, paperMmToPixels(kPaperMm), receiptCharsPerLine(kPaperMm)));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+}
+BENCHMARK(BM_DrawReceiptPages)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeReceiptPages(benchmark::State& state) {
+  std::vector<QImage> pages;
+  for (const RawReceiptJob& job : receipts()) {
+    pages.push_back(drawEscPosTextPage(formatBill(job, std::nullopt), paperMmToPixels(kPaperMm),
+                                       receiptCharsPerLine(kPaperMm)));
+  }
+  for (auto _ : state) {
+    for (const QImage& page : pages) {
+      benchmark::DoNotOptimize(processPages({.pages = {page}, .paperWidthPx = paperMmToPixels(kPaperMm)}));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+}
+BENCHMARK(BM_EncodeReceiptPages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,196 @@
+#include "receipt_commands.h"
+
+#include "bill_fixture.h"
+#include "posctl_command.h"
+
+#include "core/utils/run_task.h"
+#include "features/hardware/data/raster_text_receipt.h"
+#include "features/hardware/data/raw_kot_text.h"
+#include "features/hardware/data/raw_receipt_text.h"
+#include "features/hardware/data/raw_test_page.h"
+#include "features/hardware/data/receipt_print_preparation.h"
+#include "features/hardware/data/receipt_texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+namespace posctl {
+
+namespace {
+
+using namespace morvado;
+
+constexpr int kWriteFailed = 1;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PrintOptions {
+  std::optional<std::string> fixture;
+  int paperWidthMm = 80;
+  bool raster = false;
+  bool autoCut = true;
+  int feedLines = 5;
+  std::optional<QDateTime> at;
+  std::optional<std::string> output;
+};
+
+struct Accepted {
+  bool fixture = false;
+  bool raster = false;
+  bool feed = false;
+  bool at = false;
+};
+
+int wholeNumber(const std::string& text, const std::string& option) {
+  bool isNumber = false;
+  const int value = QString::fromStdString(text).toInt(&isNumber);
+  if (!isNumber) throw UsageError(option + " takes a whole number, not \"" + text + "\"");
+  return value;
+}
+
+PrintOptions parseOptions(const std::vector<std::string>& arguments, Accepted accepted) {
+  PrintOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == "--mm") {
+      options.paperWidthMm = wholeNumber(value(), argument);
+      if (options.paperWidthMm != 58 && options.paperWidthMm != 80 && options.paperWidthMm != 104) {
+        throw UsageError("--mm takes 58, 80 or 104");
+      }
+    } else if (argument == "-o") {
+      options.output = value();
+    } else if (argument == "--no-cut") {
+      options.autoCut = false;
+    } else if (argument == "--raster" && accepted.raster) {
+      options.raster = true;
+    } else if (argument == "--feed" && accepted.feed) {
+      options.feedLines = wholeNumber(value(), argument);
+      if (options.feedLines < 0 || options.feedLines > 255) throw UsageError("--feed takes 0 to 255 lines");
+    } else if (argument == "--at" && accepted.at) {
+      const QString text = QString::fromStdString(value());
+      const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
+      if (!at.isValid()) throw UsageError("--at takes a local date and time such as 2025-03-05T09:07");
+      options.at = at;
+    } else if (accepted.fixture && !options.fixture && !argument.starts_with('-')) {
+      options.fixture = argument;
+    } else {
+      throw UsageError("unknown argument \"" + argument + "\"");
+    }
+  }
+  if (accepted.fixture && !options.fixture) throw UsageError("give one bill fixture file");
+  return options;
+}
+
+int write(const QByteArray& bytes, const std::optional<std::string>& output, const char* command) {
+  if (!output) {
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
+    return std::fflush(stdout) == 0 ? kSucceeded : kWriteFailed;
+  }
+  QSaveFile file(QString::fromStdString(*output));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    std::cerr << "posctl " << command << ": " << *output << " cannot be written (" << file.errorString().toStdString()
+              << ")\n";
+    return kWriteFailed;
+  }
+  return kSucceeded;
+}
+
+// The logo and the raster page are drawn with Qt's painting, off any screen.
+std::unique_ptr<QGuiApplication> offscreenApplication() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "posctl";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+BillFixture readFixture(const std::string& path) {
+  BillFixture fixture = readBillFixture(QString::fromStdString(path));
+  if (fixture.shop.logoPath && !fixture.shop.logoPath->isEmpty()) {
+    fixture.shop.logoPath = QFileInfo(QString::fromStdString(path)).dir().filePath(*fixture.shop.logoPath);
+  }
+  return fixture;
+}
+
+int runEscpos(const std::vector<std::string>& arguments) {
+  const PrintOptions options = parseOptions(arguments, {.fixture = true, .raster = true, .feed = true});
+  const BillFixture fixture = readFixture(*options.fixture);
+  const auto application = offscreenApplication();
+  RawReceiptJob job{
+      .bill = fixture.bill,
+      .items = fixture.items,
+      .profile = fixture.shop,
+      .autoCut = options.autoCut,
+      .categoryNameByItemId = fixture.shop.printCategoryWise ? fixture.categories : CategoryNameByItemId{},
+      .currencySymbol = fixture.currencySymbol,
+      .feedLines = options.feedLines,
+      .format = ReceiptFormatSettings::fromProfile(fixture.shop),
+      .paperWidthMm = options.paperWidthMm,
+      .footerLines = resolveReceiptFooterLines(fixture.shop),
+      .symbolOnTotalOnly = fixture.symbolOnTotalOnly,
+  };
+  const QByteArray bytes = runTaskToCompletion(options.raster ? buildRasterReceiptBytes(std::move(job))
+                                                              : buildRawReceiptBytes(std::move(job)));
+  return write(bytes, options.output, "escpos");
+}
+
+int runKot(const std::vector<std::string>& arguments) {
+  const PrintOptions options = parseOptions(arguments, {.fixture = true});
+  const BillFixture fixture = readFixture(*options.fixture);
+  const Bill& bill = fixture.bill;
+  QStringList header{receiptBillNumberLabel(bill)};
+  if (bill.tableLabel && !bill.tableLabel->isEmpty()) header << QStringLiteral("Table: ") + *bill.tableLabel;
+  if (bill.orderType && !bill.orderType->isEmpty()) header << QStringLiteral("Type: ") + receiptOrderTypeLabel(*bill.orderType);
+  if (bill.staffName && !bill.staffName->isEmpty()) header << QStringLiteral("By: ") + *bill.staffName;
+  std::vector<KotLine> lines;
+  for (const BillItem& item : fixture.items) lines.push_back({.name = item.itemName, .qty = item.quantity});
+  const QByteArray bytes = formatKot(options.autoCut, header, lines, options.paperWidthMm, fixture.shop,
+                                     QStringLiteral("KITCHEN ORDER"), bill.billDateTime);
+  return write(bytes, options.output, "kot");
+}
+
+int runTestPage(const std::vector<std::string>& arguments) {
+  const PrintOptions options = parseOptions(arguments, {.at = true});
+  const QDateTime at = options.at.value_or(QDateTime::currentDateTime());
+  return write(getTestPrintBytes(options.autoCut, options.paperWidthMm, at), options.output, "test-page");
+}
+
+template <int (*Run)(const std::vector<std::string>&)>
+int reportingErrors(const std::vector<std::string>& arguments, const char* command) {
+  try {
+    return Run(arguments);
+  } catch (const UsageError& error) {
+    std::cerr << "posctl " << command << ": " << error.what() << '\n';
+  } catch (const BillFixtureError& error) {
+    std::cerr << "posctl " << command << ": " << error.what() << '\n';
+  }
+  return kBadInput;
+}
+
+}  // namespace
+
+int runEscposCommand(const std::vector<std::string>& arguments) {
+  return reportingErrors<runEscpos>(arguments, "escpos");
+}
+
+int runKotCommand(const std::vector<std::string>& arguments) { return reportingErrors<runKot>(arguments, "kot"); }
+
+int runTestPageCommand(const std::vector<std::string>& arguments) {
+  return reportingErrors<runTestPage>(arguments, "test-page");
+}
+
+}  // namespace posctl
