@@ -8,6 +8,7 @@
 #include "features/billing/data/cart_lines.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/quotations/data/quotation_repository.h"
 #include "features/settings/data/table_management_settings.h"
 #include "support/wait_until.h"
 
@@ -199,9 +200,12 @@ TEST_F(QuotationLoadingTest, AConvertedEstimateChangesNothing) {
   const Customer asha = insertCustomer(QStringLiteral("Asha"), QStringLiteral("98450 12345"));
   container->notifier(selectedBillingCustomerProvider)->set(asha);
   cart()->addItem(customCartItem(-1, QStringLiteral("Tea"), 20));
-  const std::int64_t id = insertQuotation(
-      200, {{std::nullopt, QStringLiteral("Fitting"), 200, 1}},
-      {.customerPhone = std::optional<QString>("9000000000"), .convertedBillId = std::optional<std::int64_t>(41)});
+  const std::int64_t id = insertQuotation(200, {{std::nullopt, QStringLiteral("Fitting"), 200, 1}},
+                                          {.customerPhone = std::optional<QString>("9000000000")});
+  const QuotationRepository estimates(*database());
+  ASSERT_TRUE(await(estimates.markConverted(id, 41)));
+  EXPECT_FALSE(await(estimates.markConverted(id + 100, 41))) << "no estimate to mark";
+  EXPECT_EQ(await(estimates.getQuotationWithItems(id))->quotation.convertedBillId, 41);
   EXPECT_FALSE(await(cart()->loadQuotationIntoCart(id)));
   EXPECT_FALSE(await(cart()->loadQuotationIntoCart(id + 100)));
   ASSERT_EQ(cartState().items.size(), 1u);
