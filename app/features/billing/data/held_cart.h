@@ -30,6 +30,10 @@ class HeldCart {
   // The line totals less the row's discount, neither rounded nor clamped.
   double total() const;
 
+  // The same row read to the same lines (every field, live catalogue values
+  // included), so a list of held carts that did not change is no change.
+  bool operator==(const HeldCart& other) const;
+
  private:
   HeldCart(HeldBill row, std::vector<CartItem> lines);
   HeldCart(HeldBill row, QString readError);

@@ -1,0 +1,219 @@
+#include "features/billing/data/held_bills_repository.h"
+
+#include "core/database/generated/items_table.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace morvado {
+
+namespace {
+
+// Bound values per look-up, well below every SQLite's limit.
+constexpr std::size_t kIdsPerQuery = 500;
+
+// The catalogue ids of the lines of every readable row.
+std::vector<std::int64_t> catalogueIdsOf(const std::vector<HeldBill>& rows) {
+  std::set<std::int64_t> ids;
+  for (const HeldBill& row : rows) {
+    try {
+      for (const CartItem& line : HeldCartCodec::decode(row.itemsJson)) {
+        if (line.item.id > 0) ids.insert(line.item.id);
+      }
+    } catch (const HeldCartReadError&) {
+      // The row lists as unreadable; it has no lines to refresh.
+    }
+  }
+  return {ids.begin(), ids.end()};
+}
+
+// One query per few hundred ids, none when there are none.
+Task<LiveItems> liveItemsOf(std::shared_ptr<AppDatabase> database, std::vector<std::int64_t> ids) {
+  LiveItems live;
+  const ItemsTable& items = database->items();
+  for (std::size_t first = 0; first < ids.size(); first += kIdsPerQuery) {
+    const std::vector<std::int64_t> some(
+        ids.begin() + static_cast<std::ptrdiff_t>(first),
+        ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + kIdsPerQuery)));
+    Task<std::vector<Item>> reading = database->select(items).where(items.id.isIn(some)).get();
+    for (Item& item : co_await std::move(reading)) {
+      const std::int64_t id = item.id;
+      live.emplace(id, std::move(item));
+    }
+  }
+  co_return live;
+}
+
+Task<std::vector<HeldCart>> heldCartsOf(std::shared_ptr<AppDatabase> database, std::vector<HeldBill> rows) {
+  Task<LiveItems> reading = liveItemsOf(database, catalogueIdsOf(rows));
+  const LiveItems live = co_await std::move(reading);
+  std::vector<HeldCart> held;
+  held.reserve(rows.size());
+  for (HeldBill& row : rows) held.push_back(HeldCart::fromRow(std::move(row), live));
+  co_return held;
+}
+
+// The rows of one emission of watchAll, read with their live items. Only the
+// latest emission is delivered, and nothing after the listener left.
+struct HeldWatch {
+  int latest = 0;
+  bool cancelled = false;
+  Subscription rows;
+};
+
+Task<void> deliverHeldCarts(std::shared_ptr<AppDatabase> database, std::vector<HeldBill> rows, int emission,
+                            std::shared_ptr<HeldWatch> watch, Stream<std::vector<HeldCart>>::OnData onData,
+                            Stream<std::vector<HeldCart>>::OnError onError) {
+  std::vector<HeldCart> held;
+  std::exception_ptr failure;
+  try {
+    Task<std::vector<HeldCart>> decoding = heldCartsOf(std::move(database), std::move(rows));
+    held = co_await std::move(decoding);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (watch->cancelled || emission != watch->latest) co_return;
+  if (failure) {
+    onError(failure);
+  } else {
+    onData(held);
+  }
+}
+
+Task<std::optional<HeldBill>> firstRowOfTable(DatabaseExecutor executor, std::shared_ptr<AppDatabase> database,
+                                              QString tableId) {
+  const HeldBillsTable& heldBills = database->heldBills();
+  Task<std::vector<HeldBill>> reading =
+      executor.select(heldBills).where(heldBills.tableId.equals(tableId)).orderBy({heldBills.id.asc()}).limit(1).get();
+  std::vector<HeldBill> rows = co_await std::move(reading);
+  if (rows.empty()) co_return std::nullopt;
+  co_return std::move(rows.front());
+}
+
+struct TableSession {
+  QString tableId;
+  QString tableLabel;
+  QString itemsJson;
+  double discount = 0;
+  std::optional<std::int64_t> customerId;
+  std::optional<QString> orderType;
+  std::optional<QString> lastKotItemsJson;
+};
+
+// Read and write in one transaction, so two saves of one table never make two rows.
+Task<void> writeTableSession(Transaction tx, std::shared_ptr<AppDatabase> database, TableSession session) {
+  const HeldBillsTable& heldBills = database->heldBills();
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(tx, database, session.tableId);
+  const std::optional<HeldBill> existing = co_await std::move(reading);
+  HeldBillsCompanion record{
+      .label = session.tableLabel,
+      .itemsJson = session.itemsJson,
+      .discount = session.discount,
+      .tableId = std::optional<QString>(session.tableId),
+      .tableLabel = std::optional<QString>(session.tableLabel),
+      .customerId = session.customerId,
+      .orderType = session.orderType,
+  };
+  if (session.lastKotItemsJson) record.lastKotItemsJson = session.lastKotItemsJson;
+  if (!existing) {
+    co_await tx.insert(heldBills, std::move(record));
+    co_return;
+  }
+  // The printed bill no longer shows the order once its lines change.
+  if (existing->itemsJson != session.itemsJson) record.billPrintedAt = std::optional<QDateTime>();
+  Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(existing->id));
+  co_await std::move(updating);
+}
+
+}  // namespace
+
+Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
+                                             QString label, std::optional<OrderType> orderType, double discount) const {
+  auto database = database_;
+  HeldBillsCompanion record = HeldBillsCompanion::insert(
+      std::move(label), HeldCartCodec::encode(lines),
+      {.discount = discount, .customerId = customerId, .orderType = orderTypeStorage(orderType)});
+  Task<std::int64_t> inserting = database->insert(database->heldBills(), std::move(record));
+  co_return co_await std::move(inserting);
+}
+
+Task<int> HeldBillsRepository::deleteHeldBill(std::int64_t id) const {
+  auto database = database_;
+  Task<int> deleting = database->deleteWhere(database->heldBills(), database->heldBills().id.equals(id));
+  co_return co_await std::move(deleting);
+}
+
+Stream<std::vector<HeldCart>> HeldBillsRepository::watchAll() const {
+  auto database = database_;
+  return Stream<std::vector<HeldCart>>(
+      [database](Stream<std::vector<HeldCart>>::OnData onData, Stream<std::vector<HeldCart>>::OnError onError) {
+        const HeldBillsTable& heldBills = database->heldBills();
+        auto watch = std::make_shared<HeldWatch>();
+        watch->rows = database->select(heldBills)
+                          .orderBy({heldBills.heldAt.asc(), heldBills.id.asc()})
+                          .watch()
+                          .listen(
+                              [database, watch, onData, onError](const std::vector<HeldBill>& rows) {
+                                spawn(deliverHeldCarts(database, rows, ++watch->latest, watch, onData, onError));
+                              },
+                              onError);
+        return Subscription([watch] {
+          watch->cancelled = true;
+          watch->rows.cancel();
+        });
+      });
+}
+
+Task<std::optional<HeldBill>> HeldBillsRepository::sessionForTable(QString tableId) const {
+  auto database = database_;
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(*database, database, std::move(tableId));
+  co_return co_await std::move(reading);
+}
+
+Task<std::optional<HeldCart>> HeldBillsRepository::loadTableSession(QString tableId) const {
+  auto database = database_;
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(*database, database, std::move(tableId));
+  std::optional<HeldBill> row = co_await std::move(reading);
+  if (!row) co_return std::nullopt;
+  std::vector<HeldBill> rows;
+  rows.push_back(std::move(*row));
+  Task<std::vector<HeldCart>> decoding = heldCartsOf(database, std::move(rows));
+  std::vector<HeldCart> held = co_await std::move(decoding);
+  co_return std::move(held.front());
+}
+
+Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines,
+                                                 double discount, std::optional<std::int64_t> customerId,
+                                                 std::optional<OrderType> orderType,
+                                                 std::optional<QString> lastKotItemsJson) const {
+  auto database = database_;
+  TableSession session{
+      .tableId = std::move(tableId),
+      .tableLabel = std::move(tableLabel),
+      .itemsJson = HeldCartCodec::encode(lines),
+      .discount = discount,
+      .customerId = customerId,
+      .orderType = orderTypeStorage(orderType),
+      .lastKotItemsJson = std::move(lastKotItemsJson),
+  };
+  Task<void> saving = database->transaction(
+      [database, session](Transaction tx) { return writeTableSession(std::move(tx), database, session); });
+  co_await std::move(saving);
+}
+
+Task<void> HeldBillsRepository::setLastKot(QString tableId, std::vector<CartItem> lines) const {
+  auto database = database_;
+  const HeldBillsTable& heldBills = database->heldBills();
+  HeldBillsCompanion record{.lastKotItemsJson = std::optional<QString>(HeldCartCodec::encode(lines))};
+  Task<int> updating = database->update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
+  co_await std::move(updating);
+}
+
+Task<void> HeldBillsRepository::clearTableSession(QString tableId) const {
+  auto database = database_;
+  Task<int> deleting = database->deleteWhere(database->heldBills(), database->heldBills().tableId.equals(tableId));
+  co_await std::move(deleting);
+}
+
+}  // namespace morvado

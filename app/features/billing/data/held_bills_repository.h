@@ -1,0 +1,83 @@
+// HeldBillsRepository: the one reader and writer of held_bills, which keeps
+// carts not yet paid: parked bills (no table id; held at the register and
+// recalled later) and table orders (one row per dining table, kept while the
+// guests are served). Lines are held-cart text (held_cart_codec.h) and come
+// back with the live catalogue's stock, sort order and low-stock level.
+//
+//   std::int64_t id = co_await repository->hold(customerId, cart.items, QStringLiteral("Bill #3"),
+//                                               cart.orderType, cart.discount - cart.pointsDiscount);
+//   subscription_ = repository->watchAll().listen([this](const std::vector<HeldCart>& held) { show(held); });
+//
+// Database errors reach the caller. A row whose text cannot be read comes back
+// as an unreadable HeldCart and is never changed or deleted here unasked.
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/generated/held_bills_table.h"
+#include "core/providers/provider.h"
+#include "core/providers/stream_provider.h"
+#include "core/utils/stream.h"
+#include "core/utils/task.h"
+#include "features/billing/data/cart_item.h"
+#include "features/billing/data/held_cart.h"
+#include "features/billing/data/held_cart_codec.h"
+#include "features/billing/data/order_type.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace morvado {
+
+class HeldBillsRepository {
+ public:
+  explicit HeldBillsRepository(std::shared_ptr<AppDatabase> database) : database_(std::move(database)) {}
+
+  // Parks a cart; gives the new row's id.
+  Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
+                          std::optional<OrderType> orderType, double discount) const;
+  // Gives the number of rows deleted: 0 when the row was already gone.
+  Task<int> deleteHeldBill(std::int64_t id) const;
+  // Every row, parked bills and table orders, oldest first; again after every change.
+  Stream<std::vector<HeldCart>> watchAll() const;
+
+  Task<std::optional<HeldBill>> sessionForTable(QString tableId) const;
+  Task<std::optional<HeldCart>> loadTableSession(QString tableId) const;
+  // Writes the table's one row (created on the first save). Other lines than
+  // the stored ones clear bill_printed_at; last_kot_items_json changes only
+  // when given; note, held_at and reserved_bill_number are never touched.
+  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, double discount,
+                              std::optional<std::int64_t> customerId, std::optional<OrderType> orderType,
+                              std::optional<QString> lastKotItemsJson = std::nullopt) const;
+  // The lines last sent to the kitchen; a table without a row stays without one.
+  Task<void> setLastKot(QString tableId, std::vector<CartItem> lines) const;
+  Task<void> clearTableSession(QString tableId) const;
+
+ private:
+  std::shared_ptr<AppDatabase> database_;
+};
+
+inline const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider{
+    "heldBillsRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<HeldBillsRepository>(ref.watch(appDatabaseProvider)); }};
+
+// Parked bills and table orders alike, oldest first.
+inline const StreamProvider<std::vector<HeldCart>> heldCartsProvider{
+    "heldCartsProvider", [](Ref& ref) { return ref.watch(heldBillsRepositoryProvider)->watchAll(); }};
+
+// The parked bills (rows without a table), oldest first; empty while loading or after an error.
+inline const Provider<std::vector<HeldCart>> heldBillsProvider{"heldBillsProvider", [](Ref& ref) {
+                                                                 const AsyncValue<std::vector<HeldCart>>& all =
+                                                                     ref.watch(heldCartsProvider);
+                                                                 std::vector<HeldCart> parked;
+                                                                 if (all.isLoading() || all.hasError()) return parked;
+                                                                 for (const HeldCart& held : all.valueOr({})) {
+                                                                   if (!held.row().tableId) parked.push_back(held);
+                                                                 }
+                                                                 return parked;
+                                                               }};
+
+}  // namespace morvado
