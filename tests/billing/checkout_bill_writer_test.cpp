@@ -132,7 +132,7 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   EXPECT_EQ(after.loyaltyPoints, 3);
 
   // Both counters moved on; a counter bill without a customer gets the shop's state.
-  EXPECT_EQ(storedInt(QStringLiteral("bill_number_counter")), 1);
+  ASSERT_EVENTUALLY_EQ(storedInt(QStringLiteral("bill_number_counter")), std::optional<qint64>(1));
   const std::optional<BillWithItems> next =
       await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = QStringLiteral("Cash"), .gst = kGstOn}));
   ASSERT_TRUE(next);

@@ -195,8 +195,9 @@ Task<std::optional<BillWithItems>> writeBillOf(std::shared_ptr<AppDatabase> data
       });
   BillWithItems stored = co_await std::move(saving);
 
-  if (billNo) co_await billNo->confirm();
-  if (gst.invoiceNo) co_await gst.invoiceNo->confirm();
+  // The bill is done: the stored counters follow on their own and never fail the checkout.
+  if (billNo) spawn(billNo->confirm());
+  if (gst.invoiceNo) spawn(gst.invoiceNo->confirm());
   co_return stored;
 }
 
