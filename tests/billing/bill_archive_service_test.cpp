@@ -37,7 +37,7 @@ Task<void> insertOldBills(Transaction tx, std::shared_ptr<AppDatabase> database,
 class BillArchiveServiceTest : public BillStoreTest {
  protected:
   BillArchiveService service{db};
-  BillRepository repository{db, clock, stockLedger};
+  BillRepository repository{db, clock};
   std::int64_t tea = addItem(QStringLiteral("Tea"), 10);
 
   // `count` bills before the cut-off, two lines each, every third one voided.

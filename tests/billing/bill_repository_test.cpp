@@ -4,6 +4,8 @@
 #include "core/database/generated/archived_bill_items_table.h"
 #include "core/database/generated/archived_bills_table.h"
 #include "features/billing/data/bill_repository.h"
+#include "features/billing/data/sales_return_service.h"
+#include "features/inventory/data/stock_movement_type.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,27 @@ QDateTime at(int day, int hour = 10) { return QDateTime(QDate(2026, 3, day), QTi
 
 class BillRepositoryTest : public BillStoreTest {
  protected:
-  BillRepository repository{db, clock, stockLedger};
+  BillRepository repository{db, clock};
 
   std::int64_t tea = addItem(QStringLiteral("Tea"), 10);
   std::int64_t rice = addItem(QStringLiteral("Rice"), 20);
+  // What the mixed bill added to her, and a visit before it.
+  std::int64_t meena = addCustomer(QStringLiteral("Meena"), QStringLiteral("98400 11111"),
+                                   {.totalSpend = 100, .visitCount = 2, .loyaltyPoints = 5});
+
+  // Meena as she was before the bill, when only its reversal changed her.
+  void expectMeenaBeforeTheBill() {
+    const Customer row = customerRow(meena);
+    EXPECT_EQ(row.totalSpend, 20);
+    EXPECT_EQ(row.visitCount, 1);
+    EXPECT_EQ(row.loyaltyPoints, 2);
+  }
+  void expectMeenaUntouched() {
+    const Customer row = customerRow(meena);
+    EXPECT_EQ(row.totalSpend, 100);
+    EXPECT_EQ(row.visitCount, 2);
+    EXPECT_EQ(row.loyaltyPoints, 5);
+  }
 
   // Two teas, rice sold by a 0.5 kg preset, and a typed line without an item.
   std::int64_t addMixedBill() {
@@ -30,7 +49,7 @@ class BillRepositoryTest : public BillStoreTest {
                    std::nullopt,
                    {.paymentMode = QStringLiteral("UPI"),
                     .customerName = QStringLiteral("Meena"),
-                    .customerId = 4,
+                    .customerId = meena,
                     .isModified = false,
                     .billNumber = 17,
                     .loyaltyPointsEarned = 3});
@@ -74,9 +93,8 @@ TEST_F(BillRepositoryTest, AVoidPutsEachSoldLinesStockBackAndWritesOnlyTheVoidCo
   EXPECT_EQ(stockOf(tea), 12);
   EXPECT_EQ(stockOf(rice), 20.5);
 
-  // The customer is given the bill as it was before the void.
-  ASSERT_EQ(customers->reversed->size(), 1U);
-  EXPECT_EQ(customers->reversed->front(), before);
+  // The customer loses the bill's total of 80, its visit and its 3 points.
+  expectMeenaBeforeTheBill();
 }
 
 TEST_F(BillRepositoryTest, ASecondVoidOfTheSameBillChangesNothingAndSaysSo) {
@@ -91,7 +109,7 @@ TEST_F(BillRepositoryTest, ASecondVoidOfTheSameBillChangesNothingAndSaysSo) {
   EXPECT_EQ(voided.voidReason, QStringLiteral("Wrong table"));
   EXPECT_EQ(movements().size(), 2U);
   EXPECT_EQ(stockOf(tea), 12);
-  EXPECT_EQ(customers->reversed->size(), 1U);
+  expectMeenaBeforeTheBill();
 }
 
 TEST_F(BillRepositoryTest, TwoVoidsPressedTogetherPutTheStockBackOnce) {
@@ -107,30 +125,47 @@ TEST_F(BillRepositoryTest, TwoVoidsPressedTogetherPutTheStockBackOnce) {
   EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), true), 1);
   EXPECT_EQ(movements().size(), 2U);
   EXPECT_EQ(stockOf(tea), 12);
-  EXPECT_EQ(customers->reversed->size(), 1U);
+  expectMeenaBeforeTheBill();
 }
 
 TEST_F(BillRepositoryTest, AFailingStockWriteLeavesTheBillAndAllStockAsTheyWere) {
   const std::int64_t billId = addMixedBill();
   const Bill before = billRow(billId);
-  stockLedger->failOnItem = rice;  // after the tea's stock went back
+  failStockWritesOf(rice);  // after the tea's stock went back
 
   EXPECT_FALSE(run(repository.voidBill(billId, customers, QStringLiteral("Oops"), std::nullopt)));
 
   EXPECT_EQ(billRow(billId), before);
   EXPECT_TRUE(movements().empty());
   EXPECT_EQ(stockOf(tea), 10);
-  EXPECT_TRUE(customers->reversed->empty());
+  expectMeenaUntouched();
 }
 
 TEST_F(BillRepositoryTest, AFailingCustomerReversalKeepsTheVoidButIsReported) {
   const std::int64_t billId = addMixedBill();
-  customers->fails = true;
+  failCustomerWrites();
 
   EXPECT_FALSE(run(repository.voidBill(billId, customers, QStringLiteral("Oops"), std::nullopt)));
 
   EXPECT_EQ(billRow(billId).status, QStringLiteral("voided"));
   EXPECT_EQ(stockOf(tea), 12);
+}
+
+TEST_F(BillRepositoryTest, ABillWithASalesReturnIsNotVoided) {
+  const std::int64_t billId = addMixedBill();
+  run(SalesReturnService::submitReturn(db, std::nullopt,
+                                       {{.itemId = tea, .itemName = "Tea", .quantity = 1, .lineTotal = 20}}, billId,
+                                       QStringLiteral("Cash")));
+  const Bill before = billRow(billId);
+
+  // Its returned tea is back already: a void would put it back twice.
+  EXPECT_EQ(failureOf(repository.voidBill(billId, customers, QStringLiteral("Wrong bill"), std::nullopt)),
+            "This bill has a sales return and cannot be voided");
+
+  EXPECT_EQ(billRow(billId), before);
+  EXPECT_EQ(stockOf(tea), 11);
+  EXPECT_EQ(movements().size(), 1U);
+  expectMeenaUntouched();
 }
 
 TEST_F(BillRepositoryTest, OnlyALiveBillCanBeVoided) {
@@ -148,7 +183,7 @@ TEST_F(BillRepositoryTest, OnlyALiveBillCanBeVoided) {
   EXPECT_TRUE(run(repository.voidBill(live, nullptr, QString(), std::nullopt)));
 
   EXPECT_EQ(run(db->select(db->archivedBills()).getSingle()).status, std::nullopt);
-  EXPECT_TRUE(customers->reversed->empty());
+  expectMeenaUntouched();
   EXPECT_EQ(movements().size(), 2U);
 }
 
@@ -245,7 +280,6 @@ TEST_F(BillRepositoryTest, EveryOperationGivesItsNeutralValueWhenTheDatabaseFail
   EXPECT_EQ(run(repository.getTotalBillCount()), 0);
   EXPECT_FALSE(run(repository.voidBill(billId, customers, QString(), std::nullopt)));
   EXPECT_FALSE(run(repository.updateBillCustomerInfo(billId, 1, QStringLiteral("X"), QStringLiteral("1"))));
-  EXPECT_TRUE(customers->reversed->empty());
 }
 
 }  // namespace

@@ -5,28 +5,10 @@
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 
-#include <stdexcept>
 
 namespace morvado::testing {
 
 namespace {
-
-Task<void> writeMovement(DatabaseExecutor executor, std::shared_ptr<AppDatabase> database, StockAdjustment adjustment) {
-  Task<void> updating =
-      executor.customStatement(QStringLiteral("UPDATE items SET stock_qty = stock_qty + ? WHERE id = ?"),
-                               {adjustment.change, adjustment.itemId});
-  co_await std::move(updating);
-  const auto& items = database->items();
-  Task<Item> reading = executor.select(items).where(items.id.equals(adjustment.itemId)).getSingle();
-  const Item item = co_await std::move(reading);
-  std::optional<QString> note = adjustment.note ? std::optional(adjustment.note->trimmed()) : std::nullopt;
-  if (note && note->isEmpty()) note.reset();
-  StockMovementsCompanion movement = StockMovementsCompanion::insert(
-      adjustment.itemId, adjustment.change, item.stockQty, adjustment.type.storageCode(),
-      {.refId = adjustment.refId, .note = note, .staffName = adjustment.staffName});
-  Task<std::int64_t> inserting = executor.insert(database->stockMovements(), std::move(movement));
-  co_await std::move(inserting);
-}
 
 Task<std::int64_t> insertBill(std::shared_ptr<AppDatabase> database, BillsCompanion bill, std::vector<LineSpec> lines) {
   Task<std::int64_t> insertingBill = database->insert(database->bills(), std::move(bill));
@@ -51,18 +33,6 @@ Task<QStringList> rowsText(std::shared_ptr<AppDatabase> database, const T* table
 }
 
 }  // namespace
-
-Task<void> WritingStockLedger::adjustWithRecipe(DatabaseExecutor executor, StockAdjustment adjustment) const {
-  if (failOnItem == adjustment.itemId) throw std::runtime_error("stock write failed");
-  Task<void> writing = writeMovement(std::move(executor), database_, std::move(adjustment));
-  co_await std::move(writing);
-}
-
-Task<void> RecordingCustomers::reverseBill(Bill bill) const {
-  if (fails) throw std::runtime_error("customer write failed");
-  reversed->push_back(std::move(bill));
-  co_return;
-}
 
 std::shared_ptr<AppDatabase> BillStoreTest::openDatabase() {
   LazyConnection connection = openConnection(folder.paths());
@@ -93,6 +63,27 @@ std::int64_t BillStoreTest::addBill(const QDateTime& time, const std::vector<Lin
   extra.totalAmount = total.value_or(sum);
   if (!extra.paymentMode.present()) extra.paymentMode = QStringLiteral("Cash");
   return run(insertBill(db, std::move(extra), lines));
+}
+
+std::int64_t BillStoreTest::addCustomer(const QString& name, const QString& phone, CustomersCompanion extra) {
+  extra.name = name;
+  extra.phone = phone;
+  return run(db->insert(db->customers(), std::move(extra)));
+}
+
+void BillStoreTest::failStockWritesOf(std::int64_t itemId) {
+  run(db->customStatement(QStringLiteral("CREATE TRIGGER fail_stock_%1 BEFORE INSERT ON stock_movements "
+                                         "WHEN NEW.item_id = %1 BEGIN SELECT RAISE(ABORT, 'stock write failed'); END")
+                              .arg(itemId)));
+}
+
+void BillStoreTest::failCustomerWrites() {
+  run(db->customStatement(QStringLiteral("CREATE TRIGGER fail_customers BEFORE UPDATE ON customers "
+                                         "BEGIN SELECT RAISE(ABORT, 'customer write failed'); END")));
+}
+
+Customer BillStoreTest::customerRow(std::int64_t id) {
+  return run(db->select(db->customers()).where(db->customers().id.equals(id)).getSingle());
 }
 
 Bill BillStoreTest::billRow(std::int64_t id) {

@@ -1,16 +1,15 @@
 // What the tests of saved bills share: a real database file in a fresh folder,
-// a stock ledger that writes stock and movements inside the caller's
-// transaction (and can be told to fail on one item), customer records that
-// note every reversal, and short ways to write catalogue items and bills.
+// the real customer records, stock or customer writes made to fail by a
+// trigger, and short ways to write catalogue items, customers and bills.
 #pragma once
 
 #include "core/database/app_database.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
+#include "core/database/generated/customers_table.h"
 #include "core/database/generated/stock_movements_table.h"
 #include "core/utils/run_task.h"
-#include "features/billing/data/bill_customer_reversal.h"
-#include "features/billing/data/bill_stock_ledger.h"
+#include "features/customers/data/customer_repository.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
@@ -35,28 +34,6 @@ inline void PrintTo(const BillItem& line, std::ostream* out) { *out << line.toSt
 }  // namespace morvado
 
 namespace morvado::testing {
-
-// Moves stock the plain way: the item's stock_qty and one movement row.
-class WritingStockLedger final : public BillStockLedger {
- public:
-  // `database` gives the tables; the statements go to the executor.
-  explicit WritingStockLedger(std::shared_ptr<AppDatabase> database) : database_(std::move(database)) {}
-  Task<void> adjustWithRecipe(DatabaseExecutor executor, StockAdjustment adjustment) const override;
-
-  // The put-back of this item fails, after the ones before it were written.
-  std::optional<std::int64_t> failOnItem;
-
- private:
-  std::shared_ptr<AppDatabase> database_;
-};
-
-class RecordingCustomers final : public BillCustomerReversal {
- public:
-  Task<void> reverseBill(Bill bill) const override;
-
-  std::shared_ptr<std::vector<Bill>> reversed = std::make_shared<std::vector<Bill>>();
-  bool fails = false;
-};
 
 // Statements SQLite starts, noted on the database's worker.
 struct StatementLog {
@@ -94,11 +71,17 @@ class BillStoreTest : public ::testing::Test {
   }
 
   std::int64_t addItem(const QString& name, double stock);
+  std::int64_t addCustomer(const QString& name, const QString& phone, CustomersCompanion extra = {});
+  // From now on every stock movement of the item fails, after the ones before it were written.
+  void failStockWritesOf(std::int64_t itemId);
+  // From now on every change of a customer row fails.
+  void failCustomerWrites();
   // A bill at `time` whose total is the sum of its lines unless given.
   std::int64_t addBill(const QDateTime& time, const std::vector<LineSpec>& lines,
                        std::optional<double> total = std::nullopt, BillsCompanion extra = {});
 
   Bill billRow(std::int64_t id);
+  Customer customerRow(std::int64_t id);
   std::vector<BillItem> lineRows(std::int64_t billId);
   std::vector<StockMovement> movements();
   double stockOf(std::int64_t itemId);
@@ -114,8 +97,7 @@ class BillStoreTest : public ::testing::Test {
   std::shared_ptr<StatementLog> statementLog = std::make_shared<StatementLog>();
   std::shared_ptr<AppDatabase> db = openDatabase();
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-  std::shared_ptr<WritingStockLedger> stockLedger = std::make_shared<WritingStockLedger>(db);
-  std::shared_ptr<RecordingCustomers> customers = std::make_shared<RecordingCustomers>();
+  std::shared_ptr<const CustomerRepository> customers = std::make_shared<CustomerRepository>(*db);
 
  private:
   std::shared_ptr<AppDatabase> openDatabase();

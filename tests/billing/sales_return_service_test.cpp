@@ -6,7 +6,9 @@
 #include "core/database/generated/sales_return_items_table.h"
 #include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/sales_return_service.h"
+#include "features/inventory/data/stock_movement_type.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,7 +62,7 @@ class SalesReturnServiceTest : public BillStoreTest {
 
   Task<std::int64_t> submit(std::vector<SalesReturnLineInput> lines,
                             std::optional<QString> creditNoteNo = std::nullopt) {
-    return SalesReturnService::submitReturn(db, stockLedger, std::move(creditNoteNo), std::move(lines), billId,
+    return SalesReturnService::submitReturn(db, std::move(creditNoteNo), std::move(lines), billId,
                                             QStringLiteral("UPI"));
   }
 
@@ -239,9 +241,9 @@ TEST_F(SalesReturnServiceTest, AnArchivedBillIsReturnedAgainstItsArchivedLines) 
 }
 
 TEST_F(SalesReturnServiceTest, AFailingStockWriteRollsTheWholeReturnBack) {
-  stockLedger->failOnItem = dal;  // after the tea's stock went back
+  failStockWritesOf(dal);  // after the tea's stock went back
 
-  EXPECT_EQ(failureOf(submit({teaLine(1), dalLine(1)})), "stock write failed");
+  EXPECT_THAT(failureOf(submit({teaLine(1), dalLine(1)})), ::testing::HasSubstr("stock write failed"));
 
   EXPECT_EQ(writtenCounts(), (std::vector<std::int64_t>{0, 0, 0}));
   EXPECT_EQ(stocks(), (std::vector<double>{10, 20, 5}));

@@ -5,6 +5,7 @@
 //
 // A new command is one more entry in kCommands.
 #include "cart_command.h"
+#include "checkout_command.h"
 #include "gst_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr std::array kCommands{
     posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
                     posctl::runCartCommand},
+    posctl::Command{"checkout", "<database.sqlite> <cart.json>",
+                    "writes the cart as one bill into the database and prints it", posctl::runCheckoutCommand},
     posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
                     posctl::runGstinCommand},
     posctl::Command{"fy", "<YYYY-MM-DD>", "the financial year of a date, as GST numbers name it",

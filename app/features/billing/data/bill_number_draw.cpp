@@ -63,7 +63,10 @@ Task<void> NumberDraw::confirmHeld(std::unique_ptr<Held> held, std::int64_t numb
   for (const QString& series : held->confirmation.series) held->counter->noteUsed(series, number);
   held->confirmed = true;
   const std::shared_ptr<Preferences> preferences = held->preferences;
-  for (const CounterWrite& write : held->confirmation.writes) {
+  const std::vector<CounterWrite> writes = std::move(held->confirmation.writes);
+  // The counter knows the number is used, so the next draw need not wait for the file.
+  held.reset();
+  for (const CounterWrite& write : writes) {
     const bool written = co_await preferences->set(write.key, write.value);
     if (!written) {
       AppLog::w(QStringLiteral("The counter ") + write.key +

@@ -92,8 +92,9 @@ class NumberDraw {
   // Until confirm() or release() the counter waits for this draw.
   bool held() const { return held_ != nullptr; }
 
-  // The save committed: the counter moves past this number and the next draw may go.
-  // A failed write of the stored counter is logged; the database still holds the number.
+  // The save committed: the counter moves past this number and the next draw may go
+  // at once, while the stored counter is written. A failed write is logged; the
+  // database still holds the number.
   Task<void> confirm();
   // The save failed: the next draw gets this number again. Destroying a held draw releases it.
   void release() { held_.reset(); }

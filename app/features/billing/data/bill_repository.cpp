@@ -1,7 +1,9 @@
 #include "features/billing/data/bill_repository.h"
 
 #include "core/logging/app_log.h"
+#include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/bill_storage_queries.h"
+#include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,13 +57,19 @@ struct VoidRequest {
 
 // The bill as it was before the void, or none when there is nothing to void.
 // Checked here, inside the transaction that writes, so two voids of one bill
-// never both put its stock back.
+// never both put its stock back, and a return saved meanwhile is seen.
 Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppDatabase> database,
-                                            std::shared_ptr<const BillStockLedger> stockLedger, VoidRequest request) {
+                                            VoidRequest request) {
   const auto& bills = database->bills();
   Task<std::optional<Bill>> readingBill = tx.select(bills).where(bills.id.equals(request.billId)).getSingleOrNull();
   std::optional<Bill> bill = co_await std::move(readingBill);
   if (!bill || bill->status == QString::fromLatin1(kVoidedBillStatus)) co_return std::nullopt;
+
+  const auto& returns = database->salesReturns();
+  Task<std::vector<SalesReturn>> readingReturns =
+      tx.select(returns).where(returns.originalBillId.equals(request.billId)).limit(1).get();
+  const std::vector<SalesReturn> earlier = co_await std::move(readingReturns);
+  if (!earlier.empty()) throw BillVoidRefused("This bill has a sales return and cannot be voided");
 
   const auto& lines = database->billItems();
   Task<std::vector<BillItem>> readingLines =
@@ -69,8 +77,8 @@ Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppD
   const std::vector<BillItem> items = co_await std::move(readingLines);
   for (const BillItem& line : items) {
     if (!line.itemId) continue;  // a typed line moved no stock
-    Task<void> puttingBack = stockLedger->adjustWithRecipe(tx, {.itemId = *line.itemId,
-                                                                .change = line.stockQty.value_or(line.quantity),
+    Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = *line.itemId,
+                                                                .delta = line.stockQty.value_or(line.quantity),
                                                                 .type = StockMovementType::voided,
                                                                 .refId = request.billId,
                                                                 .note = request.reason,
@@ -87,12 +95,11 @@ Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppD
   co_return bill;
 }
 
-Task<bool> voidBillOf(std::shared_ptr<AppDatabase> database, std::shared_ptr<const BillStockLedger> stockLedger,
-                      std::shared_ptr<const BillCustomerReversal> customers, VoidRequest request) {
+Task<bool> voidBillOf(std::shared_ptr<AppDatabase> database, std::shared_ptr<const CustomerRepository> customers,
+                      VoidRequest request) {
   try {
-    Task<std::optional<Bill>> voiding = database->transaction([database, stockLedger, request](Transaction tx) {
-      return voidInTransaction(std::move(tx), database, stockLedger, request);
-    });
+    Task<std::optional<Bill>> voiding = database->transaction(
+        [database, request](Transaction tx) { return voidInTransaction(std::move(tx), database, request); });
     std::optional<Bill> voided = co_await std::move(voiding);
     if (!voided) co_return false;
     if (customers) {
@@ -100,6 +107,8 @@ Task<bool> voidBillOf(std::shared_ptr<AppDatabase> database, std::shared_ptr<con
       co_await std::move(reversing);
     }
     co_return true;
+  } catch (const BillVoidRefused&) {
+    throw;
   } catch (...) {
     AppLog::w(QStringLiteral("Error voiding bill"), std::current_exception(), StackTrace::current());
   }
@@ -125,9 +134,8 @@ Task<bool> updateCustomerOf(std::shared_ptr<AppDatabase> database, std::int64_t 
 
 }  // namespace
 
-BillRepository::BillRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,
-                               std::shared_ptr<const BillStockLedger> stockLedger)
-    : database_(std::move(database)), clock_(std::move(clock)), stockLedger_(std::move(stockLedger)) {}
+BillRepository::BillRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock)
+    : database_(std::move(database)), clock_(std::move(clock)) {}
 
 Task<std::optional<BillWithItems>> BillRepository::getBillWithItems(std::int64_t billId) const {
   return fetchBillWithItems(database_, billId);
@@ -139,10 +147,10 @@ Task<std::vector<Bill>> BillRepository::getAllBills(int limit, int offset) const
 
 Task<std::int64_t> BillRepository::getTotalBillCount() const { return countAllBills(database_); }
 
-Task<bool> BillRepository::voidBill(std::int64_t billId, std::shared_ptr<const BillCustomerReversal> customers,
+Task<bool> BillRepository::voidBill(std::int64_t billId, std::shared_ptr<const CustomerRepository> customers,
                                     QString reason, std::optional<QString> voidedBy) const {
   return voidBillOf(
-      database_, stockLedger_, std::move(customers),
+      database_, std::move(customers),
       {.billId = billId, .reason = std::move(reason), .voidedBy = std::move(voidedBy), .voidedAt = clock_->now()});
 }
 

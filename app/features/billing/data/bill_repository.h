@@ -1,12 +1,13 @@
 // BillRepository: the read and correction side of saved bills. It reads one bill
 // with its lines (also once archived), pages through the history of live and
-// archived bills, voids a bill (its stock goes back, its customer's totals are
-// taken back) and changes the customer a bill names. Every operation catches
-// its errors, logs them and gives its neutral value.
+// archived bills, voids a bill (its stock goes back through the stock ledger,
+// its customer's totals are taken back) and changes the customer a bill names.
+// Every operation catches its errors, logs them and gives its neutral value;
+// only a void the bill does not allow is an error with the sentence to show.
 //
 //   std::shared_ptr<BillRepository> bills = container.read(billRepositoryProvider);
-//   Task<bool> voiding = bills->voidBill(billId, customers, reason, staffName);
-//   if (!co_await std::move(voiding)) showAppSnackBar(...);
+//   Task<bool> voiding = bills->voidBill(billId, container.read(customerRepositoryProvider), reason, staffName);
+//   if (!co_await std::move(voiding)) showAppSnackBar(...);   // BillVoidRefused: show its what()
 //
 // Read the provider for each operation and keep no reference.
 #pragma once
@@ -15,25 +16,30 @@
 #include "core/providers/core_providers.h"
 #include "core/providers/provider.h"
 #include "core/utils/clock.h"
-#include "features/billing/data/bill_customer_reversal.h"
-#include "features/billing/data/bill_stock_ledger.h"
 #include "features/billing/data/bill_with_items.h"
+#include "features/customers/data/customer_repository.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace morvado {
 
 inline constexpr char kVoidedBillStatus[] = "voided";
 
+// A void the bill does not allow; what() is the sentence for the user.
+class BillVoidRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class BillRepository {
  public:
-  BillRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,
-                 std::shared_ptr<const BillStockLedger> stockLedger);
+  BillRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock);
 
   // None when the id is in neither bill table.
   Task<std::optional<BillWithItems>> getBillWithItems(std::int64_t billId) const;
@@ -43,9 +49,11 @@ class BillRepository {
 
   // Voids a live bill: its lines' stock goes back and its status becomes voided,
   // in one transaction that first checks the bill is there and not voided yet,
-  // so a second void of the same bill changes nothing and gives false. Then
-  // `customers` (when given) takes back what the bill added to its customer.
-  Task<bool> voidBill(std::int64_t billId, std::shared_ptr<const BillCustomerReversal> customers, QString reason,
+  // so a second void of the same bill changes nothing and gives false. A bill
+  // with a sales return is refused there (BillVoidRefused): its returned stock
+  // would go back twice. Then `customers` (when given) takes back what the bill
+  // added to its customer.
+  Task<bool> voidBill(std::int64_t billId, std::shared_ptr<const CustomerRepository> customers, QString reason,
                       std::optional<QString> voidedBy) const;
 
   // Names a customer (none unlinks it) on a live bill and marks it modified;
@@ -56,14 +64,12 @@ class BillRepository {
  private:
   std::shared_ptr<AppDatabase> database_;
   std::shared_ptr<Clock> clock_;
-  std::shared_ptr<const BillStockLedger> stockLedger_;
 };
 
 inline const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider{
     "billRepositoryProvider",
     [](Ref& ref) {
-      return std::make_shared<BillRepository>(ref.watch(appDatabaseProvider), ref.watch(clockProvider),
-                                              ref.watch(billStockLedgerProvider));
+      return std::make_shared<BillRepository>(ref.watch(appDatabaseProvider), ref.watch(clockProvider));
     },
     Disposal::AutoDispose};
 

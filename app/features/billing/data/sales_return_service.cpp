@@ -5,6 +5,7 @@
 #include "core/utils/money.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/bill_with_items.h"
+#include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
 #include <map>
@@ -84,8 +85,7 @@ Task<void> checkReturnAllowed(Transaction tx, std::shared_ptr<AppDatabase> datab
   checkQuantities(bill->items, record.lines);
 }
 
-Task<std::int64_t> writeReturn(Transaction tx, std::shared_ptr<AppDatabase> database,
-                               std::shared_ptr<const BillStockLedger> stockLedger, ReturnRecord record) {
+Task<std::int64_t> writeReturn(Transaction tx, std::shared_ptr<AppDatabase> database, ReturnRecord record) {
   Task<void> checking = checkReturnAllowed(tx, database, record);
   co_await std::move(checking);
 
@@ -105,8 +105,8 @@ Task<std::int64_t> writeReturn(Transaction tx, std::shared_ptr<AppDatabase> data
                                           {.hsnCode = line.hsnCode, .taxPercent = line.taxPercent});
     Task<std::int64_t> insertingItem = tx.insert(database->salesReturnItems(), std::move(item));
     co_await std::move(insertingItem);
-    Task<void> puttingBack = stockLedger->adjustWithRecipe(tx, {.itemId = line.itemId,
-                                                                .change = line.stockQty.value_or(line.quantity),
+    Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = line.itemId,
+                                                                .delta = line.stockQty.value_or(line.quantity),
                                                                 .type = StockMovementType::saleReturn,
                                                                 .refId = returnId});
     co_await std::move(puttingBack);
@@ -135,7 +135,6 @@ Task<bool> SalesReturnService::hasReturnForBill(std::shared_ptr<AppDatabase> dat
 }
 
 Task<std::int64_t> SalesReturnService::submitReturn(std::shared_ptr<AppDatabase> database,
-                                                    std::shared_ptr<const BillStockLedger> stockLedger,
                                                     std::optional<QString> creditNoteNo,
                                                     std::vector<SalesReturnLineInput> lines,
                                                     std::int64_t originalBillId, QString paymentMode) {
@@ -144,9 +143,8 @@ Task<std::int64_t> SalesReturnService::submitReturn(std::shared_ptr<AppDatabase>
                       .lines = std::move(lines),
                       .originalBillId = originalBillId,
                       .paymentMode = std::move(paymentMode)};
-  Task<std::int64_t> writing = database->transaction([database, stockLedger, record](Transaction tx) {
-    return writeReturn(std::move(tx), database, stockLedger, record);
-  });
+  Task<std::int64_t> writing = database->transaction(
+      [database, record](Transaction tx) { return writeReturn(std::move(tx), database, record); });
   co_return co_await std::move(writing);
 }
 

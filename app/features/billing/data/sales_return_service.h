@@ -6,8 +6,8 @@
 // was sold in (weighed goods in their unit, 0.5 kg of 1.5 kg), so a double press
 // or a stale screen never records a return twice.
 //
-//   Task<std::int64_t> saving = SalesReturnService::submitReturn(database, stockLedger, creditNoteNo, lines,
-//                                                                billId, normalizePaymentModeForDatabase(mode));
+//   Task<std::int64_t> saving = SalesReturnService::submitReturn(database, creditNoteNo, lines, billId,
+//                                                                normalizePaymentModeForDatabase(mode));
 //   const std::int64_t returnId = co_await std::move(saving);   // SalesReturnRefused: the sentence to show
 //
 // The credit-note number is drawn by the caller, before; it is stored as given.
@@ -16,7 +16,6 @@
 #include "core/database/app_database.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
-#include "features/billing/data/bill_stock_ledger.h"
 
 #include <QString>
 
@@ -59,9 +58,8 @@ class SalesReturnService {
 
   // Gives the new return's id. No lines: std::invalid_argument before anything is
   // written; a return the bill does not allow: SalesReturnRefused, nothing written.
-  static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database,
-                                         std::shared_ptr<const BillStockLedger> stockLedger,
-                                         std::optional<QString> creditNoteNo, std::vector<SalesReturnLineInput> lines,
+  // The stock goes back through the stock ledger, in the same transaction.
+  static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database, std::optional<QString> creditNoteNo, std::vector<SalesReturnLineInput> lines,
                                          std::int64_t originalBillId, QString paymentMode);
 };
 

@@ -1,0 +1,302 @@
+#include "billing/checkout_fixture.h"
+#include "core/database/generated/sales_returns_table.h"
+#include "features/billing/data/bill_archive_service.h"
+#include "features/billing/data/bill_repository.h"
+#include "features/billing/data/checkout_customer.h"
+#include "features/billing/data/gst_identification_number.h"
+#include "features/billing/data/sales_return_service.h"
+#include "features/inventory/data/stock_movement_type.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace morvado::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A valid GSTIN of the state whose code it starts with.
+QString gstinOf(const QString& firstFourteen) { return firstFourteen + gstinCheckCharacter(firstFourteen); }
+
+const GstBillSettings kGstOn{.invoicingEnabled = true,
+                             .invoicePrefix = QStringLiteral("INV"),
+                             .shopGstin = gstinOf(QStringLiteral("33AAAAA0000A1Z"))};
+
+class CheckoutBillWriterTest : public CheckoutTest {
+ protected:
+  // Three teas (their recipe takes milk and sugar), rice as two 0.5 kg packs, and a typed packing charge.
+  BillingState threeLineCart() {
+    Item pack = item(rice);
+    pack.name = QStringLiteral("Rice (0.5 kg)");
+    pack.price = 40;
+    pack.costPrice = 30;  // a preset line's cost is per pack
+    return {.items = {line(tea, 3), CartItem{.item = pack, .quantity = 2, .presetQuantity = 0.5},
+                      typedLine(QStringLiteral("Packing"), 5)},
+            .discount = 8,
+            .orderType = OrderType::dineIn};
+  }
+  double stock(std::int64_t itemId) { return item(itemId).stockQty; }
+};
+
+TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsNumbers) {
+  addIngredient(tea, milk, 0.1);
+  addIngredient(tea, sugar, 0.02);
+  Customer business = customer(asha);
+  business.gstin = QStringLiteral(" ") + gstinOf(QStringLiteral("29ABCDE1234F1Z")).toLower();
+  await(customers().update(business));
+  const BillingState cart = threeLineCart();
+  const CheckoutFields fields{.paymentMode = QStringLiteral("UPI"),
+                              .customerId = asha,
+                              .customerName = QStringLiteral("Asha"),
+                              .customerPhone = QStringLiteral("98400 12345"),
+                              .staffId = 3,
+                              .staffName = QStringLiteral("Ravi"),
+                              .shiftId = 9,
+                              .tableLabel = QStringLiteral("T1 + T4"),
+                              .pointsEarned = 1,
+                              .pointsRedeemed = 2,
+                              .gst = kGstOn};
+
+  const std::optional<BillWithItems> stored = await(checkOut(cart, fields));
+
+  ASSERT_TRUE(stored);
+  const Bill expected{.id = stored->bill.id,
+                      .billDateTime = clock->now(),
+                      .totalAmount = cart.total(),
+                      .taxAmount = cart.taxAmount(),
+                      .discountAmount = cart.totalDiscount(),
+                      .paymentMode = QStringLiteral("UPI"),
+                      .customerName = QStringLiteral("Asha"),
+                      .customerPhone = QStringLiteral("98400 12345"),
+                      .customerId = asha,
+                      .billNumber = 1,
+                      .staffId = 3,
+                      .staffName = QStringLiteral("Ravi"),
+                      .shiftId = 9,
+                      .orderType = QStringLiteral("dine_in"),
+                      .tableLabel = QStringLiteral("T1 + T4"),
+                      .loyaltyPointsEarned = 1,
+                      .loyaltyPointsRedeemed = 2,
+                      .customerGstin = gstinOf(QStringLiteral("29ABCDE1234F1Z")),
+                      .placeOfSupply = QStringLiteral("29"),
+                      .invoiceNo = QStringLiteral("INV/2025-26/0001")};
+  EXPECT_EQ(stored->bill, expected);
+  EXPECT_EQ(billRow(expected.id), expected);
+  EXPECT_EQ(cart.total(), 140);  // 63 + 80 + 5 less the discount of 8
+
+  // In cart order; the typed line has no item and the preset line counts its stock units.
+  const std::vector<BillItem> lines = lineRows(expected.id);
+  EXPECT_EQ(stored->items, lines);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0], (BillItem{.id = lines[0].id, .billId = expected.id, .itemId = tea, .itemName = "Tea",
+                                .itemPrice = 20, .taxPercent = 5, .hsnCode = QStringLiteral("0902"), .quantity = 3,
+                                .total = 63}));
+  EXPECT_EQ(lines[1], (BillItem{.id = lines[1].id, .billId = expected.id, .itemId = rice,
+                                .itemName = "Rice (0.5 kg)", .itemPrice = 40, .quantity = 2, .total = 80,
+                                .costPrice = 30.0, .stockQty = 1.0}));
+  EXPECT_EQ(lines[2], (BillItem{.id = lines[2].id, .billId = expected.id, .itemName = "Packing", .itemPrice = 5,
+                                .quantity = 1, .total = 5}));
+
+  // One sale per catalogue line, the recipe's ingredients with the tea.
+  struct Move {
+    std::int64_t itemId;
+    double change;
+    std::optional<QString> note;
+  };
+  const std::vector<Move> expectedMoves = {
+      {tea, -3, std::nullopt}, {milk, -0.3, "For Tea"}, {sugar, -0.06, "For Tea"}, {rice, -1, std::nullopt}};
+  const std::vector<StockMovement> moves = movements();
+  ASSERT_EQ(moves.size(), expectedMoves.size());
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(moves[i].itemId, expectedMoves[i].itemId);
+    EXPECT_DOUBLE_EQ(moves[i].change, expectedMoves[i].change);
+    EXPECT_EQ(moves[i].note, expectedMoves[i].note);
+    EXPECT_EQ(moves[i].type, StockMovementType(StockMovementType::sale).storageCode());
+    EXPECT_EQ(moves[i].refId, expected.id);
+    EXPECT_EQ(moves[i].staffName, QStringLiteral("Ravi"));
+  }
+  EXPECT_EQ(stock(tea), 47);
+  EXPECT_DOUBLE_EQ(stock(milk), 9.7);
+  EXPECT_DOUBLE_EQ(stock(sugar), 4.94);
+  EXPECT_EQ(stock(rice), 19);
+
+  // The follow-ups of the register: purchase, then points.
+  await(recordBillForCustomer(customers(), stored->bill));
+  await(customers().adjustLoyaltyPoints(asha, 1, 2));
+  const Customer after = customer(asha);
+  EXPECT_EQ(after.totalSpend, 240);
+  EXPECT_EQ(after.visitCount, 2);
+  EXPECT_EQ(after.loyaltyPoints, 3);
+
+  // Both counters moved on; a counter bill without a customer gets the shop's state.
+  ASSERT_EVENTUALLY_EQ(storedInt(QStringLiteral("bill_number_counter")), std::optional<qint64>(1));
+  const std::optional<BillWithItems> next =
+      await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = QStringLiteral("Cash"), .gst = kGstOn}));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->bill.billNumber, 2);
+  EXPECT_EQ(next->bill.invoiceNo, QStringLiteral("INV/2025-26/0002"));
+  EXPECT_EQ(next->bill.placeOfSupply, QStringLiteral("33"));
+  EXPECT_EQ(next->bill.customerGstin, std::nullopt);
+  EXPECT_EQ(next->bill.orderType, std::nullopt);
+}
+
+TEST_F(CheckoutBillWriterTest, AFailureInsideTheTransactionLeavesNoRowAndConsumesNoNumber) {
+  addIngredient(tea, milk, 0.1);
+  failStockWritesOf(rice);  // after the tea and its milk were moved
+  const CheckoutFields fields{.paymentMode = QStringLiteral("Cash"), .customerId = asha, .gst = kGstOn};
+
+  EXPECT_THAT(failureOf(threeLineCart(), fields), HasSubstr("disk full"));
+
+  EXPECT_EQ(count("bills"), 0);
+  EXPECT_EQ(count("bill_items"), 0);
+  EXPECT_EQ(count("stock_movements"), 0);
+  EXPECT_EQ(stock(tea), 50);
+  EXPECT_EQ(stock(milk), 10);
+  EXPECT_FALSE(writer()->isRunning());
+
+  stopFailing();
+  const std::optional<BillWithItems> stored = await(checkOut(threeLineCart(), fields));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.billNumber, 1);
+  EXPECT_EQ(stored->bill.invoiceNo, QStringLiteral("INV/2025-26/0001"));
+}
+
+TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
+  struct Case {
+    const char* what;
+    BillingState cart;
+    CheckoutFields fields;
+    std::string reason;
+  };
+  const CartItem ghost{.item = Item{.id = 999, .name = QStringLiteral("Ghost")}, .quantity = 1};
+  const std::vector<Case> cases = {
+      {"empty cart", {}, {.paymentMode = "Cash"}, "The cart is empty"},
+      {"item gone from the catalogue", {.items = {line(tea, 1), ghost}}, {.paymentMode = "Cash"},
+       "Ghost is no longer in the catalogue"},
+      {"negative quantity", {.items = {line(tea, -1)}}, {.paymentMode = "Cash"},
+       "The quantity of Tea must be above zero"},
+      {"zero preset quantity", {.items = {CartItem{.item = item(rice), .quantity = 1, .presetQuantity = 0}}},
+       {.paymentMode = "Cash"}, "The quantity of Rice must be above zero"},
+      {"discount above the total", {.items = {line(tea, 1)}, .discount = 21.5}, {.paymentMode = "Cash"},
+       "The discount is more than the bill's items total"},
+      {"negative discount", {.items = {line(tea, 1)}, .discount = -5}, {.paymentMode = "Cash"},
+       "The discount cannot be below zero"},
+      {"invalid GSTIN on a business bill", {.items = {line(tea, 1)}},
+       {.paymentMode = "Cash", .customerId = asha, .gst = kGstOn, .customerGstin = "29ABCDE1234F1Z0"},
+       "29ABCDE1234F1Z0 is not a valid GSTIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckoutFields fields = c.fields;
+    fields.gst = kGstOn;
+    EXPECT_EQ(failureOf(c.cart, fields), c.reason);
+  }
+
+  EXPECT_EQ(count("bills") + count("bill_items") + count("stock_movements"), 0);
+  EXPECT_EQ(stock(tea), 50);
+  const std::optional<BillWithItems> stored =
+      await(checkOut({.items = {line(tea, 1)}, .discount = 21}, {.paymentMode = "Cash", .gst = kGstOn}));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.totalAmount, 0);  // the whole total off is allowed
+  EXPECT_EQ(stored->bill.billNumber, 1);
+  EXPECT_EQ(stored->bill.invoiceNo, QStringLiteral("INV/2025-26/0001"));
+}
+
+Task<void> pressPay(Task<std::optional<BillWithItems>> checkout, std::vector<std::optional<BillWithItems>>* into) {
+  into->push_back(co_await std::move(checkout));
+}
+
+TEST_F(CheckoutBillWriterTest, ASecondPressWhileTheFirstRunsWritesNoSecondBill) {
+  const BillingState cart{.items = {line(tea, 2)}};
+  std::vector<std::optional<BillWithItems>> outcomes;
+  spawn(pressPay(checkOut(cart), &outcomes));
+  spawn(pressPay(checkOut(cart), &outcomes));
+  ASSERT_EVENTUALLY(outcomes.size() == 2);
+
+  EXPECT_EQ(std::count_if(outcomes.begin(), outcomes.end(), [](const auto& outcome) { return outcome.has_value(); }),
+            1);
+  EXPECT_EQ(count("bills"), 1);
+  EXPECT_EQ(stock(tea), 48);
+
+  // Once it is done the next bill goes through.
+  const std::optional<BillWithItems> next = await(checkOut(cart));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->bill.billNumber, 2);
+}
+
+TEST_F(CheckoutBillWriterTest, NumbersGoOnAboveTheStoredBillsWhenThePreferencesAreLost) {
+  const CheckoutFields fields{.paymentMode = QStringLiteral("Cash"), .gst = kGstOn};
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(await(checkOut({.items = {line(tea, 1)}}, fields)));
+
+  restartWithoutPreferences();
+
+  const std::optional<BillWithItems> stored = await(checkOut({.items = {line(tea, 1)}}, fields));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.billNumber, 3);
+  EXPECT_EQ(stored->bill.invoiceNo, QStringLiteral("INV/2025-26/0003"));
+}
+
+TEST_F(CheckoutBillWriterTest, ATablesReservedNumberIsKeptAndNoneIsDrawn) {
+  const std::optional<BillWithItems> stored =
+      await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = QStringLiteral("Cash"), .reservedBillNumber = 57}));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.billNumber, 57);
+  EXPECT_EQ(storedInt(QStringLiteral("bill_number_counter")), std::nullopt);
+
+  const std::optional<BillWithItems> next = await(checkOut({.items = {line(tea, 1)}}));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->bill.billNumber, 58);
+}
+
+TEST_F(CheckoutBillWriterTest, ABillWithoutACustomerStoresNoPoints) {
+  const std::optional<BillWithItems> stored = await(checkOut(
+      {.items = {line(tea, 5)}, .discount = 3, .pointsRedeemed = 3, .pointsDiscount = 3},
+      {.paymentMode = QStringLiteral("Cash"), .pointsEarned = 1, .pointsRedeemed = 3}));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.loyaltyPointsEarned, std::nullopt);
+  EXPECT_EQ(stored->bill.loyaltyPointsRedeemed, std::nullopt);
+  EXPECT_EQ(stored->bill.customerId, std::nullopt);
+
+  // With a customer, fewer than one point is none too.
+  const std::optional<BillWithItems> small =
+      await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = "Cash", .customerId = asha, .pointsEarned = 0}));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->bill.loyaltyPointsEarned, std::nullopt);
+}
+
+TEST_F(CheckoutBillWriterTest, VoidsReturnsAndArchivingBalanceTheStockAndLeaveNoOrphans) {
+  addIngredient(tea, milk, 0.1);
+  const BillWithItems voided = *await(checkOut({.items = {line(tea, 2)}}));
+  const BillWithItems returned = *await(checkOut(threeLineCart()));
+  await(SalesReturnService::submitReturn(db(), std::nullopt,
+                                         {{.itemId = tea, .itemName = "Tea", .quantity = 3, .lineTotal = 63}},
+                                         returned.bill.id, QStringLiteral("Cash")));
+  BillRepository bills(db(), clock);
+  const auto repository = container->read(customerRepositoryProvider);
+
+  EXPECT_TRUE(await(bills.voidBill(voided.bill.id, repository, QStringLiteral("Wrong table"), std::nullopt)));
+
+  // Only the rice of the returned bill stays sold; the tea's milk came back with it.
+  EXPECT_EQ(stock(tea), 50);
+  EXPECT_DOUBLE_EQ(stock(milk), 10);
+  EXPECT_EQ(stock(rice), 19);
+
+  clock->setNow(clock->now().addDays(1));
+  EXPECT_EQ(await(BillArchiveService(db()).archiveBillsBefore(clock->now())), 2);
+  EXPECT_EQ(count("bills") + count("bill_items"), 0);
+  const std::vector<QueryRow> orphans = await(
+      db()->customSelect(QStringLiteral(
+                             "SELECT (SELECT COUNT(*) FROM archived_bill_items WHERE bill_id NOT IN "
+                             "(SELECT id FROM archived_bills)) + (SELECT COUNT(*) FROM sales_return_items WHERE "
+                             "return_id NOT IN (SELECT id FROM sales_returns)) + (SELECT COUNT(*) FROM "
+                             "sales_returns WHERE original_bill_id NOT IN (SELECT id FROM archived_bills)) AS c"))
+          .get());
+  EXPECT_EQ(orphans.front().read<std::int64_t>(QStringLiteral("c")), 0);
+  EXPECT_EQ(count("archived_bill_items"), 4);
+}
+
+}  // namespace
+}  // namespace morvado::testing

@@ -1,0 +1,87 @@
+#include "checkout_command.h"
+
+#include "cart_fixture.h"
+#include "posctl_command.h"
+
+#include "core/database/app_database.h"
+#include "core/utils/clock.h"
+#include "core/utils/double_text.h"
+#include "core/utils/preferences.h"
+#include "core/utils/run_task.h"
+#include "features/billing/data/bill_number_service.h"
+#include "features/billing/data/checkout_bill_writer.h"
+#include "features/billing/data/gst_series.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <memory>
+
+namespace posctl {
+
+namespace {
+
+constexpr int kCheckoutFailed = 1;
+
+std::string number(double value) { return morvado::doubleToText(value).toStdString(); }
+
+morvado::BillWithItems writeBill(const QString& databaseFile, morvado::BillingState cart) {
+  using namespace morvado;
+  // No counters of a register here: the bills in the file decide the next numbers.
+  QTemporaryDir counters;
+  auto preferences = std::make_shared<Preferences>(QDir(counters.path()).filePath("preferences.json"));
+  runTaskToCompletion(preferences->load());
+  auto database = std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile));
+  auto clock = std::make_shared<SystemClock>();
+  const CheckoutBillWriter writer(database, clock, std::make_shared<BillNumberService>(database, preferences, clock),
+                                  std::make_shared<GstSeries>(database, preferences, clock));
+  try {
+    std::optional<BillWithItems> stored =
+        runTaskToCompletion(writer.writeBill(std::move(cart), {.paymentMode = QStringLiteral("Cash")}));
+    runTaskToCompletion(database->close());
+    return std::move(stored).value();
+  } catch (...) {
+    runTaskToCompletion(database->close());
+    throw;
+  }
+}
+
+}  // namespace
+
+int runCheckoutCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2) {
+    std::cerr << "posctl checkout: give a database file and a cart fixture file\n";
+    return kBadInput;
+  }
+  morvado::BillingState cart;
+  try {
+    cart = readCartFixture(QString::fromStdString(arguments[1]));
+  } catch (const CartFixtureError& error) {
+    std::cerr << "posctl checkout: " << error.what() << '\n';
+    return kBadInput;
+  }
+  static int argc = 1;
+  static char name[] = "posctl";
+  static char* argv[] = {name, nullptr};
+  const QCoreApplication application(argc, argv);
+  try {
+    const morvado::BillWithItems stored = writeBill(QString::fromStdString(arguments[0]), std::move(cart));
+    std::cout << "bill " << stored.bill.id << '\n'
+              << "billNumber " << stored.bill.billNumber.value_or(0) << '\n'
+              << "lines " << stored.items.size() << '\n'
+              << "total " << number(stored.bill.totalAmount) << '\n'
+              << "taxAmount " << number(stored.bill.taxAmount) << '\n'
+              << "discountAmount " << number(stored.bill.discountAmount) << '\n';
+  } catch (const morvado::CheckoutRefused& refused) {
+    std::cerr << "posctl checkout: " << refused.what() << '\n';
+    return kBadInput;
+  } catch (const std::exception& error) {
+    std::cerr << "posctl checkout: " << error.what() << '\n';
+    return kCheckoutFailed;
+  }
+  return kSucceeded;
+}
+
+}  // namespace posctl
