@@ -28,18 +28,6 @@ class RunningMark {
   std::shared_ptr<bool> running_;
 };
 
-QString orderTypeStorageName(OrderType type) {
-  switch (type) {
-    case OrderType::dineIn:
-      return QStringLiteral("dine_in");
-    case OrderType::takeaway:
-      return QStringLiteral("takeaway");
-    case OrderType::delivery:
-      return QStringLiteral("delivery");
-  }
-  return {};
-}
-
 bool isCatalogueLine(const CartItem& line) { return line.item.id >= 1; }
 
 void checkInput(const BillingState& cart, const CheckoutFields& fields) {
@@ -79,7 +67,7 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
        .staffId = fields.staffId,
        .staffName = fields.staffName,
        .shiftId = fields.shiftId,
-       .orderType = cart.orderType ? std::optional(orderTypeStorageName(*cart.orderType)) : std::nullopt,
+       .orderType = orderTypeStorage(cart.orderType),
        .tableLabel = fields.tableLabel,
        .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
        .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
