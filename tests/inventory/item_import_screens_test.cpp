@@ -1,8 +1,10 @@
 #include "features/inventory/presentation/item_bulk_flows.h"
 #include "features/inventory/presentation/item_export_menu_button.h"
 #include "features/inventory/presentation/item_import_preview_dialog.h"
+#include "features/inventory/presentation/inventory_import_sheet.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,34 @@ TEST(ItemExportMenuTest, EntriesInOrderWithADivider) {
                                 QStringLiteral("Blank import template (CSV)")}));
   menu->actions().at(4)->trigger();
   EXPECT_EQ(chosen, std::vector<ItemExportFormat>{ItemExportFormat::templateCsv});
+}
+
+TEST(InventoryImportSheetTest, TheSearchFindsKindsByLabelDescriptionAndGroup) {
+  InventoryImportSheet sheet;
+  EXPECT_EQ(sheet.shownKinds().size(), 17U);
+  const struct {
+    const char* query;
+    std::vector<BusinessType> kinds;
+  } cases[] = {{" Bakery ", {BusinessType::bakery}},
+               {"food", {BusinessType::restaurant, BusinessType::bakery, BusinessType::nonVeg}},  // and seafood
+               {"kg", {BusinessType::vegetable}},
+               {"spaceship", {}}};
+  for (const auto& c : cases) {
+    sheet.searchField()->setText(QString::fromUtf8(c.query));
+    EXPECT_EQ(sheet.shownKinds(), c.kinds) << c.query;
+  }
+  EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("noMatch"))->text(), QStringLiteral("No match for \u201cspaceship\u201d"));
+}
+
+TEST(InventoryImportSheetTest, EachWayOutGivesItsChoice) {
+  InventoryImportSheet sheet;
+  sheet.findChild<QPushButton*>(QStringLiteral("importFile"))->click();
+  EXPECT_EQ(sheet.choice(), InventoryImportChoice(InventoryImportCsvFile{}));
+
+  InventoryImportSheet kinds;
+  kinds.searchField()->setText(QStringLiteral("bakery"));
+  kinds.findChild<QToolButton*>(QStringLiteral("downloadSampleCsv"))->click();
+  EXPECT_EQ(kinds.choice(), InventoryImportChoice(InventoryDownloadSampleCsv{BusinessType::bakery}));
 }
 
 }  // namespace
