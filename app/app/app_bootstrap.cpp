@@ -12,6 +12,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/apply_theme.h"
 #include "features/inventory/data/db_seeder.h"
+#include "features/inventory/data/item_sample_images.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 
@@ -41,7 +42,8 @@ AppBootstrap::AppBootstrap(ProviderContainer& container, QWidget* parent) : QWid
 void AppBootstrap::init() { spawn(runInit(QPointer<AppBootstrap>(this), &container_)); }
 
 Task<void> AppBootstrap::backfillWithinLimit(ProviderContainer* container) {
-  Task<void> backfill = ItemSampleImages::backfillSampleItems(container->read(appDatabaseProvider));
+  Task<void> backfill = ItemSampleImages::backfillSampleItems(container->read(appDatabaseProvider),
+                                                              container->read(itemImageStorageProvider));
   Task<bool> waiting = completesWithin(std::move(backfill), container->read(clockProvider), kBackfillLimit);
   const bool finished = co_await std::move(waiting);
   if (!finished) AppLog::w(QStringLiteral("[Bootstrap] Sample image backfill timed out"));

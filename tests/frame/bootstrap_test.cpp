@@ -69,7 +69,7 @@ TEST_F(Bootstrap, FirstRunPicksTheShopKindSeedsOnceAndOpensTheRegister) {
   auto* pos = qobject_cast<PosApp*>(root->bootstrap()->current());
   ASSERT_TRUE(pos);
   EXPECT_EQ(pos->routerView()->router().location(), "/dashboard");
-  EXPECT_EQ(categoryCount(root->container()), 1);
+  EXPECT_EQ(categoryCount(root->container()), 4);  // the bakery sample's categories
   EXPECT_EQ(root->container().read(preferencesProvider)->getString("business_type_v1"), "bakery");
 }
 
@@ -83,7 +83,7 @@ TEST_F(Bootstrap, ALaterStartSkipsThePicker) {
   auto second = app.start();
   EXPECT_EQ(second->bootstrap()->screen(), Screen::splash);
   ASSERT_EVENTUALLY_EQ(second->bootstrap()->screen(), Screen::register_);
-  EXPECT_EQ(categoryCount(second->container()), 1);
+  EXPECT_EQ(categoryCount(second->container()), 3);  // the pharmacy sample's, written once
 }
 
 TEST_F(Bootstrap, WaiterModeShowsTheWaiterAppWithoutTouchingTheDatabase) {

@@ -5,6 +5,7 @@
 //
 // A new command is one more entry in kCommands.
 #include "cart_command.h"
+#include "catalogue_commands.h"
 #include "checkout_command.h"
 #include "gst_commands.h"
 #include "posctl_command.h"
@@ -35,6 +36,12 @@ constexpr std::array kCommands{
                     "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
     posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
                     "the printer test page bytes", posctl::runTestPageCommand},
+    posctl::Command{"seed", "<db> <kind>", "the shop kind's sample catalogue, into an empty catalogue",
+                    posctl::runSeedCommand},
+    posctl::Command{"items-export", "<db> <file.csv|file.xlsx>", "every item as an items sheet",
+                    posctl::runItemsExportCommand},
+    posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock]",
+                    "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
 };
 
 int usage() {

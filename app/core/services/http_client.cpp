@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <string>
+
 namespace morvado {
 
 namespace {
@@ -50,6 +52,14 @@ Task<HttpResponse> HttpClient::send(HttpRequest request) {
     }
     done.complete(HttpResponse{status.toInt(), reply->readAll(), reply->rawHeaderPairs()});
   });
+  if (request.maxBodyBytes) {
+    const qint64 cap = *request.maxBodyBytes;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [done, reply, cap](qint64 received, qint64 total) {
+      if (received <= cap && total <= cap) return;
+      done.fail(std::make_exception_ptr(HttpError("The answer is larger than " + std::to_string(cap) + " bytes")));
+      reply->abort();
+    });
+  }
   // A reply that goes without finishing (the client closing) must not leave its awaiter hanging.
   QObject::connect(reply, &QObject::destroyed,
                    [done] { done.fail(std::make_exception_ptr(HttpError("The request was cancelled"))); });

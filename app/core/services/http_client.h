@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QNetworkAccessManager;
@@ -46,6 +47,8 @@ struct HttpRequest {
   HttpHeaders headers;
   QByteArray body;
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+  // A body that grows past this many bytes is cut off: the request fails with HttpError.
+  std::optional<qint64> maxBodyBytes{};
 };
 
 struct HttpResponse {

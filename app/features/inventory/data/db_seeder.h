@@ -1,6 +1,6 @@
-// Fills an empty catalogue with a small sample for the shop's kind, so a new
-// register can ring up a bill at once. It never touches a catalogue that has
-// categories.
+// Fills an empty catalogue with the sample for the shop's kind, so a new
+// register can ring up a bill at once: the restaurant's menu, or the kind's
+// sample catalogue. It never touches a catalogue that has categories.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -14,21 +14,15 @@ class DbSeeder {
  public:
   explicit DbSeeder(std::shared_ptr<AppDatabase> database) : database_(std::move(database)) {}
 
-  // True when there is no category yet.
+  // True when there is no category yet, active or not.
   Task<bool> isInventoryEmpty() const;
-  // Database errors reach the caller; a partly written sample never stays.
+  // Database errors reach the caller; a partly written sample never stays. No
+  // stock movement is written for the opening stock. The pictures come after,
+  // from ItemSampleImages::backfillSampleItems.
   Task<void> seed(BusinessType type) const;
 
  private:
   std::shared_ptr<AppDatabase> database_;
-};
-
-// Installs the sample pictures of sample items that have none. Sample
-// pictures arrive with the catalogue subsystem; until then there are none.
-class ItemSampleImages {
- public:
-  ItemSampleImages() = delete;
-  static Task<void> backfillSampleItems(std::shared_ptr<AppDatabase> database);
 };
 
 }  // namespace morvado

@@ -1,0 +1,180 @@
+#include "features/inventory/data/item_image_storage.h"
+
+#include "core/logging/app_log.h"
+#include "core/utils/background.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+constexpr int kFirstQuality = 85;
+constexpr int kLastQuality = 30;
+constexpr int kQualityStep = 5;
+constexpr int kShrinkQuality = 55;
+constexpr double kShrinkFactor = 0.9;
+constexpr int kMinShrinkSide = 240;
+constexpr int kMaxShrinkSide = 10000;
+constexpr auto kDownloadLimit = std::chrono::seconds(15);
+
+int roundedSide(double side) { return static_cast<int>(std::lround(side)); }
+
+QByteArray jpegOf(const QImage& picture, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture.save(&buffer, "JPEG", quality)) throw std::runtime_error("The picture could not be encoded as JPEG");
+  return bytes;
+}
+
+QImage resized(const QImage& picture, int width, int height) {
+  return picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+  return file.readAll();
+}
+
+struct Prepared {
+  bool decoded = false;
+  QByteArray jpeg;
+};
+
+}  // namespace
+
+QString ItemImageStorage::folder() const { return QDir(paths_.documentsDir).filePath(QStringLiteral("item_images")); }
+
+QString ItemImageStorage::safeCode(const QString& itemCode) {
+  QString safe = itemCode;
+  for (QChar& ch : safe) {
+    const bool kept = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+                      ch == u'_' || ch == u'-' || ch == u'.';
+    if (!kept) ch = u'_';
+  }
+  return safe;
+}
+
+QImage ItemImageStorage::decode(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  reader.setAllocationLimit(kDecodeLimitMegabytes);
+  return reader.read();
+}
+
+QByteArray ItemImageStorage::normalizedJpeg(const QImage& source) {
+  QImage picture = source.convertToFormat(QImage::Format_RGB32);
+  const int longer = std::max(picture.width(), picture.height());
+  if (longer > kMaxSide) {
+    const double factor = static_cast<double>(kMaxSide) / longer;
+    picture = resized(picture, roundedSide(picture.width() * factor), roundedSide(picture.height() * factor));
+  }
+  QByteArray jpeg = jpegOf(picture, kFirstQuality);
+  for (int quality = kFirstQuality - kQualityStep; jpeg.size() > kTargetBytes && quality >= kLastQuality;
+       quality -= kQualityStep) {
+    jpeg = jpegOf(picture, quality);
+  }
+  while (jpeg.size() > kTargetBytes) {
+    if (picture.width() <= kMinShrinkSide && picture.height() <= kMinShrinkSide) break;
+    const int width = std::clamp(roundedSide(picture.width() * kShrinkFactor), kMinShrinkSide, kMaxShrinkSide);
+    const int height = std::clamp(roundedSide(picture.height() * kShrinkFactor), kMinShrinkSide, kMaxShrinkSide);
+    if (width == picture.width() && height == picture.height()) break;
+    picture = resized(picture, width, height);
+    jpeg = jpegOf(picture, kShrinkQuality);
+  }
+  return jpeg;
+}
+
+Task<std::optional<QString>> ItemImageStorage::store(AppPaths paths, std::shared_ptr<Clock> clock, QByteArray bytes,
+                                                     QString itemCode) {
+  const ItemImageStorage names(paths, clock, nullptr);
+  const QString folder = names.folder();
+  const QString fileName = safeCode(itemCode) + u'_' + QString::number(clock->nowMillis()) + QStringLiteral(".jpg");
+  try {
+    // Decoding and encoding are heavy: the whole of it runs off the UI thread.
+    const Prepared prepared = co_await runInBackground([bytes = std::move(bytes), folder, fileName] {
+      const QImage picture = decode(bytes);
+      if (picture.isNull()) return Prepared{};
+      Prepared done{true, normalizedJpeg(picture)};
+      if (!QDir().mkpath(folder)) throw std::runtime_error("The picture folder could not be created");
+      const QString path = QDir(folder).filePath(fileName);
+      if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath()) {
+        throw std::runtime_error("The picture's name leaves its folder");
+      }
+      QSaveFile file(path);
+      if (!file.open(QIODevice::WriteOnly) || file.write(done.jpeg) != done.jpeg.size() || !file.commit()) {
+        throw std::runtime_error(file.errorString().toStdString());
+      }
+      return done;
+    });
+    if (!prepared.decoded) co_return std::nullopt;
+    co_return folder + u'/' + fileName;
+  } catch (...) {
+    AppLog::w(QStringLiteral("saveImageBytes failed"), std::current_exception());
+    co_return std::nullopt;
+  }
+}
+
+Task<std::optional<QString>> ItemImageStorage::saveImageBytes(QByteArray bytes, QString itemCode) const {
+  return store(paths_, clock_, std::move(bytes), std::move(itemCode));
+}
+
+Task<std::optional<QString>> ItemImageStorage::saveImageFile(QString path, QString itemCode) const {
+  QByteArray bytes;
+  try {
+    bytes = co_await runInBackground([path] { return readFile(path); });
+  } catch (...) {
+    AppLog::w(QStringLiteral("saveImageFile failed"), std::current_exception());
+    co_return std::nullopt;
+  }
+  co_return co_await store(paths_, clock_, std::move(bytes), std::move(itemCode));
+}
+
+Task<std::optional<QString>> ItemImageStorage::installFromAsset(QString assetPath, QString itemCode) const {
+  const QString resource = assetPath.startsWith(u':') ? assetPath : QStringLiteral(":/") + assetPath;
+  QByteArray bytes;
+  try {
+    bytes = co_await runInBackground([resource] { return readFile(resource); });
+  } catch (...) {
+    AppLog::w(QStringLiteral("installFromAsset failed: ") + assetPath, std::current_exception());
+    co_return std::nullopt;
+  }
+  co_return co_await store(paths_, clock_, std::move(bytes), std::move(itemCode));
+}
+
+Task<std::optional<QString>> ItemImageStorage::installFromUrl(QString url, QString itemCode) const {
+  const QUrl address(url);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != u"http" && scheme != u"https")) {
+    AppLog::w(QStringLiteral("installFromUrl failed: ") + url, LogError("Only http and https addresses are fetched"));
+    co_return std::nullopt;
+  }
+  HttpRequest request{.url = address, .timeout = kDownloadLimit, .maxBodyBytes = kMaxDownloadBytes};
+  HttpResponse answer;
+  try {
+    Task<HttpResponse> fetching = http_->send(std::move(request));
+    answer = co_await std::move(fetching);
+  } catch (...) {
+    AppLog::w(QStringLiteral("installFromUrl failed: ") + url, std::current_exception());
+    co_return std::nullopt;
+  }
+  if (answer.status != 200) co_return std::nullopt;
+  co_return co_await store(paths_, clock_, std::move(answer.body), std::move(itemCode));
+}
+
+}  // namespace morvado

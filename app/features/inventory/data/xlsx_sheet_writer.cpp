@@ -1,0 +1,189 @@
+#include "features/inventory/data/xlsx_sheet_writer.h"
+
+#include "core/utils/double_text.h"
+#include "core/utils/zip_writer.h"
+#include "features/inventory/data/item_cell_parsers.h"
+
+#include <QDateTime>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace morvado {
+
+namespace {
+
+// Excel's default column and its padding, in characters; 255 is its widest column.
+constexpr double kDefaultWidth = 8.43;
+constexpr double kPadding = 2.0;
+constexpr double kMaxWidth = 255.0;
+constexpr int kHeaderStyle = 1;
+
+const QString kMain = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kRelations = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString kDocumentRelations =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+const char kContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(</Types>)";
+
+const char kPackageRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" )"
+    R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+    R"(Target="xl/workbook.xml"/></Relationships>)";
+
+const char kWorkbookRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" )"
+    R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" )"
+    R"(Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" )"
+    R"(Target="styles.xml"/></Relationships>)";
+
+// Style 0 is the default; style 1 the header: bold on #E8EAF6.
+const char kStyles[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>)"
+    R"(<font><b/><sz val="11"/><name val="Calibri"/></font></fonts>)"
+    R"(<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>)"
+    R"(<fill><patternFill patternType="solid"><fgColor rgb="FFE8EAF6"/><bgColor indexed="64"/></patternFill></fill>)"
+    R"(</fills><borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+    R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+    R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+    R"(<xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"/></cellXfs>)"
+    R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>)";
+
+QString columnName(std::size_t index) {
+  QString name;
+  for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
+  return name;
+}
+
+// XML 1.0 has no place for most control characters: they are left out.
+QString xmlSafe(const QString& text) {
+  QString safe;
+  safe.reserve(text.size());
+  for (const QChar ch : text) {
+    if (ch.unicode() >= 0x20 || ch == u'\t' || ch == u'\n' || ch == u'\r') safe += ch;
+  }
+  return safe;
+}
+
+QString shownText(const SheetCell& cell) {
+  if (const auto* text = std::get_if<QString>(&cell)) return *text;
+  if (const auto* whole = std::get_if<std::int64_t>(&cell)) return QString::number(*whole);
+  return doubleToText(std::get<double>(cell));
+}
+
+QByteArray workbookXml(const QString& sheetName) {
+  QByteArray bytes;
+  QXmlStreamWriter xml(&bytes);
+  xml.writeStartDocument(QStringLiteral("1.0"), true);
+  xml.writeDefaultNamespace(kMain);
+  xml.writeNamespace(kDocumentRelations, QStringLiteral("r"));
+  xml.writeStartElement(kMain, QStringLiteral("workbook"));
+  xml.writeStartElement(kMain, QStringLiteral("sheets"));
+  xml.writeStartElement(kMain, QStringLiteral("sheet"));
+  xml.writeAttribute(QStringLiteral("name"), xmlSafe(sheetName));
+  xml.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
+  xml.writeAttribute(kDocumentRelations, QStringLiteral("id"), QStringLiteral("rId1"));
+  xml.writeEndDocument();
+  return bytes;
+}
+
+QByteArray sheetXml(const std::vector<SheetRow>& rows) {
+  const std::size_t headerCells = rows.empty() ? 0 : rows.front().size();
+  std::vector<std::vector<QString>> columnTexts(headerCells);
+  for (const SheetRow& row : rows) {
+    for (std::size_t c = 0; c < std::min(row.size(), headerCells); ++c) columnTexts[c].push_back(shownText(row[c]));
+  }
+
+  QByteArray bytes;
+  QXmlStreamWriter xml(&bytes);
+  xml.writeStartDocument(QStringLiteral("1.0"), true);
+  xml.writeDefaultNamespace(kMain);
+  xml.writeStartElement(kMain, QStringLiteral("worksheet"));
+  if (headerCells > 0) {
+    xml.writeStartElement(QStringLiteral("cols"));
+    for (std::size_t c = 0; c < headerCells; ++c) {
+      xml.writeStartElement(QStringLiteral("col"));
+      xml.writeAttribute(QStringLiteral("min"), QString::number(c + 1));
+      xml.writeAttribute(QStringLiteral("max"), QString::number(c + 1));
+      xml.writeAttribute(QStringLiteral("width"), doubleToText(XlsxSheetWriter::columnWidth(columnTexts[c])));
+      xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+      xml.writeEndElement();
+    }
+    xml.writeEndElement();
+  }
+  xml.writeStartElement(QStringLiteral("sheetData"));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    xml.writeStartElement(QStringLiteral("row"));
+    xml.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const SheetCell& cell = rows[r][c];
+      const auto* text = std::get_if<QString>(&cell);
+      const double number = text ? 0.0
+                            : std::holds_alternative<std::int64_t>(cell)
+                                ? static_cast<double>(std::get<std::int64_t>(cell))
+                                : std::get<double>(cell);
+      // An empty text is no cell at all; so is a number a sheet cannot hold.
+      if (text ? text->isEmpty() : !std::isfinite(number)) continue;
+      xml.writeStartElement(QStringLiteral("c"));
+      xml.writeAttribute(QStringLiteral("r"), columnName(c) + QString::number(r + 1));
+      if (r == 0) xml.writeAttribute(QStringLiteral("s"), QString::number(kHeaderStyle));
+      if (text) {
+        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+        xml.writeStartElement(QStringLiteral("is"));
+        xml.writeStartElement(QStringLiteral("t"));
+        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        xml.writeCharacters(xmlSafe(*text));
+        xml.writeEndElement();
+        xml.writeEndElement();
+      } else {
+        xml.writeTextElement(QStringLiteral("v"), shortNumberText(number));
+      }
+      xml.writeEndElement();
+    }
+    xml.writeEndElement();
+  }
+  xml.writeEndDocument();
+  return bytes;
+}
+
+}  // namespace
+
+double XlsxSheetWriter::columnWidth(const std::vector<QString>& texts) {
+  qsizetype longest = 0;
+  for (const QString& text : texts) longest = std::max(longest, text.size());
+  if (longest == 0) return kDefaultWidth;
+  return std::min(kMaxWidth, static_cast<double>(longest) + kPadding);
+}
+
+QByteArray XlsxSheetWriter::write(const std::vector<SheetRow>& rows, const QString& sheetName) {
+  // A fixed time keeps the same rows the same bytes.
+  const QDateTime stamp(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+  return encodeZip({{QByteArray(kContentTypes), QStringLiteral("[Content_Types].xml")},
+                    {QByteArray(kPackageRelations), QStringLiteral("_rels/.rels")},
+                    {workbookXml(sheetName), QStringLiteral("xl/workbook.xml")},
+                    {QByteArray(kWorkbookRelations), QStringLiteral("xl/_rels/workbook.xml.rels")},
+                    {QByteArray(kStyles), QStringLiteral("xl/styles.xml")},
+                    {sheetXml(rows), QStringLiteral("xl/worksheets/sheet1.xml")}},
+                   stamp);
+}
+
+}  // namespace morvado

@@ -1,0 +1,319 @@
+#include "features/inventory/data/item_bulk_io.h"
+
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/item_modifiers_table.h"
+#include "core/database/generated/item_price_presets_table.h"
+#include "core/database/generated/stock_movements_table.h"
+#include "features/inventory/data/csv_text.h"
+#include "features/inventory/data/db_seeder.h"
+#include "support/register_database.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace morvado::testing {
+namespace {
+
+QString fixtureText(const char* name) {
+  QFile file(QStringLiteral(INVENTORY_FIXTURES "/") + QString::fromLatin1(name));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class ItemBulkIOTest : public RegisterDatabaseTest {
+ protected:
+  ItemImportPlan planOf(const QString& csv) const { return await(ItemBulkIO::plan(*db, CsvText::read(csv))); }
+  ItemImportResult applyCsv(const QString& csv, bool updateExisting = true, bool updateStock = true) const {
+    return await(ItemBulkIO::apply(*db, planOf(csv), {.updateExisting = updateExisting, .updateStock = updateStock}));
+  }
+  std::int64_t categoryNamed(const QString& name) const {
+    return await(db->insert(db->categories(), CategoriesCompanion::insert(name)));
+  }
+  std::int64_t itemIn(std::int64_t categoryId, const QString& name, const QString& code, double price,
+                      double stock) const {
+    return await(db->insert(db->items(), ItemsCompanion::insert(name, categoryId, price,
+                                                                {.code = std::optional<QString>(code), .stockQty = stock})));
+  }
+  Item itemCoded(const QString& code) const {
+    return await(db->select(db->items()).where(db->items().code.equals(code)).getSingle());
+  }
+  std::vector<StockMovement> movementsOf(std::int64_t itemId) const {
+    return await(db->select(db->stockMovements()).where(db->stockMovements().itemId.equals(itemId)).get());
+  }
+  void seedBakery() const { await(DbSeeder(db).seed(BusinessType::bakery)); }
+};
+
+std::vector<QString> messages(const std::vector<ItemImportIssue>& issues) {
+  std::vector<QString> texts;
+  for (const auto& issue : issues) texts.push_back(QStringLiteral("%1: %2").arg(issue.row).arg(issue.message));
+  return texts;
+}
+
+TEST_F(ItemBulkIOTest, BakeryExportToCsvEqualsTheGoldenFileAndReimportsAsUpdatesOnly) {
+  seedBakery();
+  const QString csv = await(ItemBulkIO::exportCsv(*db, nullptr));
+  EXPECT_EQ(csv, fixtureText("bakery_items_export.csv"));
+
+  const ItemImportPlan plan = planOf(csv);
+  EXPECT_EQ(plan.newCount(), 0);
+  EXPECT_EQ(plan.updateCount(), 17);
+  EXPECT_TRUE(plan.errors.empty());
+  EXPECT_TRUE(plan.warnings.empty());
+  EXPECT_TRUE(plan.ignoredHeaders.isEmpty());
+  EXPECT_TRUE(plan.newCategories.isEmpty());
+}
+
+TEST_F(ItemBulkIOTest, BakeryExportToXlsxOpensInOpenpyxlAndReimportsAsUpdatesOnly) {
+  seedBakery();
+  const QByteArray xlsx = await(ItemBulkIO::exportXlsx(*db, nullptr));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("items.xlsx"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(xlsx);
+  file.close();
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1])['Items']\n"
+                               "print(ws.max_row, ws.max_column, ws['A1'].value, ws['A1'].font.b, ws['R1'].font.b)\n"
+                               "print(ws['A2'].value, ws['D2'].data_type, ws['D2'].value, ws['G2'].value, "
+                               "repr(ws['E2'].value))"),
+                path});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed(),
+            QStringLiteral("18 18 Name True True\nWhite Bread n 45 80 None"));
+
+  const ItemImportPlan plan = await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(xlsx, true)));
+  EXPECT_EQ(plan.newCount(), 0);
+  EXPECT_EQ(plan.updateCount(), 17);
+  EXPECT_TRUE(plan.errors.empty());
+}
+
+TEST_F(ItemBulkIOTest, ExportWritesEachColumnAsTheSheetDefinesIt) {
+  EXPECT_EQ(await(ItemBulkIO::exportCsv(*db, nullptr)),
+            QStringLiteral("Name,Code,Category,RetailPrice,WholesalePrice,CostPrice,Stock,Unlimited,LowStockAlert,Tax%,"
+                           "HSN,PriceIncludesTax,SellUnit,Discount%,DiscountAmount,Active,AddOns,Presets"));
+  const std::int64_t meals = categoryNamed(QStringLiteral("Meals"));
+  const std::int64_t thali = await(db->insert(
+      db->items(), ItemsCompanion::insert(QStringLiteral("Thali, \"special\""), meals, 120,
+                                          {.code = std::optional<QString>(QStringLiteral("TH-1")), .taxPercent = 5,
+                                           .discountPercent = 2.5, .hsnCode = std::optional<QString>(QStringLiteral("996331")),
+                                           .stockQty = 7, .unlimitedStock = true, .isActive = false,
+                                           .priceIncludesTax = true, .sellUnit = QStringLiteral("KGS"),
+                                           .costPrice = std::optional<double>(80.5),
+                                           .lowStockThreshold = std::optional<double>(3)})));
+  await(db->insert(db->itemModifiers(), ItemModifiersCompanion::insert(thali, QStringLiteral("Cheese"), {.extraPrice = 25})));
+  await(db->insert(db->itemModifiers(),
+                   ItemModifiersCompanion::insert(thali, QStringLiteral("Papad"), {.extraPrice = 5, .isActive = false})));
+  await(db->insert(db->itemModifiers(), ItemModifiersCompanion::insert(thali, QStringLiteral("Extra ghee"), {.extraPrice = 15.5})));
+  for (const double quantity : {5.0, 0.5, 1.0}) {
+    await(db->insert(db->itemPricePresets(), ItemPricePresetsCompanion::insert(thali, quantity, quantity * 100)));
+  }
+  itemIn(999, QStringLiteral("Orphan"), QStringLiteral("=cmd|' /C calc'!A0"), 10, 2);
+
+  const QStringList lines = await(ItemBulkIO::exportCsv(*db, nullptr)).split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[1], QStringLiteral("\"Thali, \"\"special\"\"\",TH-1,Meals,120.0,,80.5,,yes,3.0,5.0,996331,yes,KGS,2.5,,no,"
+                                     "Cheese:25|Extra ghee:15.5,0.5=50|1=100|5=500"));
+  // A code that a spreadsheet would run as a formula is neutralised.
+  EXPECT_EQ(lines[2], QStringLiteral("Orphan,'=cmd|' /C calc'!A0,Uncategorized,10.0,,,2.0,no,,0.0,,no,NOS,,,yes,,"));
+}
+
+TEST_F(ItemBulkIOTest, TemplateRowsAsCsv) {
+  EXPECT_EQ(ItemBulkIO::templateCsv().split(QStringLiteral("\r\n")).mid(1),
+            QStringList({QStringLiteral("Masala Dosa,DOSA01,Tiffin,80,,35,,yes,,5,996331,no,NOS,,,yes,Extra ghee:15|Cheese:25,"),
+                         QStringLiteral("Basmati Rice,8901234567890,Grocery,140,125,110,50,no,10,5,1006,yes,KGS,,,yes,,"
+                                        "0.5=75|1=140|5=650")}));
+}
+
+TEST_F(ItemBulkIOTest, EveryErrorAndWarningOfPlanning) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  const QString longName(101, u'x');
+  const ItemImportPlan plan = planOf(QStringLiteral(
+      "Name,Code,RetailPrice,Tax%,HSN,SellUnit,Presets,Category\n"
+      ",E3,10\n") + longName + QStringLiteral(",E4,10\n"
+      "Tea,T1,10\n"
+      "Tea again,t1,10\n"
+      "New thing,N1,\n"
+      "Renamed,D1,-1\n"
+      "Hot,H1,10,101\n"
+      "Warned,W1,10,5,12ab,box,\"1=50|0=5|x|0.5:30|\"\n"
+      "Masala Dosa,D1,,,,,,Tiffin\n"));
+  EXPECT_EQ(messages(plan.errors),
+            (std::vector<QString>{QStringLiteral("2: Name is empty"),
+                                  QStringLiteral("3: \"%1\" is longer than 100 characters").arg(longName),
+                                  QStringLiteral("5: Code \"t1\" repeats row 4"),
+                                  QStringLiteral("6: \"New thing\": RetailPrice is missing or invalid"),
+                                  QStringLiteral("7: \"Renamed\": price cannot be negative"),
+                                  QStringLiteral("8: \"Hot\": Tax% must be 0\u2013100"),
+                                  QStringLiteral("10: Code \"D1\" repeats row 7")}));
+  EXPECT_EQ(messages(plan.warnings),
+            (std::vector<QString>{QStringLiteral("9: \"Warned\": HSN \"12ab\" is not 4\u20138 digits"),
+                                  QStringLiteral("9: \"Warned\": unknown unit \"box\", using NOS"),
+                                  QStringLiteral("9: \"Warned\": preset \"0=5\" ignored (use qty=price, e.g. 0.5=300)"),
+                                  QStringLiteral("9: \"Warned\": preset \"x\" ignored (use qty=price, e.g. 0.5=300)"),
+                                  QStringLiteral("9: \"Warned\": preset \"\" ignored (use qty=price, e.g. 0.5=300)")}));
+  ASSERT_EQ(plan.rows.size(), 2U);
+  EXPECT_EQ(plan.rows[1].presets->size(), 2U);
+  EXPECT_EQ(plan.rows[1].presets->at(1).quantity, 0.5);
+  EXPECT_EQ(plan.newCategories, QStringList{QStringLiteral("General")});
+
+  EXPECT_EQ(messages(planOf(QStringLiteral("\n\n  \n")).errors), std::vector<QString>{QStringLiteral("0: The file is empty")});
+  EXPECT_EQ(messages(planOf(QStringLiteral(",\nCode,Stock\nA1,2")).errors),
+            (std::vector<QString>{
+                QStringLiteral("2: Missing required column \"Name\". Download the template to see the expected headers."),
+                QStringLiteral("2: Missing required column \"RetailPrice\". Download the template to see the expected "
+                               "headers.")}));
+}
+
+TEST_F(ItemBulkIOTest, RenamingByCodeWarnsAndLooseHeadersMap) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  const ItemImportPlan plan = planOf(QStringLiteral("Item Name,Code,MRP,GST %,HSN/SAC,Price,Colour\n"
+                                                    "Ghee Dosa,D1,60,5,9963,1,red\n"
+                                                    " plain dosa ,,,,,,\n"));
+  EXPECT_EQ(plan.ignoredHeaders, QStringList{QStringLiteral("Colour")});
+  EXPECT_EQ(messages(plan.warnings),
+            std::vector<QString>{QStringLiteral("2: Code \"D1\" renames \"Plain Dosa\" to \"Ghee Dosa\"")});
+  ASSERT_EQ(plan.rows.size(), 1U);
+  EXPECT_EQ(plan.rows[0].price, 60);
+  EXPECT_EQ(plan.rows[0].tax, 5);
+  EXPECT_EQ(plan.rows[0].hsn, QStringLiteral("9963"));
+  // Without code or category the second row is looked for in General, where it would be new without a price.
+  EXPECT_EQ(messages(plan.errors),
+            std::vector<QString>{QStringLiteral("3: \"plain dosa\": RetailPrice is missing or invalid")});
+}
+
+TEST_F(ItemBulkIOTest, AMatchByNameAndCategoryKeepsThePriceWhenItsCellIsEmpty) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  const std::int64_t dosa = itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  const ItemImportResult done = applyCsv(QStringLiteral("Name,RetailPrice,Category,Tax%\n PLAIN dosa ,,tiffin,12\n"));
+  EXPECT_EQ(done.updated, 1);
+  EXPECT_EQ(item(dosa).price, 50);
+  EXPECT_EQ(item(dosa).taxPercent, 12);
+  EXPECT_EQ(item(dosa).categoryId, tiffin);
+}
+
+TEST_F(ItemBulkIOTest, ApplyWritesNewItemsWithOpeningStockMovementsAndUpdatesWithTheDifference) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  const std::int64_t dosa = itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  const ItemImportResult done = applyCsv(QStringLiteral(
+      "Name,Code,RetailPrice,Stock,Unlimited,Category,AddOns,Presets,Discount%\n"
+      "Plain Dosa,D1,55,14,,,Ghee:10|:odd|Onion|Less:-5,,x\n"
+      "Vada,V1,20,12,,Tiffin,,1=20|2:38,\n"
+      "Water,W1,10,12,yes,Drinks,,,\n"));
+  EXPECT_EQ(done.created, 2);
+  EXPECT_EQ(done.updated, 1);
+  EXPECT_EQ(done.failed, 0);
+
+  const Item updated = item(dosa);
+  EXPECT_EQ(updated.price, 55);
+  EXPECT_EQ(updated.stockQty, 14);
+  EXPECT_EQ(updated.categoryId, tiffin);  // the Category cell was empty
+  EXPECT_EQ(updated.discountPercent, 0);  // filled but unreadable
+  const std::vector<StockMovement> moves = movementsOf(dosa);
+  ASSERT_EQ(moves.size(), 1U);
+  EXPECT_EQ(moves[0].type, QStringLiteral("import"));
+  EXPECT_EQ(moves[0].change, 4);
+  EXPECT_EQ(moves[0].balanceAfter, 14);
+  const auto addOns = await(db->select(db->itemModifiers()).where(db->itemModifiers().itemId.equals(dosa)).get());
+  ASSERT_EQ(addOns.size(), 4U);
+  EXPECT_EQ(addOns[1].name, QStringLiteral(":odd"));
+  EXPECT_EQ(addOns[2].extraPrice, 0);
+  EXPECT_EQ(addOns[3].extraPrice, -5);
+
+  const Item vada = itemCoded(QStringLiteral("V1"));
+  EXPECT_EQ(vada.categoryId, tiffin);
+  EXPECT_EQ(vada.sortOrder, 1);
+  ASSERT_EQ(movementsOf(vada.id).size(), 1U);
+  EXPECT_EQ(movementsOf(vada.id)[0].change, 12);
+  EXPECT_EQ(await(db->select(db->itemPricePresets()).where(db->itemPricePresets().itemId.equals(vada.id)).get()).size(), 2U);
+
+  const Item water = itemCoded(QStringLiteral("W1"));
+  EXPECT_TRUE(water.unlimitedStock);
+  EXPECT_EQ(water.stockQty, 12);
+  EXPECT_TRUE(movementsOf(water.id).empty());
+}
+
+TEST_F(ItemBulkIOTest, TheTwoApplyOptions) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  const std::int64_t dosa = itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  const QString csv = QStringLiteral("Name,Code,RetailPrice,Stock,Category\nPlain Dosa,D1,60,30,Tiffin\nIdli,I1,30,5,Breakfast\n");
+
+  const ItemImportResult kept = applyCsv(csv, /*updateExisting=*/false);
+  EXPECT_EQ(kept.created, 1);
+  EXPECT_EQ(kept.updated, 0);
+  EXPECT_EQ(item(dosa).price, 50);
+  EXPECT_EQ(countRows(QStringLiteral("categories")), 2);
+
+  const ItemImportResult pricesOnly = applyCsv(csv, /*updateExisting=*/true, /*updateStock=*/false);
+  EXPECT_EQ(pricesOnly.updated, 2);
+  EXPECT_EQ(item(dosa).price, 60);
+  EXPECT_EQ(item(dosa).stockQty, 10);
+  EXPECT_TRUE(movementsOf(dosa).empty());
+}
+
+TEST_F(ItemBulkIOTest, ARowThatFailsChangesNothingOfItsItemAndTheOthersGoOn) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  const std::int64_t dosa = itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
+  exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON item_price_presets WHEN NEW.item_id = %1 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+           .arg(dosa));
+  const ItemImportResult done = applyCsv(QStringLiteral("Name,Code,RetailPrice,Stock,Presets,Category\n"
+                                                        "Plain Dosa,D1,99,40,1=99,New place\n"
+                                                        "Idli,I1,30,5,,Tiffin\n"));
+  EXPECT_EQ(done.failed, 1);
+  EXPECT_EQ(done.created, 1);
+  EXPECT_EQ(done.updated, 0);
+  const Item unchanged = item(dosa);
+  EXPECT_EQ(unchanged.price, 50);
+  EXPECT_EQ(unchanged.stockQty, 10);
+  EXPECT_EQ(unchanged.categoryId, tiffin);
+  EXPECT_TRUE(movementsOf(dosa).empty());
+  EXPECT_EQ(countRows(QStringLiteral("categories")), 1);
+}
+
+TEST_F(ItemBulkIOTest, ACancelledImportWritesNothing) {
+  std::vector<std::size_t> seen;
+  BulkProgress progress;
+  progress = BulkProgress([&seen, &progress](std::size_t done, std::size_t) {
+    seen.push_back(done);
+    if (done == 2) progress.cancel();
+  });
+  const ItemImportPlan plan = planOf(QStringLiteral("Name,RetailPrice,Stock\nA,1,1\nB,2,2\nC,3,3\nD,4,4\n"));
+  EXPECT_THROW(await(ItemBulkIO::apply(*db, plan, {.progress = progress})), BulkCancelled);
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(countRows(QStringLiteral("items")), 0);
+  EXPECT_EQ(countRows(QStringLiteral("categories")), 0);
+  EXPECT_EQ(countRows(QStringLiteral("stock_movements")), 0);
+}
+
+TEST_F(ItemBulkIOTest, SemicolonFileWithDecimalCommasAndBomImports) {
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF\n\nName;RetailPrice;Code;Stock\nTea;10,5;00123;2,5\n");
+  const ItemImportPlan plan = await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(bytes, false)));
+  ASSERT_EQ(plan.rows.size(), 1U);
+  EXPECT_EQ(plan.rows[0].rowNumber, 2);
+  await(ItemBulkIO::apply(*db, plan, {}));
+  const Item tea = itemCoded(QStringLiteral("00123"));
+  EXPECT_EQ(tea.price, 10.5);
+  EXPECT_EQ(tea.stockQty, 2.5);
+}
+
+TEST_F(ItemBulkIOTest, AnOpenpyxlWorkbookImports) {
+  QFile file(QStringLiteral(INVENTORY_FIXTURES "/items_openpyxl.xlsx"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const ItemImportPlan plan = await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(file.readAll(), true)));
+  EXPECT_EQ(plan.ignoredHeaders, QStringList{QStringLiteral("Colour")});
+  EXPECT_EQ(messages(plan.warnings), std::vector<QString>{QStringLiteral("5: \"Idli\": HSN \"12\" is not 4\u20138 digits")});
+  EXPECT_EQ(await(ItemBulkIO::apply(*db, plan, {})).created, 3);
+  const Item dosa = itemCoded(QStringLiteral("00123"));
+  EXPECT_EQ(dosa.price, 80.5);
+  EXPECT_TRUE(dosa.unlimitedStock);
+}
+
+}  // namespace
+}  // namespace morvado::testing

@@ -1,0 +1,62 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace morvado::testing {
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun posctl(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral(POSCTL_TOOL), arguments);
+  if (!process.waitForFinished(120000)) return {};
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PosctlCatalogueTest, SeedExportAndImportOnADatabaseFile) {
+  QTemporaryDir folder;
+  const QString db = folder.filePath(QStringLiteral("new/shop.sqlite"));
+  ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("new"))));
+
+  EXPECT_EQ(posctl({"seed", db, "bakery"}).out, QStringLiteral("seeded 17 items\n"));
+  EXPECT_EQ(posctl({"seed", db, "bakery"}).out, QStringLiteral("not empty, nothing written: 17 items\n"));
+  const ToolRun unknown = posctl({"seed", db, "Bakery"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.err, QStringLiteral("posctl: no shop kind \"Bakery\"\n"));
+
+  const QString csv = folder.filePath(QStringLiteral("items.csv"));
+  ASSERT_EQ(posctl({"items-export", db, csv}).exitCode, 0);
+  EXPECT_EQ(fileBytes(csv), fileBytes(QStringLiteral(INVENTORY_FIXTURES "/bakery_items_export.csv")));
+  const QString xlsx = folder.filePath(QStringLiteral("items.xlsx"));
+  ASSERT_EQ(posctl({"items-export", db, xlsx}).exitCode, 0);
+  EXPECT_EQ(posctl({"items-import", db, xlsx}).out, QStringLiteral("new 0, update 17, skipped 0\n"));
+
+  const QString sheet = folder.filePath(QStringLiteral("more.csv"));
+  QFile file(sheet);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name,Code,RetailPrice,Stock,HSN\nWhite Bread,BKY-BR-01,50,90,\nRusk,RSK-1,40,10,12\n,X,1\n");
+  file.close();
+  const QString plan = QStringLiteral("new 1, update 1, skipped 1\nerror row 4: Name is empty\n"
+                                      "warning row 3: \"Rusk\": HSN \"12\" is not 4\u20138 digits\n");
+  EXPECT_EQ(posctl({"items-import", db, sheet}).out, plan);
+  EXPECT_EQ(posctl({"items-import", db, sheet, "--apply", "--no-stock"}).out,
+            plan + QStringLiteral("new 1, updated 1, failed 0\n"));
+  EXPECT_EQ(posctl({"items-import", db, sheet, "--bogus"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace morvado::testing

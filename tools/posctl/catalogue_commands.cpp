@@ -1,0 +1,150 @@
+#include "catalogue_commands.h"
+
+#include "posctl_command.h"
+
+#include "core/database/app_database.h"
+#include "core/utils/run_task.h"
+#include "features/inventory/data/business_type.h"
+#include "features/inventory/data/db_seeder.h"
+#include "features/inventory/data/item_bulk_io.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <iostream>
+#include <memory>
+
+namespace posctl {
+
+namespace {
+
+using namespace morvado;
+
+constexpr int kFailed = 1;
+
+// The database and the event loop its tasks resume on, closed at the end.
+class OpenDatabase {
+ public:
+  explicit OpenDatabase(const std::string& file)
+      : application_(argc_, argv_),
+        db_(std::make_shared<AppDatabase>(LazyConnection::forFile(QString::fromStdString(file)))) {}
+  ~OpenDatabase() {
+    try {
+      runTaskToCompletion(db_->close());
+    } catch (const std::exception& error) {
+      std::cerr << "posctl: " << error.what() << '\n';
+    }
+  }
+  OpenDatabase(const OpenDatabase&) = delete;
+  OpenDatabase& operator=(const OpenDatabase&) = delete;
+
+  std::shared_ptr<AppDatabase> db() const { return db_; }
+
+ private:
+  int argc_ = 1;
+  char name_[7] = "posctl";
+  char* argv_[2] = {name_, nullptr};
+  QCoreApplication application_;
+  std::shared_ptr<AppDatabase> db_;
+};
+
+bool endsWithXlsx(const std::string& file) { return QString::fromStdString(file).toLower().endsWith(u".xlsx"); }
+
+void printIssues(const char* kind, const std::vector<ItemImportIssue>& issues) {
+  for (const ItemImportIssue& issue : issues) {
+    std::cout << kind << " row " << issue.row << ": " << issue.message.toStdString() << '\n';
+  }
+}
+
+}  // namespace
+
+int runSeedCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2) {
+    std::cerr << "usage: posctl seed <db> <kind>\n";
+    return kBadInput;
+  }
+  const std::optional<BusinessType> kind = businessTypeFromName(QString::fromStdString(arguments[1]));
+  if (!kind) {
+    std::cerr << "posctl: no shop kind \"" << arguments[1] << "\"\n";
+    return kBadInput;
+  }
+  try {
+    OpenDatabase open(arguments[0]);
+    const DbSeeder seeder(open.db());
+    const bool empty = runTaskToCompletion(seeder.isInventoryEmpty());
+    runTaskToCompletion(seeder.seed(*kind));
+    const std::int64_t items = runTaskToCompletion(open.db()->select(open.db()->items()).get()).size();
+    std::cout << (empty ? "seeded " : "not empty, nothing written: ") << items << " items\n";
+  } catch (const std::exception& error) {
+    std::cerr << "posctl: " << error.what() << '\n';
+    return kFailed;
+  }
+  return kSucceeded;
+}
+
+int runItemsExportCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 2) {
+    std::cerr << "usage: posctl items-export <db> <file.csv|file.xlsx>\n";
+    return kBadInput;
+  }
+  try {
+    OpenDatabase open(arguments[0]);
+    const QByteArray bytes = endsWithXlsx(arguments[1])
+                                 ? runTaskToCompletion(ItemBulkIO::exportXlsx(*open.db(), nullptr))
+                                 : runTaskToCompletion(ItemBulkIO::exportCsv(*open.db(), nullptr)).toUtf8();
+    QSaveFile file(QString::fromStdString(arguments[1]));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+      std::cerr << "posctl: " << file.errorString().toStdString() << '\n';
+      return kFailed;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "posctl: " << error.what() << '\n';
+    return kFailed;
+  }
+  return kSucceeded;
+}
+
+int runItemsImportCommand(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2) {
+    std::cerr << "usage: posctl items-import <db> <file> [--apply] [--no-update] [--no-stock]\n";
+    return kBadInput;
+  }
+  ItemApplyOptions options;
+  bool apply = false;
+  for (std::size_t i = 2; i < arguments.size(); ++i) {
+    if (arguments[i] == "--apply") {
+      apply = true;
+    } else if (arguments[i] == "--no-update") {
+      options.updateExisting = false;
+    } else if (arguments[i] == "--no-stock") {
+      options.updateStock = false;
+    } else {
+      std::cerr << "posctl: unknown option " << arguments[i] << '\n';
+      return kBadInput;
+    }
+  }
+  try {
+    OpenDatabase open(arguments[0]);
+    QFile file(QString::fromStdString(arguments[1]));
+    if (!file.open(QIODevice::ReadOnly)) {
+      std::cerr << "posctl: " << file.errorString().toStdString() << '\n';
+      return kFailed;
+    }
+    const SheetGrid grid = runTaskToCompletion(ItemBulkIO::readGrid(file.readAll(), endsWithXlsx(arguments[1])));
+    ItemImportPlan plan = runTaskToCompletion(ItemBulkIO::plan(*open.db(), grid));
+    std::cout << "new " << plan.newCount() << ", update " << plan.updateCount() << ", skipped " << plan.errors.size()
+              << '\n';
+    printIssues("error", plan.errors);
+    printIssues("warning", plan.warnings);
+    if (!apply) return kSucceeded;
+    const ItemImportResult done = runTaskToCompletion(ItemBulkIO::apply(*open.db(), std::move(plan), options));
+    std::cout << "new " << done.created << ", updated " << done.updated << ", failed " << done.failed << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "posctl: " << error.what() << '\n';
+    return kFailed;
+  }
+  return kSucceeded;
+}
+
+}  // namespace posctl

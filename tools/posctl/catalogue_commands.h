@@ -1,0 +1,18 @@
+// posctl's catalogue commands, on a database file (created when missing):
+//
+//   posctl seed shop.sqlite bakery                 the kind's sample, into an empty catalogue
+//   posctl items-export shop.sqlite items.xlsx     every item as an items sheet (.csv or .xlsx)
+//   posctl items-import shop.sqlite items.csv      the plan: new, update and skipped, with each issue
+//   posctl items-import shop.sqlite items.csv --apply [--no-update] [--no-stock]
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace posctl {
+
+int runSeedCommand(const std::vector<std::string>& arguments);
+int runItemsExportCommand(const std::vector<std::string>& arguments);
+int runItemsImportCommand(const std::vector<std::string>& arguments);
+
+}  // namespace posctl
