@@ -83,6 +83,7 @@ TEST(EndFeedLines, PlusAndMinusStoreOneLineMoreOrLess) {
 
 TEST(ReceiptLayoutSettings, AColumnTitleIsStoredTrimmedAndShownTrimmed) {
   SettingsScreenFixture fixture;
+  writePreferencesFile(fixture.folder, R"({"shop_receipt_show_price": true})");
   fixture.loadProfile();
   auto* layout = fixture.show(new ReceiptLayoutSection(fixture.container));
   ReceiptColumnNameField* price = layout->columnField("Price column");
