@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -28,7 +29,8 @@ namespace morvado {
 namespace {
 
 QPushButton* navigationButton(const SettingsCategoryEntry& category, const QString& title, bool selected, QWidget* parent) {
-  auto* button = new QPushButton(title, parent);
+  // "&" would mark a shortcut letter ("Receipts & printer").
+  auto* button = new QPushButton(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")), parent);
   button->setObjectName(QStringLiteral("category_") + QString::number(category.number));
   button->setCheckable(true);
   button->setChecked(selected);
@@ -146,7 +148,10 @@ void SettingsScreen::rebuild() {
     centred->setContentsMargins(24, 20, 24, 40);
     content_ = buildContent(page);
     content_->setMaximumWidth(kContentMaxWidth);
-    centred->addWidget(content_, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred, as wide as the pane up to its cap.
+    centred->addStretch(1);
+    centred->addWidget(content_, 1000, Qt::AlignTop);
+    centred->addStretch(1);
     scroll_ = new DampedScrollView(page, 160, nullptr, body_);
     scroll_->setWidgetResizable(true);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -194,8 +199,18 @@ QWidget* SettingsScreen::buildNavigation(QWidget* parent) {
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, number = category.number] { selectCategory(number); });
   }
-  if (!wide_) layout->addStretch();
-  return navigation;
+  if (wide_) return navigation;
+  // The chips scroll sideways rather than widen the page.
+  layout->addStretch();
+  auto* strip = new QScrollArea(parent);
+  strip->setObjectName(navigation->objectName());
+  navigation->setObjectName(QString());
+  strip->setWidget(navigation);
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  strip->setFixedHeight(navigation->sizeHint().height() + 14);
+  return strip;
 }
 
 QWidget* SettingsScreen::buildContent(QWidget* parent) {
@@ -252,9 +267,9 @@ void SettingsScreen::fillResults() {
     return;
   }
   for (const SettingsSearchHit& hit : hits) {
-    auto* row = new QPushButton(settingsText(language, hit.section) + QLatin1Char('\n') +
-                                    settingsCategoryTitle(language, hit.category),
-                                results_);
+    const QString text = settingsText(language, hit.section) + QLatin1Char('\n') +
+                         settingsCategoryTitle(language, hit.category);
+    auto* row = new QPushButton(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), results_);
     row->setObjectName(QStringLiteral("result_") + hit.section);
     setButtonKind(row, ButtonKind::text);
     row->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 8px;"));
