@@ -12,7 +12,12 @@
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/quotations/presentation/quotations_routes.h"
 #include "features/settings/data/customer_module_settings.h"
+#include "features/settings/presentation/payment_settings_screen.h"
+#include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_routes.h"
+#include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/shop_profile_screen.h"
+#include "features/settings/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/presentation/staff_routes.h"
 #include "features/support/presentation/support_screen.h"
@@ -61,10 +66,17 @@ struct Register {
   PlaceholderScreen* screen() const { return qobject_cast<PlaceholderScreen*>(view->currentPage()); }
   QString title() const {
     if (qobject_cast<SupportScreen*>(view->currentPage())) return QStringLiteral("Support");
+    if (qobject_cast<SettingsScreen*>(view->currentPage())) return QStringLiteral("Settings");
+    if (qobject_cast<PaymentSettingsScreen*>(view->currentPage())) return QStringLiteral("Payment methods");
+    if (qobject_cast<ShopProfileScreen*>(view->currentPage())) return QStringLiteral("Shop profile");
+    if (qobject_cast<TeamManagementScreen*>(view->currentPage())) return QStringLiteral("Team management");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
     QStringList shown;
+    if (const auto* hub = qobject_cast<SettingsScreen*>(view->currentPage())) {
+      shown.append(QStringLiteral("category=") + settingsCategoryNumbered(hub->selectedCategory())->route.value_or("about"));
+    }
     if (screen()) {
       for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);
     }
@@ -125,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"/quotations/create", kOwner, "New estimate", "fromCart=false", "/quotations/create", true},
         RouteCase{"/customers", kOwner, "Customers", "", "/customers", true},
         RouteCase{"/settings?category=staff", kOwner, "Settings", "category=staff", "/settings?category=staff", true},
-        RouteCase{"/settings?category=Staff", kOwner, "Settings", "category=default", "/settings?category=Staff", true},
-        RouteCase{"/settings?category=tax", kOwner, "Settings", "category=default", "/settings?category=tax", true},
-        RouteCase{"/settings", kOwner, "Settings", "category=default", "/settings", true},
+        RouteCase{"/settings?category=Staff", kOwner, "Settings", "category=business", "/settings?category=Staff", true},
+        RouteCase{"/settings?category=tax", kOwner, "Settings", "category=business", "/settings?category=tax", true},
+        RouteCase{"/settings", kOwner, "Settings", "category=business", "/settings", true},
         RouteCase{"/restricted?from=%2Fstock", kOwner, "Restricted", "from=/stock", "/restricted?from=%2Fstock", true},
         RouteCase{"/restricted", kOwner, "Restricted", "from=", "/restricted", true},
         RouteCase{"/support", kOwner, "Support", "", "/support", true},
@@ -335,7 +347,7 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
       {billingLocation(), "/billing", "Billing", "quotation=none"},
       {createEstimateLocation(true), "/quotations/create?fromCart=1", "New estimate", "fromCart=true"},
       {createEstimateLocation(false), "/quotations/create", "New estimate", "fromCart=false"},
-      {settingsLocation(), "/settings", "Settings", "category=default"},
+      {settingsLocation(), "/settings", "Settings", "category=business"},
       {settingsLocation(SettingsCategory::business), "/settings?category=business", "Settings", "category=business"},
       {settingsLocation(SettingsCategory::billing), "/settings?category=billing", "Settings", "category=billing"},
       {settingsLocation(SettingsCategory::receipts), "/settings?category=receipts", "Settings", "category=receipts"},

@@ -30,12 +30,13 @@ class BillArchiveService {
   static constexpr int kBatchSize = 200;
 
   explicit BillArchiveService(std::shared_ptr<AppDatabase> database);
+  virtual ~BillArchiveService() = default;
 
   // Moves every live bill dated strictly before `cutoff` (whole seconds), oldest
   // ids first, one batch per transaction; gives how many moved. A failing batch
   // rolls back whole and its error reaches the caller; earlier batches stay moved.
-  Task<int> archiveBillsBefore(QDateTime cutoff) const;
-  Task<BillCounts> billCounts() const;
+  virtual Task<int> archiveBillsBefore(QDateTime cutoff) const;
+  virtual Task<BillCounts> billCounts() const;
 
  private:
   std::shared_ptr<AppDatabase> database_;

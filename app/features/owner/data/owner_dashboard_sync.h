@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/providers/provider.h"
+#include "core/utils/task.h"
 
 #include <memory>
 
@@ -15,6 +16,9 @@ class OwnerDashboardSync {
   // Later calls do nothing.
   virtual void start() { started_ = true; }
   bool started() const { return started_; }
+  // One push now; false when nothing was uploaded. Without the shop's cloud
+  // account there is nowhere to upload to.
+  virtual Task<bool> syncNow() { co_return false; }
 
  private:
   bool started_ = false;

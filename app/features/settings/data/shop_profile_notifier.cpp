@@ -13,6 +13,8 @@ ShopProfileNotifier::ShopProfileNotifier(std::shared_ptr<Preferences> preference
   spawn(loadProfile(this, lifetimeWatch(), lastTurn_));
 }
 
+Task<void> ShopProfileNotifier::loaded() { return loaded_.task(); }
+
 Task<void> ShopProfileNotifier::loadProfile(ShopProfileNotifier* self, LifetimeWatch alive, Completer<void> done) {
   auto preferences = self->preferences_;
   std::exception_ptr failure;
@@ -28,6 +30,7 @@ Task<void> ShopProfileNotifier::loadProfile(ShopProfileNotifier* self, LifetimeW
               failure);
   }
   done.complete();
+  if (alive.alive()) self->loaded_.complete();
 }
 
 Task<void> ShopProfileNotifier::saveProfile(ShopProfile profile) {

@@ -27,6 +27,9 @@ class ShopProfileNotifier : public StateNotifier<ShopProfile> {
   // change from the state it was built on keep what saves before it stored.
   // Throws when a write fails (the state stays) or the stored profile was unreadable.
   Task<void> saveProfile(ShopProfile profile);
+  // Completes once the stored profile has been read (or could not be), so a
+  // form filled after it never shows the initial profile as the shop's.
+  Task<void> loaded();
 
  private:
   static Task<void> loadProfile(ShopProfileNotifier* self, LifetimeWatch alive, Completer<void> done);
@@ -34,6 +37,7 @@ class ShopProfileNotifier : public StateNotifier<ShopProfile> {
 
   std::shared_ptr<Preferences> preferences_;
   Completer<void> lastTurn_;  // the load, then each save, in order
+  Completer<void> loaded_;
   bool loadFailed_ = false;
 };
 

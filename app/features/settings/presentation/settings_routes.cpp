@@ -1,53 +1,64 @@
 #include "features/settings/presentation/settings_routes.h"
 
-#include "core/router/placeholder_page.h"
-
-#include <QStringList>
+#include "core/router/route_location.h"
+#include "features/settings/presentation/payment_settings_screen.h"
+#include "features/settings/presentation/settings_catalog.h"
+#include "features/settings/presentation/settings_screen.h"
+#include "features/settings/presentation/shop_profile_screen.h"
+#include "features/settings/presentation/team_management_screen.h"
 
 namespace morvado {
 namespace {
 
 const QString kSettingsPath = QStringLiteral("/settings");
+const QString kShopProfilePath = QStringLiteral("/shop-profile");
+const QString kPaymentSettingsPath = QStringLiteral("/payment-settings");
+const QString kTeamManagementPath = QStringLiteral("/team-management");
 const QString kCategoryKey = QStringLiteral("category");
 
-// In the order of SettingsCategory.
-const QStringList kCategoryNames = {
-    QStringLiteral("business"),   QStringLiteral("billing"), QStringLiteral("receipts"),
-    QStringLiteral("restaurant"), QStringLiteral("staff"),   QStringLiteral("backup"),
-};
+// The hub's number of each category a route can name.
+int numberOf(SettingsCategory category) {
+  static constexpr int kNumbers[] = {0, 1, 2, 3, 4, 6};
+  return kNumbers[static_cast<int>(category)];
+}
 
-QString nameOf(SettingsCategory category) { return kCategoryNames.at(static_cast<qsizetype>(category)); }
-
-// A word not in the list ("Staff", "tax") opens the default category.
-std::optional<SettingsCategory> categoryOf(const RouteState& state) {
-  const qsizetype index = kCategoryNames.indexOf(state.queryParameter(kCategoryKey).value_or(QString()));
-  return index >= 0 ? std::optional<SettingsCategory>(static_cast<SettingsCategory>(index)) : std::nullopt;
+// A word not in the table ("Staff", "tax") opens the hub on Business.
+std::optional<int> categoryOf(const RouteState& state) {
+  return settingsCategoryForRoute(state.queryParameter(kCategoryKey).value_or(QString()));
 }
 
 }  // namespace
 
 QString settingsLocation(std::optional<SettingsCategory> category) {
-  return category ? locationWithQuery(kSettingsPath, {{kCategoryKey, nameOf(*category)}}) : kSettingsPath;
+  if (!category) return kSettingsPath;
+  return locationWithQuery(kSettingsPath, {{kCategoryKey, *settingsCategoryNumbered(numberOf(*category))->route}});
 }
 
-void addSettingsRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute(
-      {.path = kSettingsPath,
-       .builder = placeholderPage(QStringLiteral("Settings"),
-                                  [](const RouteState& state) {
-                                    const std::optional<SettingsCategory> category = categoryOf(state);
-                                    return PlaceholderScreen::Arguments{
-                                        {kCategoryKey, category ? nameOf(*category) : QStringLiteral("default")}};
-                                  }),
-       .access = {.needsManage = true}});
-  routes.addFullScreenRoute({.path = QStringLiteral("/payment-settings"),
-                             .builder = placeholderPage(QStringLiteral("Payment methods")),
+QString shopProfileLocation() { return kShopProfilePath; }
+QString paymentSettingsLocation() { return kPaymentSettingsPath; }
+QString teamManagementLocation() { return kTeamManagementPath; }
+
+void addSettingsRoutes(RouteTable& routes, ProviderContainer& container) {
+  ProviderContainer* shared = &container;
+  routes.addShellRoute({.path = kSettingsPath,
+                        .builder = [shared](const RouteState& state) -> std::unique_ptr<QWidget> {
+                          return std::make_unique<SettingsScreen>(*shared, categoryOf(state));
+                        },
+                        .access = {.needsManage = true}});
+  routes.addFullScreenRoute({.path = kPaymentSettingsPath,
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<PaymentSettingsScreen>(*shared);
+                             },
                              .access = {.needsManage = true}});
-  routes.addFullScreenRoute({.path = QStringLiteral("/shop-profile"),
-                             .builder = placeholderPage(QStringLiteral("Shop profile")),
+  routes.addFullScreenRoute({.path = kShopProfilePath,
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<ShopProfileScreen>(*shared);
+                             },
                              .access = {.needsManage = true}});
-  routes.addFullScreenRoute({.path = QStringLiteral("/team-management"),
-                             .builder = placeholderPage(QStringLiteral("Team management")),
+  routes.addFullScreenRoute({.path = kTeamManagementPath,
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<TeamManagementScreen>(*shared);
+                             },
                              .access = {.needsManage = true}});
   routes.addForward(QStringLiteral("/cloud-sync"), settingsLocation(SettingsCategory::backup));
 }

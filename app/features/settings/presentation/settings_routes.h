@@ -12,10 +12,13 @@
 
 namespace morvado {
 
-// The categories the hub can open on; without one it opens on its default.
+// The categories a route can open the hub on; About has no route value.
 enum class SettingsCategory { business, billing, receipts, restaurant, staff, backup };
 
 QString settingsLocation(std::optional<SettingsCategory> category = std::nullopt);
+QString shopProfileLocation();
+QString paymentSettingsLocation();
+QString teamManagementLocation();
 
 void addSettingsRoutes(RouteTable& routes, ProviderContainer& container);
 

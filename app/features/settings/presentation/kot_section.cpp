@@ -1,0 +1,125 @@
+#include "features/settings/presentation/kot_section.h"
+
+#include "core/l10n/app_language_notifier.h"
+#include "core/l10n/app_strings.h"
+#include "core/providers/core_providers.h"
+#include "core/utils/completer.h"
+#include "core/utils/subscription.h"
+#include "core/widgets/card.h"
+#include "core/widgets/theme_roles.h"
+#include "features/settings/data/kot_settings.h"
+#include "features/settings/presentation/manager_approval.h"
+#include "features/settings/presentation/settings_navigation.h"
+#include "features/settings/presentation/settings_tiles.h"
+#include "features/waiter/data/waiter_mode.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace morvado {
+
+namespace {
+
+Task<bool> confirmWaiterPhone(QWidget* parent) {
+  auto* dialog = new QDialog(parent);
+  dialog->setObjectName(QStringLiteral("waiterPhoneDialog"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Use as a waiter phone?"));
+  auto* column = new QVBoxLayout(dialog);
+  auto* text = new QLabel(QStringLiteral("This device will connect to your main register and only take table orders. "
+                                         "Your data here is kept; switch back anytime from the waiter screen menu."),
+                          dialog);
+  text->setWordWrap(true);
+  column->addWidget(text);
+  auto* buttons = new QHBoxLayout;
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  auto* confirm = new QPushButton(QStringLiteral("Switch"), dialog);
+  setButtonKind(cancel, ButtonKind::text);
+  setButtonKind(confirm, ButtonKind::filled);
+  buttons->addStretch();
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  column->addLayout(buttons);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  Completer<bool> answer;
+  Task<bool> answered = answer.task();
+  QObject::connect(dialog, &QDialog::finished, dialog,
+                   [answer](int result) mutable {
+                     if (!answer.isCompleted()) answer.complete(result == QDialog::Accepted);
+                   });
+  dialog->open();
+  co_return co_await std::move(answered);
+}
+
+}  // namespace
+
+KotSection::KotSection(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+  const AppLanguage language = container_.read(appLanguageProvider);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  kot_ = new SwitchTile(QStringLiteral("receipt_long"), AppStrings::t(language, QStringLiteral("kot_enable")),
+                        QStringLiteral("Shows Send KOT in the cart and enables kitchen printing."), this);
+  column->addWidget(kot_);
+  connect(kot_, &SwitchTile::toggled, this, [this](bool on) { spawn(container_.notifier(kotEnabledProvider)->setEnabled(on)); });
+
+  options_ = new QWidget(this);
+  auto* options = new QVBoxLayout(options_);
+  options->setContentsMargins(0, 0, 0, 0);
+  onCheckout_ = new SwitchTile(QString(), AppStrings::t(language, QStringLiteral("kot_auto")),
+                               QStringLiteral("Prints a kitchen ticket right after the bill, with the same bill number "
+                                              "(separate cut)."),
+                               options_);
+  perRound_ = new SwitchTile(QString(), QStringLiteral("Print KOT per table round"),
+                             QStringLiteral("When you switch away from a table with new items, print a KOT for only what "
+                                            "was added since the last KOT."),
+                             options_);
+  options->addWidget(onCheckout_);
+  options->addWidget(perRound_);
+  column->addWidget(options_);
+  connect(onCheckout_, &SwitchTile::toggled, this,
+          [this](bool on) { spawn(container_.notifier(kotPrintOnCheckoutProvider)->setEnabled(on)); });
+  connect(perRound_, &SwitchTile::toggled, this,
+          [this](bool on) { spawn(container_.notifier(kotPerTableRoundProvider)->set(on)); });
+
+  column->addWidget(new Divider(this));
+  waiterPhones_ = new LinkTile(QStringLiteral("room_service"), QStringLiteral("Waiter phones"),
+                               QStringLiteral("Let waiters take table orders on their phones; KOT prints here."), this);
+  useAsWaiter_ = new LinkTile(QStringLiteral("smartphone"), QStringLiteral("Use this device as a waiter phone"),
+                              QStringLiteral("Take orders for another Morvado register. Billing on this device stops "
+                                             "until you switch back."),
+                              this);
+  column->addWidget(waiterPhones_);
+  column->addWidget(useAsWaiter_);
+  connect(waiterPhones_, &OptionTile::clicked, this, [this] { pushSettingsPage(container_, QStringLiteral("/waiter-devices")); });
+  connect(useAsWaiter_, &OptionTile::clicked, this, [this] {
+    if (managerApproves(container_)) spawn(switchToWaiterPhone(QPointer(this), &container_));
+  });
+
+  refresh();
+  keepUntilDestroyed(this, container_.listen(kotEnabledProvider, [this](bool) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(kotPrintOnCheckoutProvider, [this](bool) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(kotPerTableRoundProvider, [this](bool) { refresh(); }));
+}
+
+bool KotSection::showsKotOptions() const { return !options_->isHidden(); }
+
+void KotSection::refresh() {
+  const bool kot = container_.read(kotEnabledProvider);
+  kot_->setChecked(kot);
+  options_->setVisible(kot);
+  onCheckout_->setChecked(container_.read(kotPrintOnCheckoutProvider));
+  perRound_->setChecked(container_.read(kotPerTableRoundProvider));
+}
+
+Task<void> KotSection::switchToWaiterPhone(QPointer<KotSection> self, ProviderContainer* container) {
+  const bool confirmed = co_await confirmWaiterPhone(self);
+  if (!confirmed || !self) co_return;
+  // This register runs no waiter server of its own yet, so there is none to stop first.
+  co_await WaiterMode::set(container->read(preferencesProvider), true);
+}
+
+}  // namespace morvado

@@ -1,0 +1,15 @@
+#include "features/settings/presentation/settings_navigation.h"
+
+#include "app/app_router.h"
+
+namespace morvado {
+
+void pushSettingsPage(ProviderContainer& container, const QString& location) {
+  container.read(goRouterProvider)->push(location);
+}
+
+void goToSettingsPage(ProviderContainer& container, const QString& location) {
+  container.read(goRouterProvider)->go(location);
+}
+
+}  // namespace morvado
