@@ -3,7 +3,6 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/subscription.h"
-#include "core/widgets/card.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
