@@ -1,20 +1,24 @@
 // What printing receipts costs at 80 mm, per batch of 100 receipts of 30 lines:
 // the ESC/POS text alone, and the raster path as it stands (the text drawn as a
 // page image of the receipt, then trimmed, thresholded and encoded as GS v 0).
-// The raster pass is also measured in its two halves. Receipts per second are
-// the items_per_second column.
+// The raster pass is also measured in its two halves, and the strict mode's
+// path: the roll PDF receipt drawn, rasterised at 203 dpi by QtPdf (as the PDF
+// plugin does) and encoded. Receipts per second are the items_per_second column.
 //
 //   build/bench/receipt_bench
 //   valgrind --tool=callgrind --toggle-collect='*formatRasterBill*' build/bench/receipt_bench \
 //       --benchmark_filter='BM_RasterReceipts' --benchmark_min_time=0
 #include "features/hardware/data/esc_pos_text_page.h"
 #include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raster_encoder.h"
 #include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_print_preparation.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QPdfDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +119,48 @@ void BM_EncodeReceiptPages(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReceipts);
 }
 BENCHMARK(BM_EncodeReceiptPages)->Unit(benchmark::kMillisecond);
+
+PdfReceiptJob rollPdfJob(const RawReceiptJob& job) {
+  return {.bill = job.bill, .items = job.items, .profile = job.profile, .currencySymbol = job.currencySymbol,
+          .format = job.format, .paperWidthMm = job.paperWidthMm, .footerLines = job.footerLines};
+}
+
+QImage rasterisedPage(const QByteArray& pdf) {
+  QBuffer buffer;
+  buffer.setData(pdf);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  const QSizeF points = document.pagePointSize(0);
+  return document.render(0, (points * 203 / 72).toSize());
+}
+
+void BM_RollPdfRasterReceipts(benchmark::State& state) {
+  std::vector<PdfReceiptJob> jobs;
+  for (const RawReceiptJob& job : receipts()) jobs.push_back(rollPdfJob(job));
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const PdfReceiptJob& job : jobs) {
+      const QImage page = rasterisedPage(PdfReceiptGenerator::receiptPdf(job));
+      const QByteArray raster = processPages({.pages = {page}, .paperWidthPx = paperMmToPixels(kPaperMm)});
+      bytes += raster.size();
+      benchmark::DoNotOptimize(raster);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_RollPdfRasterReceipts)->Unit(benchmark::kMillisecond);
+
+void BM_RollPdfReceipts(benchmark::State& state) {
+  std::vector<PdfReceiptJob> jobs;
+  for (const RawReceiptJob& job : receipts()) jobs.push_back(rollPdfJob(job));
+  for (auto _ : state) {
+    for (const PdfReceiptJob& job : jobs) benchmark::DoNotOptimize(PdfReceiptGenerator::receiptPdf(job));
+  }
+  state.SetItemsProcessed(state.iterations() * kReceipts);
+}
+BENCHMARK(BM_RollPdfReceipts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -232,7 +234,11 @@ BillFixture readBillFixture(const QString& path) {
   const Json fixture = Json::parse(file.readAll().toStdString(), nullptr, false);
   if (fixture.is_discarded()) throw BillFixtureError(name + ": not JSON text");
   try {
-    return readFixture(fixture);
+    BillFixture read = readFixture(fixture);
+    if (read.shop.logoPath && !read.shop.logoPath->isEmpty()) {
+      read.shop.logoPath = QFileInfo(path).dir().filePath(*read.shop.logoPath);
+    }
+    return read;
   } catch (const JsonFieldError& error) {
     throw BillFixtureError(name + ": " + error.what());
   }

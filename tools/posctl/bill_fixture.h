@@ -28,7 +28,8 @@ struct BillFixture {
   bool symbolOnTotalOnly = false;
 };
 
-// Throws BillFixtureError naming the file and what is wrong.
+// Throws BillFixtureError naming the file and what is wrong. A relative logo
+// path is taken from the fixture's folder.
 BillFixture readBillFixture(const QString& path);
 
 }  // namespace posctl

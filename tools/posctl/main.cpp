@@ -8,6 +8,7 @@
 #include "catalogue_commands.h"
 #include "checkout_command.h"
 #include "gst_commands.h"
+#include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
 #include "upi_command.h"
@@ -36,6 +37,13 @@ constexpr std::array kCommands{
                     "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
     posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
                     "the printer test page bytes", posctl::runTestPageCommand},
+    posctl::Command{"pdf-receipt", "<bill.json> [--mm 58|80|104] [-o file]",
+                    "the bill's roll PDF receipt, as strict mode prints it", posctl::runPdfReceiptCommand},
+    posctl::Command{"pdf-kot", "<bill.json> [--mm 58|80|104] [--title TEXT] [-o file]",
+                    "the roll PDF kitchen ticket of the bill's lines", posctl::runPdfKotCommand},
+    posctl::Command{"a4", "<bill.json> [-o file]", "the bill's A4 invoice PDF", posctl::runA4InvoiceCommand},
+    posctl::Command{"labels", "<items.json> [--size small|medium|large] [--type code128|ean13|qr] [--sheet] [-o file]",
+                    "item price labels, or an A4 sheet of stickers, as PDF", posctl::runLabelsCommand},
     posctl::Command{"seed", "<db> <kind>", "the shop kind's sample catalogue, into an empty catalogue",
                     posctl::runSeedCommand},
     posctl::Command{"items-export", "<db> <file.csv|file.xlsx>", "every item as an items sheet",

@@ -1,6 +1,8 @@
 #include "receipt_commands.h"
 
 #include "bill_fixture.h"
+#include "command_output.h"
+#include "kot_header.h"
 #include "posctl_command.h"
 
 #include "core/utils/run_task.h"
@@ -9,14 +11,8 @@
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/raw_test_page.h"
 #include "features/hardware/data/receipt_print_preparation.h"
-#include "features/hardware/data/receipt_texts.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QSaveFile>
 
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -26,8 +22,6 @@ namespace posctl {
 namespace {
 
 using namespace morvado;
-
-constexpr int kWriteFailed = 1;
 
 class UsageError : public std::runtime_error {
  public:
@@ -95,40 +89,9 @@ PrintOptions parseOptions(const std::vector<std::string>& arguments, Accepted ac
   return options;
 }
 
-int write(const QByteArray& bytes, const std::optional<std::string>& output, const char* command) {
-  if (!output) {
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    return std::fflush(stdout) == 0 ? kSucceeded : kWriteFailed;
-  }
-  QSaveFile file(QString::fromStdString(*output));
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    std::cerr << "posctl " << command << ": " << *output << " cannot be written (" << file.errorString().toStdString()
-              << ")\n";
-    return kWriteFailed;
-  }
-  return kSucceeded;
-}
-
-// The logo and the raster page are drawn with Qt's painting, off any screen.
-std::unique_ptr<QGuiApplication> offscreenApplication() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "posctl";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-BillFixture readFixture(const std::string& path) {
-  BillFixture fixture = readBillFixture(QString::fromStdString(path));
-  if (fixture.shop.logoPath && !fixture.shop.logoPath->isEmpty()) {
-    fixture.shop.logoPath = QFileInfo(QString::fromStdString(path)).dir().filePath(*fixture.shop.logoPath);
-  }
-  return fixture;
-}
-
 int runEscpos(const std::vector<std::string>& arguments) {
   const PrintOptions options = parseOptions(arguments, {.fixture = true, .raster = true, .feed = true});
-  const BillFixture fixture = readFixture(*options.fixture);
+  const BillFixture fixture = readBillFixture(QString::fromStdString(*options.fixture));
   const auto application = offscreenApplication();
   RawReceiptJob job{
       .bill = fixture.bill,
@@ -145,28 +108,22 @@ int runEscpos(const std::vector<std::string>& arguments) {
   };
   const QByteArray bytes = runTaskToCompletion(options.raster ? buildRasterReceiptBytes(std::move(job))
                                                               : buildRawReceiptBytes(std::move(job)));
-  return write(bytes, options.output, "escpos");
+  return writeOutput(bytes, options.output, "escpos");
 }
 
 int runKot(const std::vector<std::string>& arguments) {
   const PrintOptions options = parseOptions(arguments, {.fixture = true});
-  const BillFixture fixture = readFixture(*options.fixture);
-  const Bill& bill = fixture.bill;
-  QStringList header{receiptBillNumberLabel(bill)};
-  if (bill.tableLabel && !bill.tableLabel->isEmpty()) header << QStringLiteral("Table: ") + *bill.tableLabel;
-  if (bill.orderType && !bill.orderType->isEmpty()) header << QStringLiteral("Type: ") + receiptOrderTypeLabel(*bill.orderType);
-  if (bill.staffName && !bill.staffName->isEmpty()) header << QStringLiteral("By: ") + *bill.staffName;
-  std::vector<KotLine> lines;
-  for (const BillItem& item : fixture.items) lines.push_back({.name = item.itemName, .qty = item.quantity});
-  const QByteArray bytes = formatKot(options.autoCut, header, lines, options.paperWidthMm, fixture.shop,
-                                     QStringLiteral("KITCHEN ORDER"), bill.billDateTime);
-  return write(bytes, options.output, "kot");
+  const BillFixture fixture = readBillFixture(QString::fromStdString(*options.fixture));
+  const QByteArray bytes = formatKot(options.autoCut, kotHeaderLines(fixture.bill), kotLines(fixture.items),
+                                     options.paperWidthMm, fixture.shop, QStringLiteral("KITCHEN ORDER"),
+                                     fixture.bill.billDateTime);
+  return writeOutput(bytes, options.output, "kot");
 }
 
 int runTestPage(const std::vector<std::string>& arguments) {
   const PrintOptions options = parseOptions(arguments, {.at = true});
   const QDateTime at = options.at.value_or(QDateTime::currentDateTime());
-  return write(getTestPrintBytes(options.autoCut, options.paperWidthMm, at), options.output, "test-page");
+  return writeOutput(getTestPrintBytes(options.autoCut, options.paperWidthMm, at), options.output, "test-page");
 }
 
 template <int (*Run)(const std::vector<std::string>&)>

@@ -37,19 +37,27 @@ QImage pageImage(const vitrail::EncodableValue& page) {
 
 }  // namespace
 
-Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
-                                  RasterOptions options) {
+Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, double dpi) {
   PlatformChannel channel(std::move(messenger), "morvado/pdf_printing");
   vitrail::EncodableMap arguments;
   arguments.emplace("doc", vitrail::EncodableBytes(pdf.begin(), pdf.end()));
-  arguments.emplace("dpi", options.bleSafeRaster ? kBleSafeDpi : kPrinterDpi);
+  arguments.emplace("dpi", dpi);
   vitrail::EncodableValue answer = co_await channel.invokeMethod("rasterPdf", std::move(arguments));
-  co_return co_await runInBackground([answer = std::move(answer), paperWidthPx, options] {
+  co_return co_await runInBackground([answer = std::move(answer)] {
     const auto* pages = answer.as<vitrail::EncodableList>();
     if (pages == nullptr) throw std::runtime_error("The PDF plugin gave no pages.");
-    RasterJob job{.paperWidthPx = paperWidthPx, .options = options};
-    for (const vitrail::EncodableValue& page : *pages) job.pages.push_back(pageImage(page));
-    return processPages(job);
+    std::vector<QImage> images;
+    for (const vitrail::EncodableValue& page : *pages) images.push_back(pageImage(page));
+    return images;
+  });
+}
+
+Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
+                                  RasterOptions options) {
+  std::vector<QImage> pages =
+      co_await rasterisePdfPages(std::move(messenger), std::move(pdf), options.bleSafeRaster ? kBleSafeDpi : kPrinterDpi);
+  co_return co_await runInBackground([pages = std::move(pages), paperWidthPx, options] {
+    return processPages({.pages = pages, .paperWidthPx = paperWidthPx, .options = options});
   });
 }
 

@@ -14,9 +14,12 @@
 #include <QByteArray>
 
 #include <memory>
+#include <vector>
 
 namespace morvado {
 
+// The pages as the plugin draws them at `dpi`, for the screen or the printer.
+Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, double dpi);
 Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
                                   RasterOptions options = {});
 

@@ -1,0 +1,57 @@
+// Price labels of catalogue items as PDFs: one page of the label's size per
+// copy, or an A4 sheet of stickers in a grid. Each label holds the item's
+// name, its price, a Code 128, EAN-13 or QR symbol of its code (its name when
+// it has none) and the code itself.
+//
+//   QByteArray pdf = co_await LabelPrintService::generateLabel(LabelBarcodeType::code128, "₹", item.code,
+//                                                              item.name, LabelSize::medium, 3, item.price);
+//
+// An EAN-13 label refuses a code that is not 12 or 13 digits (or 13 with a
+// wrong check digit) with LabelCodeError: padding or cutting it would print a
+// barcode that scans as another code and never finds the item.
+#pragma once
+
+#include "core/database/generated/items_table.h"
+#include "core/utils/task.h"
+#include "features/hardware/data/label_size.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace morvado {
+
+class LabelCodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LabelSheetEntry {
+  Item item;
+  int count = 0;  // stickers of this item
+};
+
+class LabelPrintService {
+ public:
+  // For EAN-13 the digits alone, left-padded with "0" or cut to twelve (the
+  // symbol adds the check digit); other data unchanged.
+  static QString sanitizeBarcodeData(const QString& data, bool ean = false);
+
+  static Task<QByteArray> generateLabel(LabelBarcodeType barcodeType, QString currencySymbol,
+                                        std::optional<QString> code, QString name, LabelSize size, int copies,
+                                        double price);
+  static Task<QByteArray> generateA4StickerSheet(LabelBarcodeType barcodeType, QString currencySymbol,
+                                                 std::vector<LabelSheetEntry> entries, LabelSize size);
+
+  // The same on the calling thread.
+  static QByteArray labelPdf(LabelBarcodeType barcodeType, const QString& currencySymbol,
+                             const std::optional<QString>& code, const QString& name, LabelSize size, int copies,
+                             double price);
+  static QByteArray stickerSheetPdf(LabelBarcodeType barcodeType, const QString& currencySymbol,
+                                    const std::vector<LabelSheetEntry>& entries, LabelSize size);
+};
+
+}  // namespace morvado

@@ -1,0 +1,248 @@
+#include "features/hardware/data/pdf_receipt_rows.h"
+
+#include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/receipt_amounts.h"
+#include "features/hardware/data/receipt_columns.h"
+#include "features/hardware/data/receipt_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace morvado {
+
+namespace {
+
+constexpr double kCellGap = 4;
+constexpr double kFixedColumnBase = 28;
+constexpr double kLogoSpaceBelow = 4;
+
+bool isNarrow(int paperWidthMm) { return paperWidthMm <= 58; }
+
+// The shown columns in print order: item, quantity, price, tax, total.
+enum class Column { item, qty, price, tax, total };
+
+std::vector<Column> shownColumns(const ReceiptColumnSettings& columns) {
+  std::vector<Column> shown{Column::item};
+  if (columns.showQty) shown.push_back(Column::qty);
+  if (columns.showPrice) shown.push_back(Column::price);
+  if (columns.showTax) shown.push_back(Column::tax);
+  shown.push_back(Column::total);
+  return shown;
+}
+
+// The shown columns' widths. Narrow paper: exactly the raw receipt's widths.
+// Wider: quantity as the raw receipt's, price and tax of a fixed width, the
+// item 5 and the total 3 parts of the rest; no amount column narrower than
+// the widest text it holds, so no amount is cut.
+std::vector<double> columnWidths(int paperWidthMm, const ReceiptColumnSettings& columns,
+                                 const std::vector<double>& widestTexts) {
+  const std::vector<Column> shown = shownColumns(columns);
+  std::vector<double> widths = receiptColumnWidthsPt(paperWidthMm, columns);
+  if (isNarrow(paperWidthMm)) return widths;
+  const double fixedWidth = std::round(paperMmToPixels(paperWidthMm) / 576.0 * kFixedColumnBase);
+  const auto widest = [&](std::size_t i) { return i < widestTexts.size() ? widestTexts[i] : 0.0; };
+  double free = receiptContentWidthPt(paperWidthMm) - kCellGap * double(shown.size() - 1);
+  for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
+    widths[i] = std::max(shown[i] == Column::qty ? widths[i] : fixedWidth, widest(i));
+    free -= widths[i];
+  }
+  widths.back() = std::max(free * 3 / 8, widest(shown.size() - 1));
+  widths.front() = std::max(0.0, free - widths.back());
+  return widths;
+}
+
+// Cells of one row, texts in the shown columns' order.
+std::vector<PdfCell> columnCells(const std::vector<double>& widths, const QStringList& texts) {
+  std::vector<PdfCell> cells;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    cells.push_back({.text = texts.value(qsizetype(i)), .width = widths[i],
+                     .align = i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+  }
+  return cells;
+}
+
+QStringList columnTitles(const ReceiptColumnSettings& columns) {
+  QStringList titles{columns.itemHeader};
+  if (columns.showQty) titles << columns.qtyHeader;
+  if (columns.showPrice) titles << columns.priceHeader;
+  if (columns.showTax) titles << columns.taxHeader;
+  titles << columns.totalHeader;
+  return titles;
+}
+
+double columnGap(int paperWidthMm) { return isNarrow(paperWidthMm) ? 0 : kCellGap; }
+
+class ReceiptRows {
+ public:
+  ReceiptRows(const PdfReceiptJob& job, const PdfFontPair& fonts, PdfRollRows& rows)
+      : job_(job), fonts_(fonts), rows_(rows), mm_(job.paperWidthMm) {
+    std::vector<double> widest(shownColumns(columns()).size(), 0.0);
+    const auto measure = [&](const QStringList& texts, const QFont& textFont) {
+      for (qsizetype i = 1; i < texts.size(); ++i) {
+        widest[std::size_t(i)] = std::max(widest[std::size_t(i)], rows_.textWidth(texts[i], textFont));
+      }
+    };
+    measure(columnTitles(columns()), font(9, true));
+    for (const BillItem& item : job_.items) measure(amountTexts(item, QString()), font(10));
+    widths_ = columnWidths(mm_, columns(), widest);
+  }
+
+  void build(const QImage& logo) {
+    header(logo);
+    billLines();
+    addReceiptRule(rows_);
+    rows_.cells(columnCells(widths_, columnTitles(columns())), font(9, true), columnGap(mm_));
+    addReceiptRule(rows_);
+    items();
+    addReceiptRule(rows_);
+    summary();
+    closing();
+  }
+
+ private:
+  const ReceiptColumnSettings& columns() const { return job_.format.columns; }
+  QFont font(double base, bool bold = false) const { return fonts_.font(receiptFontSize(mm_, base), bold); }
+  void info(const QString& text) { rows_.paragraph(text, font(9), Qt::AlignLeft); }
+
+  QString money(double amount, bool isGrandTotal = false, bool showDecimals = true) const {
+    return receiptMoney(job_.currencySymbol, job_.currencySymbolTotalOnly, amount, isGrandTotal, showDecimals);
+  }
+
+  void header(const QImage& logo) {
+    if (!logo.isNull()) {
+      rows_.image(logo, receiptFontSize(mm_, 44));
+      rows_.space(kLogoSpaceBelow);
+    }
+    const ShopProfile& profile = job_.profile;
+    const QString name = profile.shopName.isEmpty() ? QStringLiteral("Cartello Store") : profile.shopName;
+    rows_.paragraph(name, font(14, true), Qt::AlignHCenter);
+    if (!profile.address.isEmpty()) rows_.paragraph(profile.address, font(9), Qt::AlignHCenter);
+    QStringList contact;
+    if (!profile.phone.isEmpty()) contact << QStringLiteral("Tel: ") + profile.phone;
+    if (!profile.taxId.isEmpty()) contact << receiptTaxIdLabel(profile.taxId, job_.bill);
+    if (!contact.isEmpty()) rows_.paragraph(contact.join(QStringLiteral(" | ")), font(9), Qt::AlignHCenter);
+    addReceiptRule(rows_);
+  }
+
+  void billLines() {
+    const Bill& bill = job_.bill;
+    if (const std::optional<QString> single = receiptBillDateSingleLine(bill, mm_)) {
+      info(*single);
+    } else {
+      info(formatReceiptDateTime(bill.billDateTime));
+      info(receiptBillNumberLabel(bill));
+    }
+    for (const QString& line : receiptContextLines(bill)) info(line);
+    const QString customer = bill.customerName.value_or(QString()).trimmed();
+    if (!customer.isEmpty()) info(QStringLiteral("Name: ") + customer);
+    if (bill.customerPhone && !bill.customerPhone->isEmpty()) info(QStringLiteral("Phone: ") + *bill.customerPhone);
+  }
+
+  void items() {
+    if (!job_.format.categoryWise) {
+      for (const BillItem& item : job_.items) itemRow(item);
+      return;
+    }
+    for (const ReceiptCategoryGroup& group : groupBillItemsByCategory(job_.items, job_.categoryNameByItemId)) {
+      rows_.paragraph(QLatin1Char('[') + group.category + QLatin1Char(']'), font(10, true), Qt::AlignHCenter);
+      for (const BillItem& item : group.items) itemRow(item);
+      addReceiptRule(rows_);
+    }
+  }
+
+  QStringList amountTexts(const BillItem& item, const QString& name) const {
+    const bool decimals = columns().showItemDecimals;
+    QStringList texts{name};
+    if (columns().showQty) texts << formatReceiptQty(item.quantity);
+    if (columns().showPrice) texts << money(item.itemPrice, false, decimals);
+    if (columns().showTax) texts << money(billItemTax(item), false, decimals);
+    texts << money(item.total, false, decimals);
+    return texts;
+  }
+
+  void itemRow(const BillItem& item) {
+    const QString name = truncateReceiptItemName(item.itemName, mm_, columns());
+    // Narrow paper with amounts: the name on a line of its own above them.
+    const bool nameAbove = isNarrow(mm_) && (columns().showPrice || columns().showTax);
+    if (nameAbove) rows_.cells({{.text = name, .parts = 1}}, font(10), 0);
+    rows_.cells(columnCells(widths_, amountTexts(item, nameAbove ? QString() : name)), font(10), columnGap(mm_));
+    if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
+      rows_.paragraph(receiptHsnLine(item.hsnCode->trimmed()), font(8), Qt::AlignLeft);
+    }
+  }
+
+  // Narrow paper: the amount under the line totals; wider: at the right edge.
+  void summaryLine(const QString& label, const QString& value, const QFont& lineFont) {
+    if (!isNarrow(mm_)) {
+      rows_.leftRight(label, value, lineFont);
+      return;
+    }
+    const double labelWidth = std::accumulate(widths_.begin(), widths_.end() - 1, 0.0);
+    rows_.cells({{.text = label, .width = labelWidth}, {.text = value, .width = widths_.back(), .align = Qt::AlignRight}},
+                lineFont, 0);
+  }
+
+  void summary() {
+    const Bill& bill = job_.bill;
+    if (columns().showPrice || columns().showTaxLine) {
+      summaryLine(QStringLiteral("Subtotal:"), money(bill.totalAmount - bill.taxAmount + bill.discountAmount), font(10));
+      if (bill.discountAmount > 0) {
+        summaryLine(QStringLiteral("Discount:"), QLatin1Char('-') + money(bill.discountAmount), font(10));
+      }
+      if (columns().showTaxLine && bill.taxAmount > 0) {
+        for (const ReceiptTaxRow& row : receiptTaxLines(bill, job_.profile.taxId)) {
+          summaryLine(row.label, money(row.amount), font(10));
+        }
+      }
+      addReceiptRule(rows_);
+    }
+    if (job_.format.showItemCount) {
+      summaryLine(job_.format.itemCountLabel + QLatin1Char(':'), formatReceiptQty(billTotalUnits(job_.items)), font(10));
+    }
+    summaryLine(columns().totalHeader.toUpper() + QLatin1Char(':'), money(bill.totalAmount, true), font(13, true));
+    addReceiptRule(rows_);
+  }
+
+  void closing() {
+    info(receiptPaymentLine(job_.bill.paymentMode));
+    for (const QString& footer : job_.footerLines) {
+      if (!footer.trimmed().isEmpty()) rows_.paragraph(footer, font(10), Qt::AlignHCenter);
+    }
+  }
+
+  const PdfReceiptJob& job_;
+  const PdfFontPair& fonts_;
+  PdfRollRows& rows_;
+  const int mm_;
+  std::vector<double> widths_;
+};
+
+}  // namespace
+
+double receiptFontSize(int paperWidthMm, double base) {
+  const double step = paperWidthMm <= 58 ? 1.0 : paperWidthMm <= 80 ? 1.08 : 1.28;
+  return base * paperMmToFontScale(paperWidthMm) * step;
+}
+
+QString receiptMoney(const QString& symbol, bool totalOnly, double amount, bool isGrandTotal, bool showDecimals) {
+  const QString text = formatReceiptAmount(amount, showDecimals);
+  return totalOnly && !isGrandTotal ? text : symbol + text;
+}
+
+void addReceiptRule(PdfRollRows& rows) { rows.rule(0.6, 2, 2); }
+
+void addReceiptColumnHeader(PdfRollRows& rows, const PdfFontPair& fonts, int paperWidthMm,
+                            const ReceiptColumnSettings& columns) {
+  const QFont font = fonts.font(receiptFontSize(paperWidthMm, 9), true);
+  const QStringList titles = columnTitles(columns);
+  std::vector<double> widest;
+  for (const QString& title : titles) widest.push_back(rows.textWidth(title, font));
+  rows.cells(columnCells(columnWidths(paperWidthMm, columns, widest), titles), font, columnGap(paperWidthMm));
+}
+
+QByteArray renderReceiptPdf(const PdfReceiptJob& job, const PdfFontPair& fonts, const QImage& logo) {
+  return buildRollPdf(job.paperWidthMm, [&](PdfRollRows& rows) { ReceiptRows(job, fonts, rows).build(logo); });
+}
+
+}  // namespace morvado

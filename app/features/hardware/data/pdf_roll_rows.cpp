@@ -1,0 +1,126 @@
+#include "features/hardware/data/pdf_roll_rows.h"
+
+#include "features/hardware/data/paper_geometry.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPdfWriter>
+
+#include <algorithm>
+
+namespace morvado {
+
+namespace {
+
+constexpr double kMargin = 2;
+constexpr double kSpaceAfterRows = 10;
+constexpr double kPrinterDpi = 203;
+constexpr double kUnbounded = 1e7;
+
+int textFlags(Qt::Alignment align, bool wraps) {
+  return int(align | Qt::AlignTop) | (wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
+}  // namespace
+
+double PdfRollRows::lineHeight(const QFont& font) const { return QFontMetricsF(font, metrics_).height(); }
+
+double PdfRollRows::textWidth(const QString& text, const QFont& font) const {
+  return QFontMetricsF(font, metrics_).horizontalAdvance(text);
+}
+
+void PdfRollRows::add(double height, std::function<void(QPainter&, double top)> draw) {
+  const double top = height_;
+  painters_.push_back([draw = std::move(draw), top](QPainter& painter) { draw(painter, top); });
+  height_ += height;
+}
+
+void PdfRollRows::paragraph(const QString& text, const QFont& font, Qt::Alignment align) {
+  cells({{.text = text, .parts = 1, .align = align, .wraps = true}}, font, 0);
+}
+
+void PdfRollRows::cells(std::vector<PdfCell> cells, const QFont& font, double gap) {
+  double fixed = gap * double(cells.empty() ? 0 : cells.size() - 1);
+  double parts = 0;
+  for (const PdfCell& cell : cells) {
+    fixed += cell.parts > 0 ? 0 : cell.width;
+    parts += cell.parts;
+  }
+  const double free = std::max(0.0, width_ - fixed);
+  const QFontMetricsF metrics(font, metrics_);
+  double height = metrics.height();
+  for (PdfCell& cell : cells) {
+    if (cell.parts > 0) cell.width = free * cell.parts / parts;
+    if (cell.wraps && !cell.text.isEmpty()) {
+      const QRectF bounds(0, 0, cell.width, kUnbounded);
+      height = std::max(height, metrics.boundingRect(bounds, textFlags(cell.align, true), cell.text).height());
+    }
+  }
+  add(height, [cells = std::move(cells), font, gap, height](QPainter& painter, double top) {
+    painter.setFont(font);
+    double left = 0;
+    for (const PdfCell& cell : cells) {
+      const QRectF box(left, top, cell.width, height);
+      painter.save();
+      painter.setClipRect(box);
+      painter.drawText(box, textFlags(cell.align, cell.wraps), cell.text);
+      painter.restore();
+      left += cell.width + gap;
+    }
+  });
+}
+
+void PdfRollRows::leftRight(const QString& label, const QString& value, const QFont& font) {
+  add(lineHeight(font), [label, value, font, width = width_](QPainter& painter, double top) {
+    painter.setFont(font);
+    const QRectF line(0, top, width, kUnbounded);
+    painter.drawText(line, textFlags(Qt::AlignLeft, false), label);
+    painter.drawText(line, textFlags(Qt::AlignRight, false), value);
+  });
+}
+
+void PdfRollRows::rule(double thickness, double spaceAbove, double spaceBelow, double band) {
+  const double bandHeight = std::max(band, thickness);
+  add(spaceAbove + bandHeight + spaceBelow, [=, width = width_](QPainter& painter, double top) {
+    const double y = top + spaceAbove + (bandHeight - thickness) / 2;
+    painter.fillRect(QRectF(0, y, width, thickness), Qt::black);
+  });
+}
+
+void PdfRollRows::space(double points) { height_ += points; }
+
+void PdfRollRows::image(const QImage& picture, double height) {
+  const QSizeF size = QSizeF(picture.size()).scaled(QSizeF(width_, height), Qt::KeepAspectRatio);
+  add(height, [picture, size, width = width_](QPainter& painter, double top) {
+    painter.drawImage(QRectF((width - size.width()) / 2, top, size.width(), size.height()), picture);
+  });
+}
+
+void PdfRollRows::paint(QPainter& painter) const {
+  for (const auto& draw : painters_) draw(painter);
+}
+
+double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kPrinterDpi; }
+
+QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(72);  // painter units are points
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  const double pageWidth = rollPdfPageWidth(paperWidthMm);
+  PdfRollRows rows(&writer, pageWidth - 2 * kMargin);
+  fill(rows);
+  const double pageHeight = kMargin + rows.height() + kSpaceAfterRows + kMargin;
+  writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  QPainter painter(&writer);
+  painter.setPen(Qt::black);
+  painter.translate(kMargin, kMargin);
+  rows.paint(painter);
+  painter.end();
+  return bytes;
+}
+
+}  // namespace morvado
