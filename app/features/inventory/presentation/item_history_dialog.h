@@ -2,11 +2,15 @@
 // it is open.
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "core/utils/task.h"
+#endif
+
 #include "core/database/generated/items_table.h"
 #include "core/database/generated/stock_movements_table.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
-#include "core/utils/task.h"
 
 #include <QDialog>
 

@@ -3,8 +3,12 @@
 //   std::optional<Item> picked = co_await pickItem(this, dishes, "Recipe for which item?");
 #pragma once
 
-#include "core/database/generated/items_table.h"
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
 #include "core/utils/task.h"
+#endif
+
+#include "core/database/generated/items_table.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -5,10 +5,14 @@
 //   spawn(showRecipeEditor(this, &container, dish, items));
 #pragma once
 
-#include "core/database/generated/items_table.h"
-#include "core/providers/provider_container.h"
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
 #include "core/utils/task.h"
 #include "features/inventory/data/recipe_repository.h"
+#endif
+
+#include "core/database/generated/items_table.h"
+#include "core/providers/provider_container.h"
 
 #include <QDialog>
 #include <QPointer>

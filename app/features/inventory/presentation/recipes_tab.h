@@ -2,9 +2,13 @@
 // its cost and margin, and how many portions the stock allows.
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "core/utils/task.h"
+#endif
+
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
-#include "core/utils/task.h"
 #include "features/inventory/data/recipe.h"
 #include "core/utils/currency.h"
 

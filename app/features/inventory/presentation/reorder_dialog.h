@@ -3,8 +3,12 @@
 // items with the quantities typed (0 for a text that is no number).
 #pragma once
 
-#include "core/database/generated/items_table.h"
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
 #include "features/purchases/data/purchase_order_repository.h"
+#endif
+
+#include "core/database/generated/items_table.h"
 
 #include <QDialog>
 

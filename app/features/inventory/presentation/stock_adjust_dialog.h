@@ -6,10 +6,14 @@
 //   spawn(showStockAdjustDialog(this, container, item));
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "core/utils/task.h"
+#endif
+
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
-#include "core/utils/task.h"
 #include "features/inventory/data/stock_movement_type.h"
 
 #include <QDialog>

@@ -2,9 +2,13 @@
 // of all, each with its item's name.
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "features/inventory/data/stock_screen_queries.h"
+#endif
+
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
-#include "features/inventory/data/stock_screen_queries.h"
 
 #include <QWidget>
 

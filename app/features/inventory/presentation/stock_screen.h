@@ -3,10 +3,14 @@
 // of low stock, the stock list export and the way to the suppliers.
 #pragma once
 
-#include "core/database/generated/items_table.h"
-#include "core/providers/provider_container.h"
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
 #include "core/utils/task.h"
 #include "features/inventory/presentation/reorder_flow.h"
+#endif
+
+#include "core/database/generated/items_table.h"
+#include "core/providers/provider_container.h"
 #include "features/inventory/presentation/stock_filter.h"
 
 #include <QPointer>

@@ -29,13 +29,17 @@ Task<std::int64_t> createIn(Transaction tx, std::int64_t supplierId, OrderQuanti
   co_return orderId;
 }
 
-}  // namespace
-
-Task<std::int64_t> PurchaseOrderRepository::createWithLines(std::int64_t supplierId, OrderQuantities quantities) const {
-  Task<std::int64_t> creating = db_.transaction([supplierId, quantities = std::move(quantities)](Transaction tx) {
+Task<std::int64_t> create(DatabaseExecutor db, std::int64_t supplierId, OrderQuantities quantities) {
+  Task<std::int64_t> creating = db.transaction([supplierId, quantities = std::move(quantities)](Transaction tx) {
     return createIn(std::move(tx), supplierId, quantities);
   });
   co_return co_await std::move(creating);
+}
+
+}  // namespace
+
+Task<std::int64_t> PurchaseOrderRepository::createWithLines(std::int64_t supplierId, OrderQuantities quantities) const {
+  return create(db_, supplierId, std::move(quantities));
 }
 
 }  // namespace morvado

@@ -4,9 +4,13 @@
 //   std::optional<Supplier> supplier = co_await showSupplierPicker(screen, container);
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "core/utils/task.h"
+#endif
+
 #include "core/database/generated/suppliers_table.h"
 #include "core/providers/provider_container.h"
-#include "core/utils/task.h"
 
 #include <QDialog>
 #include <QPointer>

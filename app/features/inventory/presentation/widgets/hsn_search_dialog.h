@@ -5,7 +5,11 @@
 //   std::optional<HsnInfo> picked = co_await HsnSearchDialog::show(this);
 #pragma once
 
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
 #include "core/utils/task.h"
+#endif
+
 #include "features/inventory/data/hsn_codes.h"
 
 #include <QDialog>
