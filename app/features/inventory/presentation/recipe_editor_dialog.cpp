@@ -47,7 +47,9 @@ Task<void> settleRecipeEditorShot(QPointer<QWidget> host, ProviderContainer* con
   const auto dish = std::find_if(items.begin(), items.end(), [dishId](const Item& item) { return item.id == dishId; });
   auto* editor = new RecipeEditorDialog(*container, *dish, items, host);
   editor->setWindowFlags(Qt::Widget);
-  host->layout()->addWidget(editor);
+  auto* column = static_cast<QVBoxLayout*>(host->layout());
+  column->addWidget(editor, 0, Qt::AlignLeft | Qt::AlignTop);
+  column->addStretch();
   editor->show();
   co_await untilShown(*container, [editor = QPointer(editor)] { return !editor || editor->loaded(); });
 }

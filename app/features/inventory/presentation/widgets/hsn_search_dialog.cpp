@@ -54,6 +54,8 @@ HsnSearchDialog::HsnSearchDialog(QWidget* parent) : QDialog(parent), results_(hs
 
   stack_ = new QStackedLayout;
   list_ = new QListWidget(this);
+  list_->setWordWrap(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); padding: 6px; }"));
   noMatch_ = new QLabel(QStringLiteral("No matching HSN codes found."), this);
   noMatch_->setAlignment(Qt::AlignCenter);
