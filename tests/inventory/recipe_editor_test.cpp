@@ -49,8 +49,7 @@ TEST_F(RecipeEditorTest, ARecipeSavedComesBackWithItsCostMarginAndPortions) {
   type(editor->quantityField(milk), "0.1");
   type(editor->quantityField(sugar), "0.05");
   // 0.1 × 50 + 0.05 × 40 = 7 of a price of 20: 65 %.
-  EXPECT_EQ(editor->costText(),
-            "Ingredient cost " + money(7) + " · selling price " + money(20) + " · margin 65%");
+  EXPECT_EQ(editor->costText(), "Ingredient cost " + money(7) + " · selling price " + money(20) + " · margin 65%");
   editor->save();
   ASSERT_EVENTUALLY(editor->result() == QDialog::Accepted);
 

@@ -46,7 +46,8 @@ TEST(ReorderSuggestion, OrdersUpToTwiceTheLevelInTheItemsUnit) {
 class ReorderFlowTest : public StockScreenTest {
  protected:
   ReorderFlowTest() {
-    screen = new StockScreen(container, std::nullopt, [this](const QString& to) { pushed << to; }, &host);
+    screen = new StockScreen(
+        container, std::nullopt, [this](const QString& to) { pushed << to; }, &host);
     screen->show();
   }
   std::int64_t addSupplier(const QString& name, bool active = true) {

@@ -162,8 +162,8 @@ TEST_F(StockAdjustDialogTest, ItemHistoryListsTheItemsMovementsNewestFirst) {
 
   await(StockLedger::adjust(*db, {.itemId = id, .delta = 1.5, .type = StockMovementType::stockIn}));
   await(StockLedger::adjust(*db, {.itemId = other, .delta = 1, .type = StockMovementType::stockIn}));
-  await(StockLedger::adjust(*db, {.itemId = id, .delta = -0.5, .type = StockMovementType::damage,
-                                  .note = QStringLiteral("Spilt")}));
+  await(StockLedger::adjust(
+      *db, {.itemId = id, .delta = -0.5, .type = StockMovementType::damage, .note = QStringLiteral("Spilt")}));
   ASSERT_EVENTUALLY_EQ(empty->findChildren<MovementTile*>().size(), 2u);
   const QList<MovementTile*> tiles = empty->findChildren<MovementTile*>();
   EXPECT_EQ(tiles[0]->findChild<QLabel*>("movementTitle")->text(), "Damaged / expired");

@@ -77,14 +77,13 @@ class StockScreenTest : public ::testing::Test {
     return await(db->insert(db->categories(), CategoriesCompanion::insert(name)));
   }
   std::int64_t addItem(const StockItem& wanted) {
-    return await(db->insert(
-        db->items(), ItemsCompanion::insert(wanted.name, wanted.categoryId, wanted.price,
-                                            {.code = wanted.code,
-                                             .stockQty = wanted.stock,
-                                             .unlimitedStock = wanted.unlimited,
-                                             .sellUnit = wanted.sellUnit,
-                                             .costPrice = wanted.costPrice,
-                                             .lowStockThreshold = wanted.lowStockThreshold})));
+    return await(db->insert(db->items(), ItemsCompanion::insert(wanted.name, wanted.categoryId, wanted.price,
+                                                                {.code = wanted.code,
+                                                                 .stockQty = wanted.stock,
+                                                                 .unlimitedStock = wanted.unlimited,
+                                                                 .sellUnit = wanted.sellUnit,
+                                                                 .costPrice = wanted.costPrice,
+                                                                 .lowStockThreshold = wanted.lowStockThreshold})));
   }
   Item item(std::int64_t id) { return await(db->select(db->items()).where(db->items().id.equals(id)).getSingle()); }
   std::vector<StockMovement> movements() {
@@ -93,7 +92,7 @@ class StockScreenTest : public ::testing::Test {
   QString money(double amount) { return container.read(currencyFormatterProvider).format(amount); }
   QString snackBarText() const {
     return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
-                                                                      : QString();
+                                                                       : QString();
   }
   template <class D>
   static D* openDialog() {

@@ -20,7 +20,8 @@ namespace {
 class StockScreenWidgetTest : public StockScreenTest {
  protected:
   StockScreen* open(std::optional<QString> filter = std::nullopt) {
-    auto* screen = new StockScreen(container, std::move(filter), [this](const QString& to) { pushed << to; }, &host);
+    auto* screen = new StockScreen(
+        container, std::move(filter), [this](const QString& to) { pushed << to; }, &host);
     screen->resize(host.size());
     screen->show();
     return screen;
@@ -151,8 +152,8 @@ TEST(StockCsv, WritesUntrackedAndEmptyItemsByTheirStatusAndQuotesLineBreaks) {
 TEST_F(StockScreenWidgetTest, HistoryListsTheNewestMovementsOfTheChosenKind) {
   const std::int64_t milk = addItem({.name = "Milk", .stock = 10, .sellUnit = "LTR"});
   const std::int64_t gone = addItem({.name = "Gone", .stock = 1});
-  await(StockLedger::adjust(*db, {.itemId = milk, .delta = 2.5, .type = StockMovementType::stockIn,
-                                  .note = QStringLiteral("Delivery")}));
+  await(StockLedger::adjust(
+      *db, {.itemId = milk, .delta = 2.5, .type = StockMovementType::stockIn, .note = QStringLiteral("Delivery")}));
   await(StockLedger::adjust(*db, {.itemId = milk, .delta = -1, .type = StockMovementType::sale, .refId = 12}));
   await(StockLedger::adjust(*db, {.itemId = gone, .delta = 3, .type = StockMovementType::stockIn}));
   await(db->deleteWhere(db->items(), db->items().id.equals(gone)));
@@ -168,7 +169,8 @@ TEST_F(StockScreenWidgetTest, HistoryListsTheNewestMovementsOfTheChosenKind) {
   EXPECT_EQ(tileTexts(1, "movementTitle"), "Milk · Sale");
   EXPECT_EQ(tileTexts(1, "movementChange"), "\u22121");
   EXPECT_EQ(tileTexts(1, "movementBalance"), "→ 11.5");
-  EXPECT_TRUE(tileTexts(1, "movementSubtitle").endsWith(" · Bill #12")) << tileTexts(1, "movementSubtitle").toStdString();
+  EXPECT_TRUE(tileTexts(1, "movementSubtitle").endsWith(" · Bill #12"))
+      << tileTexts(1, "movementSubtitle").toStdString();
   EXPECT_TRUE(tileTexts(2, "movementSubtitle").endsWith(" · Delivery"));
 
   history->kindBox()->setCurrentIndex(history->kindBox()->findText("Sale"));

@@ -20,7 +20,9 @@ QString notEnoughStock(const Item& item) {
          QStringLiteral(" in stock");
 }
 
-bool takesOut(StockMovementType type) { return type == StockMovementType::stockOut || type == StockMovementType::damage; }
+bool takesOut(StockMovementType type) {
+  return type == StockMovementType::stockOut || type == StockMovementType::damage;
+}
 
 Task<std::optional<QString>> saveIn(Transaction tx, StockAdjustment adjustment) {
   Task<std::optional<Item>> reading = tx.select(items()).where(items().id.equals(adjustment.itemId)).getSingleOrNull();

@@ -47,10 +47,10 @@ QStringList itemFields(const Item& item, const std::map<std::int64_t, QString>& 
 }  // namespace
 
 QString stockCsv(const std::vector<Item>& items, const std::map<std::int64_t, QString>& categoryNames) {
-  QStringList rows{csvRow({QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("Category"),
-                           QStringLiteral("Unit"), QStringLiteral("Stock"), QStringLiteral("Low-stock level"),
-                           QStringLiteral("Cost price"), QStringLiteral("Stock value (cost)"),
-                           QStringLiteral("Status")})};
+  QStringList rows{
+      csvRow({QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("Category"), QStringLiteral("Unit"),
+              QStringLiteral("Stock"), QStringLiteral("Low-stock level"), QStringLiteral("Cost price"),
+              QStringLiteral("Stock value (cost)"), QStringLiteral("Status")})};
   for (const Item& item : items) rows << csvRow(itemFields(item, categoryNames));
   return rows.join(QStringLiteral("\r\n"));
 }

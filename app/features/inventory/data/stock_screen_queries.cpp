@@ -27,7 +27,9 @@ SelectQuery<ItemsTable> activeItemsQuery(DatabaseExecutor db) {
 
 }  // namespace
 
-Stream<std::vector<Item>> watchActiveItemsByName(DatabaseExecutor db) { return activeItemsQuery(std::move(db)).watch(); }
+Stream<std::vector<Item>> watchActiveItemsByName(DatabaseExecutor db) {
+  return activeItemsQuery(std::move(db)).watch();
+}
 
 Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db) { return activeItemsQuery(std::move(db)).get(); }
 

@@ -52,7 +52,9 @@ inline const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<M
 
 inline const ProviderFamily<std::int64_t, StreamProvider<std::vector<StockMovement>>> itemMovementsProvider{
     "itemMovementsProvider",
-    [](Ref& ref, const std::int64_t& itemId) { return StockLedger::watchForItem(*ref.watch(appDatabaseProvider), itemId); },
+    [](Ref& ref, const std::int64_t& itemId) {
+      return StockLedger::watchForItem(*ref.watch(appDatabaseProvider), itemId);
+    },
     Disposal::AutoDispose};
 
 inline const StreamProvider<std::vector<Category>> allCategoriesProvider{

@@ -48,10 +48,7 @@ ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QW
   showMovements({});
   movements_ = container.listen(
       itemMovementsProvider(item_.id),
-      [this](const AsyncValue<std::vector<StockMovement>>& value) {
-        showMovements(value.valueOr({}));
-      },
-      true);
+      [this](const AsyncValue<std::vector<StockMovement>>& value) { showMovements(value.valueOr({})); }, true);
 }
 
 void ItemHistoryDialog::showMovements(const std::vector<StockMovement>& movements) {

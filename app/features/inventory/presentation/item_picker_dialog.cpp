@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/item_picker_dialog.h"
 
+#include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/sell_unit.h"
 #include "features/inventory/presentation/modal_dialog.h"
@@ -49,7 +50,9 @@ ItemPickerDialog::ItemPickerDialog(std::vector<Item> items, const QString& title
   inner->setContentsMargins(0, 0, 0, 0);
   search_ = new QLineEdit(content);
   search_->setPlaceholderText(QStringLiteral("Search items"));
-  search_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+  search_->addAction(
+      materialIcon(QStringLiteral("search"), 18, IconStyle::filled, palette().color(QPalette::PlaceholderText)),
+      QLineEdit::LeadingPosition);
   inner->addWidget(search_);
   stack_ = new QStackedLayout;
   list_ = new QListWidget(content);

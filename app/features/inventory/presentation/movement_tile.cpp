@@ -25,7 +25,8 @@ SellUnit unitOf(const std::optional<Item>& item) {
 }
 
 QString subtitleOf(const StockMovement& movement) {
-  QStringList parts{QLocale(QLocale::English).toString(movement.createdAt.toLocalTime(), QStringLiteral("dd MMM, hh:mm AP"))};
+  QStringList parts{
+      QLocale(QLocale::English).toString(movement.createdAt.toLocalTime(), QStringLiteral("dd MMM, hh:mm AP"))};
   if (const QString reference = movementReferenceText(movement); !reference.isEmpty()) parts << reference;
   if (movement.note && !movement.note->isEmpty()) parts << *movement.note;
   if (movement.staffName && !movement.staffName->isEmpty()) parts << QStringLiteral("by ") + *movement.staffName;
@@ -78,8 +79,7 @@ MovementTile::MovementTile(const StockMovement& movement, const std::optional<It
   row->addWidget(arrow);
 
   const QString kind = StockMovementType::fromStorage(movement.type).label();
-  const QString title =
-      showItemName ? (item ? item->name : QStringLiteral("Deleted item")) + kSeparator + kind : kind;
+  const QString title = showItemName ? (item ? item->name : QStringLiteral("Deleted item")) + kSeparator + kind : kind;
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(label(title, QStringLiteral("movementTitle"), QStringLiteral("font-weight: 600;"), this));
@@ -94,10 +94,10 @@ MovementTile::MovementTile(const StockMovement& movement, const std::optional<It
   amounts->addWidget(label(movementChangeText(movement, item), QStringLiteral("movementChange"),
                            QStringLiteral("font-weight: 700; ") + textColourStyle(colour), this),
                      0, Qt::AlignRight);
-  amounts->addWidget(label(QStringLiteral("→ ") + unitOf(item).formatQty(movement.balanceAfter),
-                           QStringLiteral("movementBalance"),
-                           QStringLiteral("font-size: 11px; ") + textColourStyle(mutedText), this),
-                     0, Qt::AlignRight);
+  amounts->addWidget(
+      label(QStringLiteral("→ ") + unitOf(item).formatQty(movement.balanceAfter), QStringLiteral("movementBalance"),
+            QStringLiteral("font-size: 11px; ") + textColourStyle(mutedText), this),
+      0, Qt::AlignRight);
   row->addLayout(amounts);
 }
 

@@ -134,7 +134,8 @@ RecipeEditorDialog::RecipeEditorDialog(ProviderContainer& container, Item dish, 
   connect(delete_, &QPushButton::clicked, this, &RecipeEditorDialog::deleteRecipe);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &RecipeEditorDialog::save);
-  keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { refresh(); }));
+  keepUntilDestroyed(this,
+                     container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { refresh(); }));
 
   spawn(load(this, &container_, dish_.id));
 }
@@ -206,9 +207,8 @@ void RecipeEditorDialog::addIngredient(const Item& ingredient) {
 }
 
 void RecipeEditorDialog::removeIngredient(std::int64_t ingredientId) {
-  const auto found = std::find_if(rows_.begin(), rows_.end(), [ingredientId](const Row& row) {
-    return row.ingredient.id == ingredientId;
-  });
+  const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                  [ingredientId](const Row& row) { return row.ingredient.id == ingredientId; });
   if (found == rows_.end()) return;
   delete found->widget;
   rows_.erase(found);
@@ -229,9 +229,8 @@ QString RecipeEditorDialog::errorText() const { return error_->text(); }
 std::vector<Item> RecipeEditorDialog::addableItems() const {
   std::vector<Item> addable;
   for (const Item& item : items_) {
-    const bool listed = std::any_of(rows_.begin(), rows_.end(), [&item](const Row& row) {
-      return row.ingredient.id == item.id;
-    });
+    const bool listed =
+        std::any_of(rows_.begin(), rows_.end(), [&item](const Row& row) { return row.ingredient.id == item.id; });
     if (item.id != dish_.id && !listed) addable.push_back(item);
   }
   return addable;

@@ -79,6 +79,7 @@ class RecipeEditorDialog : public QDialog {
   QPushButton* save_;
 };
 
-Task<void> showRecipeEditor(QPointer<QWidget> context, ProviderContainer* container, Item dish, std::vector<Item> items);
+Task<void> showRecipeEditor(QPointer<QWidget> context, ProviderContainer* container, Item dish,
+                            std::vector<Item> items);
 
 }  // namespace morvado

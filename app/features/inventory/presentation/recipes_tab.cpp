@@ -105,7 +105,8 @@ RecipesTab::RecipesTab(ProviderContainer& container, std::vector<Item> items, bo
                                  rebuild();
                                },
                                true));
-  keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
+  keepUntilDestroyed(this,
+                     container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
 }
 
 void RecipesTab::setItems(std::vector<Item> items, bool isDark) {
@@ -175,8 +176,8 @@ void RecipesTab::rebuild() {
     column->addWidget(none);
   }
   for (const Recipe& recipe : recipes_) {
-    auto* card = new RecipeCard(
-        [this, dish = recipe.item] { spawn(showRecipeEditor(this, &container_, dish, items_)); }, page);
+    auto* card =
+        new RecipeCard([this, dish = recipe.item] { spawn(showRecipeEditor(this, &container_, dish, items_)); }, page);
     card->setProperty("dishId", QVariant::fromValue<qint64>(recipe.item.id));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 14, 10);

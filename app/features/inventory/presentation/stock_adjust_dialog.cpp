@@ -85,7 +85,8 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Item item, QW
   error_->setObjectName(QStringLiteral("error"));
   error_->setWordWrap(true);
   error_->setStyleSheet(textColourStyle(kStockRed));
-  auto* hint = new QLabel(QStringLiteral("To buy from a supplier with cost prices, use a purchase order instead."), this);
+  auto* hint =
+      new QLabel(QStringLiteral("To buy from a supplier with cost prices, use a purchase order instead."), this);
   hint->setWordWrap(true);
   setTextStyle(hint, TextStyle::bodySmall);
   column->addWidget(newStock_);
@@ -123,9 +124,7 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Item item, QW
   quantity_->setFocus();
 }
 
-QPushButton* StockAdjustDialog::chip(StockMovementType type) const {
-  return findChild<QPushButton*>(chipName(type));
-}
+QPushButton* StockAdjustDialog::chip(StockMovementType type) const { return findChild<QPushButton*>(chipName(type)); }
 
 QString StockAdjustDialog::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
 
@@ -177,9 +176,9 @@ Task<void> StockAdjustDialog::write(QPointer<StockAdjustDialog> self, ProviderCo
                                     StockMovementType type, double quantity, QString note) {
   std::optional<QString> refused;
   try {
-    refused = co_await saveStockAdjustment(
-        *container->read(appDatabaseProvider),
-        {.itemId = item.id, .type = type, .quantity = quantity, .note = std::move(note)});
+    refused =
+        co_await saveStockAdjustment(*container->read(appDatabaseProvider),
+                                     {.itemId = item.id, .type = type, .quantity = quantity, .note = std::move(note)});
   } catch (...) {
     // The dialog stays open with what was typed; the failure goes to the log.
     AppLog::w(QStringLiteral("Stock adjustment failed"), std::current_exception());

@@ -12,8 +12,6 @@ inline const QColor kStockOrange{0xED, 0x89, 0x36};
 inline const QColor kStockRed{0xE5, 0x3E, 0x3E};
 
 // "color: #rrggbb;" for a label's style sheet.
-inline QString textColourStyle(const QColor& colour) {
-  return QStringLiteral("color: %1;").arg(colour.name());
-}
+inline QString textColourStyle(const QColor& colour) { return QStringLiteral("color: %1;").arg(colour.name()); }
 
 }  // namespace morvado

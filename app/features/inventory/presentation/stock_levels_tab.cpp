@@ -78,9 +78,13 @@ QWidget* figureTile(const QString& value, const QString& label, const std::optio
 
 }  // namespace
 
-StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter, ItemAction adjust,
-                               ItemAction history, QWidget* parent)
-    : QWidget(parent), container_(container), filter_(filter), adjust_(std::move(adjust)), history_(std::move(history)) {
+StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter, ItemAction adjust, ItemAction history,
+                               QWidget* parent)
+    : QWidget(parent),
+      container_(container),
+      filter_(filter),
+      adjust_(std::move(adjust)),
+      history_(std::move(history)) {
   setObjectName(QStringLiteral("stockLevelsTab"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -104,7 +108,8 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
   auto* noticeTexts = new QVBoxLayout;
   auto* noticeTitle = new QLabel(QStringLiteral("Stock tracking is turned off in Shop profile"), notice_);
   noticeTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  auto* noticeText = new QLabel(QStringLiteral("Stock is still recorded here, but inventory screens hide it."), notice_);
+  auto* noticeText =
+      new QLabel(QStringLiteral("Stock is still recorded here, but inventory screens hide it."), notice_);
   noticeText->setWordWrap(true);
   noticeTexts->addWidget(noticeTitle);
   noticeTexts->addWidget(noticeText);
@@ -119,8 +124,9 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
   search_ = new QLineEdit(page);
   search_->setObjectName(QStringLiteral("stockSearch"));
   search_->setPlaceholderText(QStringLiteral("Search name or code"));
-  search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::filled, palette().color(QPalette::PlaceholderText)),
-                     QLineEdit::LeadingPosition);
+  search_->addAction(
+      materialIcon(QStringLiteral("search"), 18, IconStyle::filled, palette().color(QPalette::PlaceholderText)),
+      QLineEdit::LeadingPosition);
   category_ = new QComboBox(page);
   category_->setObjectName(QStringLiteral("stockCategory"));
   category_->addItem(QStringLiteral("All categories"));
@@ -174,7 +180,8 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
                                },
                                true));
   keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { rebuild(); }));
-  keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
+  keepUntilDestroyed(this,
+                     container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuild(); }));
 }
 
@@ -208,7 +215,8 @@ void StockLevelsTab::showCategories() {
 
 void StockLevelsTab::rebuild() {
   const std::vector<Item> tracked = trackedItems(items_);
-  const auto lowCount = std::count_if(tracked.begin(), tracked.end(), [](const Item& item) { return isLowStock(item); });
+  const auto lowCount =
+      std::count_if(tracked.begin(), tracked.end(), [](const Item& item) { return isLowStock(item); });
   const auto outCount =
       std::count_if(tracked.begin(), tracked.end(), [](const Item& item) { return isOutOfStock(item); });
   double atCost = 0;
@@ -242,7 +250,8 @@ void StockLevelsTab::rebuild() {
   shown_ = filterStockItems(tracked, filter_, search_->text(),
                             category.isValid() ? std::optional<std::int64_t>(category.value<qint64>()) : std::nullopt);
   empty_->setHidden(!shown_.empty());
-  empty_->setText(tracked.empty() ? QStringLiteral("No items with tracked stock yet.") : QStringLiteral("No items match."));
+  empty_->setText(tracked.empty() ? QStringLiteral("No items with tracked stock yet.")
+                                  : QStringLiteral("No items match."));
   const std::size_t untracked = items_.size() - tracked.size();
   untracked_->setHidden(untracked == 0);
   untracked_->setText(QStringLiteral("%1 item(s) have unlimited stock and are not listed.").arg(untracked));
@@ -279,7 +288,8 @@ QWidget* StockLevelsTab::itemCard(const Item& item, QWidget* parent) {
   history->setObjectName(QStringLiteral("historyButton"));
   history->setAutoRaise(true);
   history->setToolTip(QStringLiteral("History"));
-  history->setIcon(materialIcon(QStringLiteral("history"), 20, IconStyle::outlined, palette().color(QPalette::WindowText)));
+  history->setIcon(
+      materialIcon(QStringLiteral("history"), 20, IconStyle::outlined, palette().color(QPalette::WindowText)));
   connect(history, &QToolButton::clicked, this, [this, item] { history_(item); });
   row->addLayout(texts, 1);
   row->addWidget(new StockQtyDisplay(item, dark, card));

@@ -37,8 +37,8 @@ StockQtyDisplay::StockQtyDisplay(const Item& item, bool isDark, QWidget* parent)
   const QColor status = stockStatusColor(item, isDark);
   auto* chip = new QFrame(this);
   chip->setObjectName(QStringLiteral("stockChip"));
-  chip->setStyleSheet(QStringLiteral("#stockChip { background: %1; border-radius: 10px; }")
-                          .arg(rgba(status, isDark ? 0.2 : 0.1)));
+  chip->setStyleSheet(
+      QStringLiteral("#stockChip { background: %1; border-radius: 10px; }").arg(rgba(status, isDark ? 0.2 : 0.1)));
   auto* row = new QHBoxLayout(chip);
   row->setContentsMargins(8, 2, 8, 2);
   row->setSpacing(4);

@@ -96,7 +96,8 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
                                  recipes_->setItems(items_, container_.read(themeModeProvider));
                                },
                                true));
-  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool dark) { recipes_->setItems(items_, dark); }));
+  keepUntilDestroyed(this,
+                     container_.listen(themeModeProvider, [this](bool dark) { recipes_->setItems(items_, dark); }));
 }
 
 void StockScreen::reorder() { spawn(runReorderFlow(this, &container_, trackedItems(items_), push_)); }
@@ -105,7 +106,8 @@ void StockScreen::exportStock() {
   const std::vector<Item> tracked = trackedItems(items_);
   if (tracked.empty() || exporting_) return;
   std::map<std::int64_t, QString> names;
-  for (const Category& category : container_.read(allCategoriesProvider).valueOr({})) names[category.id] = category.name;
+  for (const Category& category : container_.read(allCategoriesProvider).valueOr({}))
+    names[category.id] = category.name;
   exporting_ = true;
   spawn(saveStockList(this, &container_, stockCsv(tracked, names)));
 }

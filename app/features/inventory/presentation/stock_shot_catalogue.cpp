@@ -39,17 +39,20 @@ Task<std::int64_t> addItem(std::shared_ptr<AppDatabase> db, std::int64_t categor
 
 Task<std::int64_t> seedStockShotCatalogue(ProviderContainer& container) {
   const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
-  const std::int64_t pantry = co_await db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Pantry")));
-  const std::int64_t drinks = co_await db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Drinks")));
+  const std::int64_t pantry =
+      co_await db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Pantry")));
+  const std::int64_t drinks =
+      co_await db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Drinks")));
   const std::int64_t milk = co_await addItem(db, pantry, {"Milk", "MLK1", 60, 12, "LTR", 48, false});
   const std::int64_t sugar = co_await addItem(db, pantry, {"Sugar", "SGR1", 50, 1.5, "KGS", 42, false});
   const std::int64_t tea = co_await addItem(db, pantry, {"Tea leaves", "TEA1", 400, 0, "KGS", 320, false});
   co_await addItem(db, pantry, {"Biscuits, cream", "BIS1", 20, 36, "NOS", 14, false});
   const std::int64_t chai = co_await addItem(db, drinks, {"Masala chai", "CHAI", 25, 0, "NOS", 0, true});
-  co_await StockLedger::adjust(*db, {.itemId = milk, .delta = 10, .type = StockMovementType::stockIn,
-                                     .note = QStringLiteral("Morning delivery")});
-  co_await StockLedger::adjust(*db, {.itemId = sugar, .delta = -0.5, .type = StockMovementType::damage,
-                                     .note = QStringLiteral("Wet bag")});
+  co_await StockLedger::adjust(
+      *db,
+      {.itemId = milk, .delta = 10, .type = StockMovementType::stockIn, .note = QStringLiteral("Morning delivery")});
+  co_await StockLedger::adjust(
+      *db, {.itemId = sugar, .delta = -0.5, .type = StockMovementType::damage, .note = QStringLiteral("Wet bag")});
   co_await StockLedger::adjust(*db, {.itemId = tea, .delta = -0.25, .type = StockMovementType::sale, .refId = 41});
   co_await container.read(recipeRepositoryProvider)->save(chai, {{milk, 0.1}, {sugar, 0.01}, {tea, 0.005}});
   co_return chai;

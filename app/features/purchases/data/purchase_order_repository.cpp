@@ -23,7 +23,8 @@ Task<std::int64_t> createIn(Transaction tx, std::int64_t supplierId, OrderQuanti
   for (const auto& [item, quantity] : quantities) {
     if (quantity <= 0) continue;
     Task<std::int64_t> line = tx.insert(
-        orderLines(), PurchaseOrderLinesCompanion::insert(orderId, item.id, quantity, {.unitCost = item.costPrice.value_or(0)}));
+        orderLines(),
+        PurchaseOrderLinesCompanion::insert(orderId, item.id, quantity, {.unitCost = item.costPrice.value_or(0)}));
     co_await std::move(line);
   }
   co_return orderId;

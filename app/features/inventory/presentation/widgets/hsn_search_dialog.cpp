@@ -18,13 +18,13 @@ namespace {
 
 constexpr QSize kDialogSize(500, 600);
 
-const ShotRegistration kHsnSearchShot{"hsn-search", [](ProviderContainer&) -> QWidget* {
-                                        return new HsnSearchDialog;
-                                      }};
+const ShotRegistration kHsnSearchShot{"hsn-search", [](ProviderContainer&) -> QWidget* { return new HsnSearchDialog; }};
 
 }  // namespace
 
-QString gstSlabText(double rate) { return QStringLiteral("GST Slab: ") + QString::number(rate, 'f', 1) + QLatin1Char('%'); }
+QString gstSlabText(double rate) {
+  return QStringLiteral("GST Slab: ") + QString::number(rate, 'f', 1) + QLatin1Char('%');
+}
 
 HsnSearchDialog::HsnSearchDialog(QWidget* parent) : QDialog(parent), results_(hsnCodes()) {
   setObjectName(QStringLiteral("hsnSearchDialog"));
@@ -46,17 +46,20 @@ HsnSearchDialog::HsnSearchDialog(QWidget* parent) : QDialog(parent), results_(hs
 
   search_ = new QLineEdit(this);
   search_->setPlaceholderText(QStringLiteral("Search by HSN code or description..."));
-  search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::filled, palette().color(QPalette::PlaceholderText)),
-                     QLineEdit::LeadingPosition);
-  search_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 8px; padding: 8px; "
-                                        "background: palette(alternate-base); }"));
+  search_->addAction(
+      materialIcon(QStringLiteral("search"), 18, IconStyle::filled, palette().color(QPalette::PlaceholderText)),
+      QLineEdit::LeadingPosition);
+  search_->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid palette(mid); border-radius: 8px; padding: 8px; "
+                     "background: palette(alternate-base); }"));
   column->addWidget(search_);
 
   stack_ = new QStackedLayout;
   list_ = new QListWidget(this);
   list_->setWordWrap(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); padding: 6px; }"));
+  list_->setStyleSheet(
+      QStringLiteral("QListWidget::item { border-bottom: 1px solid palette(midlight); padding: 6px; }"));
   noMatch_ = new QLabel(QStringLiteral("No matching HSN codes found."), this);
   noMatch_->setAlignment(Qt::AlignCenter);
   stack_->addWidget(list_);
@@ -76,11 +79,11 @@ bool HsnSearchDialog::showsNoMatch() const { return results_.empty(); }
 void HsnSearchDialog::showResults() {
   results_ = searchHsnCodes(search_->text());
   list_->clear();
-  const QIcon check = materialIcon(QStringLiteral("check"), 18, IconStyle::filled, palette().color(QPalette::WindowText));
+  const QIcon check =
+      materialIcon(QStringLiteral("check"), 18, IconStyle::filled, palette().color(QPalette::WindowText));
   for (const HsnInfo& entry : results_) {
-    auto* row = new QListWidgetItem(entry.code + QStringLiteral(" - ") + entry.description + QLatin1Char('\n') +
-                                        gstSlabText(entry.gstRate),
-                                    list_);
+    auto* row = new QListWidgetItem(
+        entry.code + QStringLiteral(" - ") + entry.description + QLatin1Char('\n') + gstSlabText(entry.gstRate), list_);
     row->setIcon(check);
   }
   stack_->setCurrentWidget(results_.empty() ? static_cast<QWidget*>(noMatch_) : list_);
