@@ -8,6 +8,8 @@
 #include "features/dashboard/presentation/dashboard_routes.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/inventory/presentation/inventory_routes.h"
+#include "features/inventory/presentation/stock_levels_tab.h"
+#include "features/inventory/presentation/stock_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/quotations/presentation/quotations_routes.h"
@@ -70,12 +72,17 @@ struct Register {
     if (qobject_cast<PaymentSettingsScreen*>(view->currentPage())) return QStringLiteral("Payment methods");
     if (qobject_cast<ShopProfileScreen*>(view->currentPage())) return QStringLiteral("Shop profile");
     if (qobject_cast<TeamManagementScreen*>(view->currentPage())) return QStringLiteral("Team management");
+    if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
     QStringList shown;
     if (const auto* hub = qobject_cast<SettingsScreen*>(view->currentPage())) {
       shown.append(QStringLiteral("category=") + settingsCategoryNumbered(hub->selectedCategory())->route.value_or("about"));
+    }
+    if (auto* stock = qobject_cast<StockScreen*>(view->currentPage())) {
+      static const char* const kFilters[] = {"all", "low", "out"};
+      return QStringLiteral("filter=") + kFilters[static_cast<int>(stock->levelsTab()->filter())];
     }
     if (screen()) {
       for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);
@@ -155,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"/returns", kOwner, "Returns", "", "/returns", false},
         RouteCase{"/purchase-orders", kOwner, "Purchase orders", "", "/purchase-orders", false},
         RouteCase{"/stock?filter=low", kOwner, "Stock", "filter=low", "/stock?filter=low", false},
-        RouteCase{"/stock", kOwner, "Stock", "filter=none", "/stock", false},
+        RouteCase{"/stock", kOwner, "Stock", "filter=all", "/stock", false},
+        RouteCase{"/stock?filter=out", kOwner, "Stock", "filter=out", "/stock?filter=out", false},
+        RouteCase{"/stock?filter=Low", kOwner, "Stock", "filter=all", "/stock?filter=Low", false},
         RouteCase{"/notifications", kOwner, "Notifications", "", "/notifications", false},
         RouteCase{"/suppliers", kOwner, "Suppliers", "", "/suppliers", false},
         RouteCase{"/suppliers/7", kOwner, "Supplier", "id=7", "/suppliers/7", false},
@@ -356,8 +365,8 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
       {settingsLocation(SettingsCategory::staff), "/settings?category=staff", "Settings", "category=staff"},
       {settingsLocation(SettingsCategory::backup), "/settings?category=backup", "Settings", "category=backup"},
       {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "Restricted", "from=/a b?c"},
-      {stockLocation("low & out"), "/stock?filter=low%20%26%20out", "Stock", "filter=low & out"},
-      {stockLocation(), "/stock", "Stock", "filter=none"},
+      {stockLocation("low & out"), "/stock?filter=low%20%26%20out", "Stock", "filter=all"},
+      {stockLocation(), "/stock", "Stock", "filter=all"},
       {supplierLocation(7), "/suppliers/7", "Supplier", "id=7"},
       {supplierLocation(-3), "/suppliers/-3", "Supplier", "id=-3"},
       {notificationsLocation(), "/notifications", "Notifications", ""},

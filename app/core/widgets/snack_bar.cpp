@@ -50,6 +50,27 @@ SnackBar::SnackBar(const QString& message, const QColor& background, QWidget* pa
 
 QString SnackBar::message() const { return text_->text(); }
 
+void SnackBar::setAction(const QString& label, std::function<void()> onPressed) {
+  onAction_ = std::move(onPressed);
+  if (action_ == nullptr) {
+    action_ = new QToolButton(this);
+    action_->setAutoRaise(true);
+    action_->setCursor(Qt::PointingHandCursor);
+    action_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: white; font-weight: 700; }"));
+    connect(action_, &QToolButton::clicked, this, &SnackBar::triggerAction);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(1, action_, 0, Qt::AlignVCenter);
+  }
+  action_->setText(label);
+}
+
+QString SnackBar::actionLabel() const { return action_ != nullptr ? action_->text() : QString(); }
+
+void SnackBar::triggerAction() {
+  if (onAction_) onAction_();
+  emit closeRequested();
+}
+
 QColor SnackBar::background() const {
   return background_.isValid() ? background_ : AppTheme::themeFor(AppTheme::isDarkAt(this)).snackBarBackground;
 }

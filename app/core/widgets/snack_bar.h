@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -21,6 +23,11 @@ class SnackBar : public QFrame {
 
   QString message() const;
   QColor background() const;
+  // A text button before the close button ("View"); pressing it runs `onPressed`
+  // and closes the bar.
+  void setAction(const QString& label, std::function<void()> onPressed);
+  QString actionLabel() const;
+  void triggerAction();
 
  signals:
   void closeRequested();
@@ -34,6 +41,8 @@ class SnackBar : public QFrame {
 
   QColor background_;
   QLabel* text_;
+  QToolButton* action_ = nullptr;
+  std::function<void()> onAction_;
   QToolButton* close_;
 };
 

@@ -1,6 +1,8 @@
 #include "features/inventory/presentation/inventory_routes.h"
 
+#include "app/app_router.h"
 #include "core/router/placeholder_page.h"
+#include "features/inventory/presentation/stock_screen.h"
 
 namespace morvado {
 namespace {
@@ -14,17 +16,19 @@ QString stockLocation(const std::optional<QString>& filter) {
   return filter ? locationWithQuery(kStockPath, {{kFilterKey, *filter}}) : kStockPath;
 }
 
-void addInventoryRoutes(RouteTable& routes, ProviderContainer&) {
+void addInventoryRoutes(RouteTable& routes, ProviderContainer& container) {
   routes.addShellRoute({.path = QStringLiteral("/items"),
                         .builder = placeholderPage(QStringLiteral("Items")),
                         .access = {.needsManage = true}});
   routes.addFullScreenRoute({.path = kStockPath,
-                             .builder = placeholderPage(
-                                 QStringLiteral("Stock"),
-                                 [](const RouteState& state) {
-                                   return PlaceholderScreen::Arguments{
-                                       {kFilterKey, state.queryParameter(kFilterKey).value_or(QStringLiteral("none"))}};
-                                 }),
+                             .builder =
+                                 [&container](const RouteState& state) {
+                                   return std::make_unique<StockScreen>(
+                                       container, state.queryParameter(kFilterKey),
+                                       [&container](const QString& location) {
+                                         container.read(goRouterProvider)->push(location);
+                                       });
+                                 },
                              .access = {.needsManage = true}});
 }
 

@@ -5,10 +5,13 @@
 namespace morvado {
 namespace {
 
+const QString kSuppliersPath = QStringLiteral("/suppliers");
 const QString kSupplierPattern = QStringLiteral("/suppliers/:id");
 const QString kIdKey = QStringLiteral("id");
 
 }  // namespace
+
+QString suppliersLocation() { return kSuppliersPath; }
 
 QString supplierLocation(qint64 id) { return locationFromPattern(kSupplierPattern, {{kIdKey, QString::number(id)}}); }
 
@@ -16,7 +19,7 @@ void addPurchasesRoutes(RouteTable& routes, ProviderContainer&) {
   routes.addFullScreenRoute({.path = QStringLiteral("/purchase-orders"),
                              .builder = placeholderPage(QStringLiteral("Purchase orders")),
                              .access = {.needsManage = true}});
-  routes.addFullScreenRoute({.path = QStringLiteral("/suppliers"),
+  routes.addFullScreenRoute({.path = kSuppliersPath,
                              .builder = placeholderPage(QStringLiteral("Suppliers")),
                              .access = {.needsManage = true}});
   // An id that is no whole number opens the screen with -1, which it handles itself.

@@ -8,6 +8,7 @@
 
 namespace morvado {
 
+QString suppliersLocation();
 QString supplierLocation(qint64 id);
 
 void addPurchasesRoutes(RouteTable& routes, ProviderContainer& container);

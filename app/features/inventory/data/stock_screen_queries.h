@@ -1,0 +1,64 @@
+// What the stock screen and its dialogs watch: the active items, the recent
+// movements of every item (of one kind or all), one item's history and the
+// categories. Each is a watch query, so sales, adjustments and imports show
+// up without reloading.
+//
+//   const auto& items = container.read(stockItemsProvider);              // AsyncValue<std::vector<Item>>
+//   container.listen(recentMovementsProvider(std::nullopt), onMovements);
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/database/generated/stock_movements_table.h"
+#include "core/providers/provider_family.h"
+#include "core/providers/stream_provider.h"
+#include "features/inventory/data/stock_ledger.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace morvado {
+
+// A movement and its item; none when the item is gone.
+struct MovementRow {
+  StockMovement movement;
+  std::optional<Item> item;
+
+  bool operator==(const MovementRow&) const = default;
+};
+
+inline constexpr int kRecentMovementsLimit = 300;
+
+Stream<std::vector<Item>> watchActiveItemsByName(DatabaseExecutor db);
+Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db);
+// The newest movements first; only those of the kind's storage code when one is given.
+Stream<std::vector<MovementRow>> watchRecentMovements(DatabaseExecutor db, std::optional<QString> kind);
+Stream<std::vector<Category>> watchCategoriesByName(DatabaseExecutor db);
+
+inline const StreamProvider<std::vector<Item>> stockItemsProvider{
+    "stockItemsProvider", [](Ref& ref) { return watchActiveItemsByName(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
+inline const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<MovementRow>>> recentMovementsProvider{
+    "recentMovementsProvider",
+    [](Ref& ref, const std::optional<QString>& kind) {
+      return watchRecentMovements(*ref.watch(appDatabaseProvider), kind);
+    },
+    Disposal::AutoDispose};
+
+inline const ProviderFamily<std::int64_t, StreamProvider<std::vector<StockMovement>>> itemMovementsProvider{
+    "itemMovementsProvider",
+    [](Ref& ref, const std::int64_t& itemId) {
+      return StockLedger::watchForItem(*ref.watch(appDatabaseProvider), itemId);
+    },
+    Disposal::AutoDispose};
+
+inline const StreamProvider<std::vector<Category>> allCategoriesProvider{
+    "allCategoriesProvider", [](Ref& ref) { return watchCategoriesByName(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
+}  // namespace morvado

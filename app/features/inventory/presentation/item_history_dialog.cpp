@@ -1,0 +1,86 @@
+#include "features/inventory/presentation/item_history_dialog.h"
+
+#include "core/widgets/card.h"
+#include "core/widgets/material_icon.h"
+#include "core/widgets/theme_roles.h"
+#include "features/inventory/data/stock_screen_queries.h"
+#include "features/inventory/presentation/modal_dialog.h"
+#include "features/inventory/presentation/movement_tile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace morvado {
+
+namespace {
+
+constexpr QSize kMaximumSize(480, 600);
+
+}  // namespace
+
+ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QWidget* parent)
+    : QDialog(parent), item_(std::move(item)), muted_(palette().color(QPalette::PlaceholderText)) {
+  setObjectName(QStringLiteral("itemHistoryDialog"));
+  setMaximumSize(kMaximumSize);
+  resize(kMaximumSize);
+  auto* column = new QVBoxLayout(this);
+  auto* header = new QHBoxLayout;
+  auto* titles = new QVBoxLayout;
+  auto* name = new QLabel(item_.name, this);
+  name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  auto* caption = new QLabel(QStringLiteral("Stock history (latest first)"), this);
+  setTextStyle(caption, TextStyle::bodySmall);
+  titles->addWidget(name);
+  titles->addWidget(caption);
+  auto* close = new QToolButton(this);
+  close->setAutoRaise(true);
+  close->setIcon(materialIcon(QStringLiteral("close"), 18, IconStyle::filled, palette().color(QPalette::WindowText)));
+  connect(close, &QToolButton::clicked, this, &QDialog::reject);
+  header->addLayout(titles, 1);
+  header->addWidget(close, 0, Qt::AlignTop);
+  column->addLayout(header);
+  column->addWidget(new Divider(this));
+  body_ = new QVBoxLayout;
+  column->addLayout(body_, 1);
+  showMovements({});
+  movements_ = container.listen(
+      itemMovementsProvider(item_.id),
+      [this](const AsyncValue<std::vector<StockMovement>>& value) { showMovements(value.valueOr({})); }, true);
+}
+
+void ItemHistoryDialog::showMovements(const std::vector<StockMovement>& movements) {
+  delete list_;
+  if (movements.empty()) {
+    auto* empty = new QLabel(QStringLiteral("No changes recorded yet"), this);
+    empty->setObjectName(QStringLiteral("emptyHistory"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("color: %1;").arg(muted_.name()));
+    list_ = empty;
+  } else {
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t index = 0; index < movements.size(); ++index) {
+      if (index > 0) rows->addWidget(new Divider(page));
+      rows->addWidget(new MovementTile(movements[index], item_, false, muted_, page));
+    }
+    rows->addStretch();
+    scroll->setWidget(page);
+    list_ = scroll;
+  }
+  body_->addWidget(list_, 1);
+}
+
+Task<void> showItemHistoryDialog(QWidget* context, ProviderContainer& container, Item item) {
+  QPointer<QDialog> dialog = new ItemHistoryDialog(container, std::move(item), context);
+  co_await awaitDialog(dialog);
+  if (dialog) dialog->deleteLater();
+}
+
+}  // namespace morvado

@@ -1,0 +1,55 @@
+// Asks which supplier to order from: the active suppliers by name, or, with
+// none yet, the name of a new one, which is saved and given back.
+//
+//   std::optional<Supplier> supplier = co_await showSupplierPicker(screen, container);
+#pragma once
+
+// moc cannot read the coroutine headers; it needs none of their names.
+#ifndef Q_MOC_RUN
+#include "core/utils/task.h"
+#endif
+
+#include "core/database/generated/suppliers_table.h"
+#include "core/providers/provider_container.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <optional>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+
+namespace morvado {
+
+class SupplierChoiceDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  SupplierChoiceDialog(std::vector<Supplier> suppliers, QWidget* parent = nullptr);
+  std::optional<Supplier> chosen() const { return chosen_; }
+  QListWidget* list() const { return list_; }
+
+ private:
+  std::vector<Supplier> suppliers_;
+  std::optional<Supplier> chosen_;
+  QListWidget* list_;
+};
+
+// A new supplier by name; accepted only with a name.
+class NewSupplierDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit NewSupplierDialog(QWidget* parent = nullptr);
+  QString name() const;
+  QLineEdit* nameField() const { return name_; }
+
+ private:
+  QLineEdit* name_;
+};
+
+Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, ProviderContainer& container);
+
+}  // namespace morvado
