@@ -1,5 +1,6 @@
 // A network printer stand-in on 127.0.0.1: takes TCP connections on a free
-// port and keeps the bytes of each one, in the order they connected. With
+// port and keeps the bytes of each one, in the order they connected (a later
+// connection may close first while the earlier one's bytes are on their way). With
 // `reads` false it accepts and never reads, like a printer that has stalled.
 #pragma once
 
@@ -16,15 +17,18 @@ class RawPrinterListener : public QObject {
   explicit RawPrinterListener(bool reads = true);
 
   quint16 port() const { return server_.serverPort(); }
-  // The bytes of every connection that has closed.
-  const std::vector<QByteArray>& jobs() const { return jobs_; }
-  int connections() const { return connections_; }
+  // The bytes of the connections, in the order they came, up to the first one still open.
+  std::vector<QByteArray> jobs() const;
+  int connections() const { return static_cast<int>(connections_.size()); }
 
  private:
   QTcpServer server_;
   bool reads_;
-  int connections_ = 0;
-  std::vector<QByteArray> jobs_;
+  struct Connection {
+    QByteArray bytes;
+    bool closed = false;
+  };
+  std::vector<Connection> connections_;
 };
 
 }  // namespace morvado::testing
