@@ -153,7 +153,8 @@ QWidget* UsbPrinterConnectPanel::buildDriverCard() {
   noticeRow->addWidget(notice, 1);
   column->addLayout(noticeRow);
 
-  install_ = fullWidthButton(QStringLiteral("Install Driver & Add Printer"), QStringLiteral("download"), card);
+  // "&&": a single "&" would make a mnemonic.
+  install_ = fullWidthButton(QStringLiteral("Install Driver && Add Printer"), QStringLiteral("download"), card);
   connect(install_, &QPushButton::clicked, this, [this] {
     const QString name = printerName_->text().trimmed();
     if (name.isEmpty() || !selectedPort_ || installing_) return;
@@ -339,7 +340,7 @@ Task<void> UsbPrinterConnectPanel::installOn(Self self, QString port, QString na
   if (!self) co_return;
   self->installing_ = false;
   self->install_->setEnabled(true);
-  self->install_->setText(QStringLiteral("Install Driver & Add Printer"));
+  self->install_->setText(QStringLiteral("Install Driver && Add Printer"));
   self->installResult_->setText((result.success ? QStringLiteral("✓ ") : QStringLiteral("✗ ")) + result.message);
   self->installResult_->setStyleSheet(result.success ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #C62828;"));
   self->installResult_->show();
