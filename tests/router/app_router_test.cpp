@@ -15,6 +15,7 @@
 #include "features/settings/presentation/settings_routes.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/presentation/staff_routes.h"
+#include "features/hardware/presentation/unified_printer_settings_screen.h"
 #include "features/support/presentation/support_screen.h"
 #include "support/temp_app_folder.h"
 
@@ -61,6 +62,7 @@ struct Register {
   PlaceholderScreen* screen() const { return qobject_cast<PlaceholderScreen*>(view->currentPage()); }
   QString title() const {
     if (qobject_cast<SupportScreen*>(view->currentPage())) return QStringLiteral("Support");
+    if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
