@@ -55,9 +55,10 @@ TEST(ShellDestination, BillingOpensTheTableFloorInRestaurantModeAndTheCurrentPag
 }
 
 TEST(PrinterStatusText, NamesThePrinterItsLinkAndWhatItPrints) {
-  EXPECT_EQ(printerStatusText({PrinterConnectionType::usb, std::nullopt, true, std::nullopt, false}),
+  EXPECT_EQ(printerStatusText({PrinterConnectionType::usb, std::nullopt, true, std::nullopt, false, std::nullopt, std::nullopt}),
             "Printer \u00B7 USB connected");
-  EXPECT_EQ(printerStatusText({PrinterConnectionType::bluetooth, QString("RP3160"), true, QString("Printing bill 12"), true}),
+  EXPECT_EQ(printerStatusText({PrinterConnectionType::bluetooth, QString("RP3160"), true, QString("Printing bill 12"), true,
+                               std::nullopt, std::nullopt}),
             "RP3160 \u00B7 Bluetooth \u00B7 Printing bill 12");
 }
 
@@ -68,7 +69,7 @@ class ConnectedPrinter : public PrinterStatusNotifier {
 
 TEST(PrinterStatusBar, ALongTextEndsInAnEllipsisAndFitsTheBar) {
   const PrinterStatus status{PrinterConnectionType::usb, QString("Counter printer beside the cash drawer"), true,
-                             QString("Printing bill 1042 for table 7"), true};
+                             QString("Printing bill 1042 for table 7"), true, std::nullopt, std::nullopt};
   testing::TempAppFolder folder;
   auto overrides = folder.overrides();
   overrides.push_back(printerStatusProvider.overrideWith([status](Ref&) { return std::make_shared<ConnectedPrinter>(status); }));

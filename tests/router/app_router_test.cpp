@@ -22,6 +22,7 @@
 #include "features/settings/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/presentation/staff_routes.h"
+#include "features/hardware/presentation/unified_printer_settings_screen.h"
 #include "features/support/presentation/support_screen.h"
 #include "support/temp_app_folder.h"
 
@@ -73,6 +74,7 @@ struct Register {
     if (qobject_cast<ShopProfileScreen*>(view->currentPage())) return QStringLiteral("Shop profile");
     if (qobject_cast<TeamManagementScreen*>(view->currentPage())) return QStringLiteral("Team management");
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
+    if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {

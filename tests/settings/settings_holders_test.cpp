@@ -297,7 +297,7 @@ TEST(SettingsHolders, VisibilityFollowsTheSettingForEveryReaderAtOnce) {
 class RecordingPrinterStatus : public PrinterStatusNotifier {
  public:
   explicit RecordingPrinterStatus(bool failing) : failing_(failing) {}
-  Task<void> tryAutoConnectUsb() override {
+  Task<void> tryAutoConnectUsb(std::optional<QString>, std::optional<QString>) override {
     ++attempts;
     if (failing_) throw std::runtime_error("No USB printer connected");
     co_return;

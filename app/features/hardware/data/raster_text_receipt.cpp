@@ -8,7 +8,7 @@
 
 namespace morvado {
 
-QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo) {
+QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo, bool forBluetooth) {
   const int paperWidthPx = paperMmToPixels(job.paperWidthMm);
   RawReceiptJob page = job;
   // The raster job ends with its own feed and cut.
@@ -16,15 +16,18 @@ QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteA
   const QImage drawn = drawEscPosTextPage(formatBill(page, logo), paperWidthPx, receiptCharsPerLine(job.paperWidthMm));
   return processPages({.pages = {drawn},
                        .paperWidthPx = paperWidthPx,
-                       .options = {.autoCut = job.autoCut, .feedLines = job.feedLines}});
+                       .options = {.autoCut = job.autoCut,
+                                    .bleSafeRaster = forBluetooth,
+                                    .feedLines = job.feedLines,
+                                    .windowsBands = forBluetooth}});
 }
 
-Task<QByteArray> buildRasterReceiptBytes(RawReceiptJob job) {
+Task<QByteArray> buildRasterReceiptBytes(RawReceiptJob job, bool forBluetooth) {
   Task<std::optional<QByteArray>> encoding =
       encodeLogoFileEscPos(job.profile.logoPath, paperMmToPixels(job.paperWidthMm));
   std::optional<QByteArray> logo = co_await std::move(encoding);
   co_return co_await runInBackground(
-      [job = std::move(job), logo = std::move(logo)] { return formatRasterBill(job, logo); });
+      [job = std::move(job), logo = std::move(logo), forBluetooth] { return formatRasterBill(job, logo, forBluetooth); });
 }
 
 }  // namespace morvado

@@ -8,9 +8,11 @@
 
 namespace morvado {
 
-// Draws and encodes on the calling thread.
-QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo);
+// Draws and encodes on the calling thread. For a Bluetooth LE printer the raster
+// is its safe variant in bands (raster_encoder.h).
+QByteArray formatRasterBill(const RawReceiptJob& job, const std::optional<QByteArray>& logo,
+                            bool forBluetooth = false);
 // The logo is read, and the page drawn and encoded, off the UI thread.
-Task<QByteArray> buildRasterReceiptBytes(RawReceiptJob job);
+Task<QByteArray> buildRasterReceiptBytes(RawReceiptJob job, bool forBluetooth = false);
 
 }  // namespace morvado

@@ -6,6 +6,10 @@
 
 namespace morvado {
 
+inline const QString kPrinterSettingsPath = QStringLiteral("/printer-settings");
+
+QString printerSettingsLocation();
+
 void addHardwareRoutes(RouteTable& routes, ProviderContainer& container);
 
 }  // namespace morvado

@@ -1,0 +1,68 @@
+#include "features/hardware/data/network_printer.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+void sendOverTcp(const PrinterAddress& address, const QByteArray& bytes, NetworkPrinterLimits limits) {
+  QTcpSocket socket;
+  const auto unreachable = [&] {
+    const QString reason = socket.errorString();
+    socket.abort();
+    return std::runtime_error(QStringLiteral("Kitchen printer at %1:%2 is not reachable (%3).")
+                                  .arg(address.host)
+                                  .arg(address.port)
+                                  .arg(reason)
+                                  .toStdString());
+  };
+  socket.connectToHost(address.host, address.port);
+  if (!socket.waitForConnected(static_cast<int>(limits.connect.count()))) throw unreachable();
+  if (socket.write(bytes) != bytes.size()) throw unreachable();
+  const QDeadlineTimer deadline(limits.write);
+  while (socket.bytesToWrite() > 0) {
+    if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+      throw unreachable();
+    }
+  }
+  socket.disconnectFromHost();
+  if (socket.state() != QAbstractSocket::UnconnectedState) socket.abort();
+}
+
+Task<void> refused(const char* sentence) {
+  throw std::runtime_error(sentence);
+  co_return;
+}
+
+}  // namespace
+
+std::optional<PrinterAddress> parsePrinterAddress(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return std::nullopt;
+  const qsizetype colon = trimmed.lastIndexOf(QChar(':'));
+  if (colon <= 0) return PrinterAddress{trimmed, 9100};
+  bool isNumber = false;
+  const int port = trimmed.mid(colon + 1).toInt(&isNumber);
+  if (!isNumber || port < 1 || port > 65535) return std::nullopt;
+  return PrinterAddress{trimmed.left(colon), static_cast<quint16>(port)};
+}
+
+SerialWorker& NetworkPrinterSender::workerFor(const PrinterAddress& address) {
+  const QString key = QStringLiteral("%1:%2").arg(address.host.toLower()).arg(address.port);
+  std::unique_ptr<SerialWorker>& worker = workers_[key];
+  if (!worker) worker = std::make_unique<SerialWorker>("printer " + key.toStdString());
+  return *worker;
+}
+
+Task<void> NetworkPrinterSender::send(QString address, QByteArray bytes) {
+  const std::optional<PrinterAddress> parsed = parsePrinterAddress(address);
+  if (!parsed) return refused("Enter the kitchen printer IP, e.g. 192.168.1.50");
+  return workerFor(*parsed).run(
+      [target = *parsed, bytes = std::move(bytes), limits = limits_] { sendOverTcp(target, bytes, limits); });
+}
+
+}  // namespace morvado

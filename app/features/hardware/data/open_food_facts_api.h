@@ -1,0 +1,44 @@
+// The public Open Food Facts product database, asked for a scanned barcode
+// that is not in the catalogue. Its address is the build setting unless the
+// preference `open_food_facts_base_url` names another.
+#pragma once
+
+#include "core/services/http_client.h"
+#include "core/services/service_address.h"
+#include "core/utils/build_settings.h"
+
+#include <optional>
+
+namespace morvado {
+
+inline constexpr ServiceAddress kOpenFoodFactsAddress{"open_food_facts_base_url", build::kOpenFoodFactsBaseUrl};
+
+struct OffProduct {
+  QString barcode;  // the trimmed code that was asked for
+  QString name;
+  QString brand;
+  QString quantity;
+  std::optional<QString> imageUrl;
+
+  bool operator==(const OffProduct&) const = default;
+};
+
+class OpenFoodFactsApi {
+ public:
+  OpenFoodFactsApi(std::shared_ptr<HttpClient> http, std::shared_ptr<Preferences> preferences)
+      : http_(std::move(http)), preferences_(std::move(preferences)) {}
+
+  // None for an empty code, any answer without a usable product, and every failure (logged).
+  Task<std::optional<OffProduct>> fetchByBarcode(QString code);
+
+ private:
+  std::shared_ptr<HttpClient> http_;
+  std::shared_ptr<Preferences> preferences_;
+};
+
+inline const Provider<std::shared_ptr<OpenFoodFactsApi>> openFoodFactsApiProvider{
+    "openFoodFactsApiProvider", [](Ref& ref) {
+      return std::make_shared<OpenFoodFactsApi>(ref.read(httpClientProvider), ref.read(preferencesProvider));
+    }};
+
+}  // namespace morvado

@@ -1,0 +1,103 @@
+#include "core/providers/provider_container.h"
+#include "core/services/platform_messenger.h"
+#include "core/utils/run_task.h"
+#include "features/hardware/data/cash_drawer.h"
+#include "features/hardware/data/printer_service.h"
+#include "features/hardware/data/printer_status_notifier.h"
+#include "features/hardware/data/raw_receipt_text.h"
+#include "features/hardware/data/receipt_print_preparation.h"
+#include "hardware/cups_scheduler.h"
+#include "hardware/raw_printer_listener.h"
+#include "running_engine.h"
+#include "support/fake_clock.h"
+#include "support/temp_app_folder.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+namespace morvado::testing {
+namespace {
+
+// The register's printing, through the real printer-queue plugin, into a CUPS
+// queue whose device is a listener of the test.
+class PrinterQueuePrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cups.available()) GTEST_SKIP() << cups.unavailableReason().toStdString();
+    ASSERT_TRUE(cups.startFailure().isEmpty()) << cups.startFailure().toStdString();
+    ASSERT_EQ(cups.addRawQueue("Counter", QStringLiteral("socket://127.0.0.1:%1").arg(printer.port())), QString());
+    auto overrides = folder.overrides();
+    overrides.push_back(platformMessengerProvider.overrideWithValue(engine.messenger()));
+    overrides.push_back(clockProvider.overrideWithValue(std::static_pointer_cast<Clock>(clock)));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    runTaskToCompletion(container->read(preferencesProvider)->setString("print_mode", "raw"));
+  }
+
+  RawReceiptJob receiptJob() const {
+    ShopProfile profile;
+    profile.shopName = QStringLiteral("Chai Point");
+    RawReceiptJob job{.bill = Bill{.id = 12, .billDateTime = QDateTime(QDate(2026, 3, 5), QTime(9, 7)),
+                                   .totalAmount = 90, .paymentMode = "Cash"},
+                      .items = {BillItem{.itemName = "Masala Chai", .itemPrice = 30, .quantity = 3, .total = 90}},
+                      .profile = profile,
+                      .currencySymbol = "$",
+                      .format = ReceiptFormatSettings::fromProfile(profile),
+                      .footerLines = resolveReceiptFooterLines(profile)};
+    return job;
+  }
+
+  CupsScheduler cups;
+  RawPrinterListener printer;
+  RunningEngine engine;
+  TempAppFolder folder;
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::unique_ptr<ProviderContainer> container;
+};
+
+TEST_F(PrinterQueuePrintingTest, AReceiptReachesThePrinterBehindTheQueueByteForByte) {
+  auto service = container->read(printerServiceProvider);
+  EXPECT_EQ(runTaskToCompletion(service->getUsbPrinters()), QStringList{"Counter"});
+  ASSERT_TRUE(runTaskToCompletion(service->connectUsbPrinter("Counter")));
+  const RawReceiptJob job = receiptJob();
+  runTaskToCompletion(service->printReceipt(job.bill, {}, job.format, job.items, job.footerLines, job.profile));
+
+  const QByteArray expected = runTaskToCompletion(buildRawReceiptBytes(job));
+  ASSERT_EVENTUALLY(printer.jobs().size() == 1u);
+  EXPECT_EQ(printer.jobs().front().toHex(), expected.toHex());
+  EXPECT_TRUE(expected.endsWith(QByteArray("\x1d\x56\x42\x05", 4))) << "the job ends with the cut";
+}
+
+TEST_F(PrinterQueuePrintingTest, TheDrawerGetsExactlyItsPulseOverTheUsbQueue) {
+  auto status = container->notifier(printerStatusProvider);
+  ASSERT_TRUE(runTaskToCompletion(container->read(printerServiceProvider)->connectUsbPrinter("Counter")));
+  status->connectUSB("Counter", "Counter");
+  runTaskToCompletion(kickCashDrawer(container.get()));
+
+  ASSERT_EVENTUALLY(printer.jobs().size() == 1u);
+  EXPECT_EQ(printer.jobs().front(), QByteArray("\x1b\x70\x00\x19\xfa", 5));
+  EXPECT_EQ(status->state().printActivity, QString("Print complete"));
+}
+
+TEST_F(PrinterQueuePrintingTest, AQueueThatRefusesJobsFailsThePrintAndDropsTheQueue) {
+  ASSERT_EQ(cups.rejectJobs("Counter"), QString());
+  auto service = container->read(printerServiceProvider);
+  ASSERT_TRUE(runTaskToCompletion(service->connectUsbPrinter("Counter")));
+  const RawReceiptJob job = receiptJob();
+  try {
+    runTaskToCompletion(service->printReceipt(job.bill, {}, job.format, job.items, job.footerLines, job.profile));
+    FAIL() << "a refused job was reported as printed";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("The print job cannot be made", 0), 0u) << error.what();
+  }
+  EXPECT_EQ(service->queueName(), std::nullopt);
+  try {
+    runTaskToCompletion(service->printReceipt(job.bill, {}, job.format, job.items, job.footerLines, job.profile));
+    FAIL() << "printed without a queue";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "No printer connected");
+  }
+  EXPECT_EQ(printer.connections(), 0);
+}
+
+}  // namespace
+}  // namespace morvado::testing
