@@ -54,4 +54,8 @@ Stream<std::vector<Category>> watchCategoriesByName(DatabaseExecutor db) {
   return db.select(categories()).orderBy({categories().name.asc()}).watch();
 }
 
+Task<std::vector<Category>> categoriesByName(DatabaseExecutor db) {
+  return db.select(categories()).orderBy({categories().name.asc()}).get();
+}
+
 }  // namespace morvado

@@ -38,6 +38,7 @@ Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db);
 // The newest movements first; only those of the kind's storage code when one is given.
 Stream<std::vector<MovementRow>> watchRecentMovements(DatabaseExecutor db, std::optional<QString> kind);
 Stream<std::vector<Category>> watchCategoriesByName(DatabaseExecutor db);
+Task<std::vector<Category>> categoriesByName(DatabaseExecutor db);
 
 inline const StreamProvider<std::vector<Item>> stockItemsProvider{
     "stockItemsProvider", [](Ref& ref) { return watchActiveItemsByName(*ref.watch(appDatabaseProvider)); },

@@ -105,18 +105,21 @@ void StockScreen::reorder() { spawn(runReorderFlow(this, &container_, trackedIte
 void StockScreen::exportStock() {
   const std::vector<Item> tracked = trackedItems(items_);
   if (tracked.empty() || exporting_) return;
-  std::map<std::int64_t, QString> names;
-  for (const Category& category : container_.read(allCategoriesProvider).valueOr({}))
-    names[category.id] = category.name;
   exporting_ = true;
-  spawn(saveStockList(this, &container_, stockCsv(tracked, names)));
+  spawn(saveStockList(this, &container_, tracked));
 }
 
-Task<void> StockScreen::saveStockList(QPointer<StockScreen> self, ProviderContainer* container, QString csv) {
+// The category names are read when the export runs: the screen's own list may
+// not have arrived yet, and a file without them would look complete.
+Task<void> StockScreen::saveStockList(QPointer<StockScreen> self, ProviderContainer* container,
+                                      std::vector<Item> tracked) {
   const QString fileName = stockCsvFileName(container->read(clockProvider)->now().date());
   try {
+    const std::shared_ptr<AppDatabase> db = container->read(appDatabaseProvider);
+    std::map<std::int64_t, QString> names;
+    for (const Category& category : co_await categoriesByName(*db)) names[category.id] = category.name;
     co_await container->read(exportFileSaverProvider)
-        ->saveText(std::move(csv), self.data(), QStringLiteral("Save stock list"), fileName);
+        ->saveText(stockCsv(tracked, names), self.data(), QStringLiteral("Save stock list"), fileName);
   } catch (...) {
     showAppSnackBar(QStringLiteral("Export failed: ") + errorText(std::current_exception()), kStockRed);
   }

@@ -46,7 +46,7 @@ class StockScreen : public QWidget {
   void exportStock();
 
  private:
-  static Task<void> saveStockList(QPointer<StockScreen> self, ProviderContainer* container, QString csv);
+  static Task<void> saveStockList(QPointer<StockScreen> self, ProviderContainer* container, std::vector<Item> tracked);
 
   ProviderContainer& container_;
   Navigate push_;
