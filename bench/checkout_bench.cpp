@@ -9,14 +9,15 @@
 #include "core/database/database_connection.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
-#include "core/database/sqlite/sqlite_api.h"
-#include "core/database/sqlite/sqlite_library_names.h"
 #include "core/utils/clock.h"
 #include "core/utils/preferences.h"
 #include "core/utils/run_task.h"
 #include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/gst_series.h"
+
+#include "raw_sqlite_file.h"
+#include "run_times_reporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,98 +102,68 @@ BENCHMARK(BM_CheckoutWriter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseR
 // The same rows straight through the loaded SQLite functions, opened as the register opens its file.
 class RawCheckout {
  public:
-  explicit RawCheckout(const QString& file) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {
-    check(api_->openV2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
-    execute("PRAGMA journal_mode=WAL");
-    execute("PRAGMA synchronous=FULL");
-    for (const QString& statement : AppDatabase::schema().createStatements) execute(statement.toUtf8());
-    execute("INSERT INTO categories (name) VALUES ('General')");
-    sqlite3_stmt* item = prepare("INSERT INTO items (name, category_id, price, tax_percent, stock_qty) VALUES (?, 1, ?, ?, ?)");
+  explicit RawCheckout(const QString& file) : raw_(file) {
+    raw_.execute("PRAGMA journal_mode=WAL");
+    raw_.execute("PRAGMA synchronous=FULL");
+    for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
+    raw_.execute("INSERT INTO categories (name) VALUES ('General')");
+    sqlite3_stmt* item = raw_.prepare("INSERT INTO items (name, category_id, price, tax_percent, stock_qty) VALUES (?, 1, ?, ?, ?)");
     for (const Item& row : catalogue()) {
-      bindText(item, 1, row.name);
-      api_->bindDouble(item, 2, row.price);
-      api_->bindDouble(item, 3, row.taxPercent);
-      api_->bindDouble(item, 4, row.stockQty);
-      stepAndReset(item);
+      raw_.bindText(item, 1, row.name);
+      raw_.api().bindDouble(item, 2, row.price);
+      raw_.api().bindDouble(item, 3, row.taxPercent);
+      raw_.api().bindDouble(item, 4, row.stockQty);
+      raw_.stepAndReset(item);
     }
-    api_->finalize(item);
-    bill_ = prepare("INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
+        bill_ = raw_.prepare("INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
                     "bill_number) VALUES (?, ?, ?, ?, ?, ?)");
-    line_ = prepare("INSERT INTO bill_items (bill_id, item_id, item_name, item_price, tax_percent, discount_percent, "
+    line_ = raw_.prepare("INSERT INTO bill_items (bill_id, item_id, item_name, item_price, tax_percent, discount_percent, "
                     "discount_amount, quantity, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    stock_ = prepare("UPDATE items SET stock_qty = stock_qty + ? WHERE id = ? RETURNING stock_qty");
-    movement_ = prepare("INSERT INTO stock_movements (item_id, change, balance_after, type, ref_id) "
+    stock_ = raw_.prepare("UPDATE items SET stock_qty = stock_qty + ? WHERE id = ? RETURNING stock_qty");
+    movement_ = raw_.prepare("INSERT INTO stock_movements (item_id, change, balance_after, type, ref_id) "
                         "VALUES (?, ?, ?, 'sale', ?)");
-  }
-  ~RawCheckout() {
-    for (sqlite3_stmt* statement : {bill_, line_, stock_, movement_}) api_->finalize(statement);
-    api_->closeV2(db_);
   }
 
   void checkOutAll(const std::vector<Item>& items) {
     for (int bill = 0; bill < kBills; ++bill) {
       const BillingState cart = cartFor(items, bill);
-      execute("BEGIN");
-      api_->bindInt64(bill_, 1, QDateTime::currentSecsSinceEpoch());
-      api_->bindDouble(bill_, 2, cart.total());
-      api_->bindDouble(bill_, 3, cart.taxAmount());
-      api_->bindDouble(bill_, 4, cart.totalDiscount());
-      bindText(bill_, 5, QStringLiteral("Cash"));
-      api_->bindInt64(bill_, 6, bill + 1);
-      stepAndReset(bill_);
-      const std::int64_t billId = api_->lastInsertRowid(db_);
+      raw_.execute("BEGIN");
+      raw_.api().bindInt64(bill_, 1, QDateTime::currentSecsSinceEpoch());
+      raw_.api().bindDouble(bill_, 2, cart.total());
+      raw_.api().bindDouble(bill_, 3, cart.taxAmount());
+      raw_.api().bindDouble(bill_, 4, cart.totalDiscount());
+      raw_.bindText(bill_, 5, QStringLiteral("Cash"));
+      raw_.api().bindInt64(bill_, 6, bill + 1);
+      raw_.stepAndReset(bill_);
+      const std::int64_t billId = raw_.api().lastInsertRowid(raw_.handle());
       for (const CartItem& line : cart.items) {
-        api_->bindInt64(line_, 1, billId);
-        api_->bindInt64(line_, 2, line.item.id);
-        bindText(line_, 3, line.item.name);
-        api_->bindDouble(line_, 4, line.item.price);
-        api_->bindDouble(line_, 5, line.item.taxPercent);
-        api_->bindDouble(line_, 6, line.item.discountPercent);
-        api_->bindDouble(line_, 7, line.item.discountAmount);
-        api_->bindDouble(line_, 8, line.quantity);
-        api_->bindDouble(line_, 9, line.total());
-        stepAndReset(line_);
-        api_->bindDouble(stock_, 1, -line.quantity);
-        api_->bindInt64(stock_, 2, line.item.id);
-        if (api_->step(stock_) != SQLITE_ROW) throw std::runtime_error(api_->errmsg(db_));
-        const double balance = api_->columnDouble(stock_, 0);
-        stepAndReset(stock_);
-        api_->bindInt64(movement_, 1, line.item.id);
-        api_->bindDouble(movement_, 2, -line.quantity);
-        api_->bindDouble(movement_, 3, balance);
-        api_->bindInt64(movement_, 4, billId);
-        stepAndReset(movement_);
+        raw_.api().bindInt64(line_, 1, billId);
+        raw_.api().bindInt64(line_, 2, line.item.id);
+        raw_.bindText(line_, 3, line.item.name);
+        raw_.api().bindDouble(line_, 4, line.item.price);
+        raw_.api().bindDouble(line_, 5, line.item.taxPercent);
+        raw_.api().bindDouble(line_, 6, line.item.discountPercent);
+        raw_.api().bindDouble(line_, 7, line.item.discountAmount);
+        raw_.api().bindDouble(line_, 8, line.quantity);
+        raw_.api().bindDouble(line_, 9, line.total());
+        raw_.stepAndReset(line_);
+        raw_.api().bindDouble(stock_, 1, -line.quantity);
+        raw_.api().bindInt64(stock_, 2, line.item.id);
+        if (raw_.api().step(stock_) != SQLITE_ROW) throw std::runtime_error(raw_.api().errmsg(raw_.handle()));
+        const double balance = raw_.api().columnDouble(stock_, 0);
+        raw_.stepAndReset(stock_);
+        raw_.api().bindInt64(movement_, 1, line.item.id);
+        raw_.api().bindDouble(movement_, 2, -line.quantity);
+        raw_.api().bindDouble(movement_, 3, balance);
+        raw_.api().bindInt64(movement_, 4, billId);
+        raw_.stepAndReset(movement_);
       }
-      execute("COMMIT");
+      raw_.execute("COMMIT");
     }
   }
 
  private:
-  void execute(const QByteArray& sql) const {
-    sqlite3_stmt* statement = prepare(sql.constData());
-    const int code = api_->step(statement);
-    api_->finalize(statement);
-    if (code != SQLITE_ROW) check(code);
-  }
-  void check(int code) const {
-    if (code != SQLITE_OK && code != SQLITE_DONE) throw std::runtime_error(api_->errmsg(db_));
-  }
-  sqlite3_stmt* prepare(const char* sql) const {
-    sqlite3_stmt* statement = nullptr;
-    check(api_->prepareV3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
-    return statement;
-  }
-  void bindText(sqlite3_stmt* statement, int index, const QString& text) const {
-    api_->bindText16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-  }
-  void stepAndReset(sqlite3_stmt* statement) const {
-    const int code = api_->step(statement);
-    api_->reset(statement);
-    if (code != SQLITE_ROW) check(code);
-  }
-
-  std::shared_ptr<const SqliteApi> api_;
-  sqlite3* db_ = nullptr;
+  RawSqliteFile raw_;
   sqlite3_stmt* bill_ = nullptr;
   sqlite3_stmt* line_ = nullptr;
   sqlite3_stmt* stock_ = nullptr;
@@ -216,33 +187,13 @@ void BM_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the writer/raw ratio after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto writer = seconds_.find("BM_CheckoutWriter/iterations:1/real_time");
-    const auto raw = seconds_.find("BM_RawSqlite/iterations:1/real_time");
-    if (writer == seconds_.end() || raw == seconds_.end() || raw->second <= 0) return;
-    std::cout << "writer/raw ratio: " << writer->second / raw->second << " (target: at most 2)\n"
-              << "writer: " << kBills / (writer->second / 1000) << " bills per second\n";
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
+    runs.printRatio("writer/raw", "BM_CheckoutWriter/iterations:1/real_time", "BM_RawSqlite/iterations:1/real_time", 2);
+    if (const std::optional<double> writer = runs.time("BM_CheckoutWriter/iterations:1/real_time")) {
+      std::cout << "writer: " << kBills / (*writer / 1000) << " bills per second\n";
+    }
+  });
 }

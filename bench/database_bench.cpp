@@ -15,6 +15,9 @@
 #include "core/utils/completer.h"
 #include "core/utils/run_task.h"
 
+#include "raw_sqlite_file.h"
+#include "run_times_reporter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -130,78 +133,51 @@ BENCHMARK(BM_TypedLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealT
 // The raw way, through the same loaded SQLite functions.
 class RawWriter {
  public:
-  explicit RawWriter(const QString& file) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {
-    check(api_->openV2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
-    for (const QString& statement : AppDatabase::schema().createStatements) execute(statement.toUtf8());
-    bill_ = prepare("INSERT INTO \"bills\" (\"id\", \"bill_date_time\", \"total_amount\", \"tax_amount\", "
+  explicit RawWriter(const QString& file) : raw_(file) {
+    for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
+    bill_ = raw_.prepare("INSERT INTO \"bills\" (\"id\", \"bill_date_time\", \"total_amount\", \"tax_amount\", "
                     "\"payment_mode\", \"customer_name\", \"bill_number\", \"order_type\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    line_ = prepare("INSERT INTO \"bill_items\" (\"bill_id\", \"item_id\", \"item_name\", \"item_price\", "
+    line_ = raw_.prepare("INSERT INTO \"bill_items\" (\"bill_id\", \"item_id\", \"item_name\", \"item_price\", "
                     "\"tax_percent\", \"quantity\", \"total\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-  }
-  ~RawWriter() {
-    api_->finalize(bill_);
-    api_->finalize(line_);
-    api_->closeV2(db_);
   }
 
   void writeAll(int linesPerBill = kLinesPerBill) {
     for (int first = 0; first < kBills; first += kBillsPerTransaction) {
-      execute("BEGIN");
+      raw_.execute("BEGIN");
       for (int bill = first; bill < first + kBillsPerTransaction; ++bill) {
         const BillValues values = billValues(bill);
-        api_->bindInt64(bill_, 1, values.id);
-        api_->bindInt64(bill_, 2, values.billDateTime.toMSecsSinceEpoch() / 1000);
-        api_->bindDouble(bill_, 3, values.totalAmount);
-        api_->bindDouble(bill_, 4, values.taxAmount);
-        bindText(bill_, 5, values.paymentMode);
+        raw_.api().bindInt64(bill_, 1, values.id);
+        raw_.api().bindInt64(bill_, 2, values.billDateTime.toMSecsSinceEpoch() / 1000);
+        raw_.api().bindDouble(bill_, 3, values.totalAmount);
+        raw_.api().bindDouble(bill_, 4, values.taxAmount);
+        raw_.bindText(bill_, 5, values.paymentMode);
         if (values.customerName) {
-          bindText(bill_, 6, *values.customerName);
+          raw_.bindText(bill_, 6, *values.customerName);
         } else {
-          api_->bindNull(bill_, 6);
+          raw_.api().bindNull(bill_, 6);
         }
-        api_->bindInt64(bill_, 7, values.billNumber);
-        bindText(bill_, 8, values.orderType);
-        stepAndReset(bill_);
+        raw_.api().bindInt64(bill_, 7, values.billNumber);
+        raw_.bindText(bill_, 8, values.orderType);
+        raw_.stepAndReset(bill_);
         for (int line = 0; line < linesPerBill; ++line) {
           const LineValues item = lineValues(bill, line);
-          api_->bindInt64(line_, 1, item.billId);
-          api_->bindInt64(line_, 2, item.itemId);
-          bindText(line_, 3, item.itemName);
-          api_->bindDouble(line_, 4, item.itemPrice);
-          api_->bindDouble(line_, 5, item.taxPercent);
-          api_->bindDouble(line_, 6, item.quantity);
-          api_->bindDouble(line_, 7, item.total);
-          stepAndReset(line_);
+          raw_.api().bindInt64(line_, 1, item.billId);
+          raw_.api().bindInt64(line_, 2, item.itemId);
+          raw_.bindText(line_, 3, item.itemName);
+          raw_.api().bindDouble(line_, 4, item.itemPrice);
+          raw_.api().bindDouble(line_, 5, item.taxPercent);
+          raw_.api().bindDouble(line_, 6, item.quantity);
+          raw_.api().bindDouble(line_, 7, item.total);
+          raw_.stepAndReset(line_);
         }
       }
-      execute("COMMIT");
+      raw_.execute("COMMIT");
     }
   }
-  void execute(const QByteArray& sql) const {
-    sqlite3_stmt* statement = prepare(sql.constData());
-    check(api_->step(statement));
-    api_->finalize(statement);
-  }
+  void execute(const QByteArray& sql) const { raw_.execute(sql); }
 
  private:
-  void check(int code) const {
-    if (code != SQLITE_OK && code != SQLITE_DONE) throw std::runtime_error(api_->errmsg(db_));
-  }
-  sqlite3_stmt* prepare(const char* sql) const {
-    sqlite3_stmt* statement = nullptr;
-    check(api_->prepareV3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
-    return statement;
-  }
-  void bindText(sqlite3_stmt* statement, int index, const QString& text) const {
-    api_->bindText16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-  }
-  void stepAndReset(sqlite3_stmt* statement) const {
-    check(api_->step(statement));
-    api_->reset(statement);
-  }
-
-  std::shared_ptr<const SqliteApi> api_;
-  sqlite3* db_ = nullptr;
+  RawSqliteFile raw_;
   sqlite3_stmt* bill_ = nullptr;
   sqlite3_stmt* line_ = nullptr;
 };
@@ -414,41 +390,15 @@ void BM_WatchRerunAfterCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_WatchRerunAfterCommit)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// Prints the typed/raw ratio after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("write", "BM_TypedLayer/iterations:1/real_time", "BM_RawSqlite/iterations:1/real_time");
-    ratio("read", "BM_ReadTyped/iterations:3/real_time", "BM_ReadRaw/iterations:3/real_time");
-    if (uiBusyMilliseconds >= 0) {
-      std::cout << "UI thread busy during the typed read: " << uiBusyMilliseconds << " ms (target: under 16 ms)\n";
-    }
-  }
-
- private:
-  void ratio(const char* what, const std::string& typedRun, const std::string& rawRun) const {
-    const auto typed = seconds_.find(typedRun);
-    const auto raw = seconds_.find(rawRun);
-    if (typed != seconds_.end() && raw != seconds_.end() && raw->second > 0) {
-      std::cout << "typed/raw " << what << " ratio: " << typed->second / raw->second << " (target: at most 1.5)\n";
-    }
-  }
-
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
+    runs.printRatio("typed/raw write", "BM_TypedLayer/iterations:1/real_time", "BM_RawSqlite/iterations:1/real_time",
+                    1.5);
+    runs.printRatio("typed/raw read", "BM_ReadTyped/iterations:3/real_time", "BM_ReadRaw/iterations:3/real_time", 1.5);
+    if (uiBusyMilliseconds >= 0) {
+      std::cout << "UI thread busy during the typed read: " << uiBusyMilliseconds << " ms (target: under 16 ms)\n";
+    }
+  });
 }

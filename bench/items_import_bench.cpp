@@ -7,10 +7,12 @@
 //   build/bench/items_import_bench   prints both times, rows per second and the import/raw ratio (target: at most 3)
 #include "core/database/app_database.h"
 #include "core/database/database_connection.h"
-#include "core/database/sqlite/sqlite_api.h"
 #include "core/utils/run_task.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_bulk_io.h"
+
+#include "raw_sqlite_file.h"
+#include "run_times_reporter.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -80,68 +82,40 @@ BENCHMARK(BM_ItemsImport)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 
 class RawWriter {
  public:
-  explicit RawWriter(const QString& file) : api_(loadSqliteApi(defaultSqliteLibraryNames())) {
-    check(api_->openV2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
-    for (const QString& statement : AppDatabase::schema().createStatements) execute(statement.toUtf8());
-    category_ = prepare("INSERT INTO \"categories\" (\"name\") VALUES (?)");
-    item_ = prepare("INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", "
+  explicit RawWriter(const QString& file) : raw_(file) {
+    for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
+    category_ = raw_.prepare("INSERT INTO \"categories\" (\"name\") VALUES (?)");
+    item_ = raw_.prepare("INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", "
                     "\"tax_percent\", \"sort_order\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-  }
-  ~RawWriter() {
-    api_->finalize(category_);
-    api_->finalize(item_);
-    api_->closeV2(db_);
   }
   RawWriter(const RawWriter&) = delete;
   RawWriter& operator=(const RawWriter&) = delete;
 
   void writeAll() {
-    execute("BEGIN");
+    raw_.execute("BEGIN");
     std::map<QString, std::int64_t> categoryIds;
     for (int i = 0; i < kRows; ++i) {
       const RowValues row = rowValues(i);
       auto found = categoryIds.find(row.category);
       if (found == categoryIds.end()) {
-        bindText(category_, 1, row.category);
-        stepAndReset(category_);
-        found = categoryIds.emplace(row.category, api_->lastInsertRowid(db_)).first;
+        raw_.bindText(category_, 1, row.category);
+        raw_.stepAndReset(category_);
+        found = categoryIds.emplace(row.category, raw_.api().lastInsertRowid(raw_.handle())).first;
       }
-      bindText(item_, 1, row.name);
-      bindText(item_, 2, row.code);
-      api_->bindInt64(item_, 3, found->second);
-      api_->bindDouble(item_, 4, row.price);
-      api_->bindDouble(item_, 5, row.stock);
-      api_->bindDouble(item_, 6, row.tax);
-      api_->bindInt64(item_, 7, i / kCategories + 1);
-      stepAndReset(item_);
+      raw_.bindText(item_, 1, row.name);
+      raw_.bindText(item_, 2, row.code);
+      raw_.api().bindInt64(item_, 3, found->second);
+      raw_.api().bindDouble(item_, 4, row.price);
+      raw_.api().bindDouble(item_, 5, row.stock);
+      raw_.api().bindDouble(item_, 6, row.tax);
+      raw_.api().bindInt64(item_, 7, i / kCategories + 1);
+      raw_.stepAndReset(item_);
     }
-    execute("COMMIT");
+    raw_.execute("COMMIT");
   }
 
  private:
-  void execute(const QByteArray& sql) const {
-    sqlite3_stmt* statement = prepare(sql.constData());
-    check(api_->step(statement));
-    api_->finalize(statement);
-  }
-  void check(int code) const {
-    if (code != SQLITE_OK && code != SQLITE_DONE) throw std::runtime_error(api_->errmsg(db_));
-  }
-  sqlite3_stmt* prepare(const char* sql) const {
-    sqlite3_stmt* statement = nullptr;
-    check(api_->prepareV3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr));
-    return statement;
-  }
-  void bindText(sqlite3_stmt* statement, int index, const QString& text) const {
-    api_->bindText16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-  }
-  void stepAndReset(sqlite3_stmt* statement) const {
-    check(api_->step(statement));
-    api_->reset(statement);
-  }
-
-  std::shared_ptr<const SqliteApi> api_;
-  sqlite3* db_ = nullptr;
+  RawSqliteFile raw_;
   sqlite3_stmt* category_ = nullptr;
   sqlite3_stmt* item_ = nullptr;
 };
@@ -162,32 +136,11 @@ void BM_RawItemsInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_RawItemsInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto imported = seconds_.find("BM_ItemsImport/iterations:1/real_time");
-    const auto raw = seconds_.find("BM_RawItemsInsert/iterations:1/real_time");
-    if (imported != seconds_.end() && raw != seconds_.end() && raw->second > 0) {
-      std::cout << "import/raw ratio: " << imported->second / raw->second << " (target: at most 3)\n";
-    }
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
+    runs.printRatio("import/raw", "BM_ItemsImport/iterations:1/real_time", "BM_RawItemsInsert/iterations:1/real_time",
+                    3);
+  });
 }
