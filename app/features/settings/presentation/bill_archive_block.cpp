@@ -1,16 +1,15 @@
 #include "features/settings/presentation/bill_archive_block.h"
 
 #include "core/providers/core_providers.h"
-#include "core/utils/completer.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/theme_roles.h"
 #include "features/settings/data/bill_archive_settings.h"
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_tiles.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -28,39 +27,16 @@ constexpr std::int64_t kAdviceFromTotal = 1500;
 constexpr std::int64_t kAdviceFromArchived = 300;
 const QColor kOrange{0xEF, 0x6C, 0x00};
 
-// Answers true only for "Archive"; any other way of closing answers false.
 Task<bool> confirmArchive(QWidget* parent, const QDateTime& cutoff) {
-  auto* dialog = new QDialog(parent);
-  dialog->setObjectName(QStringLiteral("archiveDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Archive old bills?"));
-  auto* column = new QVBoxLayout(dialog);
-  auto* text = new QLabel(QStringLiteral("Every bill before ") + QLocale().toString(cutoff.date(), QStringLiteral("MMM d, yyyy")) +
-                              QStringLiteral(" will be moved to cold storage on this device. This cannot be undone from "
-                                             "the app.\n\nTip: If you need bill history outside this device, save a "
-                                             "database backup or export sales to CSV first (see the backup note below)."),
-                          dialog);
-  text->setWordWrap(true);
-  column->addWidget(text);
-  auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  auto* archive = new QPushButton(QStringLiteral("Archive"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
-  setButtonKind(archive, ButtonKind::filled);
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  buttons->addWidget(archive);
-  column->addLayout(buttons);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(archive, &QPushButton::clicked, dialog, &QDialog::accept);
-  Completer<bool> answer;
-  Task<bool> answered = answer.task();
-  QObject::connect(dialog, &QDialog::finished, dialog,
-                   [answer](int result) mutable {
-                     if (!answer.isCompleted()) answer.complete(result == QDialog::Accepted);
-                   });
-  dialog->open();
-  co_return co_await std::move(answered);
+  return askToConfirm(
+      parent,
+      {.objectName = QStringLiteral("archiveDialog"),
+       .title = QStringLiteral("Archive old bills?"),
+       .text = QStringLiteral("Every bill before ") + QLocale().toString(cutoff.date(), QStringLiteral("MMM d, yyyy")) +
+               QStringLiteral(" will be moved to cold storage on this device. This cannot be undone from "
+                              "the app.\n\nTip: If you need bill history outside this device, save a "
+                              "database backup or export sales to CSV first (see the backup note below)."),
+       .confirm = QStringLiteral("Archive")});
 }
 
 }  // namespace

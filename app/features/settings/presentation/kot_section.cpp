@@ -3,9 +3,9 @@
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
 #include "core/providers/core_providers.h"
-#include "core/utils/completer.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/theme_roles.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/presentation/manager_approval.h"
@@ -13,10 +13,6 @@
 #include "features/settings/presentation/settings_tiles.h"
 #include "features/waiter/data/waiter_mode.h"
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -24,35 +20,13 @@ namespace morvado {
 namespace {
 
 Task<bool> confirmWaiterPhone(QWidget* parent) {
-  auto* dialog = new QDialog(parent);
-  dialog->setObjectName(QStringLiteral("waiterPhoneDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Use as a waiter phone?"));
-  auto* column = new QVBoxLayout(dialog);
-  auto* text = new QLabel(QStringLiteral("This device will connect to your main register and only take table orders. "
-                                         "Your data here is kept; switch back anytime from the waiter screen menu."),
-                          dialog);
-  text->setWordWrap(true);
-  column->addWidget(text);
-  auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  auto* confirm = new QPushButton(QStringLiteral("Switch"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
-  setButtonKind(confirm, ButtonKind::filled);
-  buttons->addStretch();
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  column->addLayout(buttons);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-  Completer<bool> answer;
-  Task<bool> answered = answer.task();
-  QObject::connect(dialog, &QDialog::finished, dialog,
-                   [answer](int result) mutable {
-                     if (!answer.isCompleted()) answer.complete(result == QDialog::Accepted);
-                   });
-  dialog->open();
-  co_return co_await std::move(answered);
+  return askToConfirm(parent,
+                      {.objectName = QStringLiteral("waiterPhoneDialog"),
+                       .title = QStringLiteral("Use as a waiter phone?"),
+                       .text = QStringLiteral("This device will connect to your main register and only take table "
+                                              "orders. Your data here is kept; switch back anytime from the waiter "
+                                              "screen menu."),
+                       .confirm = QStringLiteral("Switch")});
 }
 
 }  // namespace
