@@ -37,6 +37,8 @@ QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent) {
   column->setSpacing(8);
   auto* caption = new QLabel(label, box);
   setInputLabel(caption);
+  // Long captions wrap, so two fields side by side still fit a compact window.
+  caption->setWordWrap(true);
   column->addWidget(caption);
   field->setParent(box);
   column->addWidget(field);
