@@ -63,7 +63,7 @@ QWidget* figureTile(const QString& value, const QString& label, const std::optio
   auto* tile = new QWidget(parent);
   tile->setObjectName(QStringLiteral("figure_") + label);
   auto* column = new QVBoxLayout(tile);
-  column->setContentsMargins(8, 4, 8, 4);
+  column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(2);
   auto* shown = new QLabel(value, tile);
   shown->setObjectName(QStringLiteral("figureValue"));
@@ -71,8 +71,11 @@ QWidget* figureTile(const QString& value, const QString& label, const std::optio
                        (colour ? textColourStyle(*colour) : QString()));
   auto* caption = new QLabel(label, tile);
   setTextStyle(caption, TextStyle::bodySmall);
+  // Captions wrap, so the five figures fit a compact window.
+  caption->setWordWrap(true);
+  caption->setAlignment(Qt::AlignHCenter);
   column->addWidget(shown, 0, Qt::AlignHCenter);
-  column->addWidget(caption, 0, Qt::AlignHCenter);
+  column->addWidget(caption);
   return tile;
 }
 
