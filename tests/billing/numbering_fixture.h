@@ -13,6 +13,7 @@
 #include "core/utils/run_task.h"
 #include "features/billing/data/bill_number_draw.h"
 #include "support/fake_clock.h"
+#include "support/wait_until.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -71,6 +72,8 @@ class NumberingTest : public ::testing::Test {
   }
   // The next start after the preferences file was lost.
   void restartWithoutPreferences() {
+    // Checkout writes its counters after it returns: let that write land before the file goes.
+    ASSERT_EVENTUALLY(QFile::exists(folder.preferencesFile()));
     stop();
     ASSERT_TRUE(QFile::remove(folder.preferencesFile()));
     container = start();
