@@ -37,7 +37,11 @@ BillingCustomerBar::BillingCustomerBar(ProviderContainer& container, CustomerBar
   clear_ = new QPushButton(this);
   clear_->setFlat(true);
   clear_->setFixedSize(iconSize + 8, iconSize + 8);
-  clear_->setIcon(materialIcon(QStringLiteral("close"), iconSize, IconStyle::filled, palette().color(QPalette::Text)));
+  if (iconFontAvailable(IconStyle::filled)) {
+    clear_->setIcon(materialIcon(QStringLiteral("close"), iconSize, IconStyle::filled, palette().color(QPalette::Text)));
+  } else {
+    clear_->setText(QStringLiteral("✕"));
+  }
   clear_->setToolTip(QStringLiteral("Remove contact"));
   clear_->setFocusPolicy(Qt::NoFocus);
   row->addWidget(person_);

@@ -71,7 +71,11 @@ CustomerPickerSheet::CustomerPickerSheet(ProviderContainer& container, QWidget* 
   clear_->setAutoDefault(false);
   header->addWidget(clear_);
   auto* close = new QPushButton(this);
-  close->setIcon(materialIcon(QStringLiteral("close"), 20, IconStyle::filled, palette().color(QPalette::Text)));
+  if (iconFontAvailable(IconStyle::filled)) {
+    close->setIcon(materialIcon(QStringLiteral("close"), 20, IconStyle::filled, palette().color(QPalette::Text)));
+  } else {
+    close->setText(QStringLiteral("✕"));
+  }
   close->setFlat(true);
   close->setAutoDefault(false);
   close->setToolTip(QStringLiteral("Close"));
@@ -95,7 +99,11 @@ CustomerPickerSheet::CustomerPickerSheet(ProviderContainer& container, QWidget* 
   person->setColor(AppTheme::primaryOf(this));
   chipText_ = new QLabel(chip_);
   auto* chipDelete = new QPushButton(chip_);
-  chipDelete->setIcon(materialIcon(QStringLiteral("cancel"), 16, IconStyle::filled, palette().color(QPalette::Text)));
+  if (iconFontAvailable(IconStyle::filled)) {
+    chipDelete->setIcon(materialIcon(QStringLiteral("cancel"), 16, IconStyle::filled, palette().color(QPalette::Text)));
+  } else {
+    chipDelete->setText(QStringLiteral("✕"));
+  }
   chipDelete->setFlat(true);
   chipDelete->setAutoDefault(false);
   chipDelete->setFixedSize(24, 24);
@@ -229,8 +237,15 @@ void CustomerPickerSheet::showCustomers() {
     texts->addWidget(phone);
     line->addLayout(texts, 1);
     if (isTagged) {
-      auto* check = new MaterialIcon(QStringLiteral("check"), 20, IconStyle::filled, row);
-      check->setColor(AppTheme::primaryOf(this));
+      QLabel* check = nullptr;
+      if (iconFontAvailable(IconStyle::filled)) {
+        auto* icon = new MaterialIcon(QStringLiteral("check"), 20, IconStyle::filled, row);
+        icon->setColor(AppTheme::primaryOf(this));
+        check = icon;
+      } else {
+        check = new QLabel(QStringLiteral("✓"), row);
+        check->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(AppTheme::primaryOf(this).name()));
+      }
       line->addWidget(check);
     }
     auto* item = new QListWidgetItem(list_);

@@ -43,9 +43,15 @@ constexpr int kColumnStretch[] = {3, 1, 1, 1, 1, 1};
 // A stepped quantity keeps at most three decimals, so 0.7 + 0.1 stays 0.8.
 double stepped(double quantity, double step) { return std::round((quantity + step) * 1000.0) / 1000.0; }
 
-QPushButton* smallIconButton(const QString& icon, const QColor& colour, QWidget* parent) {
+// `fallback` stands in where the icon font is not installed, so the steppers stay usable.
+QPushButton* smallIconButton(const QString& icon, const QString& fallback, const QColor& colour, QWidget* parent) {
   auto* button = new QPushButton(parent);
-  button->setIcon(materialIcon(icon, 18, IconStyle::filled, colour));
+  if (iconFontAvailable(IconStyle::filled)) {
+    button->setIcon(materialIcon(icon, 18, IconStyle::filled, colour));
+  } else {
+    button->setText(fallback);
+    button->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()));
+  }
   button->setFixedSize(28, 28);
   button->setFlat(true);
   button->setFocusPolicy(Qt::NoFocus);
@@ -286,16 +292,16 @@ void ScannerView::rebuildLines() {
     auto* stepperRow = new QHBoxLayout(stepper);
     stepperRow->setContentsMargins(0, 0, 0, 0);
     const QColor ink = palette().color(QPalette::ButtonText);
-    cells.minus = smallIconButton(QStringLiteral("remove"), ink, stepper);
+    cells.minus = smallIconButton(QStringLiteral("remove"), QStringLiteral("−"), ink, stepper);
     cells.quantity = new QLabel(line.sellUnit().formatQty(line.quantity), stepper);
     cells.quantity->setAlignment(Qt::AlignCenter);
-    cells.plus = smallIconButton(QStringLiteral("add"), ink, stepper);
+    cells.plus = smallIconButton(QStringLiteral("add"), QStringLiteral("+"), ink, stepper);
     stepperRow->addWidget(cells.minus);
     stepperRow->addWidget(cells.quantity, 1);
     stepperRow->addWidget(cells.plus);
     cells.total = new QLabel(money.format(line.total()), linesPage_);
     cells.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cells.remove = smallIconButton(QStringLiteral("close"), kRed, linesPage_);
+    cells.remove = smallIconButton(QStringLiteral("close"), QStringLiteral("✕"), kRed, linesPage_);
     cells.remove->setToolTip(QStringLiteral("Remove"));
 
     const double step = line.sellUnit().isDecimal ? 0.1 : 1.0;
