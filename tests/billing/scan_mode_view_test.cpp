@@ -92,6 +92,16 @@ TEST_F(ScanModeTest, AScannedCodeAddsItsItemAtOnceAndChoosingASuggestionAddsIt) 
   ASSERT_EVENTUALLY(cartState().items.size() == 2U);
   EXPECT_EQ(cartState().items.back().item.id, coffee.id);
   ASSERT_EVENTUALLY(view->scanField()->text().isEmpty());
+
+  // A product found online whose import the cashier cancels: the field empties, nothing is said.
+  server.respond("GET", "/api/v2/product/8901719110016.json",
+                 {.body = R"({"status":1,"product":{"product_name":"Parle-G Biscuits"}})"});
+  scaffoldMessengerKey()->hideCurrent();
+  scan(view, "8901719110016");
+  ASSERT_EVENTUALLY(server.requests().size() == 1U && view->scanField()->text().isEmpty());
+  settle();
+  EXPECT_EQ(snackBarText(), "");
+  EXPECT_EQ(cartState().items.size(), 2U);
 }
 
 TEST_F(ScanModeTest, TheSteppersChangeQuantitiesThroughTheController) {
