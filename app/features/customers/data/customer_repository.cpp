@@ -244,7 +244,7 @@ Task<std::vector<Customer>> CustomerRepository::listCustomersPage(int pageSize, 
   if (!text.isEmpty()) {
     query = query.where(customers().name.like(containing(text)) || customers().phone.like(containing(text)));
   }
-  return query.orderBy({customers().name.asc()})
+  return query.orderBy({customers().name.asc(), customers().id.asc()})
       .limit(std::clamp(pageSize, 1, kMaxPageSize), std::max(offset, 0))
       .get();
 }

@@ -60,7 +60,7 @@ class CustomerRepository {
   // The first customer, by id, whose phone matches; none for a phone with
   // nothing left to match, without reading.
   Task<std::optional<Customer>> findByPhone(QString phone) const;
-  // By name; the size is kept to 1..500, the search text trimmed and matched
+  // By name, then id; the size is kept to 1..500, the search text trimmed and matched
   // with LIKE anywhere in the name or phone.
   Task<std::vector<Customer>> listCustomersPage(int pageSize, int offset = 0, QString search = {}) const;
   // The number of customers the same search pages through.
