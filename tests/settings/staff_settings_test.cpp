@@ -48,9 +48,7 @@ class StaffTest : public ::testing::Test {
   }
 
   void signInAsNonManager() {
-    writePreferencesFile(fixture.folder, R"({"staff_login_enabled": true})");
-    runTaskToCompletion(fixture.container.read(preferencesProvider)->load());
-    ASSERT_EVENTUALLY(fixture.container.read(staffLoginEnabledProvider));
+    runTaskToCompletion(fixture.container.notifier(staffLoginEnabledProvider)->set(true));
     fixture.container.notifier(canManageProvider)->set(false);
   }
 
