@@ -134,5 +134,15 @@ TEST(ReceiptLayoutSettings, TurningTheItemCountOffHidesItsLabelAndKeepsIt) {
   EXPECT_EQ(fixture.container.read(shopProfileProvider).receiptItemCountLabel, QStringLiteral("Items"));
 }
 
+TEST(ReceiptLayoutSettings, ThePreviewStandsBesideTheControlsFrom720PixelsAndAboveThemBelow) {
+  SettingsScreenFixture fixture;
+  auto* layout = fixture.show(new ReceiptLayoutSection(fixture.container));
+  for (const auto& [width, beside] : {std::pair{1000, true}, std::pair{720, true}, std::pair{719, false},
+                                      std::pair{500, false}, std::pair{900, true}}) {
+    layout->resize(width, 900);
+    EXPECT_EQ(layout->previewBeside(), beside) << width;
+  }
+}
+
 }  // namespace
 }  // namespace morvado

@@ -210,6 +210,8 @@ ReceiptLayoutPreview::ReceiptLayoutPreview(ProviderContainer& container, QWidget
   layout->addLayout(heading);
   auto* hint = new QLabel(QStringLiteral("Updates as you change columns and options."));
   setTextStyle(hint, TextStyle::bodySmall);
+  // The settings give the preview a 300-pixel column: the line wraps there.
+  hint->setWordWrap(true);
   layout->addWidget(hint);
   layout->addLayout(cardSlot_);
   auto* chips = new QHBoxLayout;

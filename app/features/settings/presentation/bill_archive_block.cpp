@@ -6,7 +6,9 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/theme_roles.h"
+#include "features/dashboard/data/dashboard_stats.h"
 #include "features/settings/data/bill_archive_settings.h"
+#include "features/settings/presentation/backup_actions.h"
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_tiles.h"
 
@@ -88,9 +90,24 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer& container, QWidget* parent
                                         "rgba(255, 160, 0, 0.6); border-radius: 10px; }"));
   auto* adviceRow = new QHBoxLayout(advice_);
   adviceRow->addWidget(new MaterialIcon(QStringLiteral("backup"), 22, IconStyle::outlined, advice_), 0, Qt::AlignTop);
+  auto* adviceColumn = new QVBoxLayout;
   adviceText_ = new QLabel(advice_);
   adviceText_->setWordWrap(true);
-  adviceRow->addWidget(adviceText_, 1);
+  adviceColumn->addWidget(adviceText_);
+  auto* adviceButtons = new QHBoxLayout;
+  auto* download = new QPushButton(QStringLiteral("Download backup"), advice_);
+  auto* exportCsv = new QPushButton(QStringLiteral("Export sales CSV"), advice_);
+  for (QPushButton* button : {download, exportCsv}) {
+    setButtonKind(button, ButtonKind::outlined);
+    adviceButtons->addWidget(button);
+  }
+  adviceButtons->addStretch();
+  adviceColumn->addLayout(adviceButtons);
+  adviceRow->addLayout(adviceColumn, 1);
+  connect(download, &QPushButton::clicked, this,
+          [this] { spawn(backUpDatabaseToChosenFile(QPointer<QWidget>(this), &container_)); });
+  connect(exportCsv, &QPushButton::clicked, this,
+          [this] { spawn(exportSalesReport(QPointer<QWidget>(this), &container_)); });
   column->addWidget(advice_);
 
   archive_ = new QPushButton(QStringLiteral("Archive bills older than window"), this);
@@ -159,6 +176,7 @@ Task<void> BillArchiveBlock::archiveOldBills(QPointer<BillArchiveBlock> self, Pr
   if (!confirmed || !self) co_return;
   showAppSnackBar(QStringLiteral("Archiving bills…"), QColor(0x32, 0x32, 0x32), std::chrono::seconds(30));
   const int moved = co_await container->read(billArchiveServiceProvider)->archiveBillsBefore(cutoff);
+  container->invalidate(dashboardStatsProvider);
   if (scaffoldMessengerKey()) scaffoldMessengerKey()->hideCurrent();
   if (!self) co_return;
   if (moved != 0) {

@@ -11,7 +11,9 @@
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_tiles.h"
+#include "features/kitchen/presentation/kitchen_printer_card.h"
 #include "features/waiter/data/waiter_mode.h"
+#include "features/waiter/data/waiter_server_notifier.h"
 
 #include <QVBoxLayout>
 
@@ -53,6 +55,9 @@ KotSection::KotSection(ProviderContainer& container, QWidget* parent) : QWidget(
                              options_);
   options->addWidget(onCheckout_);
   options->addWidget(perRound_);
+  options->addWidget(new Divider(options_));
+  kitchenPrinter_ = new KitchenPrinterCard(container_, options_);
+  options->addWidget(kitchenPrinter_);
   column->addWidget(options_);
   connect(onCheckout_, &SwitchTile::toggled, this,
           [this](bool on) { spawn(container_.notifier(kotPrintOnCheckoutProvider)->setEnabled(on)); });
@@ -77,6 +82,7 @@ KotSection::KotSection(ProviderContainer& container, QWidget* parent) : QWidget(
   keepUntilDestroyed(this, container_.listen(kotEnabledProvider, [this](bool) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(kotPrintOnCheckoutProvider, [this](bool) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(kotPerTableRoundProvider, [this](bool) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(waiterServerProvider, [this](const WaiterServerState&) { refresh(); }));
 }
 
 bool KotSection::showsKotOptions() const { return !options_->isHidden(); }
@@ -87,12 +93,17 @@ void KotSection::refresh() {
   options_->setVisible(kot);
   onCheckout_->setChecked(container_.read(kotPrintOnCheckoutProvider));
   perRound_->setChecked(container_.read(kotPerTableRoundProvider));
+  const WaiterServerState server = container_.read(waiterServerProvider);
+  waiterPhones_->setSubtitle(server.enabled
+                                 ? QStringLiteral("On · %1 phone(s) paired").arg(server.devices.size())
+                                 : QStringLiteral("Let waiters take table orders on their phones; KOT prints here."));
 }
 
 Task<void> KotSection::switchToWaiterPhone(QPointer<KotSection> self, ProviderContainer* container) {
   const bool confirmed = co_await confirmWaiterPhone(self);
   if (!confirmed || !self) co_return;
-  // This register runs no waiter server of its own yet, so there is none to stop first.
+  // The mode is stored only once this register's server has stopped.
+  co_await container->notifier(waiterServerProvider)->stop();
   co_await WaiterMode::set(container->read(preferencesProvider), true);
 }
 

@@ -1,5 +1,6 @@
-// "Kitchen order (KOT)": kitchen tickets and their options, the way to the
-// waiter phones, and turning this device into a waiter phone.
+// "Kitchen order (KOT)": kitchen tickets and their options with the kitchen
+// printer, the way to the waiter phones (with the waiter server's state), and
+// turning this device into a waiter phone.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -10,6 +11,7 @@
 
 namespace morvado {
 
+class KitchenPrinterCard;
 class LinkTile;
 class SwitchTile;
 
@@ -21,6 +23,7 @@ class KotSection : public QWidget {
 
   SwitchTile* kotSwitch() const { return kot_; }
   bool showsKotOptions() const;
+  KitchenPrinterCard* kitchenPrinter() const { return kitchenPrinter_; }
   LinkTile* waiterPhones() const { return waiterPhones_; }
   LinkTile* useAsWaiterPhone() const { return useAsWaiter_; }
 
@@ -33,6 +36,7 @@ class KotSection : public QWidget {
   QWidget* options_;
   SwitchTile* onCheckout_;
   SwitchTile* perRound_;
+  KitchenPrinterCard* kitchenPrinter_;
   LinkTile* waiterPhones_;
   LinkTile* useAsWaiter_;
 };

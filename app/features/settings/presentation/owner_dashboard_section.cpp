@@ -3,10 +3,13 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/theme_roles.h"
+#include "core/providers/core_providers.h"
+#include "features/owner/data/owner_dashboard_page.h"
 #include "features/owner/data/owner_dashboard_settings.h"
 #include "features/owner/data/owner_dashboard_sync.h"
 #include "features/settings/presentation/settings_tiles.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,9 +36,18 @@ OwnerDashboardSection::OwnerDashboardSection(ProviderContainer& container, QWidg
   sync_ = new QPushButton(QStringLiteral("Sync now"), this);
   setButtonKind(sync_, ButtonKind::outlined);
   buttons->addWidget(sync_);
+  auto* open = new QPushButton(QStringLiteral("Open owner dashboard"), this);
+  setButtonKind(open, ButtonKind::outlined);
+  buttons->addWidget(open);
   buttons->addStretch();
   column->addLayout(buttons);
   connect(sync_, &QPushButton::clicked, this, [this] { spawn(syncNow(QPointer(this), &container_)); });
+  connect(open, &QPushButton::clicked, this, [this] {
+    // What the browser makes of it is its own business.
+    if (const std::optional<QUrl> page = ownerDashboardPage(*container_.read(preferencesProvider))) {
+      QDesktopServices::openUrl(*page);
+    }
+  });
   refresh();
   keepUntilDestroyed(this, container_.listen(ownerDashboardEnabledProvider, [this](bool) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(ownerDashboardLastSyncProvider, [this](const auto&) { refresh(); }));

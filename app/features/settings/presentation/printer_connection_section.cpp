@@ -1,10 +1,15 @@
 #include "features/settings/presentation/printer_connection_section.h"
 
+#include "core/logging/error_text.h"
 #include "core/utils/subscription.h"
+#include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
+#include "features/hardware/data/bluetooth_manager.h"
+#include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
+#include "features/hardware/presentation/device_snack_colors.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_tiles.h"
 
@@ -12,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace morvado {
 
@@ -53,6 +60,7 @@ PrinterConnectionSection::PrinterConnectionSection(ProviderContainer& container,
   test_ = new QPushButton(QStringLiteral("Print Test Receipt"), health);
   setButtonKind(test_, ButtonKind::filled);
   healthColumn->addWidget(test_);
+  connect(test_, &QPushButton::clicked, this, [this] { spawn(printTestReceipt(QPointer(this), &container_)); });
 
   row->addWidget(printer, 2);
   row->addWidget(health, 1);
@@ -81,6 +89,30 @@ void PrinterConnectionSection::refresh() {
   }
   via_->setVisible(status.connected);
   test_->setEnabled(status.connected);
+}
+
+Task<void> PrinterConnectionSection::printTestReceipt(QPointer<PrinterConnectionSection> self,
+                                                      ProviderContainer* container) {
+  const PrinterStatus status = container->read(printerStatusProvider);
+  const std::shared_ptr<PrinterService> printer = container->read(printerServiceProvider);
+  std::exception_ptr failure;
+  try {
+    if (status.connectionType == PrinterConnectionType::bluetooth) {
+      if (!status.device) throw std::runtime_error("No printer connected");
+      const QByteArray bytes = co_await printer->getDemoReceiptBytes();
+      co_await container->read(bluetoothManagerProvider)->sendData(*status.device, bytes);
+    } else {
+      co_await printer->printDemoReceipt();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  if (failure) {
+    showAppSnackBar(QStringLiteral("Error printing: ") + errorText(failure), kDeviceSnackRed, std::chrono::seconds(4));
+  } else {
+    showAppSnackBar(QStringLiteral("Test receipt sent to printer"), kSnackBarGreen, std::chrono::seconds(4));
+  }
 }
 
 }  // namespace morvado

@@ -1,9 +1,12 @@
 // "Printer connection": which receipt printer is connected, the way to the
-// printer settings and the printer's health. The test print goes out through
-// the printer service, whose page opens from "Configure".
+// printer settings and the printer's health, with a test receipt sent to the
+// connected printer (USB through the printer service, Bluetooth as one write).
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/utils/task.h"
+
+#include <QPointer>
 
 #include <QWidget>
 
@@ -24,6 +27,7 @@ class PrinterConnectionSection : public QWidget {
 
  private:
   void refresh();
+  static Task<void> printTestReceipt(QPointer<PrinterConnectionSection> self, ProviderContainer* container);
 
   ProviderContainer& container_;
   QLabel* name_;

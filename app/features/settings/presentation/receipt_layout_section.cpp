@@ -3,6 +3,7 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"
 #include "core/widgets/theme_roles.h"
+#include "features/hardware/presentation/receipt_layout_preview.h"
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/presentation/receipt_column_name_field.h"
@@ -10,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -37,6 +39,9 @@ const QString kTaxColumnWide = QStringLiteral("Adds per-line tax as a separate c
 const QString kTaxColumnNarrow = QStringLiteral("Switch paper width to 80mm or wider to enable this.");
 
 constexpr int kWidePaperFrom = 80;
+constexpr int kPreviewBesideFrom = 720;
+constexpr int kPreviewWidth = 300;
+constexpr int kPreviewGap = 28;
 
 QWidget* labelled(ReceiptColumnNameField* field, QWidget* parent) {
   auto* box = new QWidget(parent);
@@ -55,7 +60,8 @@ QWidget* labelled(ReceiptColumnNameField* field, QWidget* parent) {
 
 ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-  auto* column = new QVBoxLayout(this);
+  auto* controls = new QWidget(this);
+  auto* column = new QVBoxLayout(controls);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
 
@@ -101,9 +107,36 @@ ReceiptLayoutSection::ReceiptLayoutSection(ProviderContainer& container, QWidget
                                              ".00 (e.g. 10, 150). The grand total always shows two decimal places."),
                               [](bool on) { return ShopProfile::Changes{.receiptShowItemDecimals = on}; }));
 
+  // Right to left puts the preview, added first, beside the controls; top to bottom above them.
+  arrangement_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
+  arrangement_->setContentsMargins(0, 0, 0, 0);
+  preview_ = new ReceiptLayoutPreview(container_, this);
+  arrangement_->addWidget(preview_);
+  arrangement_->addWidget(controls, 1);
+  arrangeFor(width());
+
   refresh();
   keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(paperWidthProvider, [this](int) { refresh(); }));
+}
+
+void ReceiptLayoutSection::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrangeFor(event->size().width());
+}
+
+void ReceiptLayoutSection::arrangeFor(int width) {
+  const bool beside = width >= kPreviewBesideFrom;
+  if (beside == previewBeside() && preview_->minimumWidth() == (beside ? kPreviewWidth : 0)) return;
+  arrangement_->setDirection(beside ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
+  arrangement_->setSpacing(beside ? kPreviewGap : 16);
+  if (beside) {
+    preview_->setFixedWidth(kPreviewWidth);
+  } else {
+    preview_->setMinimumWidth(0);
+    preview_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+  arrangement_->setAlignment(preview_, beside ? Qt::AlignTop : Qt::Alignment());
 }
 
 SwitchTile* ReceiptLayoutSection::addSwitch(const QString& title, const QString& subtitle, Change change) {

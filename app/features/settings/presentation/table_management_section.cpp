@@ -1,6 +1,7 @@
 #include "features/settings/presentation/table_management_section.h"
 
 #include "core/utils/subscription.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_tiles.h"
@@ -25,13 +26,19 @@ TableManagementSection::TableManagementSection(ProviderContainer& container, QWi
   column->addWidget(autoStatus_);
   column->addWidget(manage_);
   connect(tables_, &SwitchTile::toggled, this,
-          [this](bool on) { spawn(container_.notifier(tableManagementEnabledProvider)->setEnabled(on)); });
+          [this](bool on) { spawn(switchTables(&container_, on)); });
   connect(autoStatus_, &SwitchTile::toggled, this,
           [this](bool on) { spawn(container_.notifier(tableAutoStatusProvider)->setEnabled(on)); });
   connect(manage_, &OptionTile::clicked, this, [this] { pushSettingsPage(container_, QStringLiteral("/table-management")); });
   refresh();
   keepUntilDestroyed(this, container_.listen(tableManagementEnabledProvider, [this](bool) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(tableAutoStatusProvider, [this](bool) { refresh(); }));
+}
+
+Task<void> TableManagementSection::switchTables(ProviderContainer* container, bool on) {
+  co_await container->notifier(tableManagementEnabledProvider)->setEnabled(on);
+  // Tables are already off here, so clearing the billing table frees no table.
+  if (!on) co_await container->notifier(selectedBillingTableIdProvider)->select(std::nullopt);
 }
 
 void TableManagementSection::refresh() {

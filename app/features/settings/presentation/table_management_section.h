@@ -1,8 +1,10 @@
 // "Table management": dining tables on or off, tables that follow the bills,
-// and the way to the table list.
+// and the way to the table list. Switching tables off also clears the table
+// the billing screen had selected.
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/utils/task.h"
 
 #include <QWidget>
 
@@ -22,6 +24,7 @@ class TableManagementSection : public QWidget {
   LinkTile* manageTables() const { return manage_; }
 
  private:
+  static Task<void> switchTables(ProviderContainer* container, bool on);
   void refresh();
 
   ProviderContainer& container_;

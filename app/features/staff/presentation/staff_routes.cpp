@@ -1,6 +1,7 @@
 #include "features/staff/presentation/staff_routes.h"
 
 #include "core/router/placeholder_page.h"
+#include "features/staff/presentation/staff_list_screen.h"
 
 namespace morvado {
 namespace {
@@ -12,14 +13,17 @@ const QString kFromKey = QStringLiteral("from");
 
 QString restrictedLocation(const QString& from) { return locationWithQuery(kRestrictedPath, {{kFromKey, from}}); }
 
-void addStaffRoutes(RouteTable& routes, ProviderContainer&) {
+void addStaffRoutes(RouteTable& routes, ProviderContainer& container) {
+  ProviderContainer* shared = &container;
   routes.addShellRoute(
       {.path = kRestrictedPath,
        .builder = placeholderPage(QStringLiteral("Restricted"), [](const RouteState& state) {
          return PlaceholderScreen::Arguments{{kFromKey, state.queryParameter(kFromKey).value_or(QString())}};
        })});
   routes.addFullScreenRoute({.path = QStringLiteral("/staff"),
-                             .builder = placeholderPage(QStringLiteral("Staff")),
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<StaffListScreen>(*shared);
+                             },
                              .access = {.needsManage = true}});
   routes.addFullScreenRoute({.path = QStringLiteral("/attendance"),
                              .builder = placeholderPage(QStringLiteral("Attendance")),

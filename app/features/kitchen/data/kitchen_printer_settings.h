@@ -1,0 +1,61 @@
+// Where kitchen tickets print: on the bill printer, on another printer queue
+// of this computer, on a network printer by its address, or nowhere (the
+// kitchen reads them on its display). Stored by name under `kot_printer_mode`;
+// the queue and the address under `kot_printer_queue` and `kot_printer_ip`.
+//
+//   spawn(container.notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
+#pragma once
+
+#include "core/providers/core_providers.h"
+#include "core/providers/pref_notifiers.h"
+#include "features/settings/data/setting_notifier.h"
+#include "features/settings/data/stored_enum_names.h"
+
+#include <memory>
+
+namespace morvado {
+
+enum class KitchenPrinterMode { same, system, network, none };
+
+inline constexpr EnumNames<KitchenPrinterMode, 4> kKitchenPrinterModeNames{{{KitchenPrinterMode::same, "same"},
+                                                                           {KitchenPrinterMode::system, "system"},
+                                                                           {KitchenPrinterMode::network, "network"},
+                                                                           {KitchenPrinterMode::none, "none"}}};
+
+template <>
+struct SettingFormat<KitchenPrinterMode> {
+  static std::optional<KitchenPrinterMode> read(const Preferences& preferences, const QString& key) {
+    const std::optional<QString> stored = preferences.getString(key);
+    if (!stored) return std::nullopt;
+    return valueNamed(*stored, kKitchenPrinterModeNames, KitchenPrinterMode::same);
+  }
+  static Preferences::Value stored(KitchenPrinterMode mode) {
+    return Preferences::Value(nameOf(mode, kKitchenPrinterModeNames));
+  }
+};
+
+class KitchenPrinterModeNotifier : public SettingNotifier<KitchenPrinterMode> {
+ public:
+  explicit KitchenPrinterModeNotifier(std::shared_ptr<Preferences> preferences)
+      : SettingNotifier(QStringLiteral("kot_printer_mode"), KitchenPrinterMode::same, std::move(preferences)) {}
+
+  Task<void> setMode(KitchenPrinterMode mode) { return store(mode); }
+};
+
+inline const StateNotifierProvider<KitchenPrinterModeNotifier> kitchenPrinterModeProvider{
+    "kitchenPrinterModeProvider",
+    [](Ref& ref) { return std::make_shared<KitchenPrinterModeNotifier>(ref.read(preferencesProvider)); }};
+
+inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterQueueProvider{
+    "kitchenPrinterQueueProvider", [](Ref& ref) {
+      return std::make_shared<PrefStringNotifier>(QStringLiteral("kot_printer_queue"), QString(),
+                                                  ref.read(preferencesProvider));
+    }};
+
+inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider{
+    "kitchenPrinterAddressProvider", [](Ref& ref) {
+      return std::make_shared<PrefStringNotifier>(QStringLiteral("kot_printer_ip"), QString(),
+                                                  ref.read(preferencesProvider));
+    }};
+
+}  // namespace morvado
