@@ -6,6 +6,7 @@
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/quotations/presentation/quotations_routes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -64,12 +65,18 @@ QPushButton* EstimateSheet::entry(const QString& name) const { return findChild<
 
 void EstimateSheet::leaveFor(const QString& location, bool replacing) {
   accept();
-  const std::shared_ptr<Router> router = container_.read(goRouterProvider);
-  if (replacing) {
-    router->go(location);
-  } else {
-    router->push(location);
-  }
+  // After this click returns: going away may take the register, and this sheet with it.
+  QMetaObject::invokeMethod(
+      qApp,
+      [container = &container_, location, replacing] {
+        const std::shared_ptr<Router> router = container->read(goRouterProvider);
+        if (replacing) {
+          router->go(location);
+        } else {
+          router->push(location);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void showEstimateSheet(QWidget* host, ProviderContainer& container) {
