@@ -13,6 +13,7 @@
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/quotations/presentation/quotations_routes.h"
+#include "features/returns/presentation/returns_screen.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/presentation/payment_settings_screen.h"
 #include "features/settings/presentation/settings_catalog.h"
@@ -74,6 +75,7 @@ struct Register {
     if (qobject_cast<ShopProfileScreen*>(view->currentPage())) return QStringLiteral("Shop profile");
     if (qobject_cast<TeamManagementScreen*>(view->currentPage())) return QStringLiteral("Team management");
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
+    if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
@@ -188,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         RouteCase{"/cloud-sync", kCashier, "Restricted", "from=/settings", "/restricted?from=%2Fsettings", true},
         RouteCase{"/reports", kCashier, "Restricted", "from=/reports", "/restricted?from=%2Freports", true},
+        RouteCase{"/returns", kCashier, "Restricted", "from=/returns", "/restricted?from=%2Freturns", true},
         // An encoded path is refused like the plain one.
         RouteCase{"/st%6Fck", kCashier, "Restricted", "from=/stock", "/restricted?from=%2Fstock", true},
         RouteCase{"/dashboard", kCashier, "Dashboard", "", "/dashboard", true},

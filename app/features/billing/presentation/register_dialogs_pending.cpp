@@ -1,7 +1,11 @@
 #include "features/billing/presentation/register_dialogs.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <cstdint>
+#include <optional>
 
 namespace morvado {
 
@@ -29,5 +33,9 @@ void showManualItemDialog(QWidget*, ProviderContainer&) {}
 std::shared_ptr<AddItemPrompts> registerAddItemPrompts(QWidget* host, ProviderContainer&) {
   return std::make_shared<PendingAddItemPrompts>(host);
 }
+
+Task<void> reprintBill(QWidget*, ProviderContainer&, std::int64_t) { co_return; }
+
+Task<void> shareBillPdf(QWidget*, ProviderContainer&, std::int64_t, std::optional<QString>) { co_return; }
 
 }  // namespace morvado

@@ -11,6 +11,8 @@ const QString kFromCartKey = QStringLiteral("fromCart");
 
 }  // namespace
 
+QString estimatesLocation() { return kQuotationsPath; }
+
 QString createEstimateLocation(bool fromCart) {
   return fromCart ? locationWithQuery(kCreatePath, {{kFromCartKey, QStringLiteral("1")}}) : kCreatePath;
 }

@@ -8,6 +8,9 @@
 
 namespace morvado {
 
+// The list of saved estimates.
+QString estimatesLocation();
+
 // `fromCart`: the new estimate starts from the cart's lines.
 QString createEstimateLocation(bool fromCart);
 

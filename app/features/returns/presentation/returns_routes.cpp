@@ -1,12 +1,17 @@
 #include "features/returns/presentation/returns_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/returns/presentation/returns_screen.h"
 
 namespace morvado {
 
-void addReturnsRoutes(RouteTable& routes, ProviderContainer&) {
+void addReturnsRoutes(RouteTable& routes, ProviderContainer& container) {
   routes.addFullScreenRoute({.path = QStringLiteral("/returns"),
-                             .builder = placeholderPage(QStringLiteral("Returns")),
+                             .builder =
+                                 [&container](const RouteState&) {
+                                   return std::make_unique<ReturnsScreen>(
+                                       container, [&container] { container.read(goRouterProvider)->pop(); });
+                                 },
                              .access = {.needsManage = true}});
 }
 
