@@ -1,8 +1,11 @@
 #include "features/inventory/data/item_image_catalog.h"
 #include "features/inventory/data/item_image_name_map.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace morvado::testing {
@@ -114,12 +117,12 @@ TEST(ItemImageNameMapTest, ACategoryAloneGivesBoostsBelowTheThreshold) {
 }
 
 TEST(ItemImageNameMapTest, TheBestMatchNeedsFortyPoints) {
-  // One matching word of five is 14 points, of four 18 (17.5 rounded up); the category adds its boost.
-  const QString at39 = QStringLiteral("qq xq qx jq mysore");
+  // Two category boosts, 24 and 15, make 39; one matching word of four, 18 (17.5 rounded up), and 22 make 40.
+  const QString at39 = QStringLiteral("qq");
   const QString at40 = QStringLiteral("qq xq qx pomfret");
-  EXPECT_EQ(ItemImageNameMap::rank(at39, QStringLiteral("Dosa"), 1).front(),
-            (RankedImage{QStringLiteral("dosa_mysore"), 39}));
-  EXPECT_FALSE(ItemImageNameMap::resolveImageId(at39, QStringLiteral("Dosa")).has_value());
+  EXPECT_EQ(ItemImageNameMap::rank(at39, QStringLiteral("Non sabji"), 1).front(),
+            (RankedImage{QStringLiteral("chilli_chicken"), 39}));
+  EXPECT_FALSE(ItemImageNameMap::resolveImageId(at39, QStringLiteral("Non sabji")).has_value());
   EXPECT_EQ(ItemImageNameMap::rank(at40, QStringLiteral("Fish"), 1).front(),
             (RankedImage{QStringLiteral("pomfret_fry"), 40}));
   EXPECT_EQ(ItemImageNameMap::resolveImageId(at40, QStringLiteral("Fish")), QStringLiteral("pomfret_fry"));
