@@ -81,6 +81,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer& container, std
   auto* close = new QPushButton(this);
   close->setIcon(materialIcon(QStringLiteral("close"), 20, IconStyle::filled, palette().color(QPalette::WindowText)));
   close->setFlat(true);
+  close->setAutoDefault(false);
   close->setToolTip(QStringLiteral("Close"));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   header->addWidget(close, 0, Qt::AlignTop);
