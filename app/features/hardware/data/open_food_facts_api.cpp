@@ -1,9 +1,13 @@
 #include "features/hardware/data/open_food_facts_api.h"
 
 #include "core/logging/app_log.h"
+#include "core/services/http_body_text.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
+
+#include <stdexcept>
 
 namespace morvado {
 
@@ -11,9 +15,43 @@ namespace {
 
 constexpr std::chrono::seconds kLookupLimit{12};
 
-QString textOf(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toString().trimmed(); }
+// Present, not null, and not blank once turned into text and trimmed.
+QString fieldText(const QJsonObject& object, const char* key) {
+  const QJsonValue value = object.value(QLatin1String(key));
+  switch (value.type()) {
+    case QJsonValue::String:
+      return value.toString().trimmed();
+    case QJsonValue::Double:
+      return QString::number(value.toDouble(), 'g', 17);
+    case QJsonValue::Bool:
+      return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+      return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+      return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    default:
+      return {};
+  }
+}
+
+QString resolvedName(const QJsonObject& product) {
+  for (const char* key : {"product_name", "product_name_en", "generic_name", "abbreviated_product_name"}) {
+    if (QString name = fieldText(product, key); !name.isEmpty()) return name;
+  }
+  const QString brand = fieldText(product, "brands");
+  const QString quantity = fieldText(product, "quantity");
+  if (!brand.isEmpty() && !quantity.isEmpty()) return brand + u' ' + quantity;
+  return brand;
+}
 
 }  // namespace
+
+QString OffProduct::displaySubtitle() const {
+  QStringList parts;
+  if (!brand.isEmpty()) parts.append(brand);
+  if (!quantity.isEmpty()) parts.append(quantity);
+  return parts.join(QStringLiteral(" · "));
+}
 
 Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString code) {
   const QString barcode = code.trimmed();
@@ -24,23 +62,33 @@ Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString code) {
     co_await preferences->load();
     const std::optional<QUrl> base = kOpenFoodFactsAddress.resolve(*preferences);
     if (!base) co_return std::nullopt;
-    const QUrl url(base->toString(QUrl::StripTrailingSlash) + QStringLiteral("/api/v2/product/") +
-                   QString::fromLatin1(QUrl::toPercentEncoding(barcode)) + QStringLiteral(".json"));
-    const HttpResponse answer = co_await http->get(url, kLookupLimit);
+    HttpRequest request{.url = QUrl(base->toString(QUrl::StripTrailingSlash) + QStringLiteral("/api/v2/product/") +
+                                    QString::fromLatin1(QUrl::toPercentEncoding(barcode, "!*'()")) +
+                                    QStringLiteral(".json")),
+                        .headers = {{"User-Agent", QByteArray(build::kOpenFoodFactsUserAgent)}},
+                        .timeout = kLookupLimit};
+    const HttpResponse answer = co_await http->send(std::move(request));
     if (answer.status != 200) co_return std::nullopt;
-    const QJsonObject body = QJsonDocument::fromJson(answer.body).object();
-    if (body.value(QStringLiteral("status")).toInt() != 1) co_return std::nullopt;
+    QJsonParseError parsing{};
+    const QJsonDocument document = QJsonDocument::fromJson(httpBodyText(answer).toUtf8(), &parsing);
+    if (parsing.error != QJsonParseError::NoError || !document.isObject()) {
+      throw std::runtime_error("The answer is not a JSON object");
+    }
+    const QJsonObject body = document.object();
+    const QJsonValue status = body.value(QStringLiteral("status"));
+    if (!status.isDouble() || status.toDouble() != 1) co_return std::nullopt;
     const QJsonValue productValue = body.value(QStringLiteral("product"));
-    if (!productValue.isObject()) co_return std::nullopt;
+    if (productValue.isUndefined() || productValue.isNull()) co_return std::nullopt;
+    if (!productValue.isObject()) throw std::runtime_error("The product is not an object");
     const QJsonObject product = productValue.toObject();
-    QString name = textOf(product, "product_name");
-    if (name.isEmpty()) name = textOf(product, "generic_name");
+    const QString name = resolvedName(product);
     if (name.isEmpty()) co_return std::nullopt;
-    const QString image = textOf(product, "image_url");
-    co_return OffProduct{barcode, name, textOf(product, "brands"), textOf(product, "quantity"),
+    QString image = fieldText(product, "image_front_url");
+    if (image.isEmpty()) image = fieldText(product, "image_url");
+    co_return OffProduct{barcode, name, fieldText(product, "brands"), fieldText(product, "quantity"),
                          image.isEmpty() ? std::nullopt : std::optional<QString>(image)};
   } catch (...) {
-    AppLog::w(QStringLiteral("Open Food Facts look-up failed"), std::current_exception());
+    AppLog::w(QStringLiteral("OpenFoodFactsApi.fetchByBarcode"), std::current_exception());
   }
   co_return std::nullopt;
 }

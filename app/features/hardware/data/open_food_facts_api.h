@@ -16,9 +16,12 @@ inline constexpr ServiceAddress kOpenFoodFactsAddress{"open_food_facts_base_url"
 struct OffProduct {
   QString barcode;  // the trimmed code that was asked for
   QString name;
-  QString brand;
-  QString quantity;
+  QString brand;     // empty when the product names none
+  QString quantity;  // the pack size as written, "500 g"; empty when none
   std::optional<QString> imageUrl;
+
+  // Brand and quantity, those that are set, joined by " · ".
+  QString displaySubtitle() const;
 
   bool operator==(const OffProduct&) const = default;
 };
@@ -29,6 +32,7 @@ class OpenFoodFactsApi {
       : http_(std::move(http)), preferences_(std::move(preferences)) {}
 
   // None for an empty code, any answer without a usable product, and every failure (logged).
+  // Sends the build's User-Agent; the whole answer must come within 12 s.
   Task<std::optional<OffProduct>> fetchByBarcode(QString code);
 
  private:

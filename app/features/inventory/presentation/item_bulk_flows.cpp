@@ -8,12 +8,17 @@
 #include "core/utils/completer.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/export_file_saver.h"
+#include "features/billing/data/item_price_tier_service.h"
 #include "features/inventory/data/item_bulk_io.h"
+#include "features/inventory/data/price_tier_wholesale_store.h"
+#include "features/inventory/presentation/bulk_progress_dialog.h"
 #include "features/inventory/presentation/item_import_preview_dialog.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace morvado {
 
@@ -39,17 +44,39 @@ Task<QString> askItemsFile(QPointer<QWidget> screen) {
   co_return co_await std::move(answer);
 }
 
+std::shared_ptr<WholesalePriceStore> wholesaleStoreOf(ProviderContainer& container) {
+  return std::make_shared<PriceTierWholesaleStore>(container.read(itemPriceTierServiceProvider));
+}
+
 QByteArray readWholeFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
   return file.readAll();
 }
 
-Task<ItemImportPlan> readAndPlan(std::shared_ptr<AppDatabase> db, QString path) {
+Task<ItemImportPlan> readAndPlan(std::shared_ptr<AppDatabase> db, QString path, BulkProgress progress) {
   QByteArray bytes = co_await runInBackground([path] { return readWholeFile(path); });
   const bool isXlsx = QFileInfo(path).fileName().toLower().endsWith(QStringLiteral(".xlsx"));
   SheetGrid grid = co_await ItemBulkIO::readGrid(std::move(bytes), isXlsx);
-  co_return co_await ItemBulkIO::plan(*db, std::move(grid));
+  co_return co_await ItemBulkIO::plan(*db, std::move(grid), std::move(progress));
+}
+
+// The export's content built under a progress dialog; none when cancelled, so nothing is saved.
+template <typename Content>
+Task<std::optional<Content>> withExportProgress(QPointer<QWidget> screen,
+                                                std::function<Task<Content>(BulkProgress)> build) {
+  QPointer<BulkProgressDialog> waiting = new BulkProgressDialog(QStringLiteral("Exporting items…"), screen);
+  std::optional<Content> content;
+  try {
+    content = co_await build(waiting->progress());
+  } catch (const BulkCancelled&) {
+    content.reset();
+  } catch (...) {
+    if (waiting) waiting->finish();
+    throw;
+  }
+  if (waiting) waiting->finish();
+  co_return content;
 }
 
 }  // namespace
@@ -67,9 +94,15 @@ Task<void> runItemBulkImport(QPointer<QWidget> screen, ProviderContainer* contai
   const QString fileName = QFileInfo(path).fileName();
   auto db = container->read(appDatabaseProvider);
   std::optional<ItemImportPlan> plan;
+  QPointer<BulkProgressDialog> reading = new BulkProgressDialog(QStringLiteral("Reading ") + fileName, screen);
   try {
-    plan = co_await readAndPlan(db, path);
+    plan = co_await readAndPlan(db, path, reading->progress());
+    if (reading) reading->finish();
+  } catch (const BulkCancelled&) {
+    if (reading) reading->finish();
+    co_return;
   } catch (...) {
+    if (reading) reading->finish();
     AppLog::w(QStringLiteral("Bulk import read failed"), std::current_exception(), StackTrace::current());
     if (screen) {
       showAppSnackBar(QStringLiteral("Could not read ") + fileName + QStringLiteral(": ") +
@@ -82,9 +115,20 @@ Task<void> runItemBulkImport(QPointer<QWidget> screen, ProviderContainer* contai
   const std::optional<ItemImportChoice> choice = co_await ItemImportPreviewDialog::ask(screen, fileName, *plan);
   if (!choice || !screen) co_return;
   const int skipped = static_cast<int>(plan->errors.size());
-  const ItemImportResult result = co_await ItemBulkIO::apply(
-      *db, std::move(*plan), {.updateExisting = choice->updateExisting, .updateStock = choice->updateStock});
-  if (screen) showAppSnackBar(importOutcomeText(result, skipped), result.failed == 0 ? kGreen : kOrange);
+  QPointer<BulkProgressDialog> applying = new BulkProgressDialog(QStringLiteral("Importing items…"), screen);
+  std::optional<ItemImportResult> result;
+  try {
+    result = co_await ItemBulkIO::apply(*db, std::move(*plan),
+                                        {.updateExisting = choice->updateExisting,
+                                         .updateStock = choice->updateStock,
+                                         .wholesale = wholesaleStoreOf(*container),
+                                         .progress = applying->progress()});
+  } catch (const BulkCancelled&) {
+    // Cancelled before the commit: nothing was written.
+  }
+  if (applying) applying->finish();
+  if (!result) co_return;
+  if (screen) showAppSnackBar(importOutcomeText(*result, skipped), result->failed == 0 ? kGreen : kOrange);
 }
 
 Task<void> runItemBulkExport(QPointer<QWidget> screen, ProviderContainer* container, ItemExportFormat format) {
@@ -94,16 +138,20 @@ Task<void> runItemBulkExport(QPointer<QWidget> screen, ProviderContainer* contai
   try {
     switch (format) {
       case ItemExportFormat::excel: {
-        QByteArray bytes = co_await ItemBulkIO::exportXlsx(*db, nullptr);
-        if (!screen) co_return;
-        co_await saver->saveBytes(std::move(bytes), screen, QStringLiteral("Export items (Excel)"),
+        std::optional<QByteArray> bytes = co_await withExportProgress<QByteArray>(screen, [&](BulkProgress progress) {
+          return ItemBulkIO::exportXlsx(*db, wholesaleStoreOf(*container), std::move(progress));
+        });
+        if (!bytes || !screen) co_return;
+        co_await saver->saveBytes(std::move(*bytes), screen, QStringLiteral("Export items (Excel)"),
                                   QStringLiteral("items_") + time + QStringLiteral(".xlsx"));
         break;
       }
       case ItemExportFormat::csv: {
-        QString text = co_await ItemBulkIO::exportCsv(*db, nullptr);
-        if (!screen) co_return;
-        co_await saver->saveText(std::move(text), screen, QStringLiteral("Export items (CSV)"),
+        std::optional<QString> text = co_await withExportProgress<QString>(screen, [&](BulkProgress progress) {
+          return ItemBulkIO::exportCsv(*db, wholesaleStoreOf(*container), std::move(progress));
+        });
+        if (!text || !screen) co_return;
+        co_await saver->saveText(std::move(*text), screen, QStringLiteral("Export items (CSV)"),
                                  QStringLiteral("items_") + time + QStringLiteral(".csv"));
         break;
       }
