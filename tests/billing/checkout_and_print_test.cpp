@@ -9,6 +9,7 @@
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/kitchen/data/kot_delta.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
@@ -218,6 +219,24 @@ TEST_F(CheckoutAndPrintTest, WithNoPrinterTheBillsKotIsSkippedAndAKotAskedForFai
     EXPECT_STREQ(error.what(), "No printer connected. Connect a printer in Settings.");
   }
   EXPECT_EQ(count(QStringLiteral("kot_tickets")), 0);
+}
+
+TEST_F(CheckoutAndPrintTest, AKitchenOnItsDisplayGetsTheBillsKotRecordedAsBilledAndNumberedForTheDay) {
+  await(container->notifier(kotEnabledProvider)->setEnabled(true));
+  await(container->notifier(kotPrintOnCheckoutProvider)->setEnabled(true));
+  await(container->notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::none));
+  addToCart(tea, 2);
+  const std::optional<CheckoutResult> result = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(result);
+
+  await(cart()->printKotForCompletedBill(*result));
+
+  const KotTicket ticket = await(database()->select(database()->kotTickets()).getSingle());
+  EXPECT_EQ(ticket.kotNo, 1);
+  EXPECT_EQ(ticket.status, QStringLiteral("billed"));
+  EXPECT_EQ(ticket.billId, result->bill.id);
+  ASSERT_EQ(HeldCartCodec::decode(ticket.itemsJson).size(), 1u);
+  EXPECT_EQ(await(container->read(tableServiceProvider)->printKot(result->kotItems, std::nullopt, std::nullopt)), 2);
 }
 
 TEST(KotDeltaTest, SentQuantitiesAreUsedUpByNameLineByLine) {

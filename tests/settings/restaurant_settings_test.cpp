@@ -135,8 +135,8 @@ TEST(KitchenPrinterCard, ANetworkPrinterIsStoredTrimmedAndTheTestPageReachesIt) 
   emit card->addressField()->editingFinished();
 
   ASSERT_EVENTUALLY_EQ(card->destinationText(), QStringLiteral("Where KOTs print: Network printer ") + address);
-  ASSERT_EVENTUALLY(preferencesFileJson(fixture.folder).value("kot_printer_ip", "") == address.toStdString());
-  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kot_printer_mode", ""), "network");
+  ASSERT_EVENTUALLY(preferencesFileJson(fixture.folder).value("kitchen_printer_host", "") == address.toStdString());
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_mode", ""), "network");
   EXPECT_TRUE(card->option(KitchenPrinterMode::network)->isMarked());
   EXPECT_FALSE(card->option(KitchenPrinterMode::same)->isMarked());
 
@@ -151,7 +151,7 @@ TEST(KitchenPrinterCard, AnUnreachablePrinterIsReportedAndKitchenDisplayOnlyHasN
   const quint16 port = closed.serverPort();
   closed.close();
   SettingsScreenFixture fixture;
-  writePreferencesFile(fixture.folder, QStringLiteral(R"({"kot_printer_mode": "network", "kot_printer_ip": "127.0.0.1:%1"})")
+  writePreferencesFile(fixture.folder, QStringLiteral(R"({"kitchen_printer_mode": "network", "kitchen_printer_host": "127.0.0.1:%1"})")
                                            .arg(port)
                                            .toUtf8());
   auto* card = fixture.show(new KitchenPrinterCard(fixture.container));

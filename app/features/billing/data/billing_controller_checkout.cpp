@@ -17,7 +17,7 @@
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kot_delta.h"
-#include "features/kitchen/data/kot_print_service.h"
+#include "features/kitchen/data/kitchen_output.h"
 #include "features/kitchen/data/kot_tickets.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"

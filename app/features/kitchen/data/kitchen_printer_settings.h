@@ -1,7 +1,7 @@
 // Where kitchen tickets print: on the bill printer, on another printer queue
 // of this computer, on a network printer by its address, or nowhere (the
-// kitchen reads them on its display). Stored by name under `kot_printer_mode`;
-// the queue and the address under `kot_printer_queue` and `kot_printer_ip`.
+// kitchen reads them on its display). Stored by name under `kitchen_printer_mode`;
+// the queue and the address under `kitchen_printer_name` and `kitchen_printer_host`.
 //
 //   spawn(container.notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
 #pragma once
@@ -37,7 +37,7 @@ struct SettingFormat<KitchenPrinterMode> {
 class KitchenPrinterModeNotifier : public SettingNotifier<KitchenPrinterMode> {
  public:
   explicit KitchenPrinterModeNotifier(std::shared_ptr<Preferences> preferences)
-      : SettingNotifier(QStringLiteral("kot_printer_mode"), KitchenPrinterMode::same, std::move(preferences)) {}
+      : SettingNotifier(QStringLiteral("kitchen_printer_mode"), KitchenPrinterMode::same, std::move(preferences)) {}
 
   Task<void> setMode(KitchenPrinterMode mode) { return store(mode); }
 };
@@ -48,13 +48,13 @@ inline const StateNotifierProvider<KitchenPrinterModeNotifier> kitchenPrinterMod
 
 inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterQueueProvider{
     "kitchenPrinterQueueProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("kot_printer_queue"), QString(),
+      return std::make_shared<PrefStringNotifier>(QStringLiteral("kitchen_printer_name"), QString(),
                                                   ref.read(preferencesProvider));
     }};
 
 inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider{
     "kitchenPrinterAddressProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("kot_printer_ip"), QString(),
+      return std::make_shared<PrefStringNotifier>(QStringLiteral("kitchen_printer_host"), QString(),
                                                   ref.read(preferencesProvider));
     }};
 

@@ -3,13 +3,13 @@
 #include "core/providers/core_providers.h"
 #include "core/services/platform_messenger.h"
 #include "core/utils/clock.h"
-#include "features/hardware/data/bluetooth_printer_bytes.h"
 #include "features/hardware/data/pdf_raster.h"
 #include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/print_preferences.h"
-#include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/raw_kot_text.h"
+#include "features/kitchen/data/kitchen_output.h"
+#include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/staff/data/current_staff.h"
 
@@ -69,29 +69,22 @@ Task<QByteArray> renderSlip(ProviderContainer* container, std::vector<KotLine> i
 Task<void> printSlip(ProviderContainer* container, std::vector<CartItem> lines, std::optional<QString> tableLabel,
                      std::optional<QString> title, KotSlipDetails details) {
   if (lines.empty()) co_return;
+  const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
+  if (mode == KitchenPrinterMode::none) co_return;
   const PrinterStatus status = container->read(printerStatusProvider);
-  if (!status.connected) throw std::runtime_error(kNoPrinter.toStdString());
+  if (mode == KitchenPrinterMode::same && !status.connected) throw std::runtime_error(kNoPrinter.toStdString());
   std::vector<KotLine> items;
   items.reserve(lines.size());
   for (const CartItem& line : lines) items.push_back({line.item.name, line.quantity});
   const std::optional<QString> staffName = details.staffName ? details.staffName : currentStaffName(*container);
   const QString slipTitle =
       title ? *title : (details.isAddOn ? QStringLiteral("KOT - ADD-ON") : QStringLiteral("KITCHEN ORDER"));
-  const bool toBluetooth = status.connectionType == PrinterConnectionType::bluetooth;
+  const bool toBluetooth =
+      mode == KitchenPrinterMode::same && status.connectionType == PrinterConnectionType::bluetooth;
   Task<QByteArray> rendering =
       renderSlip(container, std::move(items), headerLinesOf(tableLabel, details, staffName), slipTitle, toBluetooth);
   QByteArray bytes = co_await std::move(rendering);
-  switch (status.connectionType) {
-    case PrinterConnectionType::usb:
-      co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
-      co_return;
-    case PrinterConnectionType::bluetooth:
-      co_await sendToConnectedBluetoothPrinter(container, status, std::move(bytes));
-      co_return;
-    case PrinterConnectionType::none:
-      break;
-  }
-  throw std::runtime_error(kNoPrinter.toStdString());
+  co_await sendToKitchenPrinter(container, std::move(bytes));
 }
 
 }  // namespace
@@ -100,7 +93,5 @@ Task<void> KotPrintService::printCart(std::vector<CartItem> lines, std::optional
                                       std::optional<QString> title, KotSlipDetails details) const {
   return printSlip(&container_, std::move(lines), std::move(tableLabel), std::move(title), std::move(details));
 }
-
-bool kotOutputReady(ProviderContainer& container) { return container.read(printerStatusProvider).connected; }
 
 }  // namespace morvado

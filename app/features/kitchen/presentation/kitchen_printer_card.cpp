@@ -5,13 +5,10 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/theme_roles.h"
-#include "features/hardware/data/bluetooth_manager.h"
-#include "features/hardware/data/network_printer.h"
-#include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/printer_service.h"
-#include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/raw_test_page.h"
 #include "features/hardware/presentation/device_snack_colors.h"
+#include "features/kitchen/data/kitchen_output.h"
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/presentation/settings_tiles.h"
 
@@ -41,32 +38,6 @@ QString destinationOf(KitchenPrinterMode mode, const QString& queue, const QStri
       return QStringLiteral("Kitchen display only");
   }
   return QString();
-}
-
-// The test page, to the destination chosen; the error's text is the sentence.
-Task<void> sendToKitchen(ProviderContainer* container, KitchenPrinterMode mode, QByteArray bytes) {
-  switch (mode) {
-    case KitchenPrinterMode::same: {
-      const PrinterStatus status = container->read(printerStatusProvider);
-      if (status.connectedOver(PrinterConnectionType::bluetooth) && status.device) {
-        co_await container->read(bluetoothManagerProvider)->sendData(*status.device, bytes);
-      } else {
-        co_await container->read(printerServiceProvider)->printRawEscPos(bytes);
-      }
-      co_return;
-    }
-    case KitchenPrinterMode::system: {
-      const QString queue = container->read(kitchenPrinterQueueProvider);
-      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer first");
-      co_await container->read(printerQueueClientProvider)->sendRaw(queue, bytes, QStringLiteral("Kitchen test"));
-      co_return;
-    }
-    case KitchenPrinterMode::network:
-      co_await container->read(networkPrinterSenderProvider)->send(container->read(kitchenPrinterAddressProvider), bytes);
-      co_return;
-    case KitchenPrinterMode::none:
-      co_return;
-  }
 }
 
 }  // namespace
@@ -167,12 +138,11 @@ Task<void> KitchenPrinterCard::loadQueues(QPointer<KitchenPrinterCard> self, Pro
 }
 
 Task<void> KitchenPrinterCard::sendTestPage(QPointer<KitchenPrinterCard> self, ProviderContainer* container) {
-  const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
   const QByteArray bytes = getTestPrintBytes(container->read(autoCutProvider), container->read(paperWidthProvider),
                                              container->read(clockProvider)->now());
   std::exception_ptr failure;
   try {
-    co_await sendToKitchen(container, mode, bytes);
+    co_await sendToKitchenPrinter(container, bytes);
   } catch (...) {
     failure = std::current_exception();
   }

@@ -1,0 +1,61 @@
+#include "features/kitchen/data/kitchen_output.h"
+
+#include "features/hardware/data/bluetooth_printer_bytes.h"
+#include "features/hardware/data/network_printer.h"
+#include "features/hardware/data/printer_queue_client.h"
+#include "features/hardware/data/printer_service.h"
+#include "features/hardware/data/printer_status_notifier.h"
+#include "features/kitchen/data/kitchen_printer_settings.h"
+
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+const char kNoPrinter[] = "No printer connected. Connect a printer in Settings.";
+
+Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
+  const PrinterStatus status = container->read(printerStatusProvider);
+  if (!status.connected) throw std::runtime_error(kNoPrinter);
+  switch (status.connectionType) {
+    case PrinterConnectionType::usb:
+      co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
+      co_return;
+    case PrinterConnectionType::bluetooth:
+      co_await sendToConnectedBluetoothPrinter(container, status, std::move(bytes));
+      co_return;
+    case PrinterConnectionType::none:
+      break;
+  }
+  throw std::runtime_error(kNoPrinter);
+}
+
+}  // namespace
+
+bool kotOutputReady(ProviderContainer& container) {
+  if (container.read(kitchenPrinterModeProvider) != KitchenPrinterMode::same) return true;
+  return container.read(printerStatusProvider).connected;
+}
+
+Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes) {
+  switch (container->read(kitchenPrinterModeProvider)) {
+    case KitchenPrinterMode::same:
+      co_await sendToBillPrinter(container, std::move(bytes));
+      co_return;
+    case KitchenPrinterMode::system: {
+      const QString queue = container->read(kitchenPrinterQueueProvider);
+      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer first");
+      co_await container->read(printerQueueClientProvider)->sendRaw(queue, std::move(bytes), QStringLiteral("KOT"));
+      co_return;
+    }
+    case KitchenPrinterMode::network:
+      co_await container->read(networkPrinterSenderProvider)
+          ->send(container->read(kitchenPrinterAddressProvider), std::move(bytes));
+      co_return;
+    case KitchenPrinterMode::none:
+      co_return;
+  }
+}
+
+}  // namespace morvado

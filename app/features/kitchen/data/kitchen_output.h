@@ -1,0 +1,22 @@
+// Where a kitchen ticket goes, by the kitchen printer setting: the bill
+// printer, another printer queue, a network printer, or nowhere when the
+// kitchen works from its display.
+//
+//   if (kotOutputReady(container)) co_await sendToKitchenPrinter(&container, ticketBytes);
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/utils/task.h"
+
+#include <QByteArray>
+
+namespace morvado {
+
+// A KOT printed now would arrive: always, unless it goes to a bill printer that is not connected.
+bool kotOutputReady(ProviderContainer& container);
+
+// The bytes to the destination set now; throws with the sentence for the user.
+// With the kitchen on its display only, nothing is sent.
+Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes);
+
+}  // namespace morvado
