@@ -1,11 +1,13 @@
 // What printing receipts costs at 80 mm, per batch of 100 receipts of 30 lines:
-// the ESC/POS text alone, and the raster path as it stands (the text drawn as a
-// page image of the receipt, then trimmed, thresholded and encoded as GS v 0).
-// The raster pass is also measured in its two halves, and the strict mode's
-// path: the roll PDF receipt drawn, rasterised at 203 dpi by QtPdf (as the PDF
-// plugin does) and encoded. Receipts per second are the items_per_second column.
+// the ESC/POS text alone, the image path (the text drawn as a page image of the
+// receipt, then trimmed, thresholded and encoded as GS v 0; posctl's --raster),
+// also in its two halves, and the strict mode's path: the roll PDF receipt
+// drawn, rasterised at 203 dpi by QtPdf (as the PDF plugin does) and encoded.
+// Receipts per second are the items_per_second column; time it in Release:
 //
-//   build/bench/receipt_bench
+//   cmake -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target receipt_bench
+//
+//   build-release/bench/receipt_bench
 //   valgrind --tool=callgrind --toggle-collect='*formatRasterBill*' build/bench/receipt_bench \
 //       --benchmark_filter='BM_RasterReceipts' --benchmark_min_time=0
 #include "features/hardware/data/esc_pos_text_page.h"

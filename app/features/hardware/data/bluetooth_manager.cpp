@@ -3,6 +3,7 @@
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "features/hardware/data/bluetooth_printer.h"
+#include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/printer_status_notifier.h"
 
 #include <QHash>
@@ -176,6 +177,8 @@ Task<void> BluetoothManager::connectOn(BluetoothManager* self, LifetimeWatch ali
   if (!alive.alive()) co_return;
   AppLog::d(QStringLiteral("Connected to ") + name);
   spawn(self->container_.read(bluetoothPrinterProvider)->prewarmForPrint(device));
+  // The fonts load off the UI thread now, so the first strict receipt does not wait for them.
+  spawn(PdfReceiptGenerator::prewarmFonts());
 }
 
 void BluetoothManager::watchConnectionState(const BleDevice& device, bool fromAutoReconnect) {

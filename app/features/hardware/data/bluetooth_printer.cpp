@@ -4,8 +4,8 @@
 #include "core/utils/currency.h"
 #include "features/hardware/data/ble_connection_wait.h"
 #include "features/hardware/data/print_preferences.h"
-#include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_receipt_text.h"
+#include "features/hardware/data/strict_receipt_bytes.h"
 
 #include <stdexcept>
 
@@ -86,7 +86,7 @@ Task<void> BluetoothPrinter::printBillOn(Self self, BleDevice device, Bill bill,
         .footerLines = std::move(footerLines),
         .symbolOnTotalOnly = store.getBool(QString::fromLatin1(kCurrencySymbolTotalOnlyKey)).value_or(false)};
     const bool strict = isStrictPrintMode(store);
-    QByteArray bytes = strict ? co_await buildRasterReceiptBytes(std::move(job), true)
+    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(self->messenger_, std::move(job), true)
                               : co_await buildRawReceiptBytes(std::move(job));
     AppLog::d(QStringLiteral("Formatted %1 bytes for printing").arg(bytes.size()));
     co_await sendBytesToDevice(self, device, std::move(bytes));

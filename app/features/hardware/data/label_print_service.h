@@ -12,8 +12,11 @@
 #pragma once
 
 #include "core/database/generated/items_table.h"
+#include "core/providers/provider_container.h"
 #include "core/utils/task.h"
 #include "features/hardware/data/label_size.h"
+#include "features/hardware/data/printer_service.h"
+#include "features/hardware/data/printer_status_notifier.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,6 +48,20 @@ class LabelPrintService {
                                         double price);
   static Task<QByteArray> generateA4StickerSheet(LabelBarcodeType barcodeType, QString currencySymbol,
                                                  std::vector<LabelSheetEntry> entries, LabelSize size);
+
+  // `copies` labels of one item on the receipt printer: rasterised and sent to
+  // the USB queue when the status is USB and a service is given, to the
+  // Bluetooth LE printer (its safe raster) when the status holds one, else
+  // through the system print dialog as "Label - <name>". Errors reach the caller.
+  static Task<void> printLabels(ProviderContainer& container, LabelBarcodeType barcodeType, QString currencySymbol,
+                                std::optional<QString> code, QString name, LabelSize size,
+                                std::shared_ptr<PrinterService> printerService, double price,
+                                PrinterStatus printerStatus, int copies);
+  // The A4 sticker sheet handed to the desktop as "Inventory_Labels_A4.pdf".
+  static Task<void> exportA4PdfSheet(ProviderContainer& container, LabelBarcodeType barcodeType,
+                                     QString currencySymbol, std::vector<LabelSheetEntry> entries, LabelSize size);
+  // 576 dots for large labels, 384 for the others.
+  static int labelRasterWidth(LabelSize size);
 
   // The same on the calling thread.
   static QByteArray labelPdf(LabelBarcodeType barcodeType, const QString& currencySymbol,

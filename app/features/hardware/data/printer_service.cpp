@@ -8,9 +8,9 @@
 #include "features/hardware/data/print_preferences.h"
 #include "features/hardware/data/printer_ports.h"
 #include "features/hardware/data/raster_encoder.h"
-#include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/raw_test_page.h"
+#include "features/hardware/data/strict_receipt_bytes.h"
 
 #include <stdexcept>
 
@@ -99,7 +99,7 @@ Task<void> PrinterService::printReceiptOn(std::shared_ptr<PrinterService> self, 
                       .footerLines = std::move(footerLines),
                       .symbolOnTotalOnly = symbolOnTotalOnly(store)};
     const bool strict = isStrictPrintMode(store);
-    QByteArray bytes = strict ? co_await buildRasterReceiptBytes(std::move(job))
+    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(self->messenger_, std::move(job))
                               : co_await buildRawReceiptBytes(std::move(job));
     // The queue may have been forgotten while the receipt was built.
     if (!self->queueName_) throw std::runtime_error("No printer connected");

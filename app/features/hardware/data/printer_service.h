@@ -8,6 +8,7 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/providers/core_providers.h"
+#include "core/services/platform_messenger.h"
 #include "features/hardware/data/printer_driver_installer.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/receipt_categories.h"
@@ -22,8 +23,11 @@ namespace morvado {
 class PrinterService : public std::enable_shared_from_this<PrinterService> {
  public:
   PrinterService(std::shared_ptr<PrinterQueueClient> queues, std::shared_ptr<Preferences> preferences,
-                 std::shared_ptr<Clock> clock)
-      : queues_(std::move(queues)), preferences_(std::move(preferences)), clock_(std::move(clock)) {}
+                 std::shared_ptr<Clock> clock, std::shared_ptr<PlatformMessenger> messenger)
+      : queues_(std::move(queues)),
+        preferences_(std::move(preferences)),
+        clock_(std::move(clock)),
+        messenger_(std::move(messenger)) {}
 
   const std::optional<QString>& queueName() const { return queueName_; }
 
@@ -55,13 +59,14 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   std::shared_ptr<PrinterQueueClient> queues_;
   std::shared_ptr<Preferences> preferences_;
   std::shared_ptr<Clock> clock_;
+  std::shared_ptr<PlatformMessenger> messenger_;  // the PDF plugin rasterises strict receipts
   std::optional<QString> queueName_;
 };
 
 inline const Provider<std::shared_ptr<PrinterService>> printerServiceProvider{
     "printerServiceProvider", [](Ref& ref) {
       return std::make_shared<PrinterService>(ref.read(printerQueueClientProvider), ref.read(preferencesProvider),
-                                              ref.read(clockProvider));
+                                              ref.read(clockProvider), ref.read(platformMessengerProvider));
     }};
 
 }  // namespace morvado

@@ -160,7 +160,8 @@ Task<void> BluetoothPrinterConnectPanel::connectOn(Self self, BleScanResult resu
   } catch (...) {
     failure = std::current_exception();
   }
-  if (dialog) dialog->close();
+  // close() would ask reject(), which this dialog refuses: done() closes it.
+  if (dialog) dialog->accept();
   if (!self) co_return;
   if (failure) {
     showAppSnackBar(QStringLiteral("Failed to connect: ") + errorText(failure), kDeviceSnackRed, std::chrono::seconds(4));
