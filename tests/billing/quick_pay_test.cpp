@@ -73,7 +73,11 @@ TEST_F(SettleBillTest, QuickPaySavesOneBillPrintsItAndClearsTheCartHoweverOftenI
   EXPECT_TRUE(cartState().items.empty());
   ASSERT_EVENTUALLY_EQ(queues->sent.size(), 1u);
   EXPECT_EQ(queues->sent[0].first, "Counter");
-  EXPECT_TRUE(queues->sent[0].second.contains("Masala Tea"));
+  // The receipt as the printer takes it: a reset, the receipt's picture, the cut.
+  const QByteArray& receipt = queues->sent[0].second;
+  EXPECT_TRUE(receipt.startsWith("\x1b@"));
+  EXPECT_TRUE(receipt.contains("\x1dv0"));
+  EXPECT_TRUE(receipt.contains("\x1dV"));
   EXPECT_EQ(container->read(printCountProvider), 1);
 }
 
