@@ -65,7 +65,7 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
   auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(20, 16, 20, 16);
+  column->setContentsMargins(12, 16, 12, 16);
   scroll->setWidget(body);
   outer->addWidget(scroll);
 
@@ -81,7 +81,7 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
     setInputLabel(quickPick);
     column->addWidget(quickPick);
     auto* grid = new QGridLayout;
-    grid->setSpacing(6);
+    grid->setSpacing(4);
     for (std::size_t i = 0; i < presets_.size(); ++i) {
       const ItemPricePreset& preset = presets_[i];
       auto* button = new QPushButton(body);
