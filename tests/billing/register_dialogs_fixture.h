@@ -1,75 +1,98 @@
-// The register's dialogs over a real database file: the cart of the register
-// fixture, a window that shows the app's messages, and saved bills with lines.
+// What the register's dialog and checkout tests share: a register on a fresh
+// folder with its database file, a fake clock, printer queues the test reads,
+// a shown host screen, and a small seeded catalogue.
 #pragma once
 
-#include "billing/register_fixture.h"
-#include "core/database/generated/bill_items_table.h"
-#include "core/database/generated/bills_table.h"
-#include "core/database/generated/stock_movements_table.h"
-#include "core/widgets/app_snack_bar.h"
+#include "core/database/app_database.h"
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/l10n/currency_notifier.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/run_task.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/hardware/data/printer_queue_client.h"
+#include "hardware/fake_printer_queues.h"
+#include "support/fake_clock.h"
+#include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QWidget>
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace morvado::testing {
 
-struct SavedLine {
-  std::optional<std::int64_t> itemId;
-  QString name = QStringLiteral("Line");
-  double quantity = 1;
-  double total = 10;
-};
-
-class RegisterDialogsTest : public RegisterTest {
+class RegisterDialogsTest : public ::testing::Test {
  protected:
   RegisterDialogsTest() {
-    host.resize(1000, 700);
-    SnackBarMessenger::install(&host, clock);
-    host.show();
+    std::vector<ProviderOverride> overrides = folder.overrides();
+    overrides.push_back(clockProvider.overrideWithValue(clock));
+    overrides.push_back(
+        printerQueueClientProvider.overrideWithValue(std::static_pointer_cast<PrinterQueueClient>(queues)));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    runTaskToCompletion(container->read(preferencesProvider)->load());
+    runTaskToCompletion(container->notifier(currencyProvider)->setCurrency(QStringLiteral("₹")));
+    host->resize(1000, 700);
+    host->show();
+  }
+  ~RegisterDialogsTest() override {
+    settle();
+    host.reset();
+    QApplication::processEvents();
+    settle();
+    container.reset();
   }
 
-  std::int64_t addBill(BillsCompanion bill, const std::vector<SavedLine>& lines = {}) {
-    std::shared_ptr<AppDatabase> db = database();
-    if (!bill.billDateTime.present()) bill.billDateTime = clock->now();
-    if (!bill.totalAmount.present()) bill.totalAmount = 10.0;
-    if (!bill.paymentMode.present()) bill.paymentMode = QStringLiteral("Cash");
-    const std::int64_t id = await(db->insert(db->bills(), std::move(bill)));
-    for (const SavedLine& line : lines) {
-      await(db->insert(db->billItems(), BillItemsCompanion::insert(id, line.name, line.total / line.quantity, 0,
-                                                                   line.quantity, line.total, {.itemId = line.itemId})));
+  template <class T>
+  static T await(Task<T> task) {
+    return runTaskToCompletion(std::move(task));
+  }
+  std::shared_ptr<AppDatabase> db() { return container->read(appDatabaseProvider); }
+  std::shared_ptr<BillingController> cart() { return container->notifier(billingControllerProvider); }
+  const BillingState& cartState() { return container->read(billingControllerProvider); }
+
+  Item addItem(const QString& name, double price, const QString& unit = QStringLiteral("NOS"),
+               const QString& code = QString()) {
+    if (category_ == 0) {
+      category_ = await(db()->insert(db()->categories(), CategoriesCompanion::insert(QStringLiteral("General"))));
     }
-    return id;
+    ItemsCompanion row;
+    row.name = name;
+    row.categoryId = category_;
+    row.price = price;
+    row.stockQty = 50;
+    row.sellUnit = unit;
+    if (!code.isEmpty()) row.code = code;
+    const std::int64_t id = await(db()->insert(db()->items(), std::move(row)));
+    return await(db()->select(db()->items()).where(db()->items().id.equals(id)).getSingle());
   }
-  Bill bill(std::int64_t id) {
-    std::shared_ptr<AppDatabase> db = database();
-    return await(db->select(db->bills()).where(db->bills().id.equals(id)).getSingle());
+  // Every statement issued so far has answered and what waited on it has run.
+  void settle() {
+    if (!container) return;
+    await(db()->select(db()->categories()).limit(1).get());
+    QApplication::processEvents();
   }
-  std::vector<StockMovement> movements() {
-    std::shared_ptr<AppDatabase> db = database();
-    return await(db->select(db->stockMovements()).orderBy({db->stockMovements().id.asc()}).get());
-  }
-  double stockOf(std::int64_t itemId) {
-    std::shared_ptr<AppDatabase> db = database();
-    return await(db->select(db->items()).where(db->items().id.equals(itemId)).getSingle()).stockQty;
-  }
-  static QString snackBarText() {
-    return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
-                                                                       : QString();
-  }
+  // The shown dialog of that class over the host; none while there is none.
   template <class D>
-  D* openDialog() const {
-    for (D* dialog : host.findChildren<D*>()) {
+  D* shownDialog() {
+    for (D* dialog : host->findChildren<D*>()) {
       if (dialog->isVisible()) return dialog;
     }
     return nullptr;
   }
 
-  QWidget host;
+  TempAppFolder folder;
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::shared_ptr<FakePrinterQueues> queues = std::make_shared<FakePrinterQueues>(QStringList{"Counter"});
+  std::unique_ptr<ProviderContainer> container;
+  std::unique_ptr<QWidget> host = std::make_unique<QWidget>();
+
+ private:
+  std::int64_t category_ = 0;
 };
 
 }  // namespace morvado::testing

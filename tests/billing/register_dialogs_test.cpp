@@ -1,356 +1,345 @@
 #include "billing/register_dialogs_fixture.h"
-#include "core/widgets/elided_label.h"
-#include "features/billing/data/bill_repository.h"
-#include "features/billing/data/billing_register_state.h"
-#include "features/billing/data/cart_lines.h"
-#include "features/billing/data/held_bills_repository.h"
-#include "features/billing/presentation/clear_cart_dialog.h"
-#include "features/billing/presentation/estimate_sheet.h"
-#include "features/billing/presentation/held_bill_dialogs.h"
-#include "features/billing/presentation/recent_bills_dialog.h"
+#include "core/database/generated/item_modifiers_table.h"
+#include "core/database/generated/item_price_presets_table.h"
+#include "features/billing/data/add_item_to_billing_cart.h"
+#include "features/billing/data/upi_payment_link.h"
+#include "features/billing/presentation/bill_discount_dialog.h"
+#include "features/billing/presentation/item_modifier_picker.h"
+#include "features/billing/presentation/manual_item_dialog.h"
+#include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/billing/presentation/register_dialogs.h"
-#include "features/billing/presentation/void_reason_dialog.h"
-#include "features/inventory/data/stock_movement_type.h"
-#include "features/staff/data/current_staff.h"
-#include "features/staff/data/staff_access.h"
-#include "features/staff/data/staff_settings.h"
+#include "features/billing/presentation/upi_payment_dialog.h"
+#include "features/settings/data/shop_profile_notifier.h"
 
-#include <QLabel>
+#include <ZXing/ReadBarcode.h>
+
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QToolButton>
 
 namespace morvado::testing {
 namespace {
 
-class RegisterDialogs : public RegisterDialogsTest {
+CartItem typedLine(const QString& name, double price) {
+  return {.item = Item{.id = 0, .name = name, .price = price}, .quantity = 1};
+}
+
+QString symbolText(const std::wstring& text) { return QString::fromStdWString(text); }
+
+QString decodedQr(QWidget* widget) {
+  const QImage grey = widget->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                              int(grey.bytesPerLine()));
+  const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
+  return result.isValid() ? symbolText(result.text()) : QString();
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  emit field->textEdited(text);
+}
+
+class AddItemDialogsTest : public RegisterDialogsTest {
  protected:
-  void fillCart(int lines) {
-    std::vector<CartItem> items;
-    for (int index = 1; index <= lines; ++index) {
-      items.push_back({.item = customCartItem(-index, QStringLiteral("Line %1").arg(index), 10), .quantity = 1});
+  // Starts the register's add flow for the item; it asks over the host.
+  void startAdding(const Item& item) {
+    spawn(addItemToBillingCart(registerAddItemPrompts(host.get(), *container), container.get(), item));
+  }
+  double quantityInCart(std::int64_t itemId) {
+    double total = 0;
+    for (const CartItem& line : cartState().items) {
+      if (line.item.id == itemId) total += line.quantity;
     }
-    ASSERT_TRUE(cart()->replaceCartContents(items, 0));
-  }
-  std::vector<HeldBill> heldRows() {
-    std::shared_ptr<AppDatabase> db = database();
-    return await(db->select(db->heldBills()).orderBy({db->heldBills().id.asc()}).get());
-  }
-  // The parked bills once the register's watch has them.
-  void waitForParked(std::size_t count) {
-    ASSERT_EVENTUALLY_EQ(container->read(heldBillsProvider).size(), count);
-  }
-  RecentBillsDialog* openRecentBills() {
-    showRecentBillsDialog(&host, *container);
-    RecentBillsDialog* dialog = openDialog<RecentBillsDialog>();
-    EXPECT_NE(dialog, nullptr);
-    EXPECT_TRUE(waitUntil([dialog] { return dialog->loaded(); }));
-    return dialog;
-  }
-  static QStringList titles(RecentBillsDialog* dialog) {
-    QStringList shown;
-    for (ElidedLabel* title : dialog->findChildren<ElidedLabel*>(QStringLiteral("billTitle"))) {
-      shown << title->fullText();
-    }
-    return shown;
-  }
-  static QWidget* row(RecentBillsDialog* dialog, std::int64_t billId) {
-    return dialog->findChild<QWidget*>(QStringLiteral("bill_%1").arg(billId));
-  }
-  void signIn(std::int64_t id, const QString& name, const QString& role) {
-    await(container->notifier(staffLoginEnabledProvider)->set(true));
-    container->notifier(canManageProvider)->set(role != QStringLiteral("cashier"));
-    StaffUser staff;
-    staff.id = id;
-    staff.name = name;
-    staff.role = role;
-    container->notifier(currentStaffProvider)->set(staff);
+    return total;
   }
 };
 
-TEST_F(RegisterDialogs, HoldPrefillsTheNextNumberAndStoresTheLabelAsTyped) {
+TEST(QtyEntryDialogRules, TheTypedTextBecomesAQuantityInTheSellUnit) {
   const struct {
-    const char* typed;
-    const char* stored;
-  } cases[] = {{nullptr, "Bill #3"}, {"", "Held Bill"}, {"   ", "   "}};
+    const char* text;
+    double factor;
+    std::optional<double> quantity;
+  } cases[] = {
+      {"250", 0.001, 0.25}, {"0,75", 1, 0.75}, {" 1.5 ", 1, 1.5}, {"1500", 0.001, 1.5},
+      {"", 1, std::nullopt}, {".", 1, std::nullopt}, {"1.2.3", 1, std::nullopt}, {"0", 0.001, std::nullopt},
+  };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.stored);
-    for (const HeldBill& row : heldRows()) await(container->read(heldBillsRepositoryProvider)->deleteHeldBill(row.id));
-    for (int held = 0; held < 2; ++held) {
-      fillCart(1);
-      ASSERT_TRUE(await(cart()->holdBill(QStringLiteral("Earlier"))));
-    }
-    settle();
-    // A dining table's open order shares the table but is no parked bill.
-    await(container->read(heldBillsRepositoryProvider)
-              ->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"),
-                                 {{.item = customCartItem(-9, QStringLiteral("Soup"), 90), .quantity = 1}}, 0,
-                                 std::nullopt, std::nullopt));
-    waitForParked(2);
-    fillCart(2);
-    showHoldBillDialog(&host, *container);
-    HoldBillDialog* dialog = openDialog<HoldBillDialog>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->labelField()->text(), "Bill #3");
-    if (test.typed) dialog->labelField()->setText(QString::fromUtf8(test.typed));
-    dialog->hold();
-    ASSERT_EVENTUALLY(openDialog<HoldBillDialog>() == nullptr);
-    EXPECT_TRUE(cartState().items.empty());
-    ASSERT_EQ(heldRows().size(), 4u);
-    EXPECT_EQ(heldRows().back().label, test.stored);
-    ASSERT_EVENTUALLY_EQ(snackBarText(), QStringLiteral("\"%1\" held").arg(QString::fromUtf8(test.stored)));
+    SCOPED_TRACE(test.text);
+    const std::optional<double> quantity = baseQuantityOf(test.text, test.factor);
+    ASSERT_EQ(quantity.has_value(), test.quantity.has_value());
+    if (quantity) EXPECT_DOUBLE_EQ(*quantity, *test.quantity);
   }
 }
 
-TEST_F(RegisterDialogs, AnEmptyCartIsNeitherHeldNorCleared) {
-  showHoldBillDialog(&host, *container);
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Cart is empty, nothing to hold");
-  showClearCartDialog(&host, *container);
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Cart is already empty");
-  EXPECT_EQ(openDialog<HoldBillDialog>(), nullptr);
-  EXPECT_EQ(openDialog<ClearCartDialog>(), nullptr);
-  EXPECT_TRUE(heldRows().empty());
-}
-
-TEST_F(RegisterDialogs, RecallIsRefusedWhileTheCartHasLinesAndThenTakesTheBillBackOnce) {
-  fillCart(3);
-  ASSERT_TRUE(await(cart()->holdBill(QStringLiteral("Table walk-in"))));
-  waitForParked(1);
-  fillCart(1);
-  showRecallBillDialog(&host, *container);
-  RecallBillDialog* dialog = openDialog<RecallBillDialog>();
-  ASSERT_NE(dialog, nullptr);
-  ASSERT_EQ(dialog->shown().size(), 1u);
-  const HeldCart held = dialog->shown().front();
-  EXPECT_EQ(dialog->findChild<ElidedLabel*>(QStringLiteral("heldDetails"))->fullText(), "3 items \u2022 just now");
-
-  dialog->recall(held);
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Hold or finish the current bill before recalling another");
-  EXPECT_EQ(cartState().items.size(), 1u);
-  EXPECT_EQ(heldRows().size(), 1u);
-  EXPECT_TRUE(dialog->isVisible());
-
-  cart()->clearCart();
-  dialog->recall(held);
-  dialog->recall(held);  // a second tap while the first is written
-  ASSERT_EVENTUALLY(openDialog<RecallBillDialog>() == nullptr);
-  EXPECT_EQ(cartState().items.size(), 3u);
-  EXPECT_TRUE(heldRows().empty());
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "\"Table walk-in\" recalled");
-}
-
-TEST_F(RegisterDialogs, DiscardRemovesTheHeldBillFromTheOpenList) {
-  fillCart(1);
-  ASSERT_TRUE(await(cart()->holdBill(QStringLiteral("One"))));
-  waitForParked(1);
-  showRecallBillDialog(&host, *container);
-  RecallBillDialog* dialog = openDialog<RecallBillDialog>();
-  ASSERT_NE(dialog, nullptr);
-  dialog->findChild<QToolButton*>(QStringLiteral("discard"))->click();
-  ASSERT_EVENTUALLY(dialog->shown().empty());
-  EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("noHeldBills"))->isVisible());
-  EXPECT_TRUE(heldRows().empty());
-}
-
-TEST(HeldAge, CountsWholeUnitsRoundedDown) {
-  const QDateTime now(QDate(2025, 1, 31), QTime(12, 0));
-  const struct {
-    qint64 secondsAgo;
-    const char* shown;
-  } cases[] = {{0, "just now"}, {59, "just now"}, {60, "1m ago"}, {59 * 60 + 59, "59m ago"},
-               {61 * 60, "1h ago"}, {25 * 3600, "1d ago"}, {3 * 86400 - 1, "2d ago"}};
-  for (const auto& test : cases) {
-    EXPECT_EQ(heldAgeText(now.addSecs(-test.secondsAgo), now), test.shown) << test.secondsAgo;
-  }
-}
-
-TEST_F(RegisterDialogs, ClearAsksWithTheLineCountAndEmptiesTheCart) {
-  fillCart(2);
-  showClearCartDialog(&host, *container);
-  ClearCartDialog* dialog = openDialog<ClearCartDialog>();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("clearText"))->text(),
-            "Clear all 2 items from the current bill?\nThis action cannot be undone.");
-  dialog->reject();
-  EXPECT_EQ(cartState().items.size(), 2u);
-
-  showClearCartDialog(&host, *container);
-  openDialog<ClearCartDialog>()->findChild<QPushButton*>(QStringLiteral("clear"))->click();
-  EXPECT_TRUE(cartState().items.empty());
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Cart cleared");
-  EXPECT_EQ(openDialog<ClearCartDialog>(), nullptr);
-}
-
-TEST_F(RegisterDialogs, SavingTheCartAsAnEstimateNeedsLinesAndNoCheckout) {
-  const struct {
-    int lines;
-    bool paying;
-    bool enabled;
-    const char* detail;
-  } cases[] = {{0, false, false, "Add items to the cart first"},
-               {2, false, true, "Save the current register bill as an estimate"},
-               {2, true, false, "Save the current register bill as an estimate"}};
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.lines);
-    cart()->clearCart();
-    if (test.lines > 0) fillCart(test.lines);
-    if (test.paying) ASSERT_TRUE(cart()->beginCheckout());
-    EstimateSheet sheet(*container, &host);
-    QPushButton* fromCart = sheet.entry(QStringLiteral("saveCartAsEstimate"));
-    EXPECT_EQ(fromCart->isEnabled(), test.enabled);
-    EXPECT_EQ(fromCart->findChild<QLabel*>(QStringLiteral("detail"))->text(), test.detail);
-    EXPECT_TRUE(sheet.entry(QStringLiteral("newEstimate"))->isEnabled());
-    EXPECT_TRUE(sheet.entry(QStringLiteral("viewEstimates"))->isEnabled());
-    if (test.paying) cart()->endCheckout();
-  }
-}
-
-TEST(VoidReason, AnswersTheChosenOrTypedReason) {
+TEST_F(AddItemDialogsTest, AWeighedItemGoesInAsTheQuantityTypedInItsUnitOrSubUnit) {
   const struct {
     const char* name;
-    std::vector<const char*> chosen;
-    const char* typed;
-    const char* answer;
+    const char* unit;
+    const char* toggle;  // empty: stay in the sell unit
+    const char* text;
+    double added;
   } cases[] = {
-      {"at once", {}, nullptr, "Customer cancelled"},
-      {"other, empty", {"Other"}, "", "Other"},
-      {"other, spaces", {"Other"}, "   ", "Other"},
-      {"other, typed", {"Other"}, "  Printer jammed  ", "Printer jammed"},
-      {"typed, then another", {"Other", "Duplicate bill"}, "Printer jammed", "Duplicate bill"},
-      {"typed text kept", {"Other", "Duplicate bill", "Other"}, "Printer jammed", "Printer jammed"},
+      {"grams of a kg item", "KGS", "g", "250", 0.25},
+      {"a comma decimal", "KGS", "", "0,75", 0.75},
+      {"millilitres of a litre item", "LTR", "ml", "330", 0.33},
+      {"kilograms of a gram item", "GRM", "kg", "1.5", 1500},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    VoidReasonDialog dialog(QStringLiteral("Invoice INV/2024-25/0001"));
-    EXPECT_EQ(dialog.windowTitle(), "Void Invoice INV/2024-25/0001?");
-    for (const char* reason : test.chosen) {
-      dialog.chooseReason(QString::fromUtf8(reason));
-      if (test.typed && dialog.otherField()->isVisibleTo(&dialog) && dialog.otherField()->text().isEmpty()) {
-        dialog.otherField()->setText(QString::fromUtf8(test.typed));
+    const Item item = addItem(QString::fromUtf8(test.name), 80, test.unit);
+    startAdding(item);
+    QtyEntryDialog* dialog = nullptr;
+    ASSERT_EVENTUALLY((dialog = shownDialog<QtyEntryDialog>()) != nullptr);
+    EXPECT_EQ(dialog->quantityField()->text(), "1");
+    EXPECT_EQ(dialog->quantityField()->selectedText(), "1");  // typing replaces it
+    if (*test.toggle) {
+      for (QPushButton* toggle : dialog->unitToggles()) {
+        if (toggle->text() == test.toggle) toggle->click();
       }
     }
-    EXPECT_EQ(dialog.reason(), test.answer);
+    typeInto(dialog->quantityField(), test.text);
+    emit dialog->quantityField()->returnPressed();
+    ASSERT_EVENTUALLY(quantityInCart(item.id) > 0);
+    EXPECT_DOUBLE_EQ(quantityInCart(item.id), test.added);
   }
 }
 
-TEST_F(RegisterDialogs, CancellingTheReasonAnswersNone) {
-  std::optional<std::optional<QString>> answer;
-  spawn([](QWidget* host, std::optional<std::optional<QString>>* out) -> Task<void> {
-    Task<std::optional<QString>> asking = showVoidReasonDialog(host, QStringLiteral("Bill #4"));
-    out->emplace(co_await std::move(asking));
-  }(&host, &answer));
-  ASSERT_EVENTUALLY(openDialog<VoidReasonDialog>() != nullptr);
-  openDialog<VoidReasonDialog>()->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
-  ASSERT_EVENTUALLY(answer.has_value());
-  EXPECT_EQ(*answer, std::nullopt);
-}
+TEST_F(AddItemDialogsTest, TheDialogShowsUnitPriceAndSummaryAndRefusesWhatIsNoQuantity) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  QtyEntryDialog dialog(*container, rice, {}, 1, host.get());
+  dialog.show();
+  EXPECT_EQ(dialog.fieldLabelText(), "Quantity (kg)");
+  ASSERT_EQ(dialog.unitToggles().size(), 2u);
+  EXPECT_EQ(dialog.priceText(), "Price: ₹80.00 / kg");
+  EXPECT_EQ(dialog.summaryText(), "Line total: ₹80.00");
 
-TEST_F(RegisterDialogs, RecentBillsListTheNewestTwentyByIdWhateverTheirNumbers) {
-  for (int index = 1; index <= 25; ++index) {
-    // Numbers restart and times go back: only the id orders the list.
-    addBill({.billDateTime = clock->now().addSecs(-index * 60), .billNumber = std::int64_t{index % 7}});
+  dialog.switchSub(1);
+  EXPECT_EQ(dialog.quantityField()->text(), "1000");
+  typeInto(dialog.quantityField(), "250");
+  EXPECT_EQ(dialog.summaryText(), "250 g • ₹20.00");
+  typeInto(dialog.quantityField(), "500");
+  dialog.switchSub(0);
+  EXPECT_EQ(dialog.quantityField()->text(), "0.5");
+  dialog.switchSub(1);
+  EXPECT_EQ(dialog.quantityField()->text(), "500");
+
+  for (const char* wrong : {"", ".", "0"}) {
+    SCOPED_TRACE(wrong);
+    typeInto(dialog.quantityField(), wrong);
+    dialog.submit();
+    EXPECT_EQ(dialog.errorText(), "Enter a valid g amount");
+    EXPECT_TRUE(dialog.isVisible());
   }
-  RecentBillsDialog* dialog = openRecentBills();
-  ASSERT_EQ(titles(dialog).size(), 20);
-  EXPECT_NE(row(dialog, 25), nullptr);
-  EXPECT_NE(row(dialog, 6), nullptr);
-  EXPECT_EQ(row(dialog, 5), nullptr);
-  EXPECT_EQ(titles(dialog).front(), "Bill #4");  // bill 25
-  const QList<QWidget*> rows = dialog->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bill_\\d+$")));
-  EXPECT_EQ(rows.front()->objectName(), "bill_25");
-  EXPECT_EQ(rows.back()->objectName(), "bill_6");
+  typeInto(dialog.quantityField(), "2");
+  EXPECT_EQ(dialog.errorText(), "");  // a change clears it
+  EXPECT_FALSE(dialog.chosen().has_value());
 }
 
-TEST_F(RegisterDialogs, ACashierSeesOnlyTheirOwnBills) {
-  const std::int64_t mine = addBill({.staffId = std::int64_t{2}, .staffName = QStringLiteral("Meena")});
-  const std::int64_t theirs = addBill({.staffId = std::int64_t{3}, .staffName = QStringLiteral("Ravi")});
-  const std::int64_t nobody = addBill({});
-  const struct {
-    const char* who;
-    bool signedIn;
-    const char* role;
-    std::vector<std::int64_t> listed;
-  } cases[] = {{"login off", false, "", {nobody, theirs, mine}},
-               {"cashier", true, "cashier", {mine}},
-               {"owner", true, "owner", {nobody, theirs, mine}}};
-  for (const auto& test : cases) {
-    SCOPED_TRACE(test.who);
-    if (test.signedIn) signIn(2, QStringLiteral("Meena"), QString::fromUtf8(test.role));
-    RecentBillsDialog dialog(*container, &host);
-    ASSERT_EVENTUALLY(dialog.loaded());
-    std::vector<std::int64_t> listed;
-    for (QWidget* shown : dialog.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^bill_\\d+$")))) {
-      listed.push_back(shown->objectName().mid(5).toLongLong());
-    }
-    EXPECT_EQ(listed, test.listed);
+TEST_F(AddItemDialogsTest, PresetsAreOfferedAndAPickedOneGoesInAtItsPrice) {
+  const Item eggs = addItem("Eggs", 8);
+  for (const auto& [quantity, price, order] : {std::tuple{6.0, 45.0, 0}, std::tuple{12.0, 85.0, 1}}) {
+    ItemPricePresetsCompanion preset;
+    preset.itemId = eggs.id;
+    preset.quantity = quantity;
+    preset.price = price;
+    preset.sortOrder = order;
+    await(db()->insert(db()->itemPricePresets(), std::move(preset)));
   }
+  startAdding(eggs);
+  QtyEntryDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<QtyEntryDialog>()) != nullptr);
+  ASSERT_EQ(dialog->presetButtons().size(), 2u);
+  EXPECT_EQ(dialog->presetButtons()[0]->text(), "6 nos\n₹45.00");
+  EXPECT_TRUE(dialog->unitToggles().empty());
+  EXPECT_FALSE(dialog->quantityField()->hasFocus());
+  dialog->presetButtons()[1]->click();
+  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 1u);
+  EXPECT_DOUBLE_EQ(cartState().items[0].item.price, 85);
+  EXPECT_EQ(cartState().items[0].presetQuantity, 12);
 }
 
-TEST_F(RegisterDialogs, AVoidedBillIsStruckThroughWithItsReasonAndCannotBeVoidedAgain) {
-  const std::int64_t invoice = addBill({.billNumber = std::int64_t{1}, .invoiceNo = QStringLiteral("INV/2024-25/0001")});
-  const std::int64_t voided = addBill({.billNumber = std::int64_t{2}, .status = QStringLiteral("voided"),
-                                       .voidReason = QStringLiteral("Duplicate bill"),
-                                       .staffName = QStringLiteral("Asha")});
-  const std::int64_t voidedWithoutReason = addBill({.billNumber = std::int64_t{3}, .status = QStringLiteral("voided")});
-  RecentBillsDialog* dialog = openRecentBills();
-  EXPECT_EQ(titles(dialog), QStringList({"Bill #3  \u2022 VOID", "Bill #2  \u2022 VOID", "Invoice INV/2024-25/0001"}));
-  const auto titleOf = [&](std::int64_t id) { return row(dialog, id)->findChild<ElidedLabel*>("billTitle"); };
-  const auto detailsOf = [&](std::int64_t id) { return row(dialog, id)->findChild<ElidedLabel*>("billDetails")->fullText(); };
-  const auto voidButtonOf = [&](std::int64_t id) { return row(dialog, id)->findChild<QToolButton*>("Void bill"); };
-  EXPECT_TRUE(titleOf(voided)->font().strikeOut());
-  EXPECT_FALSE(titleOf(invoice)->font().strikeOut());
-  const QString time = clock->now().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-  EXPECT_EQ(detailsOf(voided), time + " \u2022 Asha \u2022 Reason: Duplicate bill");
-  EXPECT_EQ(detailsOf(voidedWithoutReason), time);
-  EXPECT_EQ(voidButtonOf(voided), nullptr);
-  EXPECT_NE(voidButtonOf(invoice), nullptr);
-}
+TEST_F(AddItemDialogsTest, CancelledPromptsAddNothing) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  const Item pizza = addItem("Pizza", 200);
+  ItemModifiersCompanion cheese;
+  cheese.itemId = pizza.id;
+  cheese.name = QStringLiteral("Cheese");
+  cheese.extraPrice = 30;
+  await(db()->insert(db()->itemModifiers(), std::move(cheese)));
 
-TEST_F(RegisterDialogs, AVoidWithoutTheRightIsRefusedBeforeAnyQuestion) {
-  const std::int64_t id = addBill({.billNumber = std::int64_t{1}});
-  // Staff login on and nobody signed in: the list shows all, the void is refused.
-  await(container->notifier(staffLoginEnabledProvider)->set(true));
-  container->notifier(canManageProvider)->set(false);
-  RecentBillsDialog* dialog = openRecentBills();
-  ASSERT_NE(row(dialog, id), nullptr);
-  row(dialog, id)->findChild<QToolButton*>("Void bill")->click();
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Only an Owner or Admin can void bills");
-  EXPECT_EQ(openDialog<VoidReasonDialog>(), nullptr);
-  EXPECT_EQ(bill(id).status, std::nullopt);
-}
-
-TEST_F(RegisterDialogs, AVoidPutsTheStockBackAsVoidedMovementsAndShowsTheBillAsVoid) {
-  const Item rice = insertItem({.name = QStringLiteral("Rice"), .price = 60, .sellUnit = QStringLiteral("KGS"), .stockQty = 10});
-  const std::int64_t id = addBill({.billNumber = std::int64_t{12}},
-                                  {{.itemId = rice.id, .name = "Rice", .quantity = 1.5, .total = 90},
-                                   {.name = "Carry bag", .quantity = 1, .total = 5}});
-  RecentBillsDialog* dialog = openRecentBills();
-
-  // Cancelled: nothing changes.
-  row(dialog, id)->findChild<QToolButton*>("Void bill")->click();
-  ASSERT_EVENTUALLY(openDialog<VoidReasonDialog>() != nullptr);
-  openDialog<VoidReasonDialog>()->reject();
+  startAdding(rice);
+  QtyEntryDialog* weight = nullptr;
+  ASSERT_EVENTUALLY((weight = shownDialog<QtyEntryDialog>()) != nullptr);
+  weight->findChild<QPushButton*>("cancel")->click();
+  startAdding(pizza);
+  ItemModifierPicker* picker = nullptr;
+  ASSERT_EVENTUALLY((picker = shownDialog<ItemModifierPicker>()) != nullptr);
+  picker->reject();
   settle();
-  EXPECT_EQ(bill(id).status, std::nullopt);
-  EXPECT_TRUE(movements().empty());
+  EXPECT_TRUE(cartState().items.empty());
+}
 
-  row(dialog, id)->findChild<QToolButton*>("Void bill")->click();
-  ASSERT_EVENTUALLY(openDialog<VoidReasonDialog>() != nullptr);
-  VoidReasonDialog* reason = openDialog<VoidReasonDialog>();
-  reason->chooseReason(QStringLiteral("Wrong items billed"));
-  reason->voidButton()->click();
-  ASSERT_EVENTUALLY_EQ(snackBarText(), "Bill #12 voided \u2014 stock restored");
-  EXPECT_EQ(bill(id).status, "voided");
-  EXPECT_EQ(bill(id).voidReason, "Wrong items billed");
-  const std::vector<StockMovement> moved = movements();
-  ASSERT_EQ(moved.size(), 1u);
-  EXPECT_EQ(moved[0].type, StockMovementType(StockMovementType::voided).storageCode());
-  EXPECT_DOUBLE_EQ(moved[0].change, 1.5);
-  EXPECT_EQ(moved[0].refId, id);
-  EXPECT_DOUBLE_EQ(stockOf(rice.id), 11.5);
-  ASSERT_EVENTUALLY(dialog->loaded() && row(dialog, id) && !row(dialog, id)->findChild<QToolButton*>("Void bill"));
-  EXPECT_EQ(titles(dialog), QStringList({"Bill #12  \u2022 VOID"}));
+TEST_F(AddItemDialogsTest, TickedAddOnsGoOnTheLineWithTheirPrices) {
+  const Item pizza = addItem("Pizza", 200);
+  for (const auto& [name, price] : {std::pair{"Cheese", 30.0}, std::pair{"Olives", 20.0}, std::pair{"Chilli", 5.0}}) {
+    ItemModifiersCompanion modifier;
+    modifier.itemId = pizza.id;
+    modifier.name = QString::fromUtf8(name);
+    modifier.extraPrice = price;
+    await(db()->insert(db()->itemModifiers(), std::move(modifier)));
+  }
+  startAdding(pizza);
+  ItemModifierPicker* picker = nullptr;
+  ASSERT_EVENTUALLY((picker = shownDialog<ItemModifierPicker>()) != nullptr);
+  ASSERT_EQ(picker->rows().size(), 3u);
+  EXPECT_EQ(picker->rows()[0]->text(), "Cheese\n+ ₹30.00");
+  picker->rows()[0]->setChecked(true);
+  picker->rows()[1]->setChecked(true);
+  EXPECT_EQ(picker->addButton()->text(), "Add • ₹250.00");
+  picker->addButton()->click();
+  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 1u);
+  const CartItem& line = cartState().items[0];
+  ASSERT_EQ(line.modifiers.size(), 2u);
+  EXPECT_EQ(line.modifiers[0].name, "Cheese");
+  EXPECT_EQ(line.modifiers[1].name, "Olives");
+  EXPECT_DOUBLE_EQ(line.total(), 250);
+}
+
+TEST(BillDiscountRules, TheFieldBecomesOneAmountWithinTheItemsTotal) {
+  const struct {
+    const char* text;
+    bool percentage;
+    double total;
+    std::optional<double> amount;
+  } cases[] = {
+      {"10", true, 500, 50},      {"150", true, 500, 500},     {"600", false, 500, 500},
+      {"12.345", false, 500, 12.35}, {"33.333", true, 100, 33.33}, {"10,5", false, 500, 0},
+      {"", true, 500, 0},         {"-5", false, 500, std::nullopt}, {"-5", true, 500, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string(test.text) + (test.percentage ? " %" : " amount"));
+    EXPECT_EQ(billDiscountAmount(test.text, test.percentage, test.total), test.amount);
+  }
+}
+
+TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
+  showBillDiscountDialog(host.get(), *container);
+  settle();
+  EXPECT_EQ(shownDialog<BillDiscountDialog>(), nullptr);  // an empty cart has nothing to discount
+
+  ASSERT_TRUE(cart()->replaceCartContents({typedLine("Thali", 500)}, 50));
+  showBillDiscountDialog(host.get(), *container);
+  BillDiscountDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<BillDiscountDialog>()) != nullptr);
+  EXPECT_EQ(dialog->field()->text(), "50.00");
+  dialog->field()->setText("-5");
+  dialog->apply();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_DOUBLE_EQ(cartState().discount, 50);
+
+  dialog->field()->setText("10");
+  dialog->setPercentage(true);
+  EXPECT_EQ(dialog->field()->text(), "10");
+  dialog->chips()[2]->click();
+  EXPECT_EQ(dialog->field()->text(), "15");
+  dialog->apply();
+  EXPECT_DOUBLE_EQ(cartState().discount, 75);
+}
+
+TEST(ManualItemRules, AQuantityThatIsNoWholeNumberCountsAsOne) {
+  const struct {
+    const char* text;
+    int quantity;
+  } cases[] = {{"3", 3}, {" 2 ", 2}, {"2.5", 1}, {"", 1}, {"abc", 1}, {"0", 0}, {"-2", -2}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(manualItemQuantity(test.text), test.quantity);
+  }
+}
+
+TEST_F(RegisterDialogsTest, TheManualItemDialogAddsTheItemOfTheCodeInOneAdd) {
+  addItem("Basmati Rice", 120, "KGS", "RICE-5");
+  showManualItemDialog(host.get(), *container);
+  QPointer<ManualItemDialog> dialog;
+  ASSERT_EVENTUALLY((dialog = shownDialog<ManualItemDialog>()) != nullptr);
+
+  dialog->addToCart();
+  EXPECT_EQ(dialog->errorText(), "Please enter a product code");
+  dialog->codeField()->setText("ABC-1");
+  ASSERT_EVENTUALLY(!dialog->lookingUp());
+  EXPECT_EQ(dialog->foundText(), "");
+  dialog->addToCart();
+  ASSERT_EVENTUALLY_EQ(dialog->errorText(), "Item not found with code: ABC-1");
+
+  dialog->codeField()->setText("RICE-5");
+  ASSERT_EVENTUALLY_EQ(dialog->foundText(), "Basmati Rice");
+  EXPECT_EQ(dialog->errorText(), "");
+  dialog->quantityField()->setText("0");
+  dialog->addToCart();
+  EXPECT_EQ(dialog->errorText(), "Quantity must be at least 1");
+  dialog->quantityField()->setText("abc");
+  dialog->increment();
+  EXPECT_EQ(dialog->quantityField()->text(), "1");
+  dialog->decrement();
+  EXPECT_EQ(dialog->quantityField()->text(), "1");
+  dialog->quantityField()->setText("2");
+  dialog->increment();
+  dialog->addToCart();
+  // A kilogram item goes in with the typed count, without the weight dialog.
+  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 1u);
+  EXPECT_DOUBLE_EQ(cartState().items[0].quantity, 3);
+  ASSERT_EVENTUALLY(!dialog || !dialog->isVisible());
+  EXPECT_EQ(shownDialog<QtyEntryDialog>(), nullptr);
+}
+
+TEST_F(RegisterDialogsTest, TheUpiDialogShowsTheBillsLinkAndOnlyAClickConfirms) {
+  await(container->notifier(shopProfileProvider)->loaded());
+  ShopProfile profile = container->read(shopProfileProvider);
+  await(container->notifier(shopProfileProvider)
+            ->saveProfile(profile.copyWith({.shopName = QStringLiteral("Corner Shop"), .upiId = QStringLiteral("corner@okbank")})));
+  auto confirmed = std::make_shared<std::optional<bool>>();
+  auto ask = [](QWidget* host, ProviderContainer* container,
+                std::shared_ptr<std::optional<bool>> answer) -> Task<void> {
+    *answer = co_await showUpiPaymentDialog(host, *container, 180.4);
+  };
+  spawn(ask(host.get(), container.get(), confirmed));
+  UpiPaymentDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<UpiPaymentDialog>()) != nullptr);
+  const QString link = buildUpiPaymentUri("corner@okbank", "Corner Shop", 180.4, QStringLiteral("Bill at Corner Shop"));
+  EXPECT_EQ(dialog->link(), link);
+  EXPECT_TRUE(dialog->link().contains("am=180.40"));
+  EXPECT_EQ(decodedQr(dialog->findChild<QWidget*>("upiQr")), link);
+
+  // A scanner's Enter must not take the payment as received.
+  for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, &press);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(confirmed->has_value());
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->receivedButton()->click();
+  ASSERT_EVENTUALLY(confirmed->has_value());
+  EXPECT_TRUE(**confirmed);
+}
+
+TEST(UpiQrRules, TheQrNeedsAnIdShapedNameAtBank) {
+  const struct {
+    const char* id;
+    bool shown;
+  } cases[] = {{"corner@okbank", true}, {" corner@okbank ", true}, {"", false}, {"corner@ok1bank", false},
+               {"corner", false}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.id);
+    ShopProfile profile;
+    profile.upiId = test.id;
+    EXPECT_EQ(canShowUpiQr(profile), test.shown);
+  }
+  ShopProfile unnamed;
+  unnamed.upiId = "corner@okbank";
+  EXPECT_EQ(upiLinkForShop(unnamed, 10), "upi://pay?pa=corner%40okbank&am=10.00&cu=INR");
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+#include "features/billing/presentation/quick_pay.h"
+
+#include "core/database/app_database.h"
+#include "core/l10n/currency_notifier.h"
+#include "core/logging/app_log.h"
+#include "core/utils/money.h"
+#include "core/widgets/app_snack_bar.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/checkout_customer.h"
+#include "features/billing/data/payment_mode.h"
+#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/quick_pay_pdf_offer.h"
+#include "features/billing/presentation/quick_pay_points_offer.h"
+#include "features/billing/presentation/upi_payment_dialog.h"
+#include "features/customers/data/customer_repository.h"
+#include "features/hardware/data/bluetooth_printer.h"
+#include "features/hardware/data/bluetooth_state_providers.h"
+#include "features/hardware/data/printer_service.h"
+#include "features/hardware/data/printer_status_notifier.h"
+#include "features/hardware/data/receipt_print_preparation.h"
+#include "features/settings/data/customer_module_settings.h"
+#include "features/settings/data/shop_profile_notifier.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <set>
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+constexpr auto kMessageTime = std::chrono::seconds(2);
+
+// The containers whose quick pay is running: one bill per press.
+std::set<const ProviderContainer*>& running() {
+  static std::set<const ProviderContainer*> containers;
+  return containers;
+}
+
+// Held for the whole call, released also when the call is destroyed mid-way.
+class RunningMark {
+ public:
+  explicit RunningMark(const ProviderContainer* container) : container_(container) { running().insert(container); }
+  ~RunningMark() { running().erase(container_); }
+  RunningMark(const RunningMark&) = delete;
+  RunningMark& operator=(const RunningMark&) = delete;
+
+ private:
+  const ProviderContainer* container_;
+};
+
+bool shown(const QPointer<QWidget>& screen) { return screen && screen->isVisible(); }
+
+Task<void> printReceiptJob(ProviderContainer* container, PrinterStatus status, Bill bill, std::vector<BillItem> items,
+                           ShopProfile profile, PreparedReceiptPrint prepared, QStringList footer) {
+  if (status.connectionType == PrinterConnectionType::usb) {
+    co_await container->read(printerServiceProvider)
+        ->printReceipt(std::move(bill), std::move(prepared.categoryNameByItemId), std::move(prepared.format),
+                       std::move(items), std::move(footer), std::move(profile));
+  } else if (status.connectionType == PrinterConnectionType::bluetooth) {
+    const std::optional<BleDevice> device = status.device ? status.device : container->read(connectedDeviceProvider);
+    if (!device) throw std::runtime_error("Bluetooth printer not available. Reconnect in Settings.");
+    co_await container->read(bluetoothPrinterProvider)
+        ->printBill(*device, std::move(bill), std::move(items), std::move(profile),
+                    std::move(prepared.categoryNameByItemId), container->read(currencyProvider),
+                    std::move(prepared.format), std::move(footer));
+  }
+}
+
+// After the bill: the receipt, then the kitchen ticket; only messages reach the cashier.
+Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container, CheckoutResult result) {
+  std::exception_ptr failure;
+  try {
+    co_await printBillReceipt(*container, result.bill, result.items);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    AppLog::w(QStringLiteral("Quick pay print failed"), failure);
+    const QString reason = QStringLiteral("Print failed: ") + shownErrorText(failure);
+    if (shown(screen)) {
+      co_await showBillPdfOptions(screen, *container, result.bill, result.items, reason);
+    } else {
+      showAppSnackBar(reason, kRegisterOrange, kMessageTime);
+    }
+    co_return;
+  }
+  co_await container->notifier(billingControllerProvider)->printKotForCompletedBill(result);
+  showAppSnackBar(QStringLiteral("Printed successfully"), kRegisterGreen, kMessageTime);
+}
+
+Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QString method, bool printReceipt) {
+  const BillingState& cart = container->read(billingControllerProvider);
+  const PrinterStatus printer = container->read(printerStatusProvider);
+  if (cart.items.empty() || cart.isProcessing || running().contains(container)) co_return false;
+  RunningMark mark(container);
+
+  if (co_await offerPointsRedemption(screen, *container) == PointsOffer::stop) co_return false;
+  if (!shown(screen)) co_return false;
+
+  if (normalizePaymentModeForDatabase(method) == QStringLiteral("UPI") &&
+      canShowUpiQr(container->read(shopProfileProvider))) {
+    const bool received = co_await showUpiPaymentDialog(screen, *container,
+                                                        container->read(billingControllerProvider).total());
+    if (!received || !shown(screen)) co_return false;
+  }
+
+  std::optional<CheckoutResult> result;
+  try {
+    const ResolvedBillCustomer who =
+        co_await resolveBillCustomer(*container->read(customerRepositoryProvider),
+                                     container->read(customerModuleVisibleProvider),
+                                     container->read(selectedBillingCustomerProvider));
+    result = co_await container->notifier(billingControllerProvider)
+                 ->checkoutAndPrint(method, who.id, who.name, who.phone);
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    AppLog::w(QStringLiteral("Quick pay checkout failed"), error);
+    showAppSnackBar(QStringLiteral("Error: ") + shownErrorText(error), kRegisterRed, kMessageTime);
+    co_return false;
+  }
+  if (!result) {
+    showAppSnackBar(QStringLiteral("Checkout failed"), kRegisterRed, kMessageTime);
+    co_return false;
+  }
+  container->notifier(printCountProvider)->update([](int count) { return count + 1; });
+  for (const QString& failure : result->followUpFailures) showAppSnackBar(failure, kRegisterOrange, kMessageTime);
+
+  if (!printReceipt) {
+    showAppSnackBar(QStringLiteral("Bill saved"), kRegisterGreen, kMessageTime);
+    co_return true;
+  }
+  if (!printer.connected) {
+    if (shown(screen)) {
+      co_await showBillPdfOptions(screen, *container, result->bill, result->items,
+                                  QStringLiteral("No printer connected — the bill is saved."));
+    }
+    co_return true;
+  }
+  spawn(printAfterSave(screen, container, std::move(*result)));
+  co_return true;
+}
+
+}  // namespace
+
+QString shownErrorText(const std::exception_ptr& error) {
+  QString text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& caught) {
+    text = QString::fromUtf8(caught.what());
+  } catch (...) {
+    text = QStringLiteral("Unknown error");
+  }
+  const QString prefix = QStringLiteral("Exception: ");
+  const qsizetype at = text.indexOf(prefix);
+  if (at >= 0) text.remove(at, prefix.size());
+  return text;
+}
+
+Task<void> printBillReceipt(ProviderContainer& container, Bill bill, std::vector<BillItem> items) {
+  const PrinterStatus status = container.read(printerStatusProvider);
+  if (!status.connected) throw std::runtime_error("No printer connected.");
+  const ShopProfile profile = container.read(shopProfileProvider);
+  const QStringList footer = resolveReceiptFooterLines(profile);
+  PreparedReceiptPrint prepared = co_await prepareReceiptPrint(container.read(appDatabaseProvider), profile, items);
+  co_await container.notifier(printerStatusProvider)
+      ->trackPrintJob(printReceiptJob(&container, status, std::move(bill), std::move(items), profile,
+                                      std::move(prepared), footer));
+}
+
+Task<bool> performBillingQuickPay(QWidget* host, ProviderContainer& container, QString method, bool printReceipt) {
+  return quickPay(host, &container, std::move(method), printReceipt);
+}
+
+Task<bool> performBillingQuickPay(QWidget* host, ProviderContainer& container, QString method) {
+  return performBillingQuickPay(host, container, std::move(method), true);
+}
+
+}  // namespace morvado
