@@ -130,7 +130,8 @@ TEST_F(ItemsScreenTest, DeletingAProductWithSalesAsksThenRefusesWithTheReason) {
   await(db->insert(db->billItems(), BillItemsCompanion::insert(1, "Tea", 10, 0, 1, 10, {.itemId = tea})));
   ItemsScreen* screen = open(1200);
   ASSERT_EVENTUALLY_EQ(screen->shownItems().size(), 2u);
-  for (const Item& shown : screen->shownItems()) {
+  const std::vector<Item> both = screen->shownItems();
+  for (const Item& shown : both) {
     SCOPED_TRACE(shown.name.toStdString());
     screen->deleteItem(shown);
     ASSERT_EVENTUALLY(dialog("deleteItemDialog"));
@@ -236,7 +237,7 @@ TEST_F(ItemsScreenTest, AnEan13LabelOfAnUnfitCodeWarnsInsteadOfDrawing) {
   const struct {
     const char* code;
     bool warns;
-  } cases[] = {{"890123456789", false}, {"8901234567893", false}, {"8901234567890", true}, {"TEA-1", true}, {"12345", true}};
+  } cases[] = {{"890123456789", false}, {"8901234567890", false}, {"8901234567893", true}, {"TEA-1", true}, {"12345", true}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.code);
     Item tea;
