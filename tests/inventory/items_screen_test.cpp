@@ -188,6 +188,7 @@ TEST_F(ItemEditorTest, PresetsEnteredInGramsAreStoredInKilograms) {
   const std::int64_t drinks = addCategory("Drinks");
   const std::int64_t rice = addItem({.name = "Rice", .sellUnit = "KGS", .price = 100, .categoryId = drinks});
   ItemEditor* dialog = editor({.item = item(rice), .wholesalePrice = std::nullopt, .presets = {{.price = 100, .quantity = 1}}});
+  ASSERT_EVENTUALLY_EQ(dialog->categoryBox()->currentText(), "Drinks");
   PricePresetEditor* presets = dialog->presetEditor();
   presets->pickSuggestion(0.25);
   EXPECT_EQ(presets->quantityField()->text(), "250");

@@ -314,9 +314,14 @@ Task<void> ItemEditor::lookUpHsn(QPointer<ItemEditor> self) {
 
 ItemForm ItemEditor::form() const {
   const QVariant category = category_->currentData();
+  // Before the categories arrive the item keeps its own.
+  std::optional<std::int64_t> categoryId = original_ && category_->count() == 0
+                                               ? std::optional<std::int64_t>(original_->categoryId)
+                                               : std::nullopt;
+  if (category.isValid()) categoryId = category.toLongLong();
   return {.name = name_->text(),
           .code = code_->text(),
-          .categoryId = category.isValid() ? std::optional<std::int64_t>(category.toLongLong()) : std::nullopt,
+          .categoryId = categoryId,
           .sellUnit = QString::fromUtf8(sellUnit_->unit().code.data(), static_cast<qsizetype>(sellUnit_->unit().code.size())),
           .price = price_->text(),
           .wholesale = wholesale_->text(),
