@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/dashboard_routes.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/inventory/presentation/inventory_routes.h"
+#include "features/inventory/presentation/items_screen.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
@@ -76,6 +77,7 @@ struct Register {
     if (qobject_cast<TeamManagementScreen*>(view->currentPage())) return QStringLiteral("Team management");
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
+    if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }

@@ -13,4 +13,29 @@ Task<std::vector<ItemModifier>> ItemModifierRepository::activeForItem(std::int64
   co_return co_await std::move(reading);
 }
 
+Stream<std::vector<ItemModifier>> ItemModifierRepository::watchForItem(std::int64_t itemId) const {
+  const ItemModifiersTable& modifiers = database_->itemModifiers();
+  return database_->select(modifiers).where(modifiers.itemId.equals(itemId)).orderBy({modifiers.id.asc()}).watch();
+}
+
+Task<std::int64_t> ItemModifierRepository::add(std::int64_t itemId, QString name, double extraPrice) const {
+  auto database = database_;
+  Task<std::int64_t> inserting = database->insert(
+      database->itemModifiers(), ItemModifiersCompanion::insert(itemId, name.trimmed(), {.extraPrice = extraPrice}));
+  co_return co_await std::move(inserting);
+}
+
+Task<int> ItemModifierRepository::remove(std::int64_t id) const {
+  auto database = database_;
+  Task<int> deleting = database->deleteWhere(database->itemModifiers(), database->itemModifiers().id.equals(id));
+  co_return co_await std::move(deleting);
+}
+
+Task<int> ItemModifierRepository::setActive(std::int64_t id, bool active) const {
+  auto database = database_;
+  Task<int> updating = database->update(database->itemModifiers(), ItemModifiersCompanion{.isActive = active},
+                                        database->itemModifiers().id.equals(id));
+  co_return co_await std::move(updating);
+}
+
 }  // namespace morvado

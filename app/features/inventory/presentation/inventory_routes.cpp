@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/inventory_routes.h"
 
 #include "app/app_router.h"
-#include "core/router/placeholder_page.h"
+#include "features/inventory/presentation/items_screen.h"
 #include "features/inventory/presentation/stock_screen.h"
 
 namespace morvado {
@@ -18,7 +18,12 @@ QString stockLocation(const std::optional<QString>& filter) {
 
 void addInventoryRoutes(RouteTable& routes, ProviderContainer& container) {
   routes.addShellRoute({.path = QStringLiteral("/items"),
-                        .builder = placeholderPage(QStringLiteral("Items")),
+                        .builder =
+                            [&container](const RouteState&) {
+                              return std::make_unique<ItemsScreen>(container, [&container](const QString& location) {
+                                container.read(goRouterProvider)->push(location);
+                              });
+                            },
                         .access = {.needsManage = true}});
   routes.addFullScreenRoute({.path = kStockPath,
                              .builder =

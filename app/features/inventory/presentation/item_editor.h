@@ -1,0 +1,106 @@
+// The item editor: creates a catalogue item or changes one (name, code,
+// category, sell unit, prices, stock, tax, discounts, picture, price presets;
+// add-ons in their own dialog). The save reads the form, stores a new picture,
+// writes the item in one transaction (see item_save.h), then its wholesale
+// price, and closes. A second press while a save runs does nothing.
+#pragma once
+
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/providers/provider_container.h"
+#include "core/utils/subscription.h"
+#include "core/utils/task.h"
+#include "features/inventory/data/item_save.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace morvado {
+
+class PricePresetDraft;
+class PricePresetEditor;
+class SellUnitField;
+
+// What the editor starts from besides the item: read before it is shown.
+struct ItemEditorStart {
+  std::optional<Item> item;
+  std::optional<double> wholesalePrice;
+  std::vector<PricePresetPair> presets;
+};
+
+class ItemEditor : public QDialog {
+ public:
+  ItemEditor(ProviderContainer& container, ItemEditorStart start, QWidget* parent = nullptr);
+
+  QLineEdit* nameField() const { return name_; }
+  QLineEdit* codeField() const { return code_; }
+  QComboBox* categoryBox() const { return category_; }
+  QLineEdit* priceField() const { return price_; }
+  QLineEdit* wholesaleField() const { return wholesale_; }
+  QLineEdit* stockField() const { return stock_; }
+  QCheckBox* unlimitedSwitch() const { return unlimited_; }
+  QLineEdit* taxField() const { return tax_; }
+  QLineEdit* hsnField() const { return hsn_; }
+  PricePresetEditor* presetEditor() const { return presetEditor_; }
+  SellUnitField* sellUnitField() const { return sellUnit_; }
+  QPushButton* saveButton() const { return saveButton_; }
+  bool isSaving() const { return saving_; }
+
+  ItemForm form() const;
+  void save();
+
+ private:
+  static Task<void> runSave(QPointer<ItemEditor> self, ProviderContainer* container, std::optional<Item> original,
+                            ItemForm form, std::vector<PricePresetPair> presets);
+  static Task<void> choosePicture(QPointer<ItemEditor> self);
+  static Task<void> lookUpHsn(QPointer<ItemEditor> self);
+  void chooseCategories(const std::vector<Category>& categories);
+  void refreshUnitLabels();
+  void refreshPicture();
+
+  ProviderContainer& container_;
+  std::optional<Item> original_;
+  std::shared_ptr<PricePresetDraft> draft_;
+  std::optional<QString> picture_;
+  bool saving_ = false;
+  QLineEdit* name_;
+  QLineEdit* code_;
+  QComboBox* category_;
+  SellUnitField* sellUnit_;
+  QCheckBox* unlimited_;
+  QLabel* priceLabel_;
+  QLabel* wholesaleLabel_;
+  QLabel* stockLabel_;
+  QLabel* costLabel_;
+  QLabel* lowStockLabel_;
+  QLineEdit* price_;
+  QLineEdit* wholesale_;
+  QLineEdit* stock_;
+  QLineEdit* cost_;
+  QLineEdit* lowStock_;
+  QLabel* presetHeading_;
+  PricePresetEditor* presetEditor_;
+  QLineEdit* tax_;
+  QLineEdit* hsn_;
+  QCheckBox* includesTax_;
+  QLineEdit* discountPercent_;
+  QLineEdit* discountAmount_;
+  QLabel* pictureBox_;
+  QPushButton* removePicture_;
+  QPushButton* saveButton_;
+  Subscription categoriesWatch_;
+};
+
+// Reads the wholesale price and presets, then shows the editor until it closes.
+Task<void> showItemEditor(QPointer<QWidget> parent, ProviderContainer* container, std::optional<Item> item);
+
+}  // namespace morvado

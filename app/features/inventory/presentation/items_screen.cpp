@@ -1,0 +1,475 @@
+#include "features/inventory/presentation/items_screen.h"
+
+#include "core/l10n/currency_notifier.h"
+#include "core/utils/currency.h"
+#include "core/widgets/app_snack_bar.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/material_icon.h"
+#include "core/widgets/shot_registry.h"
+#include "core/widgets/theme_mode_notifier.h"
+#include "core/widgets/theme_roles.h"
+#include "features/billing/data/sell_unit.h"
+#include "features/inventory/data/db_seeder.h"
+#include "features/inventory/data/item_delete.h"
+#include "features/inventory/data/item_order.h"
+#include "features/inventory/data/items_screen_queries.h"
+#include "features/inventory/data/stock_screen_queries.h"
+#include "features/inventory/presentation/bulk_label_print_dialog.h"
+#include "features/inventory/presentation/category_panel.h"
+#include "features/inventory/presentation/inventory_import_sheet.h"
+#include "features/inventory/presentation/item_bulk_flows.h"
+#include "features/inventory/presentation/item_editor.h"
+#include "features/inventory/presentation/item_export_menu_button.h"
+#include "features/inventory/presentation/item_reorder.h"
+#include "features/inventory/presentation/label_print_dialog.h"
+#include "features/inventory/presentation/sample_catalog_flows.h"
+#include "features/inventory/presentation/stock_colors.h"
+#include "features/inventory/presentation/stock_qty_display.h"
+#include "features/inventory/presentation/stock_shot_catalogue.h"
+#include "features/settings/data/shop_profile_notifier.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace morvado {
+
+namespace {
+
+constexpr int kWideLayout = 900;
+constexpr int kIconOnlyBelow = 720;
+constexpr int kTitleFrom = 420;
+constexpr int kSubtitleFrom = 880;
+constexpr int kTableMinWidth = 760;
+const QColor kLimitOrange{0xF5, 0x7C, 0x00};
+const QColor kMutedLight{0x55, 0x5A, 0x91};
+
+Task<void> settleItemsShot(QPointer<ItemsScreen> screen, ProviderContainer* container) {
+  co_await DbSeeder(container->read(appDatabaseProvider)).seed(BusinessType::retail);
+  co_await untilShown(*container, [screen] { return !screen || !screen->shownItems().empty(); });
+}
+
+const ShotRegistration kItemsShot{"items", [](ProviderContainer& container, const ShotOptions&) {
+                                    auto* screen = new ItemsScreen(container, [](const QString&) {});
+                                    return ShotSubject{screen, [screen = QPointer(screen), &container] {
+                                                         return settleItemsShot(screen, &container);
+                                                       }};
+                                  }};
+
+QString categoryNameOf(const AsyncValue<std::vector<Category>>& categories, std::int64_t id) {
+  if (const std::vector<Category>* list = categories.value()) {
+    for (const Category& category : *list) {
+      if (category.id == id) return category.name;
+    }
+  }
+  return QStringLiteral("Unknown");
+}
+
+QWidget* chipCell(const QString& text, bool monospace, QWidget* parent) {
+  auto* cell = new QWidget(parent);
+  auto* line = new QHBoxLayout(cell);
+  line->setContentsMargins(4, 0, 4, 0);
+  auto* chip = new QLabel(text, cell);
+  chip->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 6px; background: rgba(128, 128, 128, 40);%1")
+                          .arg(monospace ? QStringLiteral(" font-family: monospace;") : QString()));
+  line->addWidget(chip);
+  line->addStretch(1);
+  return cell;
+}
+
+}  // namespace
+
+ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const QString&)> push, QWidget* parent)
+    : QWidget(parent), container_(container), push_(std::move(push)) {
+  setObjectName(QStringLiteral("itemsScreen"));
+  auto* root = new QHBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto onChoose = [this](std::optional<std::int64_t> id) { chooseCategory(id); };
+  auto onAdd = [this] { spawn(showCategoryDialog(this, &container_)); };
+  sidebar_ = new CategorySidebar(onChoose, onAdd,
+                                 [this](const QString& text) {
+                                   categoryQuery_ = text;
+                                   refreshCategories();
+                                 },
+                                 this);
+  root->addWidget(sidebar_);
+  auto* panel = new QWidget(this);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  chips_ = new CategoryChipBar(onChoose, onAdd, panel);
+  column->addWidget(chips_);
+
+  topBar_ = new QWidget(panel);
+  auto* barColumn = new QVBoxLayout(topBar_);
+  barColumn->setContentsMargins(16, 10, 16, 6);
+  auto* row = new QHBoxLayout;
+  title_ = new QLabel(QStringLiteral("Products & Inventory"), topBar_);
+  setTextStyle(title_, TextStyle::titleLarge);
+  row->addWidget(title_);
+  search_ = new QLineEdit(topBar_);
+  search_->setObjectName(QStringLiteral("inventory_search"));
+  search_->setFixedHeight(36);
+  search_->setPlaceholderText(QStringLiteral("Search items…"));
+  search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::outlined, kMutedLight),
+                     QLineEdit::LeadingPosition);
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    productQuery_ = text;
+    watchItems();
+  });
+  row->addWidget(search_, 1);
+  const bool dark = container_.read(themeModeProvider);
+  const QColor primary = AppTheme::primaryFor(dark);
+  auto tool = [&](const QString& icon, const QString& label, const QString& tooltip, bool filled) {
+    auto* button = new QPushButton(label, topBar_);
+    button->setToolTip(tooltip);
+    button->setIcon(materialIcon(icon, 18, IconStyle::outlined, filled ? QColor(Qt::white) : primary));
+    setButtonKind(button, filled ? ButtonKind::filled : ButtonKind::outlined);
+    toolbar_.emplace_back(button, label);
+    return button;
+  };
+  reorderButton_ = tool(QStringLiteral("swap_vert"), QStringLiteral("Reorder"), QStringLiteral("Reorder all products"), false);
+  connect(reorderButton_, &QPushButton::clicked, this, &ItemsScreen::startReorder);
+  row->addWidget(reorderButton_);
+  QPushButton* stock = tool(QStringLiteral("inventory_2"), QStringLiteral("Stock"),
+                            QStringLiteral("Stock levels, adjustments and history"), false);
+  connect(stock, &QPushButton::clicked, this, [this] { push_(QStringLiteral("/stock")); });
+  row->addWidget(stock);
+  QPushButton* bulk = tool(QStringLiteral("label"), QStringLiteral("Bulk Print"), QStringLiteral("Bulk label print"), false);
+  connect(bulk, &QPushButton::clicked, this, [this] { spawn(showBulkLabelPrintDialog(this, &container_)); });
+  row->addWidget(bulk);
+  QPushButton* import = tool(QStringLiteral("upload"), QStringLiteral("Import"),
+                             QStringLiteral("Import products (Excel or CSV)"), false);
+  connect(import, &QPushButton::clicked, this, [this] { spawn(runImport(this, &container_)); });
+  row->addWidget(import);
+  QPushButton* exportVisual = tool(QStringLiteral("download"), QStringLiteral("Export"),
+                                   QStringLiteral("Export products (Excel or CSV)"), false);
+  row->addWidget(new ItemExportMenuButton(container_, exportVisual, topBar_));
+  QPushButton* add = tool(QStringLiteral("add"), QStringLiteral("Add Product"), QStringLiteral("Add product"), true);
+  add->setObjectName(QStringLiteral("inventory_add"));
+  connect(add, &QPushButton::clicked, this, [this] { editItem(std::nullopt); });
+  row->addWidget(add);
+  barColumn->addLayout(row);
+  subtitle_ = new QLabel(topBar_);
+  subtitle_->setObjectName(QStringLiteral("itemsSubtitle"));
+  setTextStyle(subtitle_, TextStyle::bodySmall);
+  barColumn->addWidget(subtitle_);
+  column->addWidget(topBar_);
+
+  body_ = new QStackedWidget(panel);
+  message_ = new QLabel(body_);
+  message_->setObjectName(QStringLiteral("itemsMessage"));
+  message_->setAlignment(Qt::AlignCenter);
+  table_ = new QTableWidget(body_);
+  table_->setObjectName(QStringLiteral("itemsTable"));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(56);
+  table_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  table_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  table_->verticalScrollBar()->setSingleStep(40);
+  reorder_ = new ItemReorderView([this] { cancelReorder(); }, [this] { saveReorder(); }, body_);
+  body_->addWidget(message_);
+  body_->addWidget(table_);
+  body_->addWidget(reorder_);
+  column->addWidget(body_, 1);
+  root->addWidget(panel, 1);
+
+  watchItems();
+  categoriesWatch_ = container_.listen(
+      allCategoriesProvider,
+      [this](const AsyncValue<std::vector<Category>>& value) {
+        categories_ = value;
+        refreshCategories();
+        refreshTable();
+      },
+      true);
+  countWatch_ = container_.listen(
+      totalItemCountProvider,
+      [this](const AsyncValue<std::int64_t>& value) {
+        if (const std::int64_t* count = value.value()) total_ = *count;
+        refreshSubtitle();
+      },
+      true);
+  themeWatch_ = container_.listen(themeModeProvider, [this](bool) {
+    refreshCategories();
+    refreshTable();
+  });
+  profileWatch_ = container_.listen(shopProfileProvider, [this](const ShopProfile&) { refreshTable(); });
+  layoutForWidth();
+}
+
+void ItemsScreen::watchItems() {
+  const std::optional<QString> query =
+      productQuery_.isEmpty() ? std::nullopt : std::optional<QString>(productQuery_);
+  itemsWatch_ = container_.listen(
+      itemsScreenItemsProvider(query),
+      [this, searching = query.has_value()](const AsyncValue<std::vector<Item>>& value) {
+        items_ = value;
+        if (!searching) loaded_ = value.valueOr({});
+        refreshTable();
+        refreshSubtitle();
+      },
+      true);
+}
+
+void ItemsScreen::chooseCategory(std::optional<std::int64_t> id) {
+  if (reorderMode_) cancelReorder();
+  selectedCategoryId_ = id;
+  reorderButton_->setToolTip(id ? QStringLiteral("Reorder products in category")
+                                : QStringLiteral("Reorder all products"));
+  refreshCategories();
+  refreshTable();
+}
+
+void ItemsScreen::refreshCategories() {
+  const bool dark = container_.read(themeModeProvider);
+  sidebar_->show(categories_, selectedCategoryId_, categoryQuery_, dark);
+  chips_->show(categories_, selectedCategoryId_, categoryQuery_, dark);
+}
+
+void ItemsScreen::refreshSubtitle() {
+  const std::int64_t loaded = productQuery_.isEmpty() ? static_cast<std::int64_t>(loaded_.size())
+                                                      : static_cast<std::int64_t>(items_.valueOr({}).size());
+  const std::int64_t total = total_.value_or(loaded);
+  if (loaded >= kItemsScreenLimit && total > kItemsScreenLimit) {
+    subtitle_->setText(QStringLiteral("⚠ Showing 2000 of %1 products — use search to find others").arg(total));
+    subtitle_->setStyleSheet(QStringLiteral("color: %1;").arg(kLimitOrange.name()));
+  } else {
+    subtitle_->setStyleSheet(QString());
+    subtitle_->setText(total <= 0 ? QStringLiteral("Manage your stock, categories, and pricing")
+                                  : QStringLiteral("Manage your stock, categories, and pricing (%1 products)").arg(total));
+  }
+}
+
+void ItemsScreen::refreshTable() {
+  if (reorderMode_) {
+    body_->setCurrentWidget(reorder_);
+    return;
+  }
+  if (items_.hasError()) {
+    message_->setText(QStringLiteral("Error: ") + items_.errorText());
+    body_->setCurrentWidget(message_);
+    return;
+  }
+  if (!items_.hasValue()) {
+    message_->setText(QStringLiteral("Loading…"));
+    body_->setCurrentWidget(message_);
+    return;
+  }
+  shown_.clear();
+  for (const Item& item : *items_.value()) {
+    if (selectedCategoryId_ && item.categoryId != *selectedCategoryId_) continue;
+    if (itemMatchesQuery(item, productQuery_)) shown_.push_back(item);
+  }
+  if (shown_.empty()) {
+    message_->setText(QStringLiteral("📦\nNo products found"));
+    body_->setCurrentWidget(message_);
+    return;
+  }
+  const bool stockShown = container_.read(shopProfileProvider).isStockEnabled;
+  const bool dark = container_.read(themeModeProvider);
+  const QString symbol = container_.read(currencyProvider);
+  QStringList headers{QStringLiteral("Img"), QStringLiteral("PRODUCT DETAILS"), QStringLiteral("SKU"),
+                      QStringLiteral("CATEGORY"), QStringLiteral("PRICE")};
+  if (stockShown) headers << QStringLiteral("AVAILABLE STOCK");
+  headers << QStringLiteral("ACTIONS");
+  table_->clear();
+  table_->setColumnCount(static_cast<int>(headers.size()));
+  table_->setHorizontalHeaderLabels(headers);
+  for (int i = 1; i < headers.size() - 1; ++i) {
+    table_->horizontalHeaderItem(i)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  table_->setRowCount(static_cast<int>(shown_.size()));
+  for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
+    const Item& item = shown_[row];
+    auto* picture = new QLabel(table_);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(materialIcon(QStringLiteral("fastfood"), 24, IconStyle::outlined, kMutedLight).pixmap(24, 24));
+    table_->setCellWidget(row, 0, picture);
+    auto* details = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:%2'>ID: #%3</span>")
+                                   .arg(item.name.toHtmlEscaped(), kMutedLight.name())
+                                   .arg(item.id),
+                               table_);
+    details->setContentsMargins(4, 0, 4, 0);
+    table_->setCellWidget(row, 1, details);
+    const bool hasCode = item.code && !item.code->isEmpty();
+    if (hasCode) {
+      table_->setCellWidget(row, 2, chipCell(*item.code, true, table_));
+    } else {
+      table_->setItem(row, 2, new QTableWidgetItem(QStringLiteral("—")));
+    }
+    table_->setCellWidget(row, 3, chipCell(categoryNameOf(categories_, item.categoryId), false, table_));
+    table_->setItem(row, 4,
+                    new QTableWidgetItem(formatCurrencyAmount(symbol, item.price) + QStringLiteral(" / ") +
+                                         QString::fromUtf8(sellUnitFromStorage(item.sellUnit).shortLabel)));
+    int column = 5;
+    if (stockShown) table_->setCellWidget(row, column++, new StockQtyDisplay(item, dark, table_));
+    table_->setCellWidget(row, column, actionsCell(item));
+  }
+  body_->setCurrentWidget(table_);
+  layoutForWidth();
+}
+
+QWidget* ItemsScreen::actionsCell(const Item& item) {
+  auto* cell = new QWidget(table_);
+  auto* line = new QHBoxLayout(cell);
+  line->setContentsMargins(4, 0, 4, 0);
+  line->setSpacing(0);
+  const QColor muted = palette().color(QPalette::WindowText);
+  auto action = [&](const QString& icon, const QString& tooltip, const QColor& color, auto onTap) {
+    auto* button = new QToolButton(cell);
+    button->setAutoRaise(true);
+    button->setFixedSize(36, 36);
+    button->setToolTip(tooltip);
+    button->setIcon(materialIcon(icon, 20, IconStyle::outlined, color));
+    connect(button, &QToolButton::clicked, this, onTap);
+    line->addWidget(button);
+  };
+  action(QStringLiteral("label"), QStringLiteral("Print Label"), muted, [this, item] { printLabel(item); });
+  action(QStringLiteral("edit"), QStringLiteral("Edit Product"), muted, [this, item] { editItem(item); });
+  action(QStringLiteral("delete"), QStringLiteral("Delete Product"), kStockRed, [this, item] { deleteItem(item); });
+  return cell;
+}
+
+void ItemsScreen::layoutForWidth() {
+  const int screenWidth = width();
+  const bool compact = screenWidth < kWideLayout;
+  sidebar_->setVisible(!compact);
+  chips_->setVisible(compact);
+  const int barWidth = compact ? screenWidth : screenWidth - sidebar_->width();
+  title_->setVisible(barWidth >= kTitleFrom);
+  title_->setText(compact ? QStringLiteral("Products") : QStringLiteral("Products & Inventory"));
+  subtitle_->setVisible(!compact && barWidth >= kSubtitleFrom);
+  const QStringList shortLabels{QStringLiteral("Order"), QStringLiteral("Stock"), QStringLiteral("Bulk"),
+                                QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Add")};
+  for (std::size_t i = 0; i < toolbar_.size(); ++i) {
+    auto [button, label] = toolbar_[i];
+    if (barWidth < kIconOnlyBelow) {
+      button->setText(QString());
+      button->setFixedSize(36, 36);
+    } else {
+      button->setText(compact ? shortLabels[static_cast<int>(i)] : label);
+      button->setMinimumSize(0, 36);
+      button->setMaximumSize(QWIDGETSIZE_MAX, 36);
+    }
+  }
+  // Fixed columns keep their widths; the others share the rest by their weights.
+  const int columns = table_->columnCount();
+  if (columns < 6) return;
+  const bool stockShown = columns == 7;
+  const int tableWidth = std::max(table_->viewport()->width(), compact ? kTableMinWidth : 0);
+  const int fixed = 64 + 112 + (stockShown ? 130 : 0);
+  const double unit = std::max(0, std::max(tableWidth, kTableMinWidth) - fixed) / 5.5;
+  const int widths[] = {64, static_cast<int>(unit * 2.5), static_cast<int>(unit), static_cast<int>(unit),
+                        static_cast<int>(unit)};
+  for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, widths[i]);
+  if (stockShown) table_->setColumnWidth(5, 130);
+  table_->setColumnWidth(columns - 1, 112);
+}
+
+void ItemsScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layoutForWidth();
+}
+
+void ItemsScreen::startReorder() {
+  if (!productQuery_.trimmed().isEmpty()) {
+    showAppSnackBar(QStringLiteral("Clear the search box before reordering."), kStockOrange, std::chrono::seconds(4));
+    return;
+  }
+  spawn(runStartReorder(this, &container_, selectedCategoryId_));
+}
+
+Task<void> ItemsScreen::runStartReorder(QPointer<ItemsScreen> self, ProviderContainer* container,
+                                        std::optional<std::int64_t> categoryId) {
+  std::vector<Item> rows;
+  try {
+    rows = co_await itemsInOrder(*container->read(appDatabaseProvider), categoryId);
+  } catch (...) {
+    co_return;
+  }
+  if (!self) co_return;
+  if (rows.empty()) {
+    showAppSnackBar(reorderEmptyText(!categoryId), kStockOrange, std::chrono::seconds(4));
+    co_return;
+  }
+  self->reorderMode_ = true;
+  self->reorderButton_->setEnabled(false);
+  self->reorder_->start(std::move(rows), !categoryId, self->categories_.valueOr({}), container->read(currencyProvider),
+                        AppTheme::primaryFor(container->read(themeModeProvider)));
+  self->refreshTable();
+}
+
+void ItemsScreen::saveReorder() {
+  if (!reorderMode_ || reorderSaving_) return;
+  reorderSaving_ = true;
+  spawn(runSaveReorder(this, &container_, reorder_->orderedIds(), !selectedCategoryId_));
+}
+
+Task<void> ItemsScreen::runSaveReorder(QPointer<ItemsScreen> self, ProviderContainer* container,
+                                       std::vector<std::int64_t> ids, bool allProducts) {
+  bool saved = true;
+  try {
+    co_await persistItemSortOrder(*container->read(appDatabaseProvider), std::move(ids));
+  } catch (...) {
+    saved = false;
+  }
+  if (!self) co_return;
+  self->reorderSaving_ = false;
+  if (!saved) co_return;
+  self->cancelReorder();
+  showAppSnackBar(allProducts ? QStringLiteral("Product order saved for all products on the billing screen.")
+                              : QStringLiteral("Product order saved for this category on the billing screen."),
+                  kStockGreen, std::chrono::seconds(4));
+}
+
+void ItemsScreen::cancelReorder() {
+  reorderMode_ = false;
+  reorderButton_->setEnabled(true);
+  reorder_->start({}, !selectedCategoryId_, {}, QString(), QColor());
+  refreshTable();
+}
+
+void ItemsScreen::deleteItem(const Item& item) { spawn(runDelete(this, &container_, item)); }
+
+Task<void> ItemsScreen::runDelete(QPointer<ItemsScreen> self, ProviderContainer* container, Item item) {
+  if (!co_await askToConfirm(self, {.objectName = QStringLiteral("deleteItemDialog"),
+                                    .title = QStringLiteral("Delete product?"),
+                                    .text = QStringLiteral("\"%1\" will be removed from the catalogue.").arg(item.name),
+                                    .confirm = QStringLiteral("Delete")})) {
+    co_return;
+  }
+  try {
+    co_await deleteCatalogueItem(*container->read(appDatabaseProvider), item.id);
+  } catch (const ItemDeleteRefused& refused) {
+    showAppSnackBar(QString::fromUtf8(refused.what()), kStockRed, std::chrono::seconds(4));
+  } catch (...) {
+    showAppSnackBar(QStringLiteral("Delete failed: ") + errorText(std::current_exception()), kStockRed,
+                    std::chrono::seconds(4));
+  }
+}
+
+Task<void> ItemsScreen::runImport(QPointer<ItemsScreen> self, ProviderContainer* container) {
+  const std::optional<InventoryImportChoice> choice = co_await InventoryImportSheet::ask(self.data());
+  if (!choice || !self) co_return;
+  if (std::holds_alternative<InventoryImportCsvFile>(*choice)) {
+    co_await runItemBulkImport(self.data(), container);
+  } else if (const auto* sample = std::get_if<InventoryImportSampleCatalog>(&*choice)) {
+    co_await importBusinessTypeSample(self.data(), container, sample->type);
+  } else if (const auto* download = std::get_if<InventoryDownloadSampleCsv>(&*choice)) {
+    co_await downloadBusinessTypeSampleCsv(self.data(), container, download->type);
+  }
+}
+
+void ItemsScreen::editItem(const std::optional<Item>& item) { spawn(showItemEditor(this, &container_, item)); }
+
+void ItemsScreen::printLabel(const Item& item) { spawn(showLabelPrintDialog(this, &container_, item)); }
+
+}  // namespace morvado
