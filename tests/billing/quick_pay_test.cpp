@@ -8,6 +8,7 @@
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
+#include "features/hardware/presentation/bill_pdf_options_sheet.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
@@ -85,8 +86,8 @@ TEST_F(SettleBillTest, WithNoPrinterTheBillIsSavedAndItsPdfOffered) {
   fillCart();
   const auto paid = quickPay("card");
   QDialog* offer = nullptr;
-  ASSERT_EVENTUALLY((offer = host->findChild<QDialog*>("billPdfOptions")) != nullptr);
-  EXPECT_EQ(offer->findChild<QLabel*>("reason")->text(), "No printer connected — the bill is saved.");
+  ASSERT_EVENTUALLY((offer = host->findChild<BillPdfOptionsSheet*>()) != nullptr);
+  EXPECT_EQ(offer->findChild<QLabel*>("billPdfReason")->text(), "No printer connected — the bill is saved.");
   ASSERT_EQ(bills().size(), 1u);
   EXPECT_EQ(bills()[0].paymentMode, "Card");
   offer->reject();
@@ -108,7 +109,7 @@ TEST_F(SettleBillTest, AnUnconfirmedUpiPaymentSavesNothing) {
 
   setProfile({.upiId = QStringLiteral("not-an-id")});
   const auto direct = quickPay("UPI");  // no usable id: no dialog, saved as UPI
-  ASSERT_EVENTUALLY(direct->has_value() || host->findChild<QDialog*>("billPdfOptions"));
+  ASSERT_EVENTUALLY(direct->has_value() || host->findChild<BillPdfOptionsSheet*>());
   ASSERT_EQ(bills().size(), 1u);
   EXPECT_EQ(bills()[0].paymentMode, "UPI");
 }
@@ -129,10 +130,10 @@ TEST_F(SettleBillTest, TheLoyaltyOfferTakesPointsOffOnlyWhenRedeemed) {
   ASSERT_EVENTUALLY((offer = host->findChild<QDialog*>("pointsOffer")) != nullptr);
   EXPECT_EQ(offer->findChild<QLabel*>("offerText")->text(), "Asha has 250 points.\nRedeem 150 points for ₹150.00 off?");
   offer->findChild<QPushButton*>("notNow")->click();
-  ASSERT_EVENTUALLY(host->findChild<QDialog*>("billPdfOptions") != nullptr);
+  ASSERT_EVENTUALLY(host->findChild<BillPdfOptionsSheet*>() != nullptr);
   ASSERT_EQ(bills().size(), 1u);
   EXPECT_DOUBLE_EQ(bills()[0].totalAmount, 150.4);
-  host->findChild<QDialog*>("billPdfOptions")->reject();
+  host->findChild<BillPdfOptionsSheet*>()->reject();
   ASSERT_EVENTUALLY(paid->has_value());
 }
 

@@ -20,6 +20,7 @@
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
+#include "features/staff/presentation/staff_list_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
 #include "features/settings/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
@@ -78,6 +79,7 @@ struct Register {
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
+    if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }

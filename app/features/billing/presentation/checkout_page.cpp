@@ -17,7 +17,7 @@
 #include "features/billing/data/upi_payment_link.h"
 #include "features/billing/presentation/checkout_page_colors.h"
 #include "features/billing/presentation/quick_pay.h"
-#include "features/billing/presentation/quick_pay_pdf_offer.h"
+#include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/customers/data/customer_repository.h"

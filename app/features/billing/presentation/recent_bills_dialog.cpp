@@ -15,6 +15,8 @@
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/void_reason_dialog.h"
 #include "features/customers/data/customer_repository.h"
+#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/hardware/presentation/bill_reprint.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
@@ -31,11 +33,6 @@
 #include <optional>
 
 namespace morvado {
-
-// Reprint and the PDF options of a saved bill, with the printing screens.
-Task<void> reprintBill(QWidget* host, ProviderContainer& container, std::int64_t billId);
-Task<void> shareBillPdf(QWidget* host, ProviderContainer& container, std::int64_t billId,
-                        std::optional<QString> reason);
 
 namespace {
 

@@ -39,15 +39,13 @@ QFont PdfFontPair::font(double pointSize, bool bold) const {
 }
 
 PdfFontPair loadPdfFonts() {
-  {
-    const std::lock_guard lock(fontsMutex);
-    if (cachedFonts) return *cachedFonts;
-  }
-  PdfFontPair fonts{.regularFamily = addFace(QStringLiteral("NotoSans-Regular.ttf")),
-                    .boldFamily = addFace(QStringLiteral("NotoSans-Bold.ttf"))};
+  // Held while loading: the font database must not take the same faces from two threads at once.
   const std::lock_guard lock(fontsMutex);
-  cachedFonts = fonts;
-  return fonts;
+  if (!cachedFonts) {
+    cachedFonts = PdfFontPair{.regularFamily = addFace(QStringLiteral("NotoSans-Regular.ttf")),
+                              .boldFamily = addFace(QStringLiteral("NotoSans-Bold.ttf"))};
+  }
+  return *cachedFonts;
 }
 
 }  // namespace morvado

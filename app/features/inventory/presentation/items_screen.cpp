@@ -42,6 +42,8 @@ namespace {
 
 constexpr int kWideLayout = 900;
 constexpr int kIconOnlyBelow = 720;
+// Narrower than this the full labels would widen the screen past its window.
+constexpr int kFullLabelsFrom = 960;
 constexpr int kTitleFrom = 420;
 constexpr int kSubtitleFrom = 880;
 constexpr int kTableMinWidth = 760;
@@ -133,28 +135,32 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
     toolbar_.emplace_back(button, label);
     return button;
   };
+  // The actions take a row of their own, so their labels never widen the screen past the window.
+  auto* actions = new QHBoxLayout;
+  actions->addStretch(1);
   reorderButton_ = tool(QStringLiteral("swap_vert"), QStringLiteral("Reorder"), QStringLiteral("Reorder all products"), false);
   connect(reorderButton_, &QPushButton::clicked, this, &ItemsScreen::startReorder);
-  row->addWidget(reorderButton_);
+  actions->addWidget(reorderButton_);
   QPushButton* stock = tool(QStringLiteral("inventory_2"), QStringLiteral("Stock"),
                             QStringLiteral("Stock levels, adjustments and history"), false);
   connect(stock, &QPushButton::clicked, this, [this] { push_(QStringLiteral("/stock")); });
-  row->addWidget(stock);
+  actions->addWidget(stock);
   QPushButton* bulk = tool(QStringLiteral("label"), QStringLiteral("Bulk Print"), QStringLiteral("Bulk label print"), false);
   connect(bulk, &QPushButton::clicked, this, [this] { spawn(showBulkLabelPrintDialog(this, &container_)); });
-  row->addWidget(bulk);
+  actions->addWidget(bulk);
   QPushButton* import = tool(QStringLiteral("upload"), QStringLiteral("Import"),
                              QStringLiteral("Import products (Excel or CSV)"), false);
   connect(import, &QPushButton::clicked, this, [this] { spawn(runImport(this, &container_)); });
-  row->addWidget(import);
+  actions->addWidget(import);
   QPushButton* exportVisual = tool(QStringLiteral("download"), QStringLiteral("Export"),
                                    QStringLiteral("Export products (Excel or CSV)"), false);
-  row->addWidget(new ItemExportMenuButton(container_, exportVisual, topBar_));
+  actions->addWidget(new ItemExportMenuButton(container_, exportVisual, topBar_));
   QPushButton* add = tool(QStringLiteral("add"), QStringLiteral("Add Product"), QStringLiteral("Add product"), true);
   add->setObjectName(QStringLiteral("inventory_add"));
   connect(add, &QPushButton::clicked, this, [this] { editItem(std::nullopt); });
-  row->addWidget(add);
+  actions->addWidget(add);
   barColumn->addLayout(row);
+  barColumn->addLayout(actions);
   subtitle_ = new QLabel(topBar_);
   subtitle_->setObjectName(QStringLiteral("itemsSubtitle"));
   setTextStyle(subtitle_, TextStyle::bodySmall);
@@ -355,8 +361,8 @@ void ItemsScreen::layoutForWidth() {
       button->setText(QString());
       button->setFixedSize(36, 36);
     } else {
-      button->setText(compact ? shortLabels[static_cast<int>(i)] : label);
-      button->setMinimumSize(0, 36);
+      button->setText(compact || barWidth < kFullLabelsFrom ? shortLabels[static_cast<int>(i)] : label);
+      button->setMinimumSize(1, 36);  // 0 would fall back to the text's width
       button->setMaximumSize(QWIDGETSIZE_MAX, 36);
     }
   }
@@ -366,7 +372,7 @@ void ItemsScreen::layoutForWidth() {
   const bool stockShown = columns == 7;
   const int tableWidth = std::max(table_->viewport()->width(), compact ? kTableMinWidth : 0);
   const int fixed = 64 + 112 + (stockShown ? 130 : 0);
-  const double unit = std::max(0, std::max(tableWidth, kTableMinWidth) - fixed) / 5.5;
+  const double unit = std::max(0, tableWidth - fixed) / 5.5;
   const int widths[] = {64, static_cast<int>(unit * 2.5), static_cast<int>(unit), static_cast<int>(unit),
                         static_cast<int>(unit)};
   for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, widths[i]);
