@@ -17,9 +17,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -236,10 +238,8 @@ TEST_F(RegisterScreenTest, CartTotalsTexts) {
   EXPECT_EQ(view.shownText(QStringLiteral("itemCountLabel")), QStringLiteral("Qty"));
   EXPECT_EQ(view.shownText(QStringLiteral("itemCountValue")), QStringLiteral("3.5"));
   EXPECT_EQ(view.shownText(QStringLiteral("taxLabel")), QStringLiteral("Tax"));
-  EXPECT_EQ(view.shownText(QStringLiteral("totalValue")), money(cartState().total()).isEmpty()
-                                                              ? QString()
-                                                              : container->read(currencyFormatterProvider).format(
-                                                                    cartState().itemsTotal() - cartState().appliedDiscount(), true));
+  EXPECT_EQ(view.shownText(QStringLiteral("totalValue")),
+            container->read(currencyFormatterProvider).format(cartState().total(), true));
   const QList<QWidget*> rows = view.lineRows();
   EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("lineNote"))->text(), QStringLiteral("Tax: 5.0% "));
   EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("lineNote")), nullptr);

@@ -1,5 +1,7 @@
 #include "features/inventory/data/catalogue_providers.h"
 
+#include "core/database/batch.h"
+
 #include "inventory/stock_screen_fixture.h"
 
 #include <gtest/gtest.h>
