@@ -23,6 +23,7 @@
 #include "features/billing/data/billing_state.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/cart_modifier.h"
+#include "features/billing/data/checkout_result.h"
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/order_type.h"
 
@@ -84,6 +85,19 @@ class BillingController : public StateNotifier<BillingState> {
   // customer; false (and nothing changed) when there is nothing to load.
   Task<bool> loadQuotationIntoCart(std::int64_t quotationId);
 
+  // Saves the cart as a bill: customer, staff, open shift and table filled in,
+  // stock moved, then the customer's points, the table's release and a cleared
+  // cart. None, with the cart as it was, when the cart is empty, a checkout is
+  // already running or the bill could not be stored (the error is logged).
+  // Once the bill is stored the checkout has succeeded whatever follows.
+  Task<std::optional<CheckoutResult>> checkoutAndPrint(QString paymentMode,
+                                                       std::optional<std::int64_t> customerId = std::nullopt,
+                                                       std::optional<QString> customerName = std::nullopt,
+                                                       std::optional<QString> customerPhone = std::nullopt);
+  // The KOT of a finished checkout, when KOTs print on checkout and the
+  // kitchen output is ready; never fails (a failure is logged).
+  Task<void> printKotForCompletedBill(CheckoutResult result);
+
   // Checkout: marks the cart as being paid and gives its snapshot; none for an
   // empty cart or while changes are refused (a second press does nothing).
   std::optional<BillingState> beginCheckout();
@@ -99,6 +113,11 @@ class BillingController : public StateNotifier<BillingState> {
   static Task<bool> recall(BillingController* self, LifetimeWatch alive, HeldCart held);
   static Task<bool> loadQuotation(BillingController* self, LifetimeWatch alive, std::int64_t quotationId);
   static Task<void> restoreTable(BillingController* self, LifetimeWatch alive, QString tableId);
+  static Task<std::optional<CheckoutResult>> checkout(BillingController* self, LifetimeWatch alive, QString paymentMode,
+                                                      std::optional<std::int64_t> customerId,
+                                                      std::optional<QString> customerName,
+                                                      std::optional<QString> customerPhone);
+  static Task<void> printKot(ProviderContainer* container, CheckoutResult result);
 
   int lineIndex(const Item& item) const;
   void setLines(std::vector<CartItem> lines);

@@ -2,9 +2,11 @@
 
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
+#include "core/database/generated/quotations_table.h"
 #include "core/utils/money.h"
 #include "features/billing/data/gst_identification_number.h"
 #include "features/inventory/data/stock_ledger.h"
+#include "features/quotations/data/quotation_repository.h"
 
 #include <cmath>
 #include <set>
@@ -43,8 +45,7 @@ void checkInput(const BillingState& cart, const CheckoutFields& fields) {
     throw CheckoutRefused("The discount is more than the bill's items total");
   }
   if (fields.customerGstin && !isValidGstin(fields.customerGstin)) {
-    throw CheckoutRefused(
-        QStringLiteral("%1 is not a valid GSTIN").arg(fields.customerGstin->trimmed()).toStdString());
+    throw CheckoutRefused(QStringLiteral("%1 is not a valid GSTIN").arg(fields.customerGstin->trimmed()).toStdString());
   }
 }
 
@@ -55,25 +56,24 @@ std::optional<std::int64_t> storedPoints(const CheckoutFields& fields, std::int6
 
 BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, const QDateTime& now,
                        std::int64_t billNumber, const GstBillFields& gst) {
-  return BillsCompanion::insert(
-      cart.total(), fields.paymentMode,
-      {.billDateTime = now,
-       .taxAmount = cart.taxAmount(),
-       .discountAmount = cart.totalDiscount(),
-       .customerName = fields.customerName,
-       .customerPhone = fields.customerPhone,
-       .customerId = fields.customerId,
-       .billNumber = billNumber,
-       .staffId = fields.staffId,
-       .staffName = fields.staffName,
-       .shiftId = fields.shiftId,
-       .orderType = orderTypeStorage(cart.orderType),
-       .tableLabel = fields.tableLabel,
-       .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
-       .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
-       .customerGstin = gst.customerGstin,
-       .placeOfSupply = gst.placeOfSupply,
-       .invoiceNo = gst.invoiceNo ? std::optional(gst.invoiceNo->text()) : std::nullopt});
+  return BillsCompanion::insert(cart.total(), fields.paymentMode,
+                                {.billDateTime = now,
+                                 .taxAmount = cart.taxAmount(),
+                                 .discountAmount = cart.totalDiscount(),
+                                 .customerName = fields.customerName,
+                                 .customerPhone = fields.customerPhone,
+                                 .customerId = fields.customerId,
+                                 .billNumber = billNumber,
+                                 .staffId = fields.staffId,
+                                 .staffName = fields.staffName,
+                                 .shiftId = fields.shiftId,
+                                 .orderType = orderTypeStorage(cart.orderType),
+                                 .tableLabel = fields.tableLabel,
+                                 .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
+                                 .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
+                                 .customerGstin = gst.customerGstin,
+                                 .placeOfSupply = gst.placeOfSupply,
+                                 .invoiceNo = gst.invoiceNo ? std::optional(gst.invoiceNo->text()) : std::nullopt});
 }
 
 BillItem lineRow(std::int64_t billId, const CartItem& line) {
@@ -127,13 +127,31 @@ Task<void> checkItemsExist(Transaction tx, const std::vector<CartItem>& lines) {
   }
 }
 
+// Inside the transaction, so one estimate never becomes two bills.
+Task<void> markEstimateBilled(Transaction tx, std::shared_ptr<AppDatabase> database, std::int64_t quotationId,
+                              std::int64_t billId) {
+  const QuotationsTable& quotations = database->quotations();
+  Task<std::optional<Quotation>> reading =
+      tx.select(quotations).where(quotations.id.equals(quotationId)).getSingleOrNull();
+  const std::optional<Quotation> estimate = co_await std::move(reading);
+  if (!estimate) co_return;  // deleted meanwhile: the sale stands on its own
+  if (estimate->convertedBillId) throw CheckoutRefused("This estimate has already been billed");
+  Task<bool> marking = QuotationRepository(tx).markConverted(quotationId, billId);
+  co_await std::move(marking);
+}
+
 Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> database, BillsCompanion bill,
-                             std::vector<CartItem> lines, std::optional<QString> staffName) {
+                             std::vector<CartItem> lines, std::optional<QString> staffName,
+                             std::optional<std::int64_t> quotationId) {
   Task<void> checking = checkItemsExist(tx, lines);
   co_await std::move(checking);
 
   Task<std::int64_t> insertingBill = tx.insert(database->bills(), std::move(bill));
   const std::int64_t billId = co_await std::move(insertingBill);
+  if (quotationId) {
+    Task<void> marking = markEstimateBilled(tx, database, *quotationId, billId);
+    co_await std::move(marking);
+  }
   BillWithItems stored;
   stored.items.reserve(lines.size());
   for (const CartItem& line : lines) {
@@ -177,13 +195,15 @@ Task<std::optional<BillWithItems>> writeBillOf(std::shared_ptr<AppDatabase> data
   GstBillFields gst = co_await std::move(resolvingGst);
 
   BillsCompanion bill = billRow(cart, fields, clock->now(), billNumber, gst);
-  Task<BillWithItems> saving = database->transaction(
-      [database, bill = std::move(bill), lines = cart.items, staffName = fields.staffName](Transaction tx) {
-        return saveBill(std::move(tx), database, bill, lines, staffName);
+  Task<BillWithItems> saving =
+      database->transaction([database, bill = std::move(bill), lines = cart.items, staffName = fields.staffName,
+                             quotationId = cart.activeQuotationId](Transaction tx) {
+        return saveBill(std::move(tx), database, bill, lines, staffName, quotationId);
       });
   BillWithItems stored = co_await std::move(saving);
 
-  // The bill is done: the stored counters follow on their own and never fail the checkout.
+  // The bill is done: the stored counters follow on their own and never fail
+  // the checkout.
   if (billNo) spawn(billNo->confirm());
   if (gst.invoiceNo) spawn(gst.invoiceNo->confirm());
   co_return stored;

@@ -2,16 +2,18 @@
 // number (or takes the table's reserved one) and the GST fields with their
 // invoice number, then writes in one transaction the bill, its lines in cart
 // order and one stock movement per catalogue line (recipe ingredients too,
-// through the stock ledger), and reads the bill back. The numbers move on only
-// when that transaction committed: a failed checkout consumes none.
+// through the stock ledger), marks the cart's estimate converted, and reads the
+// bill back. The numbers move on only when that transaction committed: a failed
+// checkout consumes none.
 //
 //   Task<std::optional<BillWithItems>> writing = writer->writeBill(cart, fields);
 //   std::optional<BillWithItems> stored = co_await std::move(writing);   // none: a checkout was already running
 //
 // Bad input (an empty cart, a quantity not above 0, a discount below 0 or above
-// the items total, an invalid GSTIN given for a business bill, an item no longer
-// in the catalogue) throws CheckoutRefused with the sentence to show, before
-// anything is written. Other failures reach the caller as they are.
+// the items total, an invalid GSTIN given for a business bill, an item no
+// longer in the catalogue, an estimate billed already) throws CheckoutRefused
+// with the sentence to show, before anything is written. Other failures reach
+// the caller as they are.
 #pragma once
 
 #include "core/database/app_database.h"

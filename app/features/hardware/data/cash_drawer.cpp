@@ -1,7 +1,6 @@
 #include "features/hardware/data/cash_drawer.h"
 
-#include "features/hardware/data/bluetooth_printer.h"
-#include "features/hardware/data/bluetooth_state_providers.h"
+#include "features/hardware/data/bluetooth_printer_bytes.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 
@@ -18,21 +17,9 @@ Task<void> sendKick(ProviderContainer* container, PrinterStatus status) {
     case PrinterConnectionType::usb:
       co_await container->read(printerServiceProvider)->printRawBytes(kCashDrawerKickBytes);
       co_return;
-    case PrinterConnectionType::bluetooth: {
-      const std::optional<BleDevice> device = status.device ? status.device : container->read(connectedDeviceProvider);
-      if (!device) throw std::runtime_error("Bluetooth printer not available.");
-      // The state as the client knows it now: no write to a printer that is gone.
-      std::optional<BleConnectionState> state;
-      Subscription once = container->read(bleTransportProvider)
-                              ->connectionStates(*device)
-                              .listen([&state](const BleConnectionState& value) {
-                                if (!state) state = value;
-                              });
-      once = {};
-      if (state != BleConnectionState::connected) throw std::runtime_error("Printer is offline. Reconnect in Settings.");
-      co_await container->read(bluetoothPrinterProvider)->sendRawBytes(*device, kCashDrawerKickBytes);
+    case PrinterConnectionType::bluetooth:
+      co_await sendToConnectedBluetoothPrinter(container, status, kCashDrawerKickBytes);
       co_return;
-    }
     case PrinterConnectionType::none:
       break;
   }

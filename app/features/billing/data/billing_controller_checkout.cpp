@@ -1,0 +1,220 @@
+// The controller's checkout: what the bill needs is gathered here, the bill
+// writer stores it, and the follow-ups run once it is stored.
+#include "features/billing/data/billing_controller.h"
+
+#include "core/analytics/app_analytics.h"
+#include "core/database/app_database.h"
+#include "core/logging/app_log.h"
+#include "core/utils/money.h"
+#include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/checkout_bill_writer.h"
+#include "features/billing/data/checkout_customer.h"
+#include "features/billing/data/checkout_points.h"
+#include "features/billing/data/gst_settings.h"
+#include "features/billing/data/held_bills_repository.h"
+#include "features/billing/data/held_cart_codec.h"
+#include "features/billing/data/payment_mode.h"
+#include "features/customers/data/customer_repository.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/kitchen/data/kot_delta.h"
+#include "features/kitchen/data/kot_print_service.h"
+#include "features/kitchen/data/kot_tickets.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/settings/data/kot_settings.h"
+#include "features/settings/data/loyalty_settings.h"
+#include "features/settings/data/shop_profile_notifier.h"
+#include "features/shifts/data/shift_service.h"
+#include "features/staff/data/current_staff.h"
+
+#include <cmath>
+
+namespace morvado {
+
+namespace {
+
+std::optional<QString> nonEmpty(const QString& text) {
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  return text;
+}
+
+GstBillSettings gstSettingsOf(ProviderContainer& container) {
+  return {.invoicingEnabled = container.read(gstInvoicingEnabledProvider),
+          .invoicePrefix = container.read(gstInvoicePrefixProvider),
+          .shopGstin = nonEmpty(container.read(shopProfileProvider).taxId),
+          .savedShopState = nonEmpty(container.read(gstShopStateProvider))};
+}
+
+// "T1 + T4 + T6": the table, then the tables merged into it in list order.
+QString tableLabelOf(const DiningTable& table, const std::vector<DiningTable>& tables) {
+  QStringList labels{table.name};
+  for (const DiningTable& other : tables) {
+    if (other.mergedInto == table.id) labels << other.name;
+  }
+  return labels.join(QStringLiteral(" + "));
+}
+
+std::vector<CartItem> lastSentLines(const std::optional<HeldBill>& session) {
+  if (!session || !session->lastKotItemsJson) return {};
+  try {
+    return HeldCartCodec::decode(*session->lastKotItemsJson);
+  } catch (const HeldCartReadError& error) {
+    AppLog::w(QStringLiteral("Checkout: the table's last KOT could not be read"), error);
+    return {};
+  }
+}
+
+QString failureText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& known) {
+    return QString::fromUtf8(known.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+// The customer's purchase and points; the bill is stored whatever happens here.
+Task<void> recordCustomer(ProviderContainer* container, Bill bill, std::int64_t earned, std::int64_t redeemed) {
+  CustomerRepository customers = *container->read(customerRepositoryProvider);
+  co_await recordBillForCustomer(customers, bill);
+  co_await customers.adjustLoyaltyPoints(*bill.customerId, earned, redeemed);
+}
+
+// The table's order is paid: its held rows go, its KOTs are billed, it is free
+// and its merged tables stand alone again. Gives the lines last sent to the kitchen.
+Task<std::vector<CartItem>> releaseTable(ProviderContainer* container, DiningTable table, std::int64_t billId) {
+  std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
+  Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(table.id);
+  const std::vector<CartItem> sent = lastSentLines(co_await std::move(reading));
+  co_await heldBills->clearTableSession(table.id);
+  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
+  co_await markTableKotsBilled(database, *database, table.id, billId);
+  std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
+  co_await tables->setOccupied(table.id, false);
+  co_await tables->relinkMerged(table.id, std::nullopt);
+  container->notifier(tableBillSettledProvider)->update([](int settled) { return settled + 1; });
+  co_return sent;
+}
+
+}  // namespace
+
+Task<std::optional<CheckoutResult>> BillingController::checkoutAndPrint(QString paymentMode,
+                                                                        std::optional<std::int64_t> customerId,
+                                                                        std::optional<QString> customerName,
+                                                                        std::optional<QString> customerPhone) {
+  return checkout(this, lifetimeWatch(), std::move(paymentMode), customerId, std::move(customerName),
+                  std::move(customerPhone));
+}
+
+Task<std::optional<CheckoutResult>> BillingController::checkout(BillingController* self, LifetimeWatch alive,
+                                                                QString paymentMode,
+                                                                std::optional<std::int64_t> customerId,
+                                                                std::optional<QString> customerName,
+                                                                std::optional<QString> customerPhone) {
+  // An empty cart, or a second press while the first is saving: nothing happens.
+  const std::optional<BillingState> cart = self->beginCheckout();
+  if (!cart) co_return std::nullopt;
+  ProviderContainer* container = &self->container_;
+  const QString mode = normalizePaymentModeForDatabase(paymentMode);
+  const std::optional<DiningTable> table = container->read(selectedBillingTableProvider);
+  const std::optional<StaffUser> staff = signedInStaff(*container);
+  const std::int64_t redeemed = customerId ? cart->pointsRedeemed : 0;
+  const std::int64_t earned = customerId ? pointsEarnedFor(roundMoney(cart->itemsTotal() - cart->appliedDiscount()),
+                                                           container->read(loyaltyEnabledProvider),
+                                                           container->read(loyaltySpendPerPointProvider))
+                                         : 0;
+
+  std::optional<BillWithItems> stored;
+  try {
+    Task<std::optional<Shift>> readingShift = container->read(shiftServiceProvider)->openShift();
+    const std::optional<Shift> shift = co_await std::move(readingShift);
+    CheckoutFields fields{.paymentMode = mode,
+                          .customerId = customerId,
+                          .customerName = customerName,
+                          .customerPhone = customerPhone,
+                          .staffId = staff ? std::optional(staff->id) : std::nullopt,
+                          .staffName = staff ? std::optional(staff->name) : std::nullopt,
+                          .shiftId = shift ? std::optional(shift->id) : std::nullopt,
+                          .pointsEarned = earned,
+                          .pointsRedeemed = redeemed,
+                          .gst = gstSettingsOf(*container)};
+    if (table) {
+      fields.tableLabel = tableLabelOf(*table, container->read(diningTablesProvider));
+      Task<std::optional<HeldBill>> readingSession =
+          container->read(heldBillsRepositoryProvider)->sessionForTable(table->id);
+      const std::optional<HeldBill> session = co_await std::move(readingSession);
+      if (session) fields.reservedBillNumber = session->reservedBillNumber;
+    }
+    Task<std::optional<BillWithItems>> writing =
+        container->read(checkoutBillWriterProvider)->writeBill(*cart, std::move(fields));
+    stored = co_await std::move(writing);
+  } catch (...) {
+    AppLog::e(QStringLiteral("Checkout error"), std::current_exception(), StackTrace::current());
+  }
+  if (!stored) {
+    if (alive.alive()) self->endCheckout();
+    co_return std::nullopt;
+  }
+
+  // The bill is stored: from here on the checkout has succeeded.
+  CheckoutResult result{.bill = stored->bill,
+                        .items = stored->items,
+                        .kotTable = table ? std::optional(table->name) : std::nullopt,
+                        .kotOrderType = cart->orderType};
+  const auto followUp = [&result](const QString& what, const std::exception_ptr& error) {
+    AppLog::e(QStringLiteral("Checkout follow-up failed: ") + what, error);
+    result.followUpFailures << what + QStringLiteral(": ") + failureText(error);
+  };
+  if (result.bill.customerId) {
+    try {
+      co_await recordCustomer(container, result.bill, earned, redeemed);
+    } catch (...) {
+      followUp(QStringLiteral("Customer points not recorded"), std::current_exception());
+    }
+  }
+  std::vector<CartItem> sentToKitchen;
+  if (table) {
+    try {
+      Task<std::vector<CartItem>> releasing = releaseTable(container, *table, result.bill.id);
+      sentToKitchen = co_await std::move(releasing);
+    } catch (...) {
+      followUp(QStringLiteral("Table not released"), std::current_exception());
+    }
+  }
+  const bool fromEstimate = cart->activeQuotationId.has_value();
+  const auto lineCount = static_cast<qint64>(cart->items.size());
+  const auto units = static_cast<qint64>(std::llround(cart->totalQuantity()));
+  const double value = roundMoney(cart->itemsTotal() - cart->appliedDiscount());
+  if (alive.alive()) {
+    self->clearCart();
+    self->endCheckout();
+  }
+  try {
+    co_await container->read(appAnalyticsProvider)->logBillCompleted(value, lineCount, units, mode, fromEstimate);
+  } catch (...) {
+    AppLog::w(QStringLiteral("Checkout: analytics event not sent"), std::current_exception());
+  }
+  result.kotItems = sentToKitchen.empty() ? cart->items : kotDelta(sentToKitchen, cart->items);
+  co_return result;
+}
+
+Task<void> BillingController::printKotForCompletedBill(CheckoutResult result) {
+  return printKot(&container_, std::move(result));
+}
+
+Task<void> BillingController::printKot(ProviderContainer* container, CheckoutResult result) {
+  if (!container->read(kotEnabledProvider) || !container->read(kotPrintOnCheckoutProvider) || result.kotItems.empty() ||
+      !kotOutputReady(*container)) {
+    co_return;
+  }
+  try {
+    co_await container->read(tableServiceProvider)
+        ->printKot(result.kotItems, result.kotOrderType, currentStaffName(*container),
+                   {.billId = result.bill.id, .tableLabel = result.kotTable});
+  } catch (...) {
+    AppLog::w(QStringLiteral("KOT with bill failed"), std::current_exception());
+  }
+}
+
+}  // namespace morvado

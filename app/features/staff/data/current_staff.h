@@ -1,0 +1,33 @@
+// The staff member signed in at this register, or none. Only counts while
+// staff PIN login is on: with it off, bills carry no staff member.
+//
+//   std::optional<QString> by = currentStaffName(container);   // "Asha", or none
+#pragma once
+
+#include "core/database/generated/staff_users_table.h"
+#include "core/providers/provider_container.h"
+#include "core/providers/state_notifier.h"
+#include "features/staff/data/staff_settings.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace morvado {
+
+inline const StateProvider<std::optional<StaffUser>> currentStaffProvider{
+    "currentStaffProvider", [](Ref&) { return std::optional<StaffUser>(); }};
+
+// The signed-in member when staff login is on, else none.
+inline std::optional<StaffUser> signedInStaff(ProviderContainer& container) {
+  if (!container.read(staffLoginEnabledProvider)) return std::nullopt;
+  return container.read(currentStaffProvider);
+}
+
+inline std::optional<QString> currentStaffName(ProviderContainer& container) {
+  const std::optional<StaffUser> staff = signedInStaff(container);
+  if (!staff) return std::nullopt;
+  return staff->name;
+}
+
+}  // namespace morvado
