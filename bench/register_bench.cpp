@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
 #include "core/database/app_database.h"
+#include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/run_task.h"
@@ -17,8 +18,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -89,11 +92,11 @@ int main(int argc, char** argv) {
   std::vector<double> scans;
   for (int i = 0; i < kScans; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
-    for (const QChar key : code) QTest::keyClick(&screen, key.toLatin1());
+    for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
     const auto lines = screen.cartView()->lineRows().size();
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(&screen, Qt::Key_Return);
+    QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
     millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; });
     scans.push_back(timer.nsecsElapsed() / 1e6);
     if (i % 50 == 49) container->notifier(billingControllerProvider)->clearCart();

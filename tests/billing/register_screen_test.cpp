@@ -1,5 +1,8 @@
 #include "billing/register_fixture.h"
 #include "core/database/generated/categories_table.h"
+#include "core/database/generated/kot_tickets_table.h"
+#include "core/widgets/app_snack_bar.h"
+#include "core/widgets/snack_bar.h"
 #include "core/l10n/currency_notifier.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/presentation/billing_screen.h"
@@ -9,8 +12,10 @@
 #include "features/billing/presentation/item_grid_model.h"
 #include "features/billing/presentation/order_type_selector.h"
 #include "features/billing/presentation/register_status_bar.h"
+#include "features/settings/data/kot_settings.h"
 #include "features/settings/data/order_type_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "features/staff/data/current_staff.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +29,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 namespace morvado {
 namespace {
@@ -247,13 +253,13 @@ TEST_F(RegisterScreenTest, CartTotalsTexts) {
 }
 
 TEST_F(RegisterScreenTest, OrderTypeChoicesGoIntoTheCart) {
-  OrderTypeSelector hidden(*container, false);
-  hidden.show();
-  EXPECT_FALSE(hidden.isVisible());  // off by default
+  QWidget row;
+  auto* hidden = new OrderTypeSelector(*container, false, &row);
+  row.show();
+  EXPECT_FALSE(hidden->isVisible());  // off by default
   await(container->notifier(orderTypeEnabledProvider)->set(true));
-  OrderTypeSelector selector(*container, false);
-  selector.show();
-  EXPECT_TRUE(selector.isVisible());
+  EXPECT_TRUE(hidden->isVisible());
+  OrderTypeSelector& selector = *hidden;
   EXPECT_EQ(selector.text(), QStringLiteral("Order type"));
   QStringList entries;
   for (QAction* entry : selector.choices()->actions()) entries << entry->text();
@@ -271,17 +277,38 @@ TEST_F(RegisterScreenTest, AScannedCodeAddsItsItemToTheCart) {
   BillingScreen screen(*container, std::nullopt, [](const QString&) {});
   screen.resize(1200, 800);
   screen.show();
-  for (const QChar digit : QStringLiteral("8901234")) {
-    QTest::keyClick(&screen, digit.toLatin1());
-  }
-  QTest::keyClick(&screen, Qt::Key_Return);
+  // A scanner types into the window, as a keyboard does.
+  QWindow* window = screen.windowHandle();
+  for (const QChar digit : QStringLiteral("8901234")) QTest::keyClick(window, digit.toLatin1());
+  QTest::keyClick(window, Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(cartState().items.size(), 1u);
   EXPECT_EQ(cartState().items[0].item.name, QStringLiteral("Milk"));
   ASSERT_EVENTUALLY_EQ(screen.bannerText(), QStringLiteral("✓ Milk added"));
 
-  for (const QChar digit : QStringLiteral("12345")) QTest::keyClick(&screen, digit.toLatin1());
-  QTest::keyClick(&screen, Qt::Key_Return);
+  for (const QChar digit : QStringLiteral("12345")) QTest::keyClick(window, digit.toLatin1());
+  QTest::keyClick(window, Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(screen.bannerText(), QStringLiteral("✗ Item not found: 12345"));
+}
+
+TEST_F(RegisterScreenTest, F4PrintsTheCounterCartAsAKotOrSaysWhyItCouldNot) {
+  QWidget host;
+  SnackBarMessenger::install(&host, clock);
+  auto* screen = new BillingScreen(*container, std::nullopt, [](const QString&) {}, &host);
+  host.resize(1200, 800);
+  screen->resize(1200, 800);
+  host.show();
+  cart()->addItem(insertItem({.name = QStringLiteral("Tea"), .price = 10}));
+  settle();
+  EXPECT_FALSE(screen->runShortcut(Qt::Key_F4, {}));  // KOT printing is off
+  await(container->notifier(kotEnabledProvider)->setEnabled(true));
+  EXPECT_TRUE(screen->runShortcut(Qt::Key_F4, {}));
+  ASSERT_EVENTUALLY(scaffoldMessengerKey()->current() != nullptr);
+  EXPECT_EQ(scaffoldMessengerKey()->current()->message(), QStringLiteral("KOT failed: No printer connected. Connect a printer in Settings."));
+  EXPECT_EQ(scaffoldMessengerKey()->current()->background().rgba(), 0xFFED8936);
+  settle();
+  const std::vector<KotTicket> tickets = await(database()->select(database()->kotTickets()).get());
+  EXPECT_TRUE(tickets.empty());  // a ticket that did not print is not recorded
+  EXPECT_EQ(cartState().items.size(), 1u);
 }
 
 TEST_F(RegisterScreenTest, TheModeIsStoredAndRestoredOnANewScreen) {
@@ -327,6 +354,11 @@ TEST_F(RegisterScreenTest, TheHeaderAndStatusBarTexts) {
   EXPECT_EQ(wide.statusBar()->chipText(QStringLiteral("modeChip")), QStringLiteral("GRID"));
   EXPECT_EQ(wide.findChild<QWidget*>(QStringLiteral("tablesButton")), nullptr);
 
+  container->notifier(currentStaffProvider)->set(StaffUser{.id = 3, .name = QStringLiteral("Asha")});
+  EXPECT_EQ(wide.findChild<QWidget*>(QStringLiteral("staffChip")), nullptr);  // only while staff login is on
+  await(container->notifier(staffLoginEnabledProvider)->set(true));
+  EXPECT_EQ(wide.statusBar()->chipText(QStringLiteral("staffChip")), QStringLiteral("Asha — tap to lock"));
+
   wide.resize(839, 700);
   EXPECT_TRUE(wide.isCompact());
   EXPECT_EQ(wide.findChild<QLabel*>(QStringLiteral("registerTitle")), nullptr);
@@ -334,6 +366,11 @@ TEST_F(RegisterScreenTest, TheHeaderAndStatusBarTexts) {
   settle();
   EXPECT_EQ(wide.findChild<QPushButton*>(QStringLiteral("segment1"))->text(), QStringLiteral("Cart"));
   EXPECT_EQ(wide.statusBar()->chipText(QStringLiteral("itemsChip")), QStringLiteral("0"));
+  EXPECT_EQ(wide.statusBar()->chipText(QStringLiteral("staffChip")), QStringLiteral("Asha"));
+  QWidget* staffChip = wide.statusBar()->findChild<QWidget*>(QStringLiteral("staffChip"));
+  QTest::mouseClick(staffChip, Qt::LeftButton, {}, staffChip->rect().center());
+  ASSERT_EVENTUALLY(!container->read(currentStaffProvider).has_value());  // the tap signs out
+  EXPECT_EQ(wide.statusBar()->findChild<QWidget*>(QStringLiteral("staffChip")), nullptr);
   wide.setMode(BillingMode::scanner);
   EXPECT_EQ(wide.findChild<QWidget*>(QStringLiteral("registerFooter")), nullptr);
   EXPECT_EQ(shownErrorText(QStringLiteral("Exception: No printer connected")), QStringLiteral("No printer connected"));

@@ -23,10 +23,12 @@
 #include "features/hardware/presentation/scanner_listener.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/data/table_management_settings.h"
+#include "features/staff/data/current_staff.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -46,6 +48,7 @@ constexpr int kCompactBelow = 840;
 constexpr int kCartWidth = 400;
 constexpr QRgb kGreen = 0xFF38A169;
 constexpr QRgb kRed = 0xFFE53E3E;
+constexpr QRgb kOrange = 0xFFED8936;
 const QString kBillingLocation = QStringLiteral("/billing");
 const QString kTablesLocation = QStringLiteral("/tables");
 
@@ -67,7 +70,7 @@ QString shownErrorText(const QString& text) {
 
 BillingScreen::BillingScreen(ProviderContainer& container, std::optional<std::int64_t> quotationId, Navigate go,
                              QWidget* parent)
-    : QWidget(parent), container_(container), go_(std::move(go)) {
+    : QWidget(parent), container_(container), go_(std::move(go)), requestedQuotation_(quotationId) {
   setObjectName(QStringLiteral("billingScreen"));
   setFocusPolicy(Qt::StrongFocus);
   auto* outer = new QVBoxLayout(this);
@@ -353,6 +356,8 @@ void BillingScreen::run(RegisterShortcut routine) {
       spawn(openCashDrawer(this, &container_));
       break;
     case RegisterShortcut::sendKot:
+      spawn(sendKot(this, &container_));
+      break;
     case RegisterShortcut::printTableBill:
     case RegisterShortcut::reprintLastBill:
       break;  // the kitchen and reprint services are not part of this register yet
@@ -368,6 +373,25 @@ Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, Provider
     co_await performBillingQuickPay(screen, *container, *method);
   } else {
     co_await openCheckoutPage(screen, *container);
+  }
+}
+
+Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContainer* container) {
+  const BillingState cart = container->read(billingControllerProvider);
+  if (!screen || !container->read(kotEnabledProvider) || cart.items.empty()) co_return;
+  // A table's order goes to the kitchen through the tables service; the counter's is printed whole here.
+  if (container->read(selectedBillingTableProvider)) co_return;
+  try {
+    const std::int64_t kot = co_await container->read(tableServiceProvider)
+                                 ->printKot(cart.items, cart.orderType, currentStaffName(*container));
+    if (screen) {
+      showAppSnackBar(QStringLiteral("KOT #%1 sent to kitchen printer").arg(kot), QColor::fromRgba(kGreen));
+    }
+  } catch (...) {
+    if (screen) {
+      showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
+                      QColor::fromRgba(kOrange));
+    }
   }
 }
 

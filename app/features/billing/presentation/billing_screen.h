@@ -41,6 +41,8 @@ class BillingScreen : public QWidget {
 
   BillingMode mode() const { return mode_; }
   bool isCompact() const { return compact_; }
+  // The estimate the route named, if any.
+  std::optional<std::int64_t> requestedQuotation() const { return requestedQuotation_; }
   void setMode(BillingMode mode);
   // The panels of the current layout; none when the mode shows no such panel.
   ItemGrid* itemGrid() const;
@@ -60,6 +62,7 @@ class BillingScreen : public QWidget {
   static Task<void> scanned(QPointer<BillingScreen> screen, ProviderContainer* container, QString code);
   static Task<void> loadQuotation(QPointer<BillingScreen> screen, ProviderContainer* container, std::int64_t id);
   static Task<void> confirmClearCart(QPointer<BillingScreen> screen, ProviderContainer* container);
+  static Task<void> sendKot(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container);
 
   void rebuildBody();
@@ -75,6 +78,7 @@ class BillingScreen : public QWidget {
   bool compact_ = false;
   int compactTab_ = 0;
   bool modeChosen_ = false;  // a mode set here wins over the stored one still being read
+  std::optional<std::int64_t> requestedQuotation_;
   std::optional<std::int64_t> loadedQuotation_;
   QWidget* content_;
   QVBoxLayout* column_;

@@ -7,11 +7,13 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/hardware/data/printer_status_notifier.h"
+#include "features/staff/data/current_staff.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace morvado {
 
@@ -68,6 +70,9 @@ RegisterStatusBar::RegisterStatusBar(ProviderContainer& container, std::function
   keepUntilDestroyed(this, container_.listen(printCountProvider, [this](int) { rebuild(); }));
   keepUntilDestroyed(this, container_.listen(heldBillsProvider, [this](const std::vector<HeldCart>&) { rebuild(); }));
   keepUntilDestroyed(this, container_.listen(billingControllerProvider, [this](const BillingState&) { rebuild(); }));
+  keepUntilDestroyed(this, container_.listen(staffLoginEnabledProvider, [this](bool) { rebuild(); }));
+  keepUntilDestroyed(this,
+                     container_.listen(currentStaffProvider, [this](const std::optional<StaffUser>&) { rebuild(); }));
   rebuild();
 }
 
@@ -108,6 +113,16 @@ void RegisterStatusBar::rebuild() {
     row->addWidget(separator(this));
     row->addWidget(new Chip(QStringLiteral("scannerChip"), QStringLiteral("qr_code_scanner"),
                             QStringLiteral("Scanner Ready"), std::nullopt, 160, {}, this));
+  }
+  if (const std::optional<StaffUser> staff = signedInStaff(container_)) {
+    row->addWidget(separator(this));
+    // Signed out after the tap's event is over: the sign-out rebuilds the bar and its chips.
+    const auto signOut = [this] {
+      QTimer::singleShot(0, this, [this] { container_.notifier(currentStaffProvider)->set(std::nullopt); });
+    };
+    row->addWidget(new Chip(QStringLiteral("staffChip"), QStringLiteral("person"),
+                            compact_ ? staff->name : staff->name + QStringLiteral(" — tap to lock"), std::nullopt,
+                            nameWidth, signOut, this));
   }
   row->addWidget(separator(this));
   const std::size_t held = container_.read(heldBillsProvider).size();

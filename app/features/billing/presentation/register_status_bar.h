@@ -1,5 +1,5 @@
 // The register's status bar: printer, bills completed this run, the scanner,
-// parked bills, the cart's quantity and the mode.
+// the signed-in staff member, parked bills, the cart's quantity and the mode.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -16,7 +16,8 @@ class RegisterStatusBar : public QWidget {
   RegisterStatusBar(ProviderContainer& container, std::function<void()> openPrinter, QWidget* parent = nullptr);
 
   void show(BillingMode mode, bool compact);
-  // The chip's label text by its name ("printerChip", "printsChip", "heldChip", "itemsChip", "modeChip").
+  // The chip's label text by its name ("printerChip", "printsChip", "staffChip", "heldChip",
+  // "itemsChip", "modeChip")..
   QString chipText(const QString& name) const;
 
  private:
