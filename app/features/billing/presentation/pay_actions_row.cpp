@@ -27,32 +27,103 @@ namespace {
 
 constexpr int kRowHeight = 38;
 
+// A pay button whose label and key cap shrink together when its share of the row is narrower than they are.
+class PayButton : public QPushButton {
+ public:
+  PayButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip, bool primary,
+            QWidget* parent)
+      : QPushButton(parent) {
+    setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
+    setToolTip(tooltip);
+    setFixedHeight(kRowHeight);
+    setMinimumWidth(0);
+    setCursor(Qt::PointingHandCursor);
+    setButtonKind(this, primary ? ButtonKind::filled : ButtonKind::outlined);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kInset, 0, kInset, 0);
+    row->setSpacing(kSpacing);
+    glyph_ = new MaterialIcon(icon, kIconSize, IconStyle::filled, this);
+    glyph_->setObjectName(QStringLiteral("payIcon"));
+    text_ = new QLabel(label, this);
+    text_->setObjectName(QStringLiteral("payLabel"));
+    cap_ = new QLabel(keyCap, this);
+    cap_->setObjectName(QStringLiteral("keyCap"));
+    row->addStretch();
+    row->addWidget(glyph_);
+    row->addWidget(text_);
+    row->addWidget(cap_);
+    row->addStretch();
+    for (QWidget* part : {static_cast<QWidget*>(glyph_), static_cast<QWidget*>(text_), static_cast<QWidget*>(cap_)}) {
+      part->setAttribute(Qt::WA_TransparentForMouseEvents);
+      part->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+      row->setAlignment(part, Qt::AlignVCenter);
+    }
+    glyph_->setFixedSize(kIconSize, kIconSize);
+  }
+
+  void setInk(const QColor& ink) {
+    ink_ = ink;
+    glyph_->setColor(ink);
+    restyle();
+  }
+  QSize minimumSizeHint() const override { return {0, kRowHeight}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    restyle();
+  }
+
+ private:
+  static constexpr int kInset = 8;
+  static constexpr int kSpacing = 4;
+  static constexpr int kIconSize = 16;
+  static constexpr int kLabelPixels = 14;
+  static constexpr int kCapPixels = 10;
+  static constexpr int kCapExtra = 8;  // its padding and border
+  static constexpr int kSlack = 20;    // the button's own frame and padding
+
+  void restyle() {
+    QFont labelFont = font();
+    labelFont.setPixelSize(kLabelPixels);
+    labelFont.setWeight(QFont::DemiBold);
+    QFont capFont = font();
+    capFont.setPixelSize(kCapPixels);
+    capFont.setBold(true);
+    const int fixed = 2 * kInset + 2 * kSpacing + kIconSize + kCapExtra + kSlack;
+    const int texts = QFontMetrics(labelFont).horizontalAdvance(text_->text()) +
+                      QFontMetrics(capFont).horizontalAdvance(cap_->text());
+    const double scale = width() > fixed ? std::min(1.0, double(width() - fixed) / texts) : 1.0;
+    const int labelPixels = std::max(7, static_cast<int>(kLabelPixels * scale));
+    const int capPixels = std::max(6, static_cast<int>(kCapPixels * scale));
+    if (labelPixels == shownLabelPixels_ && ink_ == shownInk_) return;
+    shownLabelPixels_ = labelPixels;
+    shownInk_ = ink_;
+    labelFont.setPixelSize(labelPixels);
+    capFont.setPixelSize(capPixels);
+    text_->setFixedWidth(QFontMetrics(labelFont).horizontalAdvance(text_->text()) + 2);
+    cap_->setFixedWidth(QFontMetrics(capFont).horizontalAdvance(cap_->text()) + kCapExtra);
+    const QString color = ink_.name(QColor::HexArgb);
+    text_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; background: transparent; color: %2;")
+                             .arg(labelPixels)
+                             .arg(color));
+    cap_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700; border: 1px solid %2; border-radius: 3px;"
+                                       " padding: 0 3px; background: transparent; color: %2;")
+                            .arg(capPixels)
+                            .arg(color));
+  }
+
+  MaterialIcon* glyph_;
+  QLabel* text_;
+  QLabel* cap_;
+  QColor ink_ = Qt::white;
+  QColor shownInk_;
+  int shownLabelPixels_ = 0;
+};
+
 QPushButton* payButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip,
                        bool primary, QWidget* parent) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
-  button->setToolTip(tooltip);
-  button->setFixedHeight(kRowHeight);
-  button->setCursor(Qt::PointingHandCursor);
-  setButtonKind(button, primary ? ButtonKind::filled : ButtonKind::outlined);
-  auto* row = new QHBoxLayout(button);
-  row->setContentsMargins(8, 0, 8, 0);
-  row->setSpacing(4);
-  auto* glyph = new MaterialIcon(icon, 16, IconStyle::filled, button);
-  glyph->setObjectName(QStringLiteral("payIcon"));
-  auto* text = new QLabel(label, button);
-  text->setObjectName(QStringLiteral("payLabel"));
-  auto* cap = new QLabel(keyCap, button);
-  cap->setObjectName(QStringLiteral("keyCap"));
-  row->addStretch();
-  row->addWidget(glyph);
-  row->addWidget(text);
-  row->addWidget(cap);
-  row->addStretch();
-  for (QWidget* part : {static_cast<QWidget*>(glyph), static_cast<QWidget*>(text), static_cast<QWidget*>(cap)}) {
-    part->setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  return button;
+  return new PayButton(icon, label, keyCap, tooltip, primary, parent);
 }
 
 Task<void> payQuickly(QPointer<QWidget> host, ProviderContainer* container, QString method) {
@@ -142,14 +213,7 @@ void BillingPayActionsRow::refresh() {
                                .arg(accent.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
   for (QPushButton* button : {quickPay_, checkout_}) {
     const QColor ink = button == quickPay_ ? QColor(Qt::white) : (button->isEnabled() ? accent : faded);
-    const QString color = ink.name(QColor::HexArgb);
-    button->findChild<QLabel*>(QStringLiteral("payLabel"))
-        ->setStyleSheet(QStringLiteral("font-weight: 600; background: transparent; color: %1;").arg(color));
-    button->findChild<QLabel*>(QStringLiteral("keyCap"))
-        ->setStyleSheet(QStringLiteral("font-size: 10px; font-weight: 700; border: 1px solid %1; border-radius: 3px;"
-                                       " padding: 0 3px; background: transparent; color: %1;")
-                            .arg(color));
-    button->findChild<MaterialIcon*>()->setColor(ink);
+    static_cast<PayButton*>(button)->setInk(ink);
   }
 }
 

@@ -140,7 +140,7 @@ void RegisterHeader::rebuild() {
     connect(button, &QPushButton::clicked, this, [this, chosen = mode] { actions_.setMode(chosen); });
     modes->layout()->addWidget(button);
   }
-  row->addWidget(modes);
+  row->addWidget(modes, 0, Qt::AlignVCenter);
 
   QWidget* prices = segmentedGroup(this);
   const BillingPriceMode priceMode = container_.read(billingPriceModeProvider);
@@ -152,7 +152,7 @@ void RegisterHeader::rebuild() {
     connect(button, &QPushButton::clicked, this, [this, mode] { spawn(switchPriceMode(&container_, mode)); });
     prices->layout()->addWidget(button);
   }
-  row->addWidget(prices);
+  row->addWidget(prices, 0, Qt::AlignVCenter);
 
   if (!compact_) {
     auto* keys = headerIcon(QStringLiteral("shortcutsButton"), QStringLiteral("keyboard"),

@@ -40,7 +40,17 @@ class Chip : public QWidget {
     label->setMaximumWidth(maxWidth);
     label->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(ink.name(QColor::HexArgb)));
     row->addWidget(label);
+    maxWidth_ = maxWidth;
+    fit();
     if (onTap_) setCursor(Qt::PointingHandCursor);
+  }
+
+  ElidedLabel* label() const { return findChild<ElidedLabel*>(QStringLiteral("chipText")); }
+  // The whole text fits up to the chip's limit; beyond it, the ellipsis.
+  void fit() {
+    ElidedLabel* text = label();
+    text->ensurePolished();
+    text->setMinimumWidth(std::min(maxWidth_, text->fontMetrics().horizontalAdvance(text->fullText()) + 4));
   }
 
  protected:
@@ -50,6 +60,7 @@ class Chip : public QWidget {
 
  private:
   std::function<void()> onTap_;
+  int maxWidth_ = 160;
 };
 
 QFrame* separator(QWidget* parent) {
@@ -136,7 +147,8 @@ void RegisterStatusBar::rebuild() {
   row->addWidget(new Chip(QStringLiteral("itemsChip"), {}, items, std::nullopt, 160, {}, this));
   row->addWidget(separator(this));
   auto* tag = new Chip(QStringLiteral("modeChip"), {}, billingModeTag(mode_), std::nullopt, 160, {}, this);
-  tag->findChild<QLabel*>()->setStyleSheet(QStringLiteral("font-size: 10px; letter-spacing: 2px; font-weight: 700;"));
+  tag->label()->setStyleSheet(QStringLiteral("font-size: 10px; letter-spacing: 2px; font-weight: 700;"));
+  tag->fit();
   row->addWidget(tag);
 }
 
