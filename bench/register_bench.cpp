@@ -53,11 +53,15 @@ void seedCatalogue(AppDatabase& db) {
   }));
 }
 
+// Runs the event loop until `done`; -1 when it is not done within `limitMs`.
 template <class Done>
-double millisUntil(Done done) {
+double millisUntil(Done done, qint64 limitMs = 60000) {
   QElapsedTimer timer;
   timer.start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (timer.elapsed() > limitMs) return -1;
+  }
   return timer.nsecsElapsed() / 1e6;
 }
 
@@ -72,6 +76,7 @@ void report(const char* what, std::vector<double> times) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
   QTemporaryDir dir;
   const AppPaths paths = AppPaths::under(dir.path());
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s %7.2f ms\n", "open the register", opening.nsecsElapsed() / 1e6);
 
   std::vector<double> scans;
+  int splitScans = 0;
   for (int i = 0; i < kScans; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
     for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
@@ -97,11 +103,17 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
-    millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; });
+    // On a loaded machine a pause of over 100 ms between two keys splits the code, as it would a slow
+    // typist's: that run is left out and counted.
+    if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) {
+      ++splitScans;
+      continue;
+    }
     scans.push_back(timer.nsecsElapsed() / 1e6);
     if (i % 50 == 49) container->notifier(billingControllerProvider)->clearCart();
   }
   report("scanner Enter -> cart line", scans);
+  if (splitScans > 0) std::printf("%-34s %d\n", "scans split by a slow key", splitScans);
 
   std::vector<double> searches;
   QLineEdit* search = screen.itemGrid()->searchField();
