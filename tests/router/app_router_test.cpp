@@ -5,6 +5,7 @@
 #include "core/utils/run_task.h"
 #include "core/widgets/placeholder_screen.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/billing_screen.h"
 #include "features/dashboard/presentation/dashboard_routes.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/inventory/presentation/inventory_routes.h"
@@ -71,6 +72,7 @@ struct Register {
 
   PlaceholderScreen* screen() const { return qobject_cast<PlaceholderScreen*>(view->currentPage()); }
   QString title() const {
+    if (dynamic_cast<BillingScreen*>(view->currentPage())) return QStringLiteral("Billing");
     if (qobject_cast<SupportScreen*>(view->currentPage())) return QStringLiteral("Support");
     if (qobject_cast<SettingsScreen*>(view->currentPage())) return QStringLiteral("Settings");
     if (qobject_cast<PaymentSettingsScreen*>(view->currentPage())) return QStringLiteral("Payment methods");
@@ -87,6 +89,10 @@ struct Register {
     QStringList shown;
     if (const auto* hub = qobject_cast<SettingsScreen*>(view->currentPage())) {
       shown.append(QStringLiteral("category=") + settingsCategoryNumbered(hub->selectedCategory())->route.value_or("about"));
+    }
+    if (const auto* billing = dynamic_cast<BillingScreen*>(view->currentPage())) {
+      const std::optional<std::int64_t> estimate = billing->requestedQuotation();
+      return QStringLiteral("quotation=") + (estimate ? QString::number(*estimate) : QStringLiteral("none"));
     }
     if (auto* stock = qobject_cast<StockScreen*>(view->currentPage())) {
       static const char* const kFilters[] = {"all", "low", "out"};

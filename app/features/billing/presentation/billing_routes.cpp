@@ -1,16 +1,13 @@
 #include "features/billing/presentation/billing_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/billing/presentation/billing_screen.h"
 
 namespace morvado {
 namespace {
 
 const QString kBillingPath = QStringLiteral("/billing");
 const QString kQuotationKey = QStringLiteral("quotation");
-
-QString shownNumber(const std::optional<qint64>& number) {
-  return number ? QString::number(*number) : QStringLiteral("none");
-}
 
 }  // namespace
 
@@ -19,12 +16,12 @@ QString billingLocation(std::optional<qint64> quotation) {
   return locationWithQuery(kBillingPath, {{kQuotationKey, QString::number(*quotation)}});
 }
 
-void addBillingRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute(
-      {.path = kBillingPath,
-       .builder = placeholderPage(QStringLiteral("Billing"), [](const RouteState& state) {
-         return PlaceholderScreen::Arguments{{kQuotationKey, shownNumber(state.queryNumber(kQuotationKey))}};
-       })});
+void addBillingRoutes(RouteTable& routes, ProviderContainer& container) {
+  routes.addShellRoute({.path = kBillingPath, .builder = [&container](const RouteState& state) {
+                          return std::make_unique<BillingScreen>(
+                              container, state.queryNumber(kQuotationKey),
+                              [&container](const QString& location) { container.read(goRouterProvider)->go(location); });
+                        }});
 }
 
 }  // namespace morvado

@@ -1,0 +1,388 @@
+#include "features/billing/presentation/cart_view.h"
+
+#include "core/l10n/currency_notifier.h"
+#include "core/utils/money.h"
+#include "core/utils/subscription.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/card.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/material_icon.h"
+#include "core/widgets/theme_mode_notifier.h"
+#include "core/widgets/theme_roles.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/cart_view_dialogs.h"
+#include "features/billing/presentation/pay_actions_row.h"
+#include "features/billing/presentation/register_dialogs.h"
+#include "features/hardware/data/receipt_texts.h"
+#include "features/settings/data/shop_profile_notifier.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <variant>
+
+namespace morvado {
+
+namespace {
+
+constexpr QRgb kGreen = 0xFF38A169;
+
+QString taxPercentText(double percent) {
+  QString text = QString::number(percent, 'g', 15);
+  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+  return text;
+}
+
+QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setIcon(materialIcon(icon, size, IconStyle::filled, color));
+  button->setIconSize(QSize(size, size));
+  return button;
+}
+
+QLabel* namedLabel(const QString& name, TextStyle style, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  setTextStyle(label, style);
+  return label;
+}
+
+// A decimal line's quantity goes through the register's quantity and weight dialog.
+Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item) {
+  if (!host) co_return;
+  std::shared_ptr<AddItemPrompts> prompts = registerAddItemPrompts(host, *container);
+  const std::optional<QtyEntry> entry = co_await prompts->showQtyEntryDialog(item, {});
+  if (!host || !entry) co_return;
+  if (const auto* entered = std::get_if<QtyEntered>(&*entry)) {
+    container->notifier(billingControllerProvider)->updateQuantity(item, entered->quantity);
+  }
+}
+
+}  // namespace
+
+QString cartLineNote(const CartItem& line, const QString& formattedDiscount) {
+  QString note;
+  if (line.item.taxPercent > 0) note += QStringLiteral("Tax: ") + taxPercentText(line.item.taxPercent) + QStringLiteral("% ");
+  if (line.itemDiscount() > 0) note += QStringLiteral("Disc: -") + formattedDiscount;
+  return note;
+}
+
+CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("cartView"));
+  setFocusPolicy(Qt::StrongFocus);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->setSpacing(8);
+
+  auto* header = new QHBoxLayout;
+  auto* title = new QLabel(QStringLiteral("Current Bill"), this);
+  title->setObjectName(QStringLiteral("cartTitle"));
+  setTextStyle(title, TextStyle::titleMedium);
+  title->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  countPill_ = namedLabel(QStringLiteral("cartCountPill"), TextStyle::labelSmall, this);
+  auto* customer = iconButton(QStringLiteral("cartCustomer"), QStringLiteral("person_add"), 20,
+                              palette().color(QPalette::WindowText), this);
+  customer->setToolTip(QStringLiteral("Customer"));
+  header->addWidget(title);
+  header->addWidget(countPill_);
+  header->addStretch();
+  header->addWidget(customer);
+  column->addLayout(header);
+  connect(customer, &QToolButton::clicked, this, [this] { showCustomerSheet(window(), container_); });
+
+  emptyState_ = new QWidget(this);
+  emptyState_->setObjectName(QStringLiteral("cartEmpty"));
+  auto* emptyColumn = new QVBoxLayout(emptyState_);
+  emptyColumn->addStretch();
+  emptyColumn->addWidget(new MaterialIcon(QStringLiteral("shopping_cart"), 56, IconStyle::outlined, emptyState_), 0,
+                         Qt::AlignHCenter);
+  auto* emptyText = new QLabel(QStringLiteral("Cart is Empty"), emptyState_);
+  setTextStyle(emptyText, TextStyle::bodyMedium);
+  emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
+  emptyColumn->addStretch();
+  column->addWidget(emptyState_, 1);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("cartLines"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  linesHost_ = new QWidget(scroll_);
+  lines_ = new QVBoxLayout(linesHost_);
+  lines_->setContentsMargins(0, 0, 0, 0);
+  lines_->setSpacing(4);
+  lines_->addStretch();
+  scroll_->setWidget(linesHost_);
+  column->addWidget(scroll_, 1);
+
+  totals_ = new QWidget(this);
+  column->addWidget(totals_);
+  auto* grid = new QVBoxLayout(totals_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(4);
+  const auto addRow = [this, grid](const QString& labelName, const QString& valueName, TextStyle style) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(namedLabel(labelName, style, totals_));
+    row->addStretch();
+    row->addWidget(namedLabel(valueName, style, totals_));
+    grid->addLayout(row);
+  };
+  addRow(QStringLiteral("subtotalLabel"), QStringLiteral("subtotalValue"), TextStyle::bodyMedium);
+  addRow(QStringLiteral("taxLabel"), QStringLiteral("taxValue"), TextStyle::bodyMedium);
+
+  auto* discount = new QToolButton(totals_);
+  discount->setObjectName(QStringLiteral("discountRow"));
+  discount->setAutoRaise(true);
+  discount->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* discountRow = new QHBoxLayout(discount);
+  discountRow->setContentsMargins(0, 2, 0, 2);
+  auto* tag = new MaterialIcon(QStringLiteral("sell"), 16, IconStyle::outlined, discount);
+  tag->setObjectName(QStringLiteral("discountTag"));
+  auto* discountTexts = new QVBoxLayout;
+  discountTexts->setSpacing(0);
+  auto* discountLabel = namedLabel(QStringLiteral("discountLabel"), TextStyle::bodyMedium, discount);
+  discountLabel->setText(QStringLiteral("Discount"));
+  discountTexts->addWidget(discountLabel);
+  discountTexts->addWidget(namedLabel(QStringLiteral("includesItemDiscounts"), TextStyle::labelSmall, discount));
+  auto* discountValue = namedLabel(QStringLiteral("discountValue"), TextStyle::bodyMedium, discount);
+  auto* edit = new MaterialIcon(QStringLiteral("edit"), 14, IconStyle::outlined, discount);
+  edit->setObjectName(QStringLiteral("discountEdit"));
+  discountRow->addWidget(tag);
+  discountRow->addLayout(discountTexts);
+  discountRow->addStretch();
+  discountRow->addWidget(discountValue);
+  discountRow->addWidget(edit);
+  for (QWidget* part : discount->findChildren<QWidget*>()) part->setAttribute(Qt::WA_TransparentForMouseEvents);
+  discount->setMinimumHeight(34);
+  grid->addWidget(discount);
+  connect(discount, &QToolButton::clicked, this, &CartView::openDiscount);
+
+  addRow(QStringLiteral("itemCountLabel"), QStringLiteral("itemCountValue"), TextStyle::bodyMedium);
+  grid->addWidget(new Divider(totals_));
+  addRow(QStringLiteral("totalLabel"), QStringLiteral("totalValue"), TextStyle::titleLarge);
+  totals_->findChild<QLabel*>(QStringLiteral("totalLabel"))->setText(QStringLiteral("TOTAL"));
+  payRow_ = new BillingPayActionsRow(container_, totals_);
+  grid->addWidget(payRow_);
+
+  keepUntilDestroyed(this, container_.listen(billingControllerProvider, [this](const BillingState&) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { refresh(); }));
+  refresh();
+}
+
+QList<QWidget*> CartView::lineRows() const {
+  QList<QWidget*> rows;
+  for (int index = 0; index < lines_->count(); ++index) {
+    if (QWidget* row = lines_->itemAt(index)->widget()) rows.append(row);
+  }
+  return rows;
+}
+
+QString CartView::shownText(const QString& name) const {
+  const auto* label = findChild<QLabel*>(name);
+  return label && !label->isHidden() ? label->text() : QString();
+}
+
+void CartView::keyPressEvent(QKeyEvent* event) {
+  const int count = static_cast<int>(container_.read(billingControllerProvider).items.size());
+  if ((event->key() != Qt::Key_Up && event->key() != Qt::Key_Down) || count == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int step = event->key() == Qt::Key_Down ? 1 : -1;
+  const int from = selected_.value_or(step > 0 ? -1 : count);
+  select(std::clamp(from + step, 0, count - 1));
+}
+
+void CartView::select(std::optional<int> line) {
+  selected_ = line;
+  const QList<QWidget*> rows = lineRows();
+  const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
+  for (int index = 0; index < rows.size(); ++index) {
+    const bool chosen = selected_ == index;
+    rows[index]->setProperty("selected", chosen);
+    rows[index]->setStyleSheet(chosen ? QStringLiteral("#cartLine { border: 2px solid %1; border-radius: 8px; }")
+                                            .arg(accent.name(QColor::HexArgb))
+                                      : QString());
+  }
+  if (selected_ && *selected_ < rows.size()) scroll_->ensureWidgetVisible(rows[*selected_]);
+}
+
+void CartView::refresh() {
+  const BillingState& cart = container_.read(billingControllerProvider);
+  rebuildLines(cart);
+  showTotals(cart);
+  const std::int64_t count = cart.totalQuantityRounded();
+  countPill_->setVisible(count >= 1);
+  countPill_->setText(QString::number(count));
+  const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
+  countPill_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 1px 7px;")
+                                .arg(accent.name(QColor::HexArgb)));
+  if (count > lastShownCount_ && lastShownCount_ > 0) {
+    QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
+  }
+  lastShownCount_ = count;
+}
+
+void CartView::rebuildLines(const BillingState& cart) {
+  setUpdatesEnabled(false);
+  for (QWidget* row : lineRows()) delete row;
+  for (int index = 0; index < static_cast<int>(cart.items.size()); ++index) {
+    lines_->insertWidget(index, lineRow(cart.items[static_cast<std::size_t>(index)], index));
+  }
+  emptyState_->setVisible(cart.items.empty());
+  scroll_->setVisible(!cart.items.empty());
+  if (selected_ && *selected_ >= static_cast<int>(cart.items.size())) {
+    selected_ = cart.items.empty() ? std::nullopt : std::optional<int>(static_cast<int>(cart.items.size()) - 1);
+  }
+  select(selected_);
+  setUpdatesEnabled(true);
+}
+
+QWidget* CartView::lineRow(const CartItem& line, int index) {
+  const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
+  const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
+  const QColor ink = palette().color(QPalette::WindowText);
+  const SellUnit unit = line.sellUnit();
+  auto* row = new Card(linesHost_);
+  row->setObjectName(QStringLiteral("cartLine"));
+  row->setProperty("line", index);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(6, 4, 6, 4);
+  layout->setSpacing(6);
+
+  auto* quantityColumn = new QVBoxLayout;
+  quantityColumn->setSpacing(0);
+  auto* up = iconButton(QStringLiteral("lineUp"), QStringLiteral("keyboard_arrow_up"), 18, ink, row);
+  auto* quantity = new QToolButton(row);
+  quantity->setObjectName(QStringLiteral("lineQuantity"));
+  quantity->setAutoRaise(true);
+  quantity->setCursor(Qt::PointingHandCursor);
+  quantity->setText(unit.formatQtyWithUnit(line.quantity));
+  quantity->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; font-weight: 600; }")
+                              .arg(accent.name(QColor::HexArgb)));
+  auto* down = iconButton(QStringLiteral("lineDown"), QStringLiteral("keyboard_arrow_down"), 18, ink, row);
+  quantityColumn->addWidget(up, 0, Qt::AlignHCenter);
+  quantityColumn->addWidget(quantity, 0, Qt::AlignHCenter);
+  quantityColumn->addWidget(down, 0, Qt::AlignHCenter);
+  layout->addLayout(quantityColumn);
+
+  auto* nameColumn = new QVBoxLayout;
+  nameColumn->setSpacing(2);
+  auto* name = new ElidedLabel(line.item.name, row);
+  name->setObjectName(QStringLiteral("lineName"));
+  setTextStyle(name, TextStyle::bodyMedium);
+  nameColumn->addWidget(name);
+  auto* price = new QToolButton(row);
+  price->setObjectName(QStringLiteral("linePrice"));
+  price->setCursor(Qt::PointingHandCursor);
+  price->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  price->setText(money.format(line.item.price));
+  price->setIcon(materialIcon(QStringLiteral("edit"), 12, IconStyle::outlined, ink));
+  price->setIconSize(QSize(12, 12));
+  price->setLayoutDirection(Qt::RightToLeft);
+  price->setStyleSheet(QStringLiteral("QToolButton { border-radius: 6px; padding: 1px 6px; font-size: 12px; }"));
+  nameColumn->addWidget(price, 0, Qt::AlignLeft);
+  const QString noteText = cartLineNote(line, money.format(line.itemDiscount()));
+  if (!noteText.isEmpty()) {
+    auto* note = new QLabel(noteText, row);
+    note->setObjectName(QStringLiteral("lineNote"));
+    setTextStyle(note, TextStyle::labelSmall);
+    note->setStyleSheet(QStringLiteral("font-style: italic;"));
+    nameColumn->addWidget(note);
+  }
+  layout->addLayout(nameColumn, 1);
+
+  auto* total = new QLabel(money.format(line.total()), row);
+  total->setObjectName(QStringLiteral("lineTotal"));
+  total->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  layout->addWidget(total);
+  auto* remove = iconButton(QStringLiteral("lineRemove"), QStringLiteral("close"), 16, QColor(Qt::gray), row);
+  layout->addWidget(remove);
+
+  const Item item = line.item;
+  const double current = line.quantity;
+  const bool decimal = unit.isDecimal;
+  auto cart = [this] { return container_.notifier(billingControllerProvider); };
+  const auto askQuantity = [this, item, current, decimal] {
+    if (decimal) {
+      spawn(askDecimalQuantity(window(), &container_, item));
+    } else {
+      spawn(askLineQuantity(window(), &container_, item, current));
+    }
+  };
+  connect(up, &QToolButton::clicked, this, [cart, askQuantity, item, current, decimal] {
+    if (decimal) {
+      askQuantity();
+    } else {
+      cart()->updateQuantity(item, current + 1);
+    }
+  });
+  connect(quantity, &QToolButton::clicked, this, askQuantity);
+  connect(down, &QToolButton::clicked, this, [cart, item, current, decimal] {
+    const double step = decimal ? 0.1 : 1;
+    if (current > step) {
+      cart()->updateQuantity(item, current - step);
+    } else {
+      cart()->removeItem(item);
+    }
+  });
+  connect(price, &QToolButton::clicked, this, [this, item] { spawn(askLinePrice(window(), &container_, item)); });
+  connect(remove, &QToolButton::clicked, this, [cart, item] { cart()->removeItem(item); });
+  return row;
+}
+
+void CartView::showTotals(const BillingState& cart) {
+  const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
+  const ShopProfile& profile = container_.read(shopProfileProvider);
+  const bool dark = container_.read(themeModeProvider);
+  const auto label = [this](const char* name) { return totals_->findChild<QLabel*>(QLatin1String(name)); };
+  label("subtotalLabel")->setText(QStringLiteral("Subtotal"));
+  label("subtotalValue")->setText(money.format(cart.subtotal()));
+  label("taxLabel")->setText(profile.pricesIncludeTax ? QStringLiteral("Tax (included)") : QStringLiteral("Tax"));
+  label("taxValue")->setText(money.format(cart.taxAmount()));
+
+  const bool hasLines = !cart.items.empty();
+  QLabel* includes = label("includesItemDiscounts");
+  includes->setText(QStringLiteral("Includes item discounts"));
+  includes->setVisible(cart.discount > 0 && cart.discount < cart.totalDiscount());
+  QLabel* discountValue = label("discountValue");
+  discountValue->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
+  discountValue->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kGreen).name()));
+  auto* discountRow = totals_->findChild<QToolButton*>(QStringLiteral("discountRow"));
+  discountRow->setEnabled(hasLines);
+  discountRow->findChild<MaterialIcon*>(QStringLiteral("discountEdit"))->setVisible(hasLines);
+  QColor tagColor = palette().color(QPalette::WindowText);
+  if (!hasLines) tagColor.setAlphaF(0.4f);
+  discountRow->findChild<MaterialIcon*>(QStringLiteral("discountTag"))->setColor(tagColor);
+
+  const QString countLabel = profile.receiptItemCountLabel.trimmed();
+  label("itemCountLabel")->setText(countLabel.isEmpty() ? QStringLiteral("Items") : countLabel);
+  label("itemCountValue")->setText(formatReceiptQty(cart.totalQuantity()));
+  label("itemCountLabel")->setVisible(hasLines);
+  label("itemCountValue")->setVisible(hasLines);
+
+  QLabel* total = label("totalValue");
+  total->setText(money.format(roundMoney(cart.itemsTotal() - cart.appliedDiscount()), true));
+  total->setStyleSheet(
+      QStringLiteral("color: %1; font-weight: 700;").arg(AppTheme::primaryFor(dark).name(QColor::HexArgb)));
+}
+
+void CartView::openDiscount() {
+  if (container_.read(billingControllerProvider).items.empty()) return;
+  showBillDiscountDialog(window(), container_);
+}
+
+}  // namespace morvado

@@ -1,0 +1,139 @@
+#include "features/billing/presentation/item_grid_model.h"
+
+#include "core/widgets/app_theme.h"
+#include "core/widgets/material_icon.h"
+#include "features/billing/data/sell_unit.h"
+#include "features/inventory/data/stock_status.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace morvado {
+
+namespace {
+
+constexpr int kGap = 10;  // between cards, in both directions
+
+// Two lines at most, broken at a space where one fits; the second is cut with an ellipsis.
+void drawTwoLines(QPainter* painter, const QFontMetrics& metrics, const QRectF& box, const QString& text) {
+  const int width = static_cast<int>(box.width());
+  int cut = static_cast<int>(text.size());
+  while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > width) --cut;
+  if (cut == text.size()) {
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    return;
+  }
+  const int space = static_cast<int>(text.left(cut).lastIndexOf(QLatin1Char(' ')));
+  if (space > 0) cut = space;
+  const QRectF first(box.left(), box.top(), box.width(), metrics.height());
+  painter->drawText(first, Qt::AlignLeft, text.left(cut));
+  painter->drawText(first.translated(0, metrics.height()), Qt::AlignLeft,
+                    metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width));
+}
+
+}  // namespace
+
+std::vector<Item> filterGridItems(const std::vector<Item>& items, const QString& query) {
+  if (query.isEmpty()) return items;
+  const QString wanted = query.toLower();
+  std::vector<Item> shown;
+  for (const Item& item : items) {
+    if (item.name.toLower().contains(wanted) || (item.code && item.code->toLower().contains(wanted))) {
+      shown.push_back(item);
+    }
+  }
+  return shown;
+}
+
+void ItemGridModel::show(std::vector<Item> items, ItemCardLook look) {
+  beginResetModel();
+  items_ = std::move(items);
+  look_ = std::move(look);
+  endResetModel();
+}
+
+int ItemGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant ItemGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Item& item = items_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+    case nameRole:
+      return item.name;
+    case priceTextRole:
+      return look_.money.format(look_.price(item)) + QStringLiteral(" / ") +
+             QString::fromUtf8(sellUnitFromStorage(item.sellUnit).shortLabel);
+    case stockTextRole:
+      return look_.showStock ? QVariant(formatAvailableStock(item)) : QVariant();
+    case stockColorRole:
+      return stockStatusColor(item, look_.dark);
+    default:
+      return {};
+  }
+}
+
+QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  return cardSize_ + QSize(kGap, kGap);
+}
+
+void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto* model = static_cast<const ItemGridModel*>(index.model());
+  const ItemCardLook& look = model->look();
+  const ThemeData& theme = AppTheme::themeFor(look.dark);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const QRectF card = QRectF(option.rect.topLeft(), QSizeF(cardSize_)).adjusted(0.5, 0.5, -0.5, -0.5);
+  const bool hovered = option.state & QStyle::State_MouseOver;
+  painter->setPen(QPen(hovered ? AppTheme::primaryFor(look.dark) : theme.cardBorder, 1));
+  painter->setBrush(theme.cardColor);
+  painter->drawRoundedRect(card, 10, 10);
+
+  const QFontMetrics metrics(option.font);
+  const int textHeight = metrics.height() * 3 + 14;
+  const QRectF picture(card.left() + 6, card.top() + 6, card.width() - 12, card.height() - textHeight - 6);
+  QPainterPath clip;
+  clip.addRoundedRect(picture, 6, 6);
+  painter->fillPath(clip, AppTheme::primaryTint(look.dark));
+  const int glyph = std::max(24, static_cast<int>(std::min(picture.width(), picture.height()) / 2.5));
+  const QIcon placeholder = materialIcon(QStringLiteral("fastfood"), glyph, IconStyle::outlined,
+                                         AppTheme::primaryFor(look.dark));
+  placeholder.paint(painter, QRect(static_cast<int>(picture.center().x()) - glyph / 2,
+                                   static_cast<int>(picture.center().y()) - glyph / 2, glyph, glyph));
+
+  const QVariant stock = index.data(ItemGridModel::stockTextRole);
+  if (stock.isValid()) {
+    QFont badgeFont = option.font;
+    badgeFont.setBold(true);
+    badgeFont.setPixelSize(10);
+    const QFontMetrics badgeMetrics(badgeFont);
+    const QString text = stock.toString();
+    const qreal width = std::min<qreal>(badgeMetrics.horizontalAdvance(text) + 10, picture.width() - 8);
+    const QRectF badge(picture.right() - width - 4, picture.top() + 4, width, badgeMetrics.height() + 4);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(index.data(ItemGridModel::stockColorRole).value<QColor>());
+    painter->drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+    painter->setFont(badgeFont);
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignCenter, badgeMetrics.elidedText(text, Qt::ElideRight, static_cast<int>(width) - 6));
+  }
+
+  const QRectF nameBox(card.left() + 8, picture.bottom() + 6, card.width() - 16, metrics.height() * 2 + 2);
+  painter->setFont(option.font);
+  painter->setPen(theme.onSurface);
+  const QString name = index.data(ItemGridModel::nameRole).toString();
+  drawTwoLines(painter, metrics, nameBox, index.data(ItemGridModel::nameRole).toString());
+  QFont priceFont = option.font;
+  priceFont.setBold(true);
+  painter->setFont(priceFont);
+  painter->setPen(AppTheme::primaryFor(look.dark));
+  const QRectF priceBox(card.left() + 8, nameBox.bottom() + 2, card.width() - 16, metrics.height() + 2);
+  painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(priceFont).elidedText(index.data(ItemGridModel::priceTextRole).toString(),
+                                                       Qt::ElideRight, static_cast<int>(priceBox.width())));
+  painter->restore();
+}
+
+}  // namespace morvado

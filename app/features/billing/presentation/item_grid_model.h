@@ -1,0 +1,58 @@
+// The item grid's cards as a model and a painter: one row per shown item, so
+// a catalogue of thousands costs one view, not one widget per card.
+#pragma once
+
+#include "core/database/generated/items_table.h"
+#include "core/utils/currency.h"
+#include "features/billing/data/item_price_tier_service.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+namespace morvado {
+
+// The items whose lower-cased name, or code, contains the lower-cased query
+// (as typed, not trimmed), in the given order; every item for an empty query.
+std::vector<Item> filterGridItems(const std::vector<Item>& items, const QString& query);
+
+// What a card draws besides its item.
+struct ItemCardLook {
+  BillingPriceResolver price = [](const Item& item) { return item.price; };
+  CurrencyFormatter money;
+  bool showStock = true;
+  bool dark = false;
+};
+
+class ItemGridModel : public QAbstractListModel {
+ public:
+  enum Role { nameRole = Qt::UserRole + 1, priceTextRole, stockTextRole, stockColorRole };
+
+  using QAbstractListModel::QAbstractListModel;
+
+  void show(std::vector<Item> items, ItemCardLook look);
+  const std::vector<Item>& items() const { return items_; }
+  const ItemCardLook& look() const { return look_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  std::vector<Item> items_;
+  ItemCardLook look_;
+};
+
+class ItemCardDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void setCardSize(QSize size) { cardSize_ = size; }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  QSize cardSize_{160, 235};
+};
+
+}  // namespace morvado

@@ -1,0 +1,35 @@
+// OrderTypeSelector: the footer chip that marks the bill dine-in, takeaway or
+// delivery, for shops that ask for the order type. The type lives in the cart.
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/billing/data/order_type.h"
+
+#include <QString>
+#include <QToolButton>
+
+#include <optional>
+
+class QMenu;
+
+namespace morvado {
+
+// "Order type" for none, else "Dine-in", "Takeaway" or "Delivery".
+QString orderTypeLabel(std::optional<OrderType> type);
+
+class OrderTypeSelector : public QToolButton {
+ public:
+  OrderTypeSelector(ProviderContainer& container, bool compact, QWidget* parent = nullptr);
+
+  // The pop-up's entries: dine-in, takeaway, delivery.
+  QMenu* choices() const { return choices_; }
+
+ private:
+  void refresh();
+
+  ProviderContainer& container_;
+  bool compact_;
+  QMenu* choices_;
+};
+
+}  // namespace morvado

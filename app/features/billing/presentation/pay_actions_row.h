@@ -1,0 +1,45 @@
+// BillingPayActionsRow: the payment method for one-key pay, "Quick pay /
+// print" (as F9 in the Scan mode) and "Checkout" (the full page, as F12).
+// The cart panel and the scan sidebar each place one.
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/providers/state_notifier.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+
+namespace morvado {
+
+// The method quick pay uses; "Cash" at every start, never stored.
+inline const StateProvider<QString> billingQuickPayMethodProvider{"billingQuickPayMethodProvider",
+                                                                  [](Ref&) { return QStringLiteral("Cash"); }};
+
+// The configured methods (the three defaults while none are loaded), with
+// "UPI" added for a shop in India that has no UPI entry.
+QStringList offeredPaymentMethods(const std::optional<QStringList>& configured, const QString& country);
+
+class BillingPayActionsRow : public QWidget {
+ public:
+  explicit BillingPayActionsRow(ProviderContainer& container, QWidget* parent = nullptr);
+
+  QComboBox* methods() const { return methods_; }
+  QPushButton* quickPayButton() const { return quickPay_; }
+  QPushButton* checkoutButton() const { return checkout_; }
+
+ private:
+  void refresh();
+  void quickPay();
+  void checkout();
+
+  ProviderContainer& container_;
+  QComboBox* methods_;
+  QPushButton* quickPay_;
+  QPushButton* checkout_;
+};
+
+}  // namespace morvado

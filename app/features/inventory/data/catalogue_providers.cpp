@@ -1,0 +1,41 @@
+#include "features/inventory/data/catalogue_providers.h"
+
+#include "core/database/select_query.h"
+
+#include <cmath>
+
+namespace morvado {
+
+namespace {
+
+const ItemsTable& items() {
+  static const ItemsTable table;
+  return table;
+}
+
+}  // namespace
+
+Stream<std::vector<Item>> watchItemsByCategory(DatabaseExecutor db, std::optional<std::int64_t> categoryId) {
+  SelectQuery<ItemsTable> query = db.select(items());
+  if (categoryId) query = query.where(items().categoryId.equals(*categoryId));
+  return query.orderBy({items().sortOrder.asc(), items().id.asc()}).limit(kCatalogueListLimit).watch();
+}
+
+Stream<std::vector<Item>> watchAllItems(DatabaseExecutor db) {
+  return db.select(items())
+      .orderBy({items().categoryId.asc(), items().sortOrder.asc(), items().id.asc()})
+      .limit(kCatalogueListLimit)
+      .watch();
+}
+
+Task<std::int64_t> countActiveItems(DatabaseExecutor db) {
+  const std::vector<QueryRow> rows =
+      co_await db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM items WHERE IFNULL(is_active, 1) != 0"), {},
+                               {QStringLiteral("items")})
+          .get();
+  if (rows.empty()) co_return 0;
+  const std::optional<double> count = rows.front().read<std::optional<double>>(QStringLiteral("c"));
+  co_return count ? static_cast<std::int64_t>(std::trunc(*count)) : 0;
+}
+
+}  // namespace morvado

@@ -1,0 +1,147 @@
+// The register on a 50,000-item catalogue, in-process and offscreen: the time
+// from the scanner's Enter to the cart view showing the new line, and from a
+// keystroke in the grid's search field to the grid showing its matches, each
+// run until the widget shows it; plus the time to open the register and the
+// peak memory.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
+#include "core/database/app_database.h"
+#include "core/database/batch.h"
+#include "core/database/generated/categories_table.h"
+#include "core/providers/core_providers.h"
+#include "core/utils/run_task.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/cart_view.h"
+#include "features/billing/presentation/item_grid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace morvado;
+
+constexpr int kItems = 50000;
+constexpr int kCategories = 25;
+constexpr int kScans = 200;
+constexpr int kSearches = 200;
+
+void seedCatalogue(AppDatabase& db) {
+  runTaskToCompletion(db.batch([](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    for (int c = 0; c < kCategories; ++c) batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Category %1").arg(c)));
+    for (int i = 0; i < kItems; ++i) {
+      batch.insert(items, ItemsCompanion::insert(QStringLiteral("Product %1 %2").arg(i).arg(i % 7 == 0 ? "Milk" : "Rice"),
+                                                 1 + i % kCategories, 10.0 + i % 300,
+                                                 {.code = QStringLiteral("C%1").arg(i, 6, 10, QChar(u'0')),
+                                                  .stockQty = double(i % 40),
+                                                  .sortOrder = i}));
+    }
+  }));
+}
+
+// Runs the event loop until `done`; -1 when it is not done within `limitMs`.
+template <class Done>
+double millisUntil(Done done, qint64 limitMs = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (timer.elapsed() > limitMs) return -1;
+  }
+  return timer.nsecsElapsed() / 1e6;
+}
+
+void report(const char* what, std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  std::printf("%-34s median %7.2f ms   p99 %7.2f ms   (%zu runs)\n", what, median, p99, times.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  const AppPaths paths = AppPaths::under(dir.path());
+  QDir().mkpath(paths.dataDir);
+  QDir().mkpath(paths.documentsDir);
+  QDir().mkpath(paths.tempDir);
+  auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{appPathsProvider.overrideWithValue(paths)});
+  seedCatalogue(*container->read(appDatabaseProvider));
+
+  QElapsedTimer opening;
+  opening.start();
+  BillingScreen screen(*container, std::nullopt, [](const QString&) {});
+  screen.resize(1200, 800);
+  screen.show();
+  millisUntil([&screen] { return screen.itemGrid() && !screen.itemGrid()->shownItems().empty(); });
+  std::printf("%-34s %7.2f ms\n", "open the register", opening.nsecsElapsed() / 1e6);
+
+  std::vector<double> scans;
+  int splitScans = 0;
+  for (int i = 0; i < kScans; ++i) {
+    const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
+    for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
+    const auto lines = screen.cartView()->lineRows().size();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
+    // On a loaded machine a pause of over 100 ms between two keys splits the code, as it would a slow
+    // typist's: that run is left out and counted.
+    if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) {
+      ++splitScans;
+      continue;
+    }
+    scans.push_back(timer.nsecsElapsed() / 1e6);
+    if (i % 50 == 49) container->notifier(billingControllerProvider)->clearCart();
+  }
+  report("scanner Enter -> cart line", scans);
+  if (splitScans > 0) std::printf("%-34s %d\n", "scans split by a slow key", splitScans);
+
+  std::vector<double> searches;
+  QLineEdit* search = screen.itemGrid()->searchField();
+  const QStringList queries{QStringLiteral("milk"), QStringLiteral("rice"), QStringLiteral("product 1"),
+                            QStringLiteral("c0001"), QStringLiteral("zzz")};
+  for (int i = 0; i < kSearches; ++i) {
+    search->clear();
+    QCoreApplication::processEvents();
+    const QString query = queries[i % queries.size()];
+    QTest::keyClicks(search, query.left(query.size() - 1));
+    QCoreApplication::processEvents();
+    const std::vector<Item> before = screen.itemGrid()->shownItems();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(search, query.back().toLatin1());
+    millisUntil([&] {
+      const auto& shown = screen.itemGrid()->shownItems();
+      return std::all_of(shown.begin(), shown.end(), [&](const Item& item) {
+        return item.name.toLower().contains(query) || (item.code && item.code->toLower().contains(query));
+      });
+    });
+    screen.itemGrid()->cards()->viewport()->repaint();
+    searches.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  report("search keystroke -> grid matches", searches);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%-34s %7.1f MB\n", "peak RSS", usage.ru_maxrss / 1024.0);
+  return 0;
+}
