@@ -40,7 +40,9 @@ class SettleBillTest : public RegisterDialogsTest {
     const Item rice = addItem("Rice", 60, "KGS");
     ASSERT_TRUE(cart()->replaceCartContents({{.item = tea, .quantity = 2}, {.item = rice, .quantity = 0.5}}, 0));
   }
+  // Raw ESC/POS text: the strict mode's roll PDF needs the PDF plugin, which the printing tests drive.
   void connectPrinter() {
+    await(container->read(preferencesProvider)->setString(QStringLiteral("print_mode"), QStringLiteral("raw")));
     await(container->read(printerServiceProvider)->connectUsbPrinter("Counter"));
     container->notifier(printerStatusProvider)->connectUSB("Counter", "Counter");
   }
@@ -74,10 +76,10 @@ TEST_F(SettleBillTest, QuickPaySavesOneBillPrintsItAndClearsTheCartHoweverOftenI
   EXPECT_TRUE(cartState().items.empty());
   ASSERT_EVENTUALLY_EQ(queues->sent.size(), 1u);
   EXPECT_EQ(queues->sent[0].first, "Counter");
-  // The receipt as the printer takes it: a reset, the receipt's picture, the cut.
+  // The receipt as the printer takes it: a reset, the bill's total, the cut.
   const QByteArray& receipt = queues->sent[0].second;
   EXPECT_TRUE(receipt.startsWith("\x1b@"));
-  EXPECT_TRUE(receipt.contains("\x1dv0"));
+  EXPECT_TRUE(receipt.contains("110.00"));
   EXPECT_TRUE(receipt.contains("\x1dV"));
   EXPECT_EQ(container->read(printCountProvider), 1);
 }

@@ -6,6 +6,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/shown_error_text.h"
 #include "features/billing/presentation/cart_view.h"
 #include "features/billing/presentation/cart_view_dialogs.h"
 #include "features/billing/presentation/item_grid.h"

@@ -12,6 +12,8 @@
 #include "features/billing/presentation/item_grid.h"
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/shown_error_text.h"
+#include "features/hardware/presentation/print_last_bill.h"
 #include "features/billing/presentation/register_footer.h"
 #include "features/billing/presentation/register_header.h"
 #include "features/billing/presentation/register_shortcuts_dialog.h"
@@ -62,11 +64,6 @@ QPushButton* segment(const QString& name, const QString& text, bool selected, QW
 }
 
 }  // namespace
-
-QString shownErrorText(const QString& text) {
-  static const QString prefix = QStringLiteral("Exception: ");
-  return text.startsWith(prefix) ? text.mid(prefix.size()) : text;
-}
 
 BillingScreen::BillingScreen(ProviderContainer& container, std::optional<std::int64_t> quotationId, Navigate go,
                              QWidget* parent)
@@ -358,9 +355,13 @@ void BillingScreen::run(RegisterShortcut routine) {
     case RegisterShortcut::sendKot:
       spawn(sendKot(this, &container_));
       break;
-    case RegisterShortcut::printTableBill:
     case RegisterShortcut::reprintLastBill:
-      break;  // the kitchen and reprint services are not part of this register yet
+      spawn([](QPointer<BillingScreen> screen, ProviderContainer* container) -> Task<void> {
+        if (screen) co_await printLastBill(screen, *container);
+      }(this, &container_));
+      break;
+    case RegisterShortcut::printTableBill:
+      break;  // table bills are printed from the tables screen, which this register does not have yet
   }
 }
 

@@ -28,9 +28,6 @@ class ItemGrid;
 class RegisterHeader;
 class RegisterStatusBar;
 
-// The sentence to show for an error: without a leading "Exception: ".
-QString shownErrorText(const QString& text);
-
 class BillingScreen : public QWidget {
  public:
   using Navigate = std::function<void(const QString&)>;

@@ -1,5 +1,6 @@
 #include "features/billing/presentation/checkout_page.h"
 
+#include "core/logging/error_text.h"
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
 #include "core/l10n/currency_notifier.h"
@@ -17,6 +18,7 @@
 #include "features/billing/data/upi_payment_link.h"
 #include "features/billing/presentation/checkout_page_colors.h"
 #include "features/billing/presentation/quick_pay.h"
+#include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
@@ -729,7 +731,7 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Checkout failed"), error);
-    if (self) showMessage(QStringLiteral("Error: ") + shownErrorText(error), kRegisterRed);
+    if (self) showMessage(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed);
   }
 }
 

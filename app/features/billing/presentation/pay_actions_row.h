@@ -3,6 +3,7 @@
 // The cart panel and the scan sidebar each place one.
 #pragma once
 
+#include "features/billing/presentation/quick_pay.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/state_notifier.h"
 
@@ -14,10 +15,6 @@ class QComboBox;
 class QPushButton;
 
 namespace morvado {
-
-// The method quick pay uses; "Cash" at every start, never stored.
-inline const StateProvider<QString> billingQuickPayMethodProvider{"billingQuickPayMethodProvider",
-                                                                  [](Ref&) { return QStringLiteral("Cash"); }};
 
 // The configured methods (the three defaults while none are loaded), with
 // "UPI" added for a shop in India that has no UPI entry.

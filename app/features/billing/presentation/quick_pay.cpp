@@ -1,5 +1,7 @@
 #include "features/billing/presentation/quick_pay.h"
+#include "features/billing/presentation/shown_error_text.h"
 
+#include "core/logging/error_text.h"
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/app_log.h"
@@ -81,7 +83,7 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
   }
   if (failure) {
     AppLog::w(QStringLiteral("Quick pay print failed"), failure);
-    const QString reason = QStringLiteral("Print failed: ") + shownErrorText(failure);
+    const QString reason = QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
     if (shown(screen)) {
       co_await showBillPdfOptions(screen, *container, result.bill, result.items, reason);
     } else {
@@ -120,7 +122,7 @@ Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QStr
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Quick pay checkout failed"), error);
-    showAppSnackBar(QStringLiteral("Error: ") + shownErrorText(error), kRegisterRed, kMessageTime);
+    showAppSnackBar(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed, kMessageTime);
     co_return false;
   }
   if (!result) {
@@ -146,21 +148,6 @@ Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QStr
 }
 
 }  // namespace
-
-QString shownErrorText(const std::exception_ptr& error) {
-  QString text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    text = QString::fromUtf8(caught.what());
-  } catch (...) {
-    text = QStringLiteral("Unknown error");
-  }
-  const QString prefix = QStringLiteral("Exception: ");
-  const qsizetype at = text.indexOf(prefix);
-  if (at >= 0) text.remove(at, prefix.size());
-  return text;
-}
 
 Task<void> printBillReceipt(ProviderContainer& container, Bill bill, std::vector<BillItem> items) {
   const PrinterStatus status = container.read(printerStatusProvider);

@@ -33,7 +33,4 @@ Task<bool> performBillingQuickPay(QWidget* host, ProviderContainer& container, Q
 // ("No printer connected.") and, inside the job, with the printer's own error.
 Task<void> printBillReceipt(ProviderContainer& container, Bill bill, std::vector<BillItem> items);
 
-// An error's text for the cashier: without the "Exception: " it may start with.
-QString shownErrorText(const std::exception_ptr& error);
-
 }  // namespace morvado

@@ -45,15 +45,6 @@ Stream<std::vector<Item>> watchCatalogueItems(DatabaseExecutor db, std::optional
       });
 }
 
-Task<std::int64_t> countActiveItems(DatabaseExecutor db) {
-  Task<std::vector<QueryRow>> reading =
-      db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM items WHERE IFNULL(is_active, 1) != 0"), {},
-                      {QStringLiteral("items")})
-          .get();
-  const std::vector<QueryRow> rows = co_await std::move(reading);
-  co_return rows.empty() ? 0 : rows.front().read<std::int64_t>(QStringLiteral("c"));
-}
-
 Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int64_t> categoryId) {
   if (categoryId) {
     return db.select(items())

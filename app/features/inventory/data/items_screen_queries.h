@@ -28,8 +28,6 @@ bool itemMatchesQuery(const Item& item, const QString& query);
 
 // None: every product; a text: those matching it.
 Stream<std::vector<Item>> watchCatalogueItems(DatabaseExecutor db, std::optional<QString> query);
-// Active products (a NULL flag counts as active).
-Task<std::int64_t> countActiveItems(DatabaseExecutor db);
 // Every product, for the reorder mode: with a category, its products by sort
 // order and id; without, all by category, sort order and id. No limit.
 Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int64_t> categoryId);
@@ -39,10 +37,6 @@ inline const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<I
     [](Ref& ref, const std::optional<QString>& query) {
       return watchCatalogueItems(*ref.watch(appDatabaseProvider), query);
     },
-    Disposal::AutoDispose};
-
-inline const FutureProvider<std::int64_t> totalItemCountProvider{
-    "totalItemCountProvider", [](Ref& ref) { return countActiveItems(*ref.watch(appDatabaseProvider)); },
     Disposal::AutoDispose};
 
 }  // namespace morvado

@@ -13,6 +13,7 @@
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_delete.h"
 #include "features/inventory/data/item_order.h"
+#include "features/inventory/data/catalogue_providers.h"
 #include "features/inventory/data/items_screen_queries.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/bulk_label_print_dialog.h"
