@@ -231,7 +231,8 @@ TEST(RegisterRouter, UnknownPathShowsTheErrorPage) {
 
 TEST(RegisterRouter, FullScreenPageCoversTheShellAndBackReturnsToThePageBelow) {
   Register app;
-  app.router->go("/billing?quotation=5");
+  // No estimate: one that is not there would send the register on to "/billing" by itself.
+  app.router->go("/billing");
   QWidget* billing = app.view->currentPage();
   app.router->push("/stock?filter=out");
   EXPECT_EQ(app.title(), "Stock");
@@ -240,7 +241,7 @@ TEST(RegisterRouter, FullScreenPageCoversTheShellAndBackReturnsToThePageBelow) {
   EXPECT_TRUE(app.router->pop());
   settle();
   EXPECT_EQ(app.view->currentPage(), billing);
-  EXPECT_EQ(app.arguments(), "quotation=5");
+  EXPECT_EQ(app.arguments(), "quotation=none");
   EXPECT_TRUE(app.view->shellFrame()->isVisibleTo(app.view.get()));
 }
 

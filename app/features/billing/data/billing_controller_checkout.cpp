@@ -5,6 +5,7 @@
 #include "core/analytics/app_analytics.h"
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
+#include "core/logging/error_text.h"
 #include "core/utils/money.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_bill_writer.h"
@@ -61,16 +62,6 @@ std::vector<CartItem> lastSentLines(const std::optional<HeldBill>& session) {
   } catch (const HeldCartReadError& error) {
     AppLog::w(QStringLiteral("Checkout: the table's last KOT could not be read"), error);
     return {};
-  }
-}
-
-QString failureText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& known) {
-    return QString::fromUtf8(known.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
   }
 }
 
@@ -164,7 +155,7 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
                         .kotOrderType = cart->orderType};
   const auto followUp = [&result](const QString& what, const std::exception_ptr& error) {
     AppLog::e(QStringLiteral("Checkout follow-up failed: ") + what, error);
-    result.followUpFailures << what + QStringLiteral(": ") + failureText(error);
+    result.followUpFailures << what + QStringLiteral(": ") + errorText(error);
   };
   if (result.bill.customerId) {
     try {

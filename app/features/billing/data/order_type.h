@@ -29,6 +29,19 @@ inline std::optional<QString> orderTypeStorage(std::optional<OrderType> type) {
   return type ? std::optional<QString>(orderTypeStorage(*type)) : std::nullopt;
 }
 
+// What screens and kitchen slips show: "Dine-in", "Takeaway", "Delivery".
+inline QString orderTypeLabel(OrderType type) {
+  switch (type) {
+    case OrderType::dineIn:
+      return QStringLiteral("Dine-in");
+    case OrderType::takeaway:
+      return QStringLiteral("Takeaway");
+    case OrderType::delivery:
+      return QStringLiteral("Delivery");
+  }
+  return {};
+}
+
 // The exact storage text only ("Dine_in" is none); none stays none.
 inline std::optional<OrderType> orderTypeFromStorage(const std::optional<QString>& text) {
   if (!text) return std::nullopt;

@@ -32,16 +32,7 @@ QString orderTypeIcon(std::optional<OrderType> type) {
 }  // namespace
 
 QString orderTypeLabel(std::optional<OrderType> type) {
-  if (!type) return QStringLiteral("Order type");
-  switch (*type) {
-    case OrderType::dineIn:
-      return QStringLiteral("Dine-in");
-    case OrderType::takeaway:
-      return QStringLiteral("Takeaway");
-    case OrderType::delivery:
-      return QStringLiteral("Delivery");
-  }
-  return {};
+  return type ? orderTypeLabel(*type) : QStringLiteral("Order type");
 }
 
 OrderTypeSelector::OrderTypeSelector(ProviderContainer& container, bool compact, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/scan_mode_view.h"
 #include "features/billing/presentation/scan_mode_view_sidebar.h"
+#include "features/hardware/presentation/print_last_bill.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ ScanModePanels::ScanModePanels(ProviderContainer& container, OffImportPrompt imp
   setObjectName(QStringLiteral("scanModePanels"));
   scanner_ = new ScannerView(container, std::move(importPrompt), this);
   sidebar_ = new ScannerSidebar(container, this);
+  connect(sidebar_, &ScannerSidebar::printLastRequested, this,
+          [this, &container] { spawn(printLastBill(this, container)); });
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

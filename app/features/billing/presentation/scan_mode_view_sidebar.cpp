@@ -8,6 +8,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/customer_tagging_bar.h"
+#include "features/billing/presentation/pay_actions_row.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
@@ -121,6 +122,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer& container, QWidget* parent)
   total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   summaryColumn->addWidget(total_);
   column->addWidget(summary);
+  column->addWidget(new BillingPayActionsRow(container_, content));
 
   // Only Ctrl+P and Alt+D do these actions at the register; F4 and F6 send the
   // kitchen ticket and print the table bill, so the other two show no key.

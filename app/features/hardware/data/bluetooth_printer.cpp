@@ -1,5 +1,6 @@
 #include "features/hardware/data/bluetooth_printer.h"
 
+#include "core/logging/error_text.h"
 #include "core/logging/app_log.h"
 #include "core/utils/currency.h"
 #include "features/hardware/data/ble_connection_wait.h"
@@ -29,16 +30,6 @@ bool isTransientWriteError(const QString& text) {
     if (lower.contains(QLatin1String(mark))) return true;
   }
   return false;
-}
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "features/hardware/data/printer_status_notifier.h"
 
+#include "core/logging/error_text.h"
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "features/hardware/data/ble_connection_wait.h"
@@ -32,16 +33,6 @@ Task<void> savePrinter(std::shared_ptr<Preferences> preferences, PrinterConnecti
     if (!written) AppLog::w(QStringLiteral("Error saving printer"));
   } catch (...) {
     AppLog::w(QStringLiteral("Error saving printer"), std::current_exception());
-  }
-}
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
   }
 }
 

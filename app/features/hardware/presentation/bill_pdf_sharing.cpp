@@ -1,5 +1,6 @@
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 
+#include "core/logging/error_text.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/app_log.h"
 #include "core/services/platform_messenger.h"
@@ -18,16 +19,6 @@
 namespace morvado {
 
 namespace {
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 // A sheet from the bottom of the host's window, as wide as the window.
 void placeAtBottom(QDialog* sheet, QWidget* host) {

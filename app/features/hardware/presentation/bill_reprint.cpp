@@ -1,5 +1,6 @@
 #include "features/hardware/presentation/bill_reprint.h"
 
+#include "core/logging/error_text.h"
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/app_log.h"
@@ -23,16 +24,6 @@
 namespace morvado {
 
 namespace {
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 void clearSnackBars() {
   if (SnackBarMessenger* messenger = scaffoldMessengerKey()) messenger->hideCurrent();

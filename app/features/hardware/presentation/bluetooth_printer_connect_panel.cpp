@@ -1,5 +1,6 @@
 #include "features/hardware/presentation/bluetooth_printer_connect_panel.h"
 
+#include "core/logging/error_text.h"
 #include "core/widgets/circular_progress_indicator.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
@@ -17,16 +18,6 @@
 namespace morvado {
 
 namespace {
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 // Cannot be dismissed by a click outside or Escape; closed by the connect's end.
 class ConnectingDialog : public QDialog {

@@ -1,25 +1,12 @@
 #include "features/hardware/presentation/cash_drawer_actions.h"
 
+#include "core/logging/error_text.h"
 #include "core/logging/app_log.h"
 #include "features/hardware/data/cash_drawer.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/device_snack_colors.h"
 
 namespace morvado {
-
-namespace {
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
-
-}  // namespace
 
 Task<void> openCashDrawer(QPointer<QWidget> screen, ProviderContainer* container) {
   if (!container->read(printerStatusProvider).connected) {

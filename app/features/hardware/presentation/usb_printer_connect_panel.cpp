@@ -1,5 +1,6 @@
 #include "features/hardware/presentation/usb_printer_connect_panel.h"
 
+#include "core/logging/error_text.h"
 #include "core/utils/clock.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
@@ -25,16 +26,6 @@ namespace morvado {
 namespace {
 
 constexpr std::chrono::milliseconds kScanAfterInstall{600};
-
-QString errorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& caught) {
-    return QString::fromUtf8(caught.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
 
 void clearLayout(QVBoxLayout* layout) {
   while (QLayoutItem* item = layout->takeAt(0)) {

@@ -21,18 +21,6 @@ namespace {
 
 const QString kNoPrinter = QStringLiteral("No printer connected. Connect a printer in Settings.");
 
-QString orderTypeLabel(OrderType type) {
-  switch (type) {
-    case OrderType::dineIn:
-      return QStringLiteral("Dine-in");
-    case OrderType::takeaway:
-      return QStringLiteral("Takeaway");
-    case OrderType::delivery:
-      return QStringLiteral("Delivery");
-  }
-  return {};
-}
-
 QStringList headerLinesOf(const std::optional<QString>& tableLabel, const KotSlipDetails& details,
                           const std::optional<QString>& staffName) {
   QStringList lines;
