@@ -122,7 +122,10 @@ ScannerSidebar::ScannerSidebar(ProviderContainer& container, QWidget* parent)
   total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   summaryColumn->addWidget(total_);
   column->addWidget(summary);
-  column->addWidget(new BillingPayActionsRow(container_, content));
+  auto* payRow = new BillingPayActionsRow(container_, content);
+  payRow->setMinimumWidth(1);  // shares the sidebar's width; its buttons shrink their labels
+  payRow->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  column->addWidget(payRow);
 
   // Only Ctrl+P and Alt+D do these actions at the register; F4 and F6 send the
   // kitchen ticket and print the table bill, so the other two show no key.
