@@ -3,19 +3,24 @@
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/presentation/checkout_page.h"
+#include "features/billing/presentation/customer_tagging_checkout_selector.h"
+#include "features/customers/data/customer_repository.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
+#include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <ZXing/ReadBarcode.h>
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace morvado::testing {
@@ -199,6 +204,37 @@ TEST_F(SettleBillTest, TheCheckoutPageRefusesShortCashAndSavesOneBill) {
   ASSERT_EVENTUALLY(saved);
   EXPECT_EQ(bills().size(), 1u);
   ASSERT_EVENTUALLY_EQ(queues->sent.size(), 1u);
+}
+
+TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesTheCustomer) {
+  const std::int64_t ravi =
+      await(container->read(customerRepositoryProvider)->create({.name = "Ravi", .phone = "98450 12345"}));
+  fillCart();
+  connectPrinter();
+  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  bool saved = false;
+  page.onClosed = [&saved](bool bill) { saved = bill; };
+  page.show();
+  ASSERT_TRUE(page.customerSelector()->isVisibleTo(&page));
+  ASSERT_EVENTUALLY(!page.customerSelector()->loading() && page.customerSelector()->dropDown()->count() == 2);
+  page.customerSelector()->choose(1);
+  EXPECT_EQ(page.nameField()->text(), "Ravi");
+  EXPECT_EQ(page.phoneField()->text(), "98450 12345");
+  page.customerSelector()->choose(0);
+  EXPECT_EQ(page.nameField()->text(), "");
+  page.customerSelector()->choose(1);
+  page.pressChip("Exact");
+  page.completeTransaction();
+  ASSERT_EVENTUALLY(saved);
+  ASSERT_EQ(bills().size(), 1u);
+  EXPECT_EQ(bills()[0].customerId, ravi);
+
+  await(container->notifier(customerModuleEnabledProvider)->setEnabled(false));
+  fillCart();
+  CheckoutPage without(*container, 110, std::nullopt, host.get());
+  without.show();
+  EXPECT_FALSE(without.customerSelector()->isVisibleTo(&without));
+  EXPECT_TRUE(without.nameField()->isVisibleTo(&without));
 }
 
 TEST_F(SettleBillTest, TheCheckoutPageStacksItsPanelsWhenNarrow) {

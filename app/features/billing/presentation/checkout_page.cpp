@@ -17,6 +17,7 @@
 #include "features/billing/data/sell_unit.h"
 #include "features/billing/data/upi_payment_link.h"
 #include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/customer_tagging_checkout_selector.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
@@ -138,9 +139,7 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::
   method_ = matchPaymentMethodToList(kFixedMethods, preferredMethod);
   build();
   syncTendered(amountDue, false);
-  const std::optional<Customer> tagged = container_.read(selectedBillingCustomerProvider);
-  name_->setText(tagged ? tagged->name : QString());
-  phone_->setText(tagged ? tagged->phone : QString());
+  applyCustomerToFields(container_.read(selectedBillingCustomerProvider));
 
   cart_ = container_.listen(billingControllerProvider, [this](const BillingState& cart) {
     const double total = cart.total();
@@ -247,6 +246,9 @@ void CheckoutPage::build() {
   auto* info = new QVBoxLayout(billInfo_);
   info->setContentsMargins(0, 8, 0, 0);
   info->addWidget(heading(QStringLiteral("BILL INFO"), billInfo_));
+  customerSelector_ = new BillingCheckoutCustomerSelector(
+      container_, [this](const std::optional<Customer>& customer) { applyCustomerToFields(customer); }, billInfo_);
+  info->addWidget(customerSelector_);
   name_ = new QLineEdit(billInfo_);
   name_->setObjectName(QStringLiteral("customerName"));
   name_->setPlaceholderText(QStringLiteral("Customer name (optional)"));
@@ -564,6 +566,7 @@ void CheckoutPage::refreshSummary() {
   count_->setVisible(!cart.items.empty());
   const bool customers = container_.read(customerModuleVisibleProvider);
   billInfo_->setVisible(customers || profile.allowBillModification);
+  customerSelector_->setVisible(customers);
   name_->setVisible(profile.allowBillModification);
   phone_->setVisible(profile.allowBillModification);
 }
@@ -656,6 +659,11 @@ void CheckoutPage::refreshUpiPanel() {
                                            QStringLiteral(" — amount is pre-filled."));
     upiText_->setStyleSheet(QString());
   }
+}
+
+void CheckoutPage::applyCustomerToFields(const std::optional<Customer>& customer) {
+  name_->setText(customer ? customer->name : QString());
+  phone_->setText(customer ? customer->phone : QString());
 }
 
 void CheckoutPage::closePage() {

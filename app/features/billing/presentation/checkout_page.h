@@ -34,6 +34,9 @@ class QVBoxLayout;
 
 namespace morvado {
 
+class BillingCheckoutCustomerSelector;
+struct Customer;
+
 // The tendered text after one key of the cash keypad ("0"-"9", ".", "⌫").
 QString tenderedAfterKey(const QString& tendered, const QString& key);
 
@@ -66,6 +69,7 @@ class CheckoutPage : public QWidget {
   QCheckBox* printSwitch() const { return print_; }
   QLineEdit* nameField() const { return name_; }
   QLineEdit* phoneField() const { return phone_; }
+  BillingCheckoutCustomerSelector* customerSelector() const { return customerSelector_; }
   QPushButton* completeButton() const { return complete_; }
   int keypadHeight() const;
 
@@ -85,6 +89,7 @@ class CheckoutPage : public QWidget {
   void refreshUpiPanel();
   void syncTendered(double total, bool resetCash);
   void closePage();
+  void applyCustomerToFields(const std::optional<Customer>& customer);
   double totalDue() const;
   double tenderedValue() const;
   bool isCash() const;
@@ -113,6 +118,7 @@ class CheckoutPage : public QWidget {
   QLabel* countLabel_;
   QLabel* count_;
   QWidget* billInfo_;
+  BillingCheckoutCustomerSelector* customerSelector_;
   QLineEdit* name_;
   QLineEdit* phone_;
   QWidget* paymentPanel_;
