@@ -7,6 +7,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
 #include "core/widgets/circular_progress_indicator.h"
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
@@ -89,21 +90,11 @@ BillPreviewDialog::BillPreviewDialog(ProviderContainer& container, Bill bill, QW
   content_->addWidget(waiting);
   column->addWidget(content_, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
   auto* exact = new QPushButton(QStringLiteral("Exact print"), this);
   exact->setObjectName(QStringLiteral("exactPrint"));
   exact->setIcon(materialIcon(QStringLiteral("receipt"), 18, IconStyle::outlined, AppTheme::primaryOf(this)));
-  setButtonKind(exact, ButtonKind::text);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  setButtonKind(close, ButtonKind::text);
-  exact->setAutoDefault(false);
-  close->setAutoDefault(false);
-  buttons->addWidget(exact);
-  buttons->addWidget(close);
-  column->addLayout(buttons);
+  addDialogButtonRow(this, column, {exact});
   connect(exact, &QPushButton::clicked, this, &BillPreviewDialog::exactPrint);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
   spawn(load(this, &container_, bill_.id));
 }
 

@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
@@ -135,14 +136,7 @@ RecallBillDialog::RecallBillDialog(ProviderContainer& container, QWidget* host)
   empty->setAlignment(Qt::AlignCenter);
   content_->addWidget(empty);
   column->addWidget(content_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  setButtonKind(close, ButtonKind::text);
-  close->setAutoDefault(false);
-  buttons->addWidget(close);
-  column->addLayout(buttons);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(this, column);
   held_ = container_.listen(
       heldBillsProvider, [this](const std::vector<HeldCart>& held) { showHeld(held); }, true);
 }

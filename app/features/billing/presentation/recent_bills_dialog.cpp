@@ -1,11 +1,12 @@
 #include "features/billing/presentation/recent_bills_dialog.h"
 
 #include "core/widgets/app_snack_bar.h"
-#include "core/widgets/shot_registry.h"
 #include "core/widgets/card.h"
 #include "core/widgets/circular_progress_indicator.h"
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/bill_label.h"
 #include "features/billing/data/bill_repository.h"
@@ -111,14 +112,7 @@ RecentBillsDialog::RecentBillsDialog(ProviderContainer& container, QWidget* pare
   content_->addWidget(empty);
   column->addWidget(content_);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  setButtonKind(close, ButtonKind::text);
-  close->setAutoDefault(false);
-  buttons->addWidget(close);
-  column->addLayout(buttons);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  addDialogButtonRow(this, column);
   reload();
 }
 
