@@ -40,7 +40,6 @@ SessionJob runJob(SqlStatement statement) {
   };
 }
 
-SessionJob plainJob(QString sql) { return runJob({std::move(sql), {}}); }
 
 QString withCondition(QString sql, const Expression& where, std::vector<SqlValue>& arguments) {
   if (where.empty()) return sql;
@@ -191,8 +190,12 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   std::exception_ptr failure;
   bool begun = false;
   try {
-    Task<StatementResult> beginning = databaseWait(connection->runInTransaction(
-        plainJob(outermost ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint)));
+    SessionJob begin = [savepoint](SqliteSession& session) {
+      if (savepoint.isEmpty()) return session.run(QStringLiteral("BEGIN"));
+      session.beginSavepoint(savepoint);
+      return StatementResult();
+    };
+    Task<StatementResult> beginning = databaseWait(connection->runInTransaction(std::move(begin)));
     co_await std::move(beginning);
     begun = true;
     Task<void> running = body(transaction);
@@ -210,7 +213,7 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
       } else if (savepoint.isEmpty()) {
         session.commit();
       } else {
-        session.run(QStringLiteral("RELEASE ") + savepoint);
+        session.releaseSavepoint(savepoint);
       }
       return StatementResult();
     };

@@ -177,6 +177,22 @@ sqlite3_stmt* SqliteSession::prepareOne(const QString& sql) {
   return statement;
 }
 
+void SqliteSession::runOnce(const QString& sql) {
+  ensureUsable();
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const int prepared =
+      api_->prepareV3(db_, utf8.constData(), static_cast<int>(utf8.size()), 0, &statement, nullptr);
+  if (prepared != SQLITE_OK) throwError(prepared, sql);
+  runPrepared(statement, sql, nullptr, 0, false, nullptr);
+}
+
+// Savepoint names are never reused, so caching their statements would only
+// crowd the cache and flush the statements that do come again.
+void SqliteSession::beginSavepoint(const QString& name) { runOnce(QStringLiteral("SAVEPOINT ") + name); }
+
+void SqliteSession::releaseSavepoint(const QString& name) { runOnce(QStringLiteral("RELEASE ") + name); }
+
 StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
                                            std::size_t argumentCount, bool keep, RowSink* sink) {
   auto finish = [&] {
@@ -264,7 +280,11 @@ SqlValue SqliteSession::columnValue(sqlite3_stmt* statement, int column) const {
 }
 
 void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {
-  run(savepoint.isEmpty() ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepoint);
+  if (savepoint.isEmpty()) {
+    run(QStringLiteral("BEGIN"));
+  } else {
+    beginSavepoint(savepoint);
+  }
   try {
     for (const SqlStatement& statement : statements) run(statement.sql, statement.arguments);
   } catch (...) {
@@ -274,7 +294,7 @@ void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QS
   if (savepoint.isEmpty()) {
     commit();
   } else {
-    run(QStringLiteral("RELEASE ") + savepoint);
+    releaseSavepoint(savepoint);
   }
 }
 
@@ -292,8 +312,8 @@ void SqliteSession::rollback(const QString& savepoint) {
     if (savepoint.isEmpty()) {
       run(QStringLiteral("ROLLBACK"));
     } else {
-      run(QStringLiteral("ROLLBACK TO ") + savepoint);
-      run(QStringLiteral("RELEASE ") + savepoint);
+      runOnce(QStringLiteral("ROLLBACK TO ") + savepoint);
+      releaseSavepoint(savepoint);
     }
   } catch (const SqliteException& error) {
     // SQLite may have ended the transaction itself (after a full disk, say).

@@ -88,6 +88,9 @@ class SqliteSession {
   // Statements run together inside BEGIN/COMMIT, or inside a savepoint when
   // `savepoint` is given; all are undone when one fails.
   void runAll(const std::vector<SqlStatement>& statements, const QString& savepoint = {});
+  // SAVEPOINT and RELEASE under a name that is new each time.
+  void beginSavepoint(const QString& name);
+  void releaseSavepoint(const QString& name);
   // COMMIT; when it fails the transaction is rolled back before the error is thrown.
   void commit();
   // Undo without throwing when there is nothing left to undo.
@@ -98,6 +101,8 @@ class SqliteSession {
   StatementResult runPrepared(sqlite3_stmt* statement, const QString& sql, const SqlValue* arguments,
                               std::size_t argumentCount, bool keep, RowSink* sink);
   sqlite3_stmt* prepareOne(const QString& sql);
+  // Prepared, run and finalised: for statements that never come again.
+  void runOnce(const QString& sql);
   SqlValue columnValue(sqlite3_stmt* statement, int column) const;
   [[noreturn]] void throwError(int code, const QString& sql) const;
   void finalizeAll();
