@@ -5,6 +5,7 @@
 // peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
+//   register_bench --scans 20 --searches 0                 a short run, for valgrind --tool=callgrind
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
@@ -38,6 +39,14 @@ constexpr int kCategories = 25;
 constexpr int kScans = 200;
 constexpr int kSearches = 200;
 
+// The number after `flag` on the command line, else `fallback`.
+int countArgument(const QStringList& arguments, const QString& flag, int fallback) {
+  const qsizetype at = arguments.indexOf(flag);
+  bool ok = false;
+  const int count = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt(&ok) : fallback;
+  return ok && count >= 0 ? count : fallback;
+}
+
 void seedCatalogue(AppDatabase& db) {
   runTaskToCompletion(db.batch([](Batch& batch) {
     static const CategoriesTable categories;
@@ -66,6 +75,7 @@ double millisUntil(Done done, qint64 limitMs = 60000) {
 }
 
 void report(const char* what, std::vector<double> times) {
+  if (times.empty()) return;
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
@@ -78,6 +88,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
+  const int scanCount = countArgument(app.arguments(), QStringLiteral("--scans"), kScans);
+  const int searchCount = countArgument(app.arguments(), QStringLiteral("--searches"), kSearches);
   QTemporaryDir dir;
   const AppPaths paths = AppPaths::under(dir.path());
   QDir().mkpath(paths.dataDir);
@@ -96,7 +108,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> scans;
   int splitScans = 0;
-  for (int i = 0; i < kScans; ++i) {
+  for (int i = 0; i < scanCount; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
     for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
     const auto lines = screen.cartView()->lineRows().size();
@@ -119,7 +131,7 @@ int main(int argc, char** argv) {
   QLineEdit* search = screen.itemGrid()->searchField();
   const QStringList queries{QStringLiteral("milk"), QStringLiteral("rice"), QStringLiteral("product 1"),
                             QStringLiteral("c0001"), QStringLiteral("zzz")};
-  for (int i = 0; i < kSearches; ++i) {
+  for (int i = 0; i < searchCount; ++i) {
     search->clear();
     QCoreApplication::processEvents();
     const QString query = queries[i % queries.size()];
