@@ -6,6 +6,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
 //   register_bench --scans 20 --searches 0                 a short run, for valgrind --tool=callgrind
+//                                                          --toggle-collect='*enterScanUntilShown*'
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
@@ -74,6 +75,17 @@ double millisUntil(Done done, qint64 limitMs = 60000) {
   return timer.nsecsElapsed() / 1e6;
 }
 
+// The scanner's Enter after a typed code, until the cart view shows one line more; -1 when it shows none.
+// A function of its own so that callgrind can count just this (--toggle-collect=*enterScanUntilShown*).
+[[gnu::noinline]] double enterScanUntilShown(BillingScreen& screen) {
+  const auto lines = screen.cartView()->lineRows().size();
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
+  if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) return -1;
+  return timer.nsecsElapsed() / 1e6;
+}
+
 void report(const char* what, std::vector<double> times) {
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
@@ -111,17 +123,14 @@ int main(int argc, char** argv) {
   for (int i = 0; i < scanCount; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
     for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
-    const auto lines = screen.cartView()->lineRows().size();
-    QElapsedTimer timer;
-    timer.start();
-    QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
     // On a loaded machine a pause of over 100 ms between two keys splits the code, as it would a slow
     // typist's: that run is left out and counted.
-    if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) {
+    const double millis = enterScanUntilShown(screen);
+    if (millis < 0) {
       ++splitScans;
       continue;
     }
-    scans.push_back(timer.nsecsElapsed() / 1e6);
+    scans.push_back(millis);
     if (i % 50 == 49) container->notifier(billingControllerProvider)->clearCart();
   }
   report("scanner Enter -> cart line", scans);
