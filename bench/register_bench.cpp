@@ -5,8 +5,9 @@
 // peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
-//   register_bench --scans 20 --searches 0                 a short run, for valgrind --tool=callgrind
-//                                                          --toggle-collect='*enterScanUntilShown*'
+//   valgrind --tool=callgrind --instr-atstart=no register_bench --scans 20 --searches 0
+//                                                          counts each scan's Enter-to-line step alone
+//                                                          (one dump per scan, "shown" or "split")
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
@@ -26,6 +27,13 @@
 #include <QWindow>
 
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -76,14 +84,20 @@ double millisUntil(Done done, qint64 limitMs = 60000) {
 }
 
 // The scanner's Enter after a typed code, until the cart view shows one line more; -1 when it shows none.
-// A function of its own so that callgrind can count just this (--toggle-collect=*enterScanUntilShown*).
-[[gnu::noinline]] double enterScanUntilShown(BillingScreen& screen) {
+// Under callgrind only this is instrumented, so the typing before it keeps its pace and is not split.
+double enterScanUntilShown(BillingScreen& screen) {
   const auto lines = screen.cartView()->lineRows().size();
   QElapsedTimer timer;
   timer.start();
+  CALLGRIND_START_INSTRUMENTATION;
   QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
-  if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) return -1;
-  return timer.nsecsElapsed() / 1e6;
+  const double millis =
+      millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0
+          ? -1
+          : timer.nsecsElapsed() / 1e6;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT(millis < 0 ? "split" : "shown");  // one count per scan, split ones told apart
+  return millis;
 }
 
 void report(const char* what, std::vector<double> times) {
@@ -122,6 +136,7 @@ int main(int argc, char** argv) {
   int splitScans = 0;
   for (int i = 0; i < scanCount; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
+    QCoreApplication::processEvents();  // the last scan's layout and painting, before the next code's keys
     for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
     // On a loaded machine a pause of over 100 ms between two keys splits the code, as it would a slow
     // typist's: that run is left out and counted.
