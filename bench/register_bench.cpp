@@ -5,6 +5,9 @@
 // peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
+//   valgrind --tool=callgrind --instr-atstart=no register_bench --scans 20 --searches 0
+//                                                          counts each scan's Enter-to-line step alone
+//                                                          (one dump per scan, "shown" or "split")
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
@@ -24,6 +27,13 @@
 #include <QWindow>
 
 #include <sys/resource.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +47,14 @@ constexpr int kItems = 50000;
 constexpr int kCategories = 25;
 constexpr int kScans = 200;
 constexpr int kSearches = 200;
+
+// The number after `flag` on the command line, else `fallback`.
+int countArgument(const QStringList& arguments, const QString& flag, int fallback) {
+  const qsizetype at = arguments.indexOf(flag);
+  bool ok = false;
+  const int count = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt(&ok) : fallback;
+  return ok && count >= 0 ? count : fallback;
+}
 
 void seedCatalogue(AppDatabase& db) {
   runTaskToCompletion(db.batch([](Batch& batch) {
@@ -65,7 +83,25 @@ double millisUntil(Done done, qint64 limitMs = 60000) {
   return timer.nsecsElapsed() / 1e6;
 }
 
+// The scanner's Enter after a typed code, until the cart view shows one line more; -1 when it shows none.
+// Under callgrind only this is instrumented, so the typing before it keeps its pace and is not split.
+double enterScanUntilShown(BillingScreen& screen) {
+  const auto lines = screen.cartView()->lineRows().size();
+  QElapsedTimer timer;
+  timer.start();
+  CALLGRIND_START_INSTRUMENTATION;
+  QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
+  const double millis =
+      millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0
+          ? -1
+          : timer.nsecsElapsed() / 1e6;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT(millis < 0 ? "split" : "shown");  // one count per scan, split ones told apart
+  return millis;
+}
+
 void report(const char* what, std::vector<double> times) {
+  if (times.empty()) return;
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
@@ -78,6 +114,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   QApplication app(argc, argv);
+  const int scanCount = countArgument(app.arguments(), QStringLiteral("--scans"), kScans);
+  const int searchCount = countArgument(app.arguments(), QStringLiteral("--searches"), kSearches);
   QTemporaryDir dir;
   const AppPaths paths = AppPaths::under(dir.path());
   QDir().mkpath(paths.dataDir);
@@ -96,20 +134,18 @@ int main(int argc, char** argv) {
 
   std::vector<double> scans;
   int splitScans = 0;
-  for (int i = 0; i < kScans; ++i) {
+  for (int i = 0; i < scanCount; ++i) {
     const QString code = QStringLiteral("C%1").arg(i * 97 % kItems, 6, 10, QChar(u'0'));
+    QCoreApplication::processEvents();  // the last scan's layout and painting, before the next code's keys
     for (const QChar key : code) QTest::keyClick(screen.windowHandle(), key.toLatin1());
-    const auto lines = screen.cartView()->lineRows().size();
-    QElapsedTimer timer;
-    timer.start();
-    QTest::keyClick(screen.windowHandle(), Qt::Key_Return);
     // On a loaded machine a pause of over 100 ms between two keys splits the code, as it would a slow
     // typist's: that run is left out and counted.
-    if (millisUntil([&screen, lines] { return screen.cartView()->lineRows().size() > lines; }, 5000) < 0) {
+    const double millis = enterScanUntilShown(screen);
+    if (millis < 0) {
       ++splitScans;
       continue;
     }
-    scans.push_back(timer.nsecsElapsed() / 1e6);
+    scans.push_back(millis);
     if (i % 50 == 49) container->notifier(billingControllerProvider)->clearCart();
   }
   report("scanner Enter -> cart line", scans);
@@ -119,7 +155,7 @@ int main(int argc, char** argv) {
   QLineEdit* search = screen.itemGrid()->searchField();
   const QStringList queries{QStringLiteral("milk"), QStringLiteral("rice"), QStringLiteral("product 1"),
                             QStringLiteral("c0001"), QStringLiteral("zzz")};
-  for (int i = 0; i < kSearches; ++i) {
+  for (int i = 0; i < searchCount; ++i) {
     search->clear();
     QCoreApplication::processEvents();
     const QString query = queries[i % queries.size()];

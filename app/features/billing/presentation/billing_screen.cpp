@@ -30,6 +30,8 @@
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/data/table_management_settings.h"
+#include "features/shifts/data/shift_service.h"
+#include "features/shifts/presentation/open_shift_dialog.h"
 #include "features/staff/data/current_staff.h"
 
 #include <QApplication>
@@ -104,6 +106,7 @@ BillingScreen::BillingScreen(ProviderContainer& container, std::optional<std::in
   spawn(loadSavedMode(self, shared));
   QTimer::singleShot(0, this, [this, quotationId] {
     spawn(container_.notifier(printerStatusProvider)->ensureUsbSessionActive());
+    spawn(promptOpenShiftIfNeeded(this, &container_));
     if (quotationId) spawn(loadQuotation(this, &container_, *quotationId));
   });
 }
@@ -375,6 +378,17 @@ Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, Provider
   } else {
     co_await openCheckoutPage(screen, *container);
   }
+}
+
+Task<void> BillingScreen::promptOpenShiftIfNeeded(QPointer<BillingScreen> screen, ProviderContainer* container) {
+  const std::shared_ptr<Clock> clock = container->read(clockProvider);
+  co_await clock->delay(std::chrono::milliseconds(300));
+  if (!screen || !container->read(shiftManagementEnabledProvider)) co_return;
+  Task<std::optional<Shift>> asking = container->read(shiftServiceProvider)->openShift();
+  const std::optional<Shift> open = co_await std::move(asking);
+  if (open || !screen) co_return;
+  Task<std::optional<std::int64_t>> opening = showOpenShiftDialog(screen.data(), container);
+  co_await std::move(opening);
 }
 
 Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContainer* container) {

@@ -61,6 +61,7 @@ class BillingScreen : public QWidget {
   static Task<void> confirmClearCart(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> sendKot(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container);
+  static Task<void> promptOpenShiftIfNeeded(QPointer<BillingScreen> screen, ProviderContainer* container);
 
   void rebuildBody();
   void showScanResult(const QString& message, bool success);

@@ -5,7 +5,6 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
-#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
@@ -35,12 +34,6 @@ namespace {
 
 constexpr QRgb kGreen = 0xFF38A169;
 
-QString taxPercentText(double percent) {
-  QString text = QString::number(percent, 'g', 15);
-  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
-  return text;
-}
-
 QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
@@ -49,6 +42,11 @@ QToolButton* iconButton(const QString& name, const QString& icon, int size, cons
   button->setIcon(materialIcon(icon, size, IconStyle::filled, color));
   button->setIconSize(QSize(size, size));
   return button;
+}
+
+// Style sheets are costly to apply: a widget gets one only when it changes.
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet) {
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 QLabel* namedLabel(const QString& name, TextStyle style, QWidget* parent) {
@@ -70,13 +68,6 @@ Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* contain
 }
 
 }  // namespace
-
-QString cartLineNote(const CartItem& line, const QString& formattedDiscount) {
-  QString note;
-  if (line.item.taxPercent > 0) note += QStringLiteral("Tax: ") + taxPercentText(line.item.taxPercent) + QStringLiteral("% ");
-  if (line.itemDiscount() > 0) note += QStringLiteral("Disc: -") + formattedDiscount;
-  return note;
-}
 
 CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("cartView"));
@@ -182,13 +173,7 @@ CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(pare
   refresh();
 }
 
-QList<QWidget*> CartView::lineRows() const {
-  QList<QWidget*> rows;
-  for (int index = 0; index < lines_->count(); ++index) {
-    if (QWidget* row = lines_->itemAt(index)->widget()) rows.append(row);
-  }
-  return rows;
-}
+QList<QWidget*> CartView::lineRows() const { return QList<QWidget*>(rows_.begin(), rows_.end()); }
 
 QString CartView::shownText(const QString& name) const {
   const auto* label = findChild<QLabel*>(name);
@@ -208,140 +193,104 @@ void CartView::keyPressEvent(QKeyEvent* event) {
 
 void CartView::select(std::optional<int> line) {
   selected_ = line;
-  const QList<QWidget*> rows = lineRows();
   const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
-  for (int index = 0; index < rows.size(); ++index) {
-    const bool chosen = selected_ == index;
-    rows[index]->setProperty("selected", chosen);
-    rows[index]->setStyleSheet(chosen ? QStringLiteral("#cartLine { border: 2px solid %1; border-radius: 8px; }")
-                                            .arg(accent.name(QColor::HexArgb))
-                                      : QString());
+  for (std::size_t index = 0; index < rows_.size(); ++index) {
+    rows_[index]->setSelected(selected_ == static_cast<int>(index), accent);
   }
-  if (selected_ && *selected_ < rows.size()) scroll_->ensureWidgetVisible(rows[*selected_]);
+  if (selected_ && *selected_ < static_cast<int>(rows_.size())) {
+    scroll_->ensureWidgetVisible(rows_[static_cast<std::size_t>(*selected_)]);
+  }
 }
 
 void CartView::refresh() {
   const BillingState& cart = container_.read(billingControllerProvider);
-  rebuildLines(cart);
+  showLines(cart);
   showTotals(cart);
   const std::int64_t count = cart.totalQuantityRounded();
   countPill_->setVisible(count >= 1);
   countPill_->setText(QString::number(count));
   const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
-  countPill_->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 1px 7px;")
-                                .arg(accent.name(QColor::HexArgb)));
+  setStyleSheetIfChanged(countPill_,
+                         QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 1px 7px;")
+                             .arg(accent.name(QColor::HexArgb)));
   if (count > lastShownCount_ && lastShownCount_ > 0) {
     QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum()); });
   }
   lastShownCount_ = count;
 }
 
-void CartView::rebuildLines(const BillingState& cart) {
-  setUpdatesEnabled(false);
-  for (QWidget* row : lineRows()) delete row;
-  for (int index = 0; index < static_cast<int>(cart.items.size()); ++index) {
-    lines_->insertWidget(index, lineRow(cart.items[static_cast<std::size_t>(index)], index));
-  }
-  emptyState_->setVisible(cart.items.empty());
-  scroll_->setVisible(!cart.items.empty());
-  if (selected_ && *selected_ >= static_cast<int>(cart.items.size())) {
-    selected_ = cart.items.empty() ? std::nullopt : std::optional<int>(static_cast<int>(cart.items.size()) - 1);
-  }
-  select(selected_);
-  setUpdatesEnabled(true);
-}
-
-QWidget* CartView::lineRow(const CartItem& line, int index) {
+void CartView::showLines(const BillingState& cart) {
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
   const QColor ink = palette().color(QPalette::WindowText);
-  const SellUnit unit = line.sellUnit();
-  auto* row = new Card(linesHost_);
-  row->setObjectName(QStringLiteral("cartLine"));
-  row->setProperty("line", index);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(6, 4, 6, 4);
-  layout->setSpacing(6);
-
-  auto* quantityColumn = new QVBoxLayout;
-  quantityColumn->setSpacing(0);
-  auto* up = iconButton(QStringLiteral("lineUp"), QStringLiteral("keyboard_arrow_up"), 18, ink, row);
-  auto* quantity = new QToolButton(row);
-  quantity->setObjectName(QStringLiteral("lineQuantity"));
-  quantity->setAutoRaise(true);
-  quantity->setCursor(Qt::PointingHandCursor);
-  quantity->setText(unit.formatQtyWithUnit(line.quantity));
-  quantity->setStyleSheet(QStringLiteral("QToolButton { color: %1; text-decoration: underline; font-weight: 600; }")
-                              .arg(accent.name(QColor::HexArgb)));
-  auto* down = iconButton(QStringLiteral("lineDown"), QStringLiteral("keyboard_arrow_down"), 18, ink, row);
-  quantityColumn->addWidget(up, 0, Qt::AlignHCenter);
-  quantityColumn->addWidget(quantity, 0, Qt::AlignHCenter);
-  quantityColumn->addWidget(down, 0, Qt::AlignHCenter);
-  layout->addLayout(quantityColumn);
-
-  auto* nameColumn = new QVBoxLayout;
-  nameColumn->setSpacing(2);
-  auto* name = new ElidedLabel(line.item.name, row);
-  name->setObjectName(QStringLiteral("lineName"));
-  setTextStyle(name, TextStyle::bodyMedium);
-  nameColumn->addWidget(name);
-  auto* price = new QToolButton(row);
-  price->setObjectName(QStringLiteral("linePrice"));
-  price->setCursor(Qt::PointingHandCursor);
-  price->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  price->setText(money.format(line.item.price));
-  price->setIcon(materialIcon(QStringLiteral("edit"), 12, IconStyle::outlined, ink));
-  price->setIconSize(QSize(12, 12));
-  price->setLayoutDirection(Qt::RightToLeft);
-  price->setStyleSheet(QStringLiteral("QToolButton { border-radius: 6px; padding: 1px 6px; font-size: 12px; }"));
-  nameColumn->addWidget(price, 0, Qt::AlignLeft);
-  const QString noteText = cartLineNote(line, money.format(line.itemDiscount()));
-  if (!noteText.isEmpty()) {
-    auto* note = new QLabel(noteText, row);
-    note->setObjectName(QStringLiteral("lineNote"));
-    setTextStyle(note, TextStyle::labelSmall);
-    note->setStyleSheet(QStringLiteral("font-style: italic;"));
-    nameColumn->addWidget(note);
+  const std::vector<CartItem>& lines = cart.items;
+  const auto stillInCart = [&lines](const CartViewLineRow* row, std::size_t from) {
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                       [row](const CartItem& line) { return row->isLineOf(line); });
+  };
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    while (index < rows_.size() && !stillInCart(rows_[index], index)) {
+      delete rows_[index];
+      rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (index == rows_.size() || !rows_[index]->isLineOf(lines[index])) {
+      auto* row = new CartViewLineRow(
+          [this](CartLineAction action, const CartItem& line) { onLineAction(action, line); }, linesHost_);
+      lines_->insertWidget(static_cast<int>(index), row);
+      rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), row);
+    }
+    rows_[index]->showLine(lines[index], static_cast<int>(index), money, accent, ink);
   }
-  layout->addLayout(nameColumn, 1);
+  while (rows_.size() > lines.size()) {
+    delete rows_.back();
+    rows_.pop_back();
+  }
+  emptyState_->setVisible(lines.empty());
+  scroll_->setVisible(!lines.empty());
+  if (selected_ && *selected_ >= static_cast<int>(lines.size())) {
+    selected_ = lines.empty() ? std::nullopt : std::optional<int>(static_cast<int>(lines.size()) - 1);
+  }
+  select(selected_);
+}
 
-  auto* total = new QLabel(money.format(line.total()), row);
-  total->setObjectName(QStringLiteral("lineTotal"));
-  total->setStyleSheet(QStringLiteral("font-weight: 700;"));
-  layout->addWidget(total);
-  auto* remove = iconButton(QStringLiteral("lineRemove"), QStringLiteral("close"), 16, QColor(Qt::gray), row);
-  layout->addWidget(remove);
-
-  const Item item = line.item;
-  const double current = line.quantity;
-  const bool decimal = unit.isDecimal;
-  auto cart = [this] { return container_.notifier(billingControllerProvider); };
-  const auto askQuantity = [this, item, current, decimal] {
+void CartView::onLineAction(CartLineAction action, CartItem line) {
+  const Item& item = line.item;
+  const bool decimal = line.sellUnit().isDecimal;
+  const auto cart = container_.notifier(billingControllerProvider);
+  const auto askQuantity = [&] {
     if (decimal) {
       spawn(askDecimalQuantity(window(), &container_, item));
     } else {
-      spawn(askLineQuantity(window(), &container_, item, current));
+      spawn(askLineQuantity(window(), &container_, item, line.quantity));
     }
   };
-  connect(up, &QToolButton::clicked, this, [cart, askQuantity, item, current, decimal] {
-    if (decimal) {
+  switch (action) {
+    case CartLineAction::up:
+      if (decimal) {
+        askQuantity();
+      } else {
+        cart->updateQuantity(item, line.quantity + 1);
+      }
+      break;
+    case CartLineAction::quantity:
       askQuantity();
-    } else {
-      cart()->updateQuantity(item, current + 1);
+      break;
+    case CartLineAction::down: {
+      const double step = decimal ? 0.1 : 1;
+      if (line.quantity > step) {
+        cart->updateQuantity(item, line.quantity - step);
+      } else {
+        cart->removeItem(item);
+      }
+      break;
     }
-  });
-  connect(quantity, &QToolButton::clicked, this, askQuantity);
-  connect(down, &QToolButton::clicked, this, [cart, item, current, decimal] {
-    const double step = decimal ? 0.1 : 1;
-    if (current > step) {
-      cart()->updateQuantity(item, current - step);
-    } else {
-      cart()->removeItem(item);
-    }
-  });
-  connect(price, &QToolButton::clicked, this, [this, item] { spawn(askLinePrice(window(), &container_, item)); });
-  connect(remove, &QToolButton::clicked, this, [cart, item] { cart()->removeItem(item); });
-  return row;
+    case CartLineAction::price:
+      spawn(askLinePrice(window(), &container_, item));
+      break;
+    case CartLineAction::remove:
+      cart->removeItem(item);
+      break;
+  }
 }
 
 void CartView::showTotals(const BillingState& cart) {
@@ -360,7 +309,7 @@ void CartView::showTotals(const BillingState& cart) {
   includes->setVisible(cart.discount > 0 && cart.discount < cart.totalDiscount());
   QLabel* discountValue = label("discountValue");
   discountValue->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
-  discountValue->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kGreen).name()));
+  setStyleSheetIfChanged(discountValue, QStringLiteral("color: %1;").arg(QColor::fromRgba(kGreen).name()));
   auto* discountRow = totals_->findChild<QToolButton*>(QStringLiteral("discountRow"));
   discountRow->setEnabled(hasLines);
   discountRow->findChild<MaterialIcon*>(QStringLiteral("discountEdit"))->setVisible(hasLines);
@@ -376,8 +325,8 @@ void CartView::showTotals(const BillingState& cart) {
 
   QLabel* total = label("totalValue");
   total->setText(money.format(roundMoney(cart.itemsTotal() - cart.appliedDiscount()), true));
-  total->setStyleSheet(
-      QStringLiteral("color: %1; font-weight: 700;").arg(AppTheme::primaryFor(dark).name(QColor::HexArgb)));
+  setStyleSheetIfChanged(
+      total, QStringLiteral("color: %1; font-weight: 700;").arg(AppTheme::primaryFor(dark).name(QColor::HexArgb)));
 }
 
 void CartView::openDiscount() {

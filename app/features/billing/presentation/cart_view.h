@@ -6,11 +6,13 @@
 
 #include "core/providers/provider_container.h"
 #include "features/billing/data/billing_state.h"
+#include "features/billing/presentation/cart_view_line_row.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -19,9 +21,6 @@ class QVBoxLayout;
 namespace morvado {
 
 class BillingPayActionsRow;
-
-// The tax and discount note under a line's name; empty when it has neither.
-QString cartLineNote(const CartItem& line, const QString& formattedDiscount);
 
 class CartView : public QWidget {
  public:
@@ -39,8 +38,10 @@ class CartView : public QWidget {
 
  private:
   void refresh();
-  void rebuildLines(const BillingState& cart);
-  QWidget* lineRow(const CartItem& line, int index);
+  // Keeps one row per line: rows of lines that went are removed, new lines get
+  // a row at their place, and the others show their line again in place.
+  void showLines(const BillingState& cart);
+  void onLineAction(CartLineAction action, CartItem line);
   void showTotals(const BillingState& cart);
   void select(std::optional<int> line);
   void openDiscount();
@@ -51,6 +52,7 @@ class CartView : public QWidget {
   QScrollArea* scroll_;
   QWidget* linesHost_;
   QVBoxLayout* lines_;
+  std::vector<CartViewLineRow*> rows_;
   QWidget* totals_;
   BillingPayActionsRow* payRow_;
   std::optional<int> selected_;

@@ -4,8 +4,10 @@
 
 namespace morvado {
 
+QString shiftsLocation() { return QStringLiteral("/shifts"); }
+
 void addShiftsRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addFullScreenRoute({.path = QStringLiteral("/shifts"), .builder = placeholderPage(QStringLiteral("Shifts"))});
+  routes.addFullScreenRoute({.path = shiftsLocation(), .builder = placeholderPage(QStringLiteral("Shifts"))});
 }
 
 }  // namespace morvado

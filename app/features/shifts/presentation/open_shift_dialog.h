@@ -1,0 +1,25 @@
+// The "Open shift" dialog: asks for the cash counted into the drawer and opens a
+// shift with it, or gives the shift already open. Cancelling writes nothing.
+//
+//   std::optional<std::int64_t> shift = co_await showOpenShiftDialog(screen, &container);
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "core/utils/task.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+namespace morvado {
+
+// The opening cash as typed; text that is no number counts as 0.
+double parseOpeningCash(const QString& text);
+
+// The id of the open shift, or none when cancelled (or the host went meanwhile).
+Task<std::optional<std::int64_t>> showOpenShiftDialog(QPointer<QWidget> host, ProviderContainer* container);
+
+}  // namespace morvado
