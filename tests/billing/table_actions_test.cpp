@@ -214,7 +214,7 @@ TEST_F(TableActionsTest, TheTableChipSwitchesTablesAndNamesTheStageOfTheOneBille
   entry(QStringLiteral("Table 3"))->trigger();
   menu->close();
   ASSERT_EVENTUALLY_EQ(selector.shownText(), QStringLiteral("Table 3"));
-  EXPECT_EQ(linesOf(cartState().items), QStringList{"Tea 1"});  // the counter's lines came along
+  ASSERT_EVENTUALLY_EQ(linesOf(cartState().items), QStringList{"Tea 1"});  // the counter's lines came along
   await(tables()->flushRegister());
   ASSERT_EVENTUALLY_EQ(selector.shownText(), QStringLiteral("Table 3 · Running"));
 
