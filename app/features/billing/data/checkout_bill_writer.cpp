@@ -76,21 +76,6 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
                                  .invoiceNo = gst.invoiceNo ? std::optional(gst.invoiceNo->text()) : std::nullopt});
 }
 
-BillItem lineRow(std::int64_t billId, const CartItem& line) {
-  const Item& item = line.item;
-  return {.billId = billId,
-          .itemId = isCatalogueLine(line) ? std::optional(item.id) : std::nullopt,
-          .itemName = item.name,
-          .itemPrice = item.price,
-          .taxPercent = item.taxPercent,
-          .discountPercent = item.discountPercent,
-          .discountAmount = item.discountAmount,
-          .hsnCode = item.hsnCode,
-          .quantity = line.quantity,
-          .total = line.total(),
-          .costPrice = item.costPrice,
-          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
-}
 
 BillItemsCompanion insertOf(const BillItem& row) {
   return BillItemsCompanion::insert(row.billId, row.itemName, row.itemPrice, row.taxPercent, row.quantity, row.total,
@@ -155,7 +140,7 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
   BillWithItems stored;
   stored.items.reserve(lines.size());
   for (const CartItem& line : lines) {
-    BillItem row = lineRow(billId, line);
+    BillItem row = billItemOfLine(billId, line);
     Task<std::int64_t> insertingLine = tx.insert(database->billItems(), insertOf(row));
     row.id = co_await std::move(insertingLine);
     stored.items.push_back(std::move(row));
@@ -210,6 +195,22 @@ Task<std::optional<BillWithItems>> writeBillOf(std::shared_ptr<AppDatabase> data
 }
 
 }  // namespace
+
+BillItem billItemOfLine(std::int64_t billId, const CartItem& line) {
+  const Item& item = line.item;
+  return {.billId = billId,
+          .itemId = isCatalogueLine(line) ? std::optional(item.id) : std::nullopt,
+          .itemName = item.name,
+          .itemPrice = item.price,
+          .taxPercent = item.taxPercent,
+          .discountPercent = item.discountPercent,
+          .discountAmount = item.discountAmount,
+          .hsnCode = item.hsnCode,
+          .quantity = line.quantity,
+          .total = line.total(),
+          .costPrice = item.costPrice,
+          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
+}
 
 CheckoutBillWriter::CheckoutBillWriter(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,
                                        std::shared_ptr<const BillNumberService> billNumbers,

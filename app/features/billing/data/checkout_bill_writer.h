@@ -62,6 +62,9 @@ class CheckoutRefused : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// The stored form of a cart line on bill `billId`; a typed line has no item id.
+BillItem billItemOfLine(std::int64_t billId, const CartItem& line);
+
 class CheckoutBillWriter {
  public:
   CheckoutBillWriter(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,

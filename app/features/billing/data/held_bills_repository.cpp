@@ -126,6 +126,20 @@ Task<void> writeTableSession(Transaction tx, std::shared_ptr<AppDatabase> databa
   co_await std::move(updating);
 }
 
+// Read and write in one transaction, so two bills printed at once keep one number.
+Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr<AppDatabase> database, QString tableId,
+                                                 std::int64_t number) {
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(tx, database, tableId);
+  const std::optional<HeldBill> row = co_await std::move(reading);
+  if (!row) co_return std::nullopt;
+  if (row->reservedBillNumber) co_return row->reservedBillNumber;
+  const HeldBillsTable& heldBills = database->heldBills();
+  HeldBillsCompanion record{.reservedBillNumber = std::optional<std::int64_t>(number)};
+  Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(row->id));
+  co_await std::move(updating);
+  co_return number;
+}
+
 }  // namespace
 
 Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
@@ -214,6 +228,21 @@ Task<void> HeldBillsRepository::clearTableSession(QString tableId) const {
   auto database = database_;
   Task<int> deleting = database->deleteWhere(database->heldBills(), database->heldBills().tableId.equals(tableId));
   co_await std::move(deleting);
+}
+
+Task<std::optional<std::int64_t>> HeldBillsRepository::reserveBillNumber(QString tableId, std::int64_t number) const {
+  auto database = database_;
+  Task<std::optional<std::int64_t>> keeping = database->transaction(
+      [database, tableId, number](Transaction tx) { return keepBillNumber(std::move(tx), database, tableId, number); });
+  co_return co_await std::move(keeping);
+}
+
+Task<void> HeldBillsRepository::markBillPrinted(QString tableId, QDateTime at) const {
+  auto database = database_;
+  const HeldBillsTable& heldBills = database->heldBills();
+  HeldBillsCompanion record{.billPrintedAt = std::optional<QDateTime>(at)};
+  Task<int> updating = database->update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
+  co_await std::move(updating);
 }
 
 }  // namespace morvado

@@ -23,6 +23,7 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/billing/data/order_type.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +56,11 @@ class HeldBillsRepository {
   // The lines last sent to the kitchen; a table without a row stays without one.
   Task<void> setLastKot(QString tableId, std::vector<CartItem> lines) const;
   Task<void> clearTableSession(QString tableId) const;
+  // Keeps `number` as the bill number of the table's row unless it has one
+  // already; gives the number the row keeps, none when the table has no row.
+  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, std::int64_t number) const;
+  // The table's bill was printed at `at`; its next change of lines clears the mark.
+  Task<void> markBillPrinted(QString tableId, QDateTime at) const;
 
  private:
   std::shared_ptr<AppDatabase> database_;

@@ -26,6 +26,9 @@
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/kitchen_routes.h"
+#include "features/kitchen/presentation/print_table_bill.h"
+#include "features/kitchen/presentation/send_table_kot.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
@@ -54,7 +57,6 @@ constexpr QRgb kGreen = 0xFF38A169;
 constexpr QRgb kRed = 0xFFE53E3E;
 constexpr QRgb kOrange = 0xFFED8936;
 const QString kBillingLocation = QStringLiteral("/billing");
-const QString kTablesLocation = QStringLiteral("/tables");
 
 QPushButton* segment(const QString& name, const QString& text, bool selected, QWidget* parent) {
   auto* button = new QPushButton(text, parent);
@@ -281,7 +283,7 @@ Task<void> BillingScreen::loadQuotation(QPointer<BillingScreen> screen, Provider
 void BillingScreen::returnToTablesWhenVisible() {
   if (!container_.read(returnToTablesAfterBillProvider)) return;
   if (isVisible() && !QApplication::activeModalWidget()) {
-    go_(kTablesLocation);
+    go_(tablesLocation());
     return;
   }
   QPointer<BillingScreen> self(this);
@@ -328,7 +330,7 @@ void BillingScreen::run(RegisterShortcut routine) {
       showBillingShortcuts(this);
       break;
     case RegisterShortcut::tables:
-      if (container_.read(tableManagementVisibleProvider)) go_(kTablesLocation);
+      spawn(goToTables(this, &container_));
       break;
     case RegisterShortcut::search:
       if (mode_ != BillingMode::dashboard) setMode(BillingMode::dashboard);
@@ -364,8 +366,26 @@ void BillingScreen::run(RegisterShortcut routine) {
       }(this, &container_));
       break;
     case RegisterShortcut::printTableBill:
-      break;  // table bills are printed from the tables screen, which this register does not have yet
+      if (const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider)) {
+        spawn([](QPointer<QWidget> screen, ProviderContainer* container, QString tableId) -> Task<void> {
+          co_await printTableBill(screen, *container, std::move(tableId));
+        }(this, &container_, table->id));
+      }
+      break;
   }
+}
+
+Task<void> BillingScreen::goToTables(QPointer<BillingScreen> screen, ProviderContainer* container) {
+  if (!container->read(tableManagementVisibleProvider)) co_return;
+  try {
+    // The floor shows the open table as it is on the register.
+    co_await container->read(tableServiceProvider)->flushRegister();
+  } catch (...) {
+    // The cart was not stored: it stays in view rather than look lost from the floor.
+    showAppSnackBar(shownErrorText(errorText(std::current_exception())), QColor::fromRgba(kOrange));
+    co_return;
+  }
+  if (screen) screen->go_(tablesLocation());
 }
 
 Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container) {
@@ -394,8 +414,11 @@ Task<void> BillingScreen::promptOpenShiftIfNeeded(QPointer<BillingScreen> screen
 Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContainer* container) {
   const BillingState cart = container->read(billingControllerProvider);
   if (!screen || !container->read(kotEnabledProvider) || cart.items.empty()) co_return;
-  // A table's order goes to the kitchen through the tables service; the counter's is printed whole here.
-  if (container->read(selectedBillingTableProvider)) co_return;
+  // A table's kitchen gets only what it has not had; the counter's cart is printed whole.
+  if (const std::optional<DiningTable> table = container->read(selectedBillingTableProvider)) {
+    co_await sendTableKot(*container, table->id);
+    co_return;
+  }
   try {
     const std::int64_t kot = co_await container->read(tableServiceProvider)
                                  ->printKot(cart.items, cart.orderType, currentStaffName(*container));

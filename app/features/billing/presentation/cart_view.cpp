@@ -13,6 +13,9 @@
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/hardware/data/receipt_texts.h"
+#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
+#include "features/kitchen/presentation/send_kot_button.h"
+#include "features/kitchen/presentation/table_bill_button.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QHBoxLayout>
@@ -87,7 +90,9 @@ CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(pare
   customer->setToolTip(QStringLiteral("Customer"));
   header->addWidget(title);
   header->addWidget(countPill_);
-  header->addStretch();
+  header->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this), 1);
+  header->addWidget(new SendKotButton(container_, this));
+  header->addWidget(new TableBillButton(container_, this));
   header->addWidget(customer);
   column->addLayout(header);
   connect(customer, &QToolButton::clicked, this, [this] { showCustomerSheet(window(), container_); });

@@ -10,9 +10,11 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/data/sell_unit.h"
-#include "features/billing/presentation/customer_tagging_bar.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/scan_mode_view_matching.h"
+#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
+#include "features/kitchen/presentation/send_kot_button.h"
+#include "features/kitchen/presentation/table_bill_button.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -74,7 +76,9 @@ ScannerView::ScannerView(ProviderContainer& container, OffImportPrompt importPro
   ready->setStyleSheet(QStringLiteral("letter-spacing: 1px; font-weight: bold;"));
   header->addWidget(ready);
   header->addStretch();
-  header->addWidget(new BillingCustomerBar(container_, {.compact = true}, this));
+  header->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true}, this));
+  header->addWidget(new SendKotButton(container_, this));
+  header->addWidget(new TableBillButton(container_, this));
   column->addLayout(header);
 
   auto* scanRow = new QHBoxLayout;

@@ -7,9 +7,9 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/presentation/customer_tagging_bar.h"
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
+#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QGridLayout>
@@ -94,7 +94,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer& container, QWidget* parent)
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(12);
 
-  column->addWidget(new BillingCustomerBar(container_, {.fullWidth = true}, content));
+  column->addWidget(new BillingTableAndCustomerControls(container_, {.fill = true}, content));
 
   auto* summary = new Card(content);
   auto* summaryColumn = new QVBoxLayout(summary);

@@ -4,11 +4,22 @@
 
 namespace morvado {
 
+namespace {
+
+const QString kTablesPath = QStringLiteral("/tables");
+const QString kTableManagementPath = QStringLiteral("/table-management");
+
+}  // namespace
+
+QString tablesLocation() { return kTablesPath; }
+
+QString tableManagementLocation() { return kTableManagementPath; }
+
 void addKitchenRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute({.path = QStringLiteral("/tables"), .builder = placeholderPage(QStringLiteral("Tables"))});
+  routes.addShellRoute({.path = kTablesPath, .builder = placeholderPage(QStringLiteral("Tables"))});
   routes.addFullScreenRoute(
       {.path = QStringLiteral("/kitchen"), .builder = placeholderPage(QStringLiteral("Kitchen"))});
-  routes.addFullScreenRoute({.path = QStringLiteral("/table-management"),
+  routes.addFullScreenRoute({.path = kTableManagementPath,
                              .builder = placeholderPage(QStringLiteral("Table management")),
                              .access = {.needsManage = true}});
 }

@@ -5,8 +5,13 @@
 #include "core/providers/provider_container.h"
 #include "core/router/route_table.h"
 
+#include <QString>
+
 namespace morvado {
 
 void addKitchenRoutes(RouteTable& routes, ProviderContainer& container);
+
+QString tablesLocation();           // the floor of all tables
+QString tableManagementLocation();  // adding, naming and removing tables
 
 }  // namespace morvado

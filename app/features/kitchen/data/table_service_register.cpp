@@ -1,0 +1,92 @@
+#include "core/logging/app_log.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/held_bills_repository.h"
+#include "features/customers/data/customer_repository.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/settings/data/customer_module_settings.h"
+#include "features/settings/data/table_management_settings.h"
+
+namespace morvado {
+
+namespace {
+
+Task<void> writeRegisterBack(const TableService* service, ProviderContainer* container) {
+  // Only a register opened in this run has a cart to write; reading it here would create one.
+  if (!container->exists(billingControllerProvider)) co_return;
+  const std::optional<QString> tableId = container->read(selectedBillingTableIdProvider);
+  if (!tableId) co_return;
+  const BillingState cart = container->read(billingControllerProvider);
+  if (cart.items.empty()) co_return;
+  const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
+
+  std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
+  Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(*tableId);
+  const std::optional<HeldBill> session = co_await std::move(reading);
+  const QString name = service->table(*tableId).name;
+  const std::optional<std::int64_t> customerId =
+      customer ? std::optional(customer->id) : (session ? session->customerId : std::nullopt);
+  const std::optional<OrderType> orderType =
+      cart.orderType ? cart.orderType : orderTypeFromStorage(session ? session->orderType : std::nullopt);
+  // Points belong to the checkout that redeems them, not to the table.
+  co_await heldBills->saveTableSession(*tableId, name, cart.items, cart.discount - cart.pointsDiscount, customerId,
+                                       orderType);
+}
+
+Task<std::optional<Customer>> sessionCustomer(ProviderContainer* container, std::optional<std::int64_t> customerId) {
+  if (!customerId || !container->read(customerModuleVisibleProvider)) co_return std::nullopt;
+  try {
+    co_return co_await container->read(customerRepositoryProvider)->getById(*customerId);
+  } catch (...) {
+    AppLog::w(QStringLiteral("The table's customer could not be read"), std::current_exception());
+    co_return std::nullopt;
+  }
+}
+
+Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> hostId) {
+  if (!container->exists(billingControllerProvider)) {
+    // The register, once opened, restores the order of the table selected.
+    co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
+    co_return;
+  }
+  std::optional<HeldCart> session;
+  if (hostId) {
+    Task<std::optional<HeldCart>> loading = container->read(heldBillsRepositoryProvider)->loadTableSession(*hostId);
+    session = co_await std::move(loading);
+    // Shown empty, the next write-back would store the empty cart over the order.
+    if (session && !session->isReadable()) throw HeldCartReadError(session->readError().toStdString());
+  }
+  std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
+  register_->resetCartKeepTable();
+  co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
+  if (!session || session->lines().empty()) co_return;
+  register_->replaceCartContents(session->lines(), session->row().discount, std::nullopt,
+                                 orderTypeFromStorage(session->row().orderType));
+  Task<std::optional<Customer>> reading = sessionCustomer(container, session->row().customerId);
+  std::optional<Customer> customer = co_await std::move(reading);
+  if (customer) container->notifier(selectedBillingCustomerProvider)->set(std::move(customer));
+}
+
+Task<void> openTable(const TableService* service, ProviderContainer* container, QString tableId) {
+  const QString host = service->hostOf(tableId);
+  co_await service->flushRegister();
+  co_await service->loadRegister(host);
+  if (container->read(tableAutoStatusProvider))
+    co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
+}
+
+}  // namespace
+
+Task<void> TableService::flushRegister() const { return writeRegisterBack(this, &container_); }
+
+Task<void> TableService::openOnRegister(QString tableId) const {
+  return openTable(this, &container_, std::move(tableId));
+}
+
+Task<void> TableService::loadRegister(std::optional<QString> hostId) const {
+  return showOnRegister(&container_, std::move(hostId));
+}
+
+}  // namespace morvado

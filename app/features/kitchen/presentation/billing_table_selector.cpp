@@ -1,0 +1,225 @@
+#include "features/kitchen/presentation/billing_table_selector.h"
+
+#include "app/app_router.h"
+#include "core/utils/subscription.h"
+#include "core/widgets/elided_label.h"
+#include "core/widgets/material_icon.h"
+#include "core/widgets/theme_mode_notifier.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/kitchen/data/billing_table_switch.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/kitchen/data/table_stage.h"
+#include "features/kitchen/presentation/kitchen_routes.h"
+#include "features/kitchen/presentation/print_table_bill.h"
+#include "features/kitchen/presentation/table_action_messages.h"
+#include "features/settings/data/table_management_settings.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+namespace morvado {
+
+namespace {
+
+const QString kFloor = QStringLiteral("__floor__");
+const QString kManage = QStringLiteral("__manage__");
+const QString kActionPrefix = QStringLiteral("__act_");
+const QString kPrintBill = QStringLiteral("__act_bill");
+
+constexpr QRgb kSelectedLight = 0xFF1A227F;
+constexpr QRgb kSelectedDark = 0xFF9BA3FF;
+constexpr QRgb kMutedLight = 0xFF555A91;
+constexpr QRgb kMutedDark = 0xFF94A3B8;
+
+// "Table 2 (with Table 1)" for a guest, "Table 1 + Table 2" for a host with guests.
+QString displayName(const DiningTable& table, const std::vector<DiningTable>& tables) {
+  QStringList guests;
+  for (const DiningTable& other : tables) {
+    if (table.mergedInto == other.id) return table.name + QStringLiteral(" (with ") + other.name + QStringLiteral(")");
+    if (other.mergedInto == table.id) guests << other.name;
+  }
+  guests.prepend(table.name);
+  return guests.join(QStringLiteral(" + "));
+}
+
+TableStage stageOf(const std::map<QString, TableStage>& stages, const QString& id) {
+  const auto found = stages.find(id);
+  return found == stages.end() ? TableStage::vacant : found->second;
+}
+
+QString tableLabel(const std::optional<DiningTable>& table, const std::vector<DiningTable>& tables,
+                   const std::map<QString, TableStage>& stages) {
+  if (!table) return QStringLiteral("Select table");
+  const QString name = displayName(*table, tables);
+  const TableStage stage = stageOf(stages, table->id);
+  return stage == TableStage::vacant ? name : name + QStringLiteral(" · ") + tableStageLabel(stage);
+}
+
+QAction* menuEntry(QMenu* menu, const QIcon& icon, const QString& text, const std::optional<QString>& value,
+                   bool bold = false) {
+  QAction* action = menu->addAction(icon, text);
+  action->setData(value ? QVariant(*value) : QVariant());
+  if (bold) {
+    QFont font = action->font();
+    font.setBold(true);
+    action->setFont(font);
+  }
+  return action;
+}
+
+}  // namespace
+
+BillingTableSelector::BillingTableSelector(ProviderContainer& container, TableControlsOptions options, QWidget* parent)
+    : QWidget(parent), container_(container), options_(options) {
+  setObjectName(QStringLiteral("billingTableSelector"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  addTables_ = new QPushButton(QStringLiteral("Add tables"), this);
+  addTables_->setObjectName(QStringLiteral("addTablesButton"));
+  addTables_->setFlat(true);
+  addTables_->setIcon(materialIcon(QStringLiteral("table_restaurant"), 16, IconStyle::outlined,
+                                   palette().color(QPalette::ButtonText)));
+  addTables_->setAutoDefault(false);
+  row->addWidget(addTables_);
+
+  chip_ = new QPushButton(this);
+  chip_->setObjectName(QStringLiteral("tableChip"));
+  chip_->setToolTip(QStringLiteral("Select table"));
+  chip_->setAutoDefault(false);
+  chip_->setSizePolicy(options.fill ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Fixed);
+  chip_->setStyleSheet(
+      QStringLiteral("QPushButton#tableChip { border: 1px solid palette(mid); border-radius: 8px; "
+                     "text-align: left; }"));
+  auto* inside = new QHBoxLayout(chip_);
+  const int across = options.compact ? 8 : 10;
+  const int down = options.compact ? 4 : 6;
+  inside->setContentsMargins(across, down, across, down);
+  inside->setSpacing(6);
+  icon_ = new MaterialIcon(QStringLiteral("table_restaurant"), options.compact ? 14 : 16, IconStyle::outlined, chip_);
+  label_ = new ElidedLabel(QString(), chip_);
+  label_->setObjectName(QStringLiteral("tableChipLabel"));
+  QFont font = label_->font();
+  font.setPointSize(options.compact ? 11 : 12);
+  label_->setFont(font);
+  inside->addWidget(icon_);
+  inside->addWidget(label_, 1);
+  inside->addWidget(
+      new MaterialIcon(QStringLiteral("arrow_drop_down"), options.compact ? 18 : 20, IconStyle::outlined, chip_));
+  chip_->setMinimumHeight(label_->sizeHint().height() + 2 * down + 2);
+  row->addWidget(chip_, options.fill ? 1 : 0);
+
+  connect(addTables_, &QPushButton::clicked, this,
+          [this] { container_.read(goRouterProvider)->push(tableManagementLocation()); });
+  connect(chip_, &QPushButton::clicked, this, [this] { openMenu(); });
+  auto refreshed = [this](const auto&) { refresh(); };
+  keepUntilDestroyed(this, container_.listen(tableManagementVisibleProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(diningTablesProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(selectedBillingTableIdProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(tableStagesProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, refreshed));
+  refresh();
+}
+
+QString BillingTableSelector::shownText() const {
+  return addTables_->isVisible() ? addTables_->text() : label_->fullText();
+}
+
+void BillingTableSelector::refresh() {
+  const bool visible = container_.read(tableManagementVisibleProvider);
+  setVisible(visible);
+  if (!visible) return;
+  const std::vector<DiningTable>& tables = container_.read(diningTablesProvider);
+  addTables_->setVisible(tables.empty());
+  chip_->setVisible(!tables.empty());
+  const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider);
+  label_->setText(tableLabel(table, tables, container_.read(tableStagesProvider)));
+  const bool dark = container_.read(themeModeProvider);
+  icon_->setColor(
+      QColor::fromRgba(table ? (dark ? kSelectedDark : kSelectedLight) : (dark ? kMutedDark : kMutedLight)));
+}
+
+QMenu* BillingTableSelector::openMenu() {
+  const std::vector<DiningTable>& tables = container_.read(diningTablesProvider);
+  const std::optional<QString> selectedId = container_.read(selectedBillingTableIdProvider);
+  const std::optional<DiningTable> selected = container_.read(selectedBillingTableProvider);
+  const std::map<QString, TableStage>& stages = container_.read(tableStagesProvider);
+  const bool dark = container_.read(themeModeProvider);
+  const QColor ink = palette().color(QPalette::WindowText);
+
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("tableMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menuEntry(menu, materialIcon(QStringLiteral("grid_view"), 18, IconStyle::outlined, ink),
+            QStringLiteral("Floor view (all tables)"), kFloor);
+  menu->addSeparator();
+  menuEntry(menu, QIcon(), QStringLiteral("No table"), std::nullopt, !selectedId);
+  menu->addSeparator();
+  for (const DiningTable& table : tables) {
+    const TableStage stage = stageOf(stages, table.id);
+    QString text = table.mergedInto ? table.name + QStringLiteral(" (merged)") : table.name;
+    if (stage != TableStage::vacant) text += QStringLiteral("   ") + tableStageLabel(stage);
+    menuEntry(menu,
+              materialIcon(QStringLiteral("table_restaurant"), 18, IconStyle::outlined,
+                           QColor::fromRgba(stageColor(stage, dark))),
+              text, table.id, table.id == selectedId);
+  }
+  if (selected && stageOf(stages, selected->id) != TableStage::vacant) {
+    menu->addSeparator();
+    const bool billed = stageOf(stages, selected->id) == TableStage::billed;
+    menuEntry(menu, materialIcon(QStringLiteral("receipt_long"), 18, IconStyle::outlined, ink),
+              billed ? QStringLiteral("Reprint bill") : QStringLiteral("Print bill"), kPrintBill);
+  }
+  menu->addSeparator();
+  menuEntry(menu, materialIcon(QStringLiteral("settings"), 18, IconStyle::outlined, ink),
+            QStringLiteral("Manage tables"), kManage);
+  connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+    choose(action->data().isValid() ? std::optional(action->data().toString()) : std::nullopt);
+  });
+  menu->popup(chip_->mapToGlobal(QPoint(0, chip_->height())));
+  return menu;
+}
+
+void BillingTableSelector::choose(const std::optional<QString>& value) {
+  if (value == kManage) {
+    container_.read(goRouterProvider)->push(tableManagementLocation());
+    return;
+  }
+  if (value == kFloor) {
+    container_.read(goRouterProvider)->go(tablesLocation());
+    return;
+  }
+  const std::optional<DiningTable> selected = container_.read(selectedBillingTableProvider);
+  if (!selected || !value || !value->startsWith(kActionPrefix)) {
+    spawn(switchTable(this, &container_, value));
+    return;
+  }
+  if (value == kPrintBill) spawn(printBill(this, &container_, selected->id));
+}
+
+Task<void> BillingTableSelector::switchTable(QPointer<BillingTableSelector> selector, ProviderContainer* container,
+                                             std::optional<QString> tableId) {
+  try {
+    co_await switchBillingTable(*container, std::move(tableId));
+  } catch (...) {
+    if (selector) showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
+  }
+}
+
+Task<void> BillingTableSelector::printBill(QPointer<BillingTableSelector> selector, ProviderContainer* container,
+                                           QString tableId) {
+  try {
+    // The bill shows what is on the register now.
+    co_await container->read(tableServiceProvider)->flushRegister();
+  } catch (...) {
+    showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
+    co_return;
+  }
+  if (!selector) co_return;
+  co_await printTableBill(selector->window(), *container, std::move(tableId));
+}
+
+}  // namespace morvado

@@ -1,0 +1,74 @@
+#include "features/kitchen/presentation/print_table_bill.h"
+
+#include "core/logging/app_log.h"
+#include "features/billing/presentation/quick_pay.h"
+#include "features/hardware/data/printer_status_notifier.h"
+#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/kitchen/data/kitchen_output.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/table_action_messages.h"
+#include "features/settings/data/kot_settings.h"
+#include "features/staff/data/current_staff.h"
+
+namespace morvado {
+
+namespace {
+
+Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QString tableId) {
+  const bool printerConnected = container->read(printerStatusProvider).connected;
+  std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
+  if (container->read(kotEnabledProvider) && kotOutputReady(*container)) {
+    try {
+      co_await tables->sendKot(tableId, currentStaffName(*container));
+    } catch (...) {
+      // The bill goes on: the kitchen can be sent the order again later.
+      showTableActionMessage(QStringLiteral("KOT not sent: ") + tableActionErrorText(std::current_exception()),
+                             kTableActionOrange);
+    }
+  }
+
+  BillWithItems bill;
+  try {
+    bill = co_await tables->tableBill(tableId);
+  } catch (...) {
+    showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
+    co_return false;
+  }
+
+  std::optional<QString> notPrinted;
+  if (printerConnected) {
+    try {
+      co_await printBillReceipt(*container, bill.bill, bill.items);
+    } catch (...) {
+      AppLog::w(QStringLiteral("Table bill print failed"), std::current_exception());
+      notPrinted = QStringLiteral("Bill not printed: ") + tableActionErrorText(std::current_exception());
+    }
+  } else {
+    notPrinted = QStringLiteral("No printer connected. Share or print the table bill instead.");
+  }
+  if (notPrinted) {
+    // Without its screen the PDF cannot be offered: the bill was not produced.
+    if (!context) co_return false;
+    co_await showBillPdfOptions(context, *container, bill.bill, bill.items, notPrinted);
+  }
+
+  try {
+    co_await tables->markBillPrinted(tableId);
+    const QString name = tables->table(tableId).name;
+    showTableActionMessage(QStringLiteral("Bill #%1 · %2 — waiting for payment")
+                               .arg(QString::number(bill.bill.billNumber.value_or(0)), name),
+                           kTableActionGreen);
+  } catch (...) {
+    showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
+    co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace
+
+Task<bool> printTableBill(QPointer<QWidget> context, ProviderContainer& container, QString tableId) {
+  return printBill(std::move(context), &container, std::move(tableId));
+}
+
+}  // namespace morvado

@@ -1,0 +1,32 @@
+#include "features/kitchen/presentation/send_table_kot.h"
+
+#include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/table_action_messages.h"
+#include "features/staff/data/current_staff.h"
+
+namespace morvado {
+
+namespace {
+
+Task<void> sendChanges(ProviderContainer* container, QString tableId) {
+  try {
+    const std::optional<std::int64_t> kot =
+        co_await container->read(tableServiceProvider)->sendKot(tableId, currentStaffName(*container));
+    if (kot) {
+      showTableActionMessage(QStringLiteral("KOT #%1 sent").arg(*kot), kTableActionGreen);
+    } else {
+      showTableActionMessage(QStringLiteral("Nothing new to send — the kitchen has every item"));
+    }
+  } catch (...) {
+    showTableActionMessage(QStringLiteral("KOT failed: ") + tableActionErrorText(std::current_exception()),
+                           kTableActionOrange);
+  }
+}
+
+}  // namespace
+
+Task<void> sendTableKot(ProviderContainer& container, QString tableId) {
+  return sendChanges(&container, std::move(tableId));
+}
+
+}  // namespace morvado
