@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ struct GridItem {
   bool unlimited = false;
   std::optional<double> threshold{};
   QString unit = QStringLiteral("NOS");
+  double price = 10;
 };
 
 class RegisterScreenTest : public testing::RegisterTest {
@@ -56,7 +59,7 @@ class RegisterScreenTest : public testing::RegisterTest {
   }
   std::int64_t addItem(const GridItem& wanted) {
     std::shared_ptr<AppDatabase> db = database();
-    return await(db->insert(db->items(), ItemsCompanion::insert(wanted.name, wanted.categoryId, 10,
+    return await(db->insert(db->items(), ItemsCompanion::insert(wanted.name, wanted.categoryId, wanted.price,
                                                                 {.code = wanted.code,
                                                                  .stockQty = wanted.stock,
                                                                  .unlimitedStock = wanted.unlimited,
@@ -117,6 +120,35 @@ TEST_F(RegisterScreenTest, GridCardsFollowTheWindowWidth) {
   grid.resize(840, 500);
   EXPECT_LE(grid.cardWidth(), 160);
   EXPECT_GT(grid.cardWidth(), 132);
+}
+
+// A compact card keeps the whole price with its unit: the type gets smaller, the text is not cut.
+TEST_F(RegisterScreenTest, CompactCardsShowTheWholePriceAndUnit) {
+  const std::int64_t dairy = addCategory(QStringLiteral("Dairy"));
+  addItem({.name = QStringLiteral("Paneer"), .categoryId = dairy, .unit = "KGS", .price = 400});
+  addItem({.name = QStringLiteral("Ghee tin"), .categoryId = dairy, .price = 1234567.5});
+  addItem({.name = QStringLiteral("Curd"), .categoryId = dairy, .price = 45});
+  QWidget window;
+  window.resize(700, 600);
+  auto* grid = new ItemGrid(*container, &window);
+  grid->resize(700, 600);
+  window.show();
+  ASSERT_EVENTUALLY_EQ(grid->shownItems().size(), 3u);
+  QListView* cards = grid->cards();
+  const int priceWidth = grid->cardWidth() - 17;  // the card less its border and margins
+  QFont bold = cards->font();
+  bold.setBold(true);
+  for (int row = 0; row < 3; ++row) {
+    const QString text = cards->model()->index(row, 0).data(ItemGridModel::priceTextRole).toString();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.endsWith(row == 0 ? " / kg" : " / nos"));
+    const QFont shown = ItemCardDelegate::priceFont(cards->font(), text, priceWidth);
+    EXPECT_LE(QFontMetrics(shown).horizontalAdvance(text), priceWidth);
+    // Only a price too long for the card loses size.
+    if (QFontMetrics(bold).horizontalAdvance(text) <= priceWidth) {
+      EXPECT_EQ(QFontInfo(shown).pixelSize(), QFontInfo(bold).pixelSize());
+    }
+  }
 }
 
 struct BadgeCase {

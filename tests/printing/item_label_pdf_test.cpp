@@ -2,7 +2,6 @@
 
 #include "core/utils/run_task.h"
 #include "features/hardware/data/label_print_service.h"
-#include "features/inventory/data/item_label_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +23,17 @@ TEST(ItemLabelPdf, TheSymbolScansBackToWhatFindsTheItem) {
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.scanned);
-    const QByteArray pdf = runTaskToCompletion(itemLabelPdf({.barcodeType = test.type,
-                                                             .size = LabelSize::medium,
-                                                             .currencySymbol = QStringLiteral("₹"),
-                                                             .code = test.code,
-                                                             .name = QStringLiteral("Masala Chai"),
-                                                             .price = 145,
-                                                             .copies = 3}));
+    const QByteArray pdf = runTaskToCompletion(LabelPrintService::generateLabel(
+        test.type, QStringLiteral("₹"), test.code, QStringLiteral("Masala Chai"), LabelSize::medium, 3, 145));
     EXPECT_EQ(pdfPageSizes(pdf).size(), 3u);
     const std::vector<QImage> pages = pdfPageImages(pdf, 600);
     ASSERT_FALSE(pages.empty());
     EXPECT_EQ(decodeSymbols(pages[0]), std::vector<std::string>{test.scanned});
   }
-  EXPECT_THROW(runTaskToCompletion(itemLabelPdf(
-                   {.barcodeType = LabelBarcodeType::ean13, .code = QStringLiteral("TEA-1"), .name = QStringLiteral("Tea")})),
-               LabelCodeError);
+  EXPECT_THROW(
+      runTaskToCompletion(LabelPrintService::generateLabel(LabelBarcodeType::ean13, QString(), QStringLiteral("TEA-1"),
+                                                           QStringLiteral("Tea"), LabelSize::medium, 1, 0)),
+      LabelCodeError);
 }
 
 }  // namespace

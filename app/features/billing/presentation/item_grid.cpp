@@ -119,7 +119,7 @@ ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(pare
   view_->viewport()->setAutoFillBackground(false);
   view_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: %1px %2px %2px %1px; }").arg(kMargin).arg(kMargin - kGap));
   model_ = new ItemGridModel(view_);
-  delegate_ = new ItemCardDelegate(view_);
+  delegate_ = new ItemCardDelegate(container_.read(itemPictureCacheProvider), view_);
   view_->setModel(model_);
   view_->setItemDelegate(delegate_);
   area_->insertWidget(loadingPage, loading);
@@ -158,6 +158,9 @@ ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(pare
                        showCategories();
                        showItems();
                      }));
+  // A card's picture arrives after its first paint.
+  keepUntilDestroyed(
+      this, container_.read(itemPictureCacheProvider)->listen([this](const QString&) { view_->viewport()->update(); }));
   watchItems();
 }
 

@@ -5,6 +5,7 @@
 #include "features/billing/data/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -70,9 +71,26 @@ QVariant ItemGridModel::data(const QModelIndex& index, int role) const {
       return look_.showStock ? QVariant(formatAvailableStock(item)) : QVariant();
     case stockColorRole:
       return stockStatusColor(item, look_.dark);
+    case imagePathRole:
+      return item.imagePath && !item.imagePath->isEmpty() ? QVariant(*item.imagePath) : QVariant();
     default:
       return {};
   }
+}
+
+QRectF ItemCardDelegate::pictureArea(const QRectF& card, const QFontMetrics& metrics) {
+  const int textHeight = metrics.height() * 3 + 14;
+  return {card.left() + 6, card.top() + 6, card.width() - 12, card.height() - textHeight - 6};
+}
+
+QFont ItemCardDelegate::priceFont(const QFont& cardFont, const QString& text, int width) {
+  QFont font = cardFont;
+  font.setBold(true);
+  int pixels = QFontInfo(font).pixelSize();
+  font.setPixelSize(pixels);
+  // The unit belongs to the price: smaller type first, a cut only past the smallest.
+  while (pixels > kMinPricePixels && QFontMetrics(font).horizontalAdvance(text) > width) font.setPixelSize(--pixels);
+  return font;
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -92,16 +110,30 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->drawRoundedRect(card, 10, 10);
 
   const QFontMetrics metrics(option.font);
-  const int textHeight = metrics.height() * 3 + 14;
-  const QRectF picture(card.left() + 6, card.top() + 6, card.width() - 12, card.height() - textHeight - 6);
+  const QRectF picture = pictureArea(card, metrics);
   QPainterPath clip;
   clip.addRoundedRect(picture, 6, 6);
-  painter->fillPath(clip, AppTheme::primaryTint(look.dark));
-  const int glyph = std::max(24, static_cast<int>(std::min(picture.width(), picture.height()) / 2.5));
-  const QIcon placeholder = materialIcon(QStringLiteral("fastfood"), glyph, IconStyle::outlined,
-                                         AppTheme::primaryFor(look.dark));
-  placeholder.paint(painter, QRect(static_cast<int>(picture.center().x()) - glyph / 2,
-                                   static_cast<int>(picture.center().y()) - glyph / 2, glyph, glyph));
+  const QVariant imagePath = index.data(ItemGridModel::imagePathRole);
+  ItemPictureCache::Picture shown;
+  if (imagePath.isValid() && pictures_) {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    shown = pictures_->picture(imagePath.toString(), (picture.size() * ratio).toSize());
+  }
+  if (shown.ready && !shown.image.isNull()) {
+    painter->save();
+    painter->setClipPath(clip);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF cover = QSizeF(shown.image.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
+    painter->drawImage(QRectF(picture.center() - QPointF(cover.width() / 2, cover.height() / 2), cover), shown.image);
+    painter->restore();
+  } else {
+    painter->fillPath(clip, AppTheme::primaryTint(look.dark));
+    const int glyph = std::max(24, static_cast<int>(std::min(picture.width(), picture.height()) / 2.5));
+    const QIcon placeholder =
+        materialIcon(QStringLiteral("fastfood"), glyph, IconStyle::outlined, AppTheme::primaryFor(look.dark));
+    placeholder.paint(painter, QRect(static_cast<int>(picture.center().x()) - glyph / 2,
+                                     static_cast<int>(picture.center().y()) - glyph / 2, glyph, glyph));
+  }
 
   const QVariant stock = index.data(ItemGridModel::stockTextRole);
   if (stock.isValid()) {
@@ -123,16 +155,14 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const QRectF nameBox(card.left() + 8, picture.bottom() + 6, card.width() - 16, metrics.height() * 2 + 2);
   painter->setFont(option.font);
   painter->setPen(theme.onSurface);
-  const QString name = index.data(ItemGridModel::nameRole).toString();
   drawTwoLines(painter, metrics, nameBox, index.data(ItemGridModel::nameRole).toString());
-  QFont priceFont = option.font;
-  priceFont.setBold(true);
-  painter->setFont(priceFont);
-  painter->setPen(AppTheme::primaryFor(look.dark));
   const QRectF priceBox(card.left() + 8, nameBox.bottom() + 2, card.width() - 16, metrics.height() + 2);
+  const QString priceText = index.data(ItemGridModel::priceTextRole).toString();
+  const QFont price = priceFont(option.font, priceText, static_cast<int>(priceBox.width()));
+  painter->setFont(price);
+  painter->setPen(AppTheme::primaryFor(look.dark));
   painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(priceFont).elidedText(index.data(ItemGridModel::priceTextRole).toString(),
-                                                       Qt::ElideRight, static_cast<int>(priceBox.width())));
+                    QFontMetrics(price).elidedText(priceText, Qt::ElideRight, static_cast<int>(priceBox.width())));
   painter->restore();
 }
 

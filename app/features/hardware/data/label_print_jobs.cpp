@@ -12,36 +12,36 @@ namespace {
 
 const QString kSheetFileName = QStringLiteral("Inventory_Labels_A4.pdf");
 
-Task<void> printLabelPdf(std::shared_ptr<PlatformMessenger> messenger, std::shared_ptr<BluetoothPrinter> bluetooth,
+Task<bool> printLabelPdf(std::shared_ptr<PlatformMessenger> messenger, std::shared_ptr<BluetoothPrinter> bluetooth,
                          QByteArray pdf, QString name, int rasterWidth, std::shared_ptr<PrinterService> printerService,
                          PrinterStatus status) {
   if (status.connectedOver(PrinterConnectionType::usb) && printerService) {
     QByteArray bytes = co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), rasterWidth);
     co_await printerService->printRawBytes(std::move(bytes));
-    co_return;
+    co_return true;
   }
   if (status.connectedOver(PrinterConnectionType::bluetooth) && status.device) {
     QByteArray bytes =
         co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), rasterWidth, {.bleSafeRaster = true});
     co_await bluetooth->sendRawBytes(*status.device, std::move(bytes));
-    co_return;
+    co_return true;
   }
-  co_await printPdfDocument(std::move(messenger), std::move(pdf), QStringLiteral("Label - ") + name);
+  co_return co_await printPdfDocument(std::move(messenger), std::move(pdf), QStringLiteral("Label - ") + name);
 }
 
 }  // namespace
 
 int LabelPrintService::labelRasterWidth(LabelSize size) { return size == LabelSize::large ? 576 : 384; }
 
-Task<void> LabelPrintService::printLabels(ProviderContainer& container, LabelBarcodeType barcodeType,
+Task<bool> LabelPrintService::printLabels(ProviderContainer& container, LabelBarcodeType barcodeType,
                                           QString currencySymbol, std::optional<QString> code, QString name,
-                                          LabelSize size, std::shared_ptr<PrinterService> printerService,
-                                          double price, PrinterStatus printerStatus, int copies) {
+                                          LabelSize size, std::shared_ptr<PrinterService> printerService, double price,
+                                          PrinterStatus printerStatus, int copies) {
   std::shared_ptr<PlatformMessenger> messenger = container.read(platformMessengerProvider);
   std::shared_ptr<BluetoothPrinter> bluetooth = container.read(bluetoothPrinterProvider);
   QByteArray pdf = co_await generateLabel(barcodeType, std::move(currencySymbol), std::move(code), name, size, copies, price);
-  co_await printLabelPdf(std::move(messenger), std::move(bluetooth), std::move(pdf), std::move(name),
-                         labelRasterWidth(size), std::move(printerService), std::move(printerStatus));
+  co_return co_await printLabelPdf(std::move(messenger), std::move(bluetooth), std::move(pdf), std::move(name),
+                                   labelRasterWidth(size), std::move(printerService), std::move(printerStatus));
 }
 
 Task<void> LabelPrintService::exportA4PdfSheet(ProviderContainer& container, LabelBarcodeType barcodeType,

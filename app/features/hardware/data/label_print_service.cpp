@@ -37,7 +37,7 @@ LabelContent labelContent(LabelBarcodeType type, const QString& symbol, const st
                           const QString& name, double price) {
   LabelContent content{.name = name, .price = symbol + QString::number(price, 'f', 2), .code = code.value_or(QString()),
                        .type = type};
-  const QString data = content.code.isEmpty() ? name : content.code;
+  const QString data = LabelPrintService::barcodeData(code, name);
   if (type == LabelBarcodeType::qrCode) {
     content.qr = qrCodeSymbol(data);
   } else {
@@ -125,6 +125,10 @@ struct PdfTarget {
 };
 
 }  // namespace
+
+QString LabelPrintService::barcodeData(const std::optional<QString>& code, const QString& name) {
+  return code && !code->isEmpty() ? *code : name;
+}
 
 QString LabelPrintService::sanitizeBarcodeData(const QString& data, bool ean) {
   if (!ean) return data;

@@ -42,6 +42,8 @@ class LabelPrintService {
   // For EAN-13 the digits alone, left-padded with "0" or cut to twelve (the
   // symbol adds the check digit); other data unchanged.
   static QString sanitizeBarcodeData(const QString& data, bool ean = false);
+  // What a label's symbol carries: the code when it is set and not blank, else the name.
+  static QString barcodeData(const std::optional<QString>& code, const QString& name);
 
   static Task<QByteArray> generateLabel(LabelBarcodeType barcodeType, QString currencySymbol,
                                         std::optional<QString> code, QString name, LabelSize size, int copies,
@@ -52,8 +54,9 @@ class LabelPrintService {
   // `copies` labels of one item on the receipt printer: rasterised and sent to
   // the USB queue when the status is USB and a service is given, to the
   // Bluetooth LE printer (its safe raster) when the status holds one, else
-  // through the system print dialog as "Label - <name>". Errors reach the caller.
-  static Task<void> printLabels(ProviderContainer& container, LabelBarcodeType barcodeType, QString currencySymbol,
+  // through the system print dialog as "Label - <name>". False when that
+  // dialog was cancelled; errors reach the caller with their sentence.
+  static Task<bool> printLabels(ProviderContainer& container, LabelBarcodeType barcodeType, QString currencySymbol,
                                 std::optional<QString> code, QString name, LabelSize size,
                                 std::shared_ptr<PrinterService> printerService, double price,
                                 PrinterStatus printerStatus, int copies);

@@ -51,11 +51,26 @@ QByteArray readFile(const QString& path) {
 struct Prepared {
   bool decoded = false;
   QByteArray jpeg;
+  QString fileName;
 };
 
 }  // namespace
 
 QString ItemImageStorage::folder() const { return QDir(paths_.documentsDir).filePath(QStringLiteral("item_images")); }
+
+bool ItemImageStorage::holds(const QString& path) const {
+  if (path.isEmpty()) return false;
+  const QFileInfo file(path);
+  return QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(QDir(folder()).absolutePath()) &&
+         file.fileName() != QStringLiteral("..") && file.fileName() != QStringLiteral(".");
+}
+
+Task<bool> ItemImageStorage::removeFile(QString path) const {
+  if (!holds(path)) co_return false;
+  const bool removed = co_await runInBackground([path] { return QFile::remove(path); });
+  if (!removed) AppLog::w(QStringLiteral("Could not remove the picture ") + path, LogError("The file stays"));
+  co_return removed;
+}
 
 QString ItemImageStorage::safeCode(const QString& itemCode) {
   QString safe = itemCode;
@@ -110,9 +125,14 @@ Task<std::optional<QString>> ItemImageStorage::store(AppPaths paths, std::shared
     const Prepared prepared = co_await runInBackground([bytes = std::move(bytes), folder, fileName] {
       const QImage picture = decode(bytes);
       if (picture.isNull()) return Prepared{};
-      Prepared done{true, normalizedJpeg(picture)};
+      Prepared done{true, normalizedJpeg(picture), QString()};
       if (!QDir().mkpath(folder)) throw std::runtime_error("The picture folder could not be created");
-      const QString path = QDir(folder).filePath(fileName);
+      // Two stores of one code in the same millisecond get their own files: none replaces another.
+      QString path = QDir(folder).filePath(fileName);
+      for (int n = 1; QFileInfo::exists(path); ++n) {
+        path = QDir(folder).filePath(QFileInfo(fileName).completeBaseName() + u'_' + QString::number(n) +
+                                     QStringLiteral(".jpg"));
+      }
       if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath()) {
         throw std::runtime_error("The picture's name leaves its folder");
       }
@@ -120,10 +140,11 @@ Task<std::optional<QString>> ItemImageStorage::store(AppPaths paths, std::shared
       if (!file.open(QIODevice::WriteOnly) || file.write(done.jpeg) != done.jpeg.size() || !file.commit()) {
         throw std::runtime_error(file.errorString().toStdString());
       }
+      done.fileName = QFileInfo(path).fileName();
       return done;
     });
     if (!prepared.decoded) co_return std::nullopt;
-    co_return folder + u'/' + fileName;
+    co_return folder + u'/' + prepared.fileName;
   } catch (...) {
     AppLog::w(QStringLiteral("saveImageBytes failed"), std::current_exception());
     co_return std::nullopt;

@@ -3,7 +3,7 @@
 // asset, a download) is decoded, turned upright, scaled to at most 1280 px and
 // stored as a JPEG of at most 100 KB where that can be reached, under a name
 // made safe from the item code: "<safe code>_<ms since epoch>.jpg". Files are
-// never overwritten or removed.
+// never overwritten; one goes only through removeFile, once no item uses it.
 //
 //   auto store = container.read(itemImageStorageProvider);
 //   std::optional<QString> path = co_await store->installFromUrl(url, item.code.value_or(fallback));
@@ -42,6 +42,11 @@ class ItemImageStorage {
   // An asset of the app, ":/assets/..." or a path below the app's data folder.
   Task<std::optional<QString>> installFromAsset(QString assetPath, QString itemCode) const;
   Task<std::optional<QString>> installFromUrl(QString url, QString itemCode) const;
+
+  // Deletes a stored picture; a path outside the picture folder is left alone. False when nothing was removed.
+  Task<bool> removeFile(QString path) const;
+  // The path names a file directly inside the picture folder.
+  bool holds(const QString& path) const;
 
   QString folder() const;
   // Every character but A-Z, a-z, 0-9, "_", "-" and "." becomes "_".

@@ -147,4 +147,12 @@ Task<std::int64_t> saveCatalogueItem(DatabaseExecutor db, ItemSave save) {
   co_return co_await std::move(saving);
 }
 
+Task<void> releaseItemPicture(DatabaseExecutor db, std::shared_ptr<ItemImageStorage> store, QString path) {
+  if (!store->holds(path)) co_return;
+  Task<std::vector<Item>> reading = db.select(items()).where(items().imagePath.equals(path)).limit(1).get();
+  const std::vector<Item> users = co_await std::move(reading);
+  if (!users.empty()) co_return;
+  co_await store->removeFile(path);
+}
+
 }  // namespace morvado

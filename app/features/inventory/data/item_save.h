@@ -13,6 +13,7 @@
 
 #include "core/database/database_executor.h"
 #include "core/database/generated/items_table.h"
+#include "features/inventory/data/item_image_storage.h"
 #include "features/inventory/data/item_price_preset_repository.h"
 
 #include <QDateTime>
@@ -93,5 +94,9 @@ class ItemSaveRefused : public std::runtime_error {
 // Gives the item's id. An item deleted while the dialog was open is refused
 // (ItemSaveRefused) rather than written again.
 Task<std::int64_t> saveCatalogueItem(DatabaseExecutor db, ItemSave save);
+
+// After a save that gave the item another picture or none: the old file goes
+// from the picture store once no item points to it any more.
+Task<void> releaseItemPicture(DatabaseExecutor db, std::shared_ptr<ItemImageStorage> store, QString path);
 
 }  // namespace morvado

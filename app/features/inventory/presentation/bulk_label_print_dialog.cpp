@@ -5,7 +5,6 @@
 #include "core/logging/error_text.h"
 #include "core/widgets/export_file_saver.h"
 #include "features/hardware/data/label_print_service.h"
-#include "features/inventory/data/item_label_printing.h"
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/inventory/presentation/stock_colors.h"
@@ -343,15 +342,12 @@ Task<void> BulkLabelPrintDialog::runPrint(QPointer<BulkLabelPrintDialog> self, P
   auto printer = status.connectedOver(PrinterConnectionType::usb) ? container->read(printerServiceProvider) : nullptr;
   for (const Item& item : items) {
     if (!self) co_return;
-    const ItemLabelJob job{.barcodeType = self->type_,
-                           .size = self->size_,
-                           .currencySymbol = symbol,
-                           .code = item.code,
-                           .name = item.name,
-                           .price = item.price,
-                           .copies = self->state_.copiesFor(item.id)};
+    const LabelBarcodeType type = self->type_;
+    const LabelSize size = self->size_;
+    const int copies = self->state_.copiesFor(item.id);
     try {
-      co_await printItemLabels(container->read(platformMessengerProvider), status, printer, job);
+      co_await LabelPrintService::printLabels(*container, type, symbol, item.code, item.name, size, printer, item.price,
+                                              status, copies);
     } catch (...) {
       if (!self) co_return;
       self->errorText_ = item.name + QStringLiteral(": ") + errorText(std::current_exception());

@@ -9,16 +9,22 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/data/sell_unit.h"
+#include "features/inventory/data/item_image_catalog.h"
 #include "features/inventory/data/item_image_storage.h"
+#include "features/inventory/data/item_image_suggestions.h"
 #include "features/inventory/data/item_price_preset_repository.h"
 #include "features/inventory/data/stock_screen_queries.h"
+#include "features/inventory/presentation/item_image_suggestion_strip.h"
 #include "features/inventory/presentation/item_modifiers_editor.h"
+#include "features/inventory/presentation/item_picture_cache.h"
 #include "features/inventory/presentation/item_sell_unit_fields.h"
+#include "features/inventory/presentation/item_thumbnail.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/inventory/presentation/price_preset_editor.h"
 #include "features/inventory/presentation/stock_colors.h"
 #include "features/inventory/presentation/widgets/hsn_search_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "features/staff/data/current_staff.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,6 +57,27 @@ const ShotRegistration kItemEditorShot{"item-editor", [](ProviderContainer& cont
                                        }};
 
 QString numberText(double value) { return itemNumberText(value); }
+
+// The picture box: a tap anywhere on it chooses a file.
+class PictureBox : public QFrame {
+ public:
+  PictureBox(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+// Files a dialog stored and no item took: removed off the UI thread.
+Task<void> removeStoredFiles(std::shared_ptr<ItemImageStorage> store, std::vector<QString> paths) {
+  for (QString& path : paths) co_await store->removeFile(std::move(path));
+}
 
 QWidget* section(const QString& title, QWidget* parent, QVBoxLayout** body) {
   auto* frame = new QFrame(parent);
@@ -215,19 +243,45 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
 
   QVBoxLayout* image = nullptr;
   narrow->addWidget(section(QStringLiteral("PRODUCT IMAGE"), body, &image));
-  pictureBox_ = new QLabel(body);
-  pictureBox_->setFixedHeight(230);
-  pictureBox_->setAlignment(Qt::AlignCenter);
-  pictureBox_->setStyleSheet(QStringLiteral("border: 1px dashed rgba(128, 128, 128, 120); border-radius: 12px;"));
-  image->addWidget(pictureBox_);
-  image->addWidget(new QLabel(QStringLiteral("Or upload your own — stored locally under 100KB."), body));
+  auto* pictureBox = new PictureBox([this] { spawn(choosePicture(this)); }, body);
+  pictureBox->setObjectName(QStringLiteral("pictureBox"));
+  pictureBox->setFixedHeight(230);
+  pictureBox->setStyleSheet(
+      QStringLiteral("#pictureBox { border: 1px dashed rgba(128, 128, 128, 120); border-radius: 12px; }"));
+  auto* boxLayout = new QVBoxLayout(pictureBox);
+  boxLayout->setContentsMargins(4, 4, 4, 4);
+  uploadHint_ = new QLabel(QStringLiteral("⬆\nTap to upload image"), pictureBox);
+  uploadHint_->setAlignment(Qt::AlignCenter);
+  preview_ = new ItemThumbnail({.imagePath = picture_,
+                                .size = 220,
+                                .cornerRadius = 10,
+                                .fill = true,
+                                .pictures = container_.read(itemPictureCacheProvider)},
+                               pictureBox);
+  boxLayout->addWidget(uploadHint_);
+  boxLayout->addWidget(preview_);
+  image->addWidget(pictureBox);
+  bestMatch_ = new QPushButton(QStringLiteral("Use best match"), body);
+  bestMatch_->setObjectName(QStringLiteral("bestMatchButton"));
+  connect(bestMatch_, &QPushButton::clicked, this,
+          [this] { spawn(useBestMatch(this, &container_, name_->text().trimmed(), categoryName(), pictureKey())); });
+  image->addWidget(bestMatch_, 0, Qt::AlignLeft);
+  strip_ = new ItemImageSuggestionStrip(container_, body);
+  image->addWidget(strip_);
+  auto* ownHint = new QLabel(QStringLiteral("Or upload your own — stored locally under 100KB."), body);
+  ownHint->setWordWrap(true);
+  image->addWidget(ownHint);
   auto* pictureButtons = new QHBoxLayout;
   auto* choose = new QPushButton(QStringLiteral("Choose"), body);
   removePicture_ = new QPushButton(QStringLiteral("Remove"), body);
   connect(choose, &QPushButton::clicked, this, [this] { spawn(choosePicture(this)); });
   connect(removePicture_, &QPushButton::clicked, this, [this] {
     picture_.reset();
+    pictureStored_ = false;
+    pictureRemoved_ = true;
+    selectedSuggestion_.reset();
     refreshPicture();
+    showSuggestions(suggestions_);
   });
   pictureButtons->addWidget(choose);
   pictureButtons->addWidget(removePicture_);
@@ -251,6 +305,117 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   categoriesWatch_ = container_.listen(
       allCategoriesProvider,
       [this](const AsyncValue<std::vector<Category>>& value) { chooseCategories(value.valueOr({})); }, true);
+  // The suggestions follow the name and the category (the categories' listener gave the first ones).
+  connect(name_, &QLineEdit::textChanged, this, [this] { refreshSuggestions(); });
+  connect(category_, &QComboBox::currentIndexChanged, this, [this] { refreshSuggestions(); });
+}
+
+ItemEditor::~ItemEditor() {
+  std::vector<QString> unused;
+  for (const QString& path : installed_) {
+    if (path != savedPicture_) unused.push_back(path);
+  }
+  if (!unused.empty()) spawn(removeStoredFiles(container_.read(itemImageStorageProvider), std::move(unused)));
+}
+
+std::optional<QString> ItemEditor::categoryName() const {
+  if (category_->currentIndex() < 0) return std::nullopt;
+  return category_->currentText();
+}
+
+QString ItemEditor::pictureKey() const {
+  const QString code = code_->text().trimmed();
+  if (!code.isEmpty()) return code;
+  return QStringLiteral("ITEM-") + QString::number(container_.read(clockProvider)->nowMillis());
+}
+
+void ItemEditor::refreshSuggestions() {
+  const int generation = ++suggestionsGeneration_;
+  const QString name = name_->text();
+  // The offline catalogue answers at once; the service's answer replaces it when it comes.
+  showSuggestions(ItemImageCatalog::suggestionsFor(name, categoryName()));
+  spawn(lookUpSuggestions(this, &container_, generation, name, categoryName()));
+}
+
+Task<void> ItemEditor::lookUpSuggestions(QPointer<ItemEditor> self, ProviderContainer* container, int generation,
+                                         QString name, std::optional<QString> categoryName) {
+  std::vector<ItemImageSuggestion> offered;
+  try {
+    offered = co_await loadItemImageSuggestions(*container, name, categoryName);
+  } catch (...) {
+    AppLog::w(QStringLiteral("Picture suggestions failed"), std::current_exception());
+    co_return;
+  }
+  if (!self || self->suggestionsGeneration_ != generation) co_return;
+  self->showSuggestions(std::move(offered));
+}
+
+void ItemEditor::showSuggestions(std::vector<ItemImageSuggestion> suggestions) {
+  suggestions_ = std::move(suggestions);
+  bestMatch_->setVisible(!suggestions_.empty());
+  strip_->setState({.suggestions = suggestions_,
+                    .selectedKey = selectedSuggestion_,
+                    .onPick = [this](const ItemImageSuggestion& picked) { pickSuggestion(picked); },
+                    .dark = container_.read(themeModeProvider)});
+}
+
+void ItemEditor::usePictureFile(const QString& path) {
+  picture_ = path;
+  pictureStored_ = false;
+  pictureRemoved_ = false;
+  selectedSuggestion_.reset();
+  refreshPicture();
+  showSuggestions(suggestions_);
+}
+
+void ItemEditor::pickSuggestion(const ItemImageSuggestion& suggestion) {
+  spawn(installSuggestion(this, &container_, suggestion, pictureKey()));
+}
+
+void ItemEditor::adoptStoredPicture(const QString& path, const QString& selectionKey) {
+  installed_.push_back(path);
+  picture_ = path;
+  pictureStored_ = true;
+  pictureRemoved_ = false;
+  selectedSuggestion_ = selectionKey;
+  refreshPicture();
+  showSuggestions(suggestions_);
+}
+
+Task<void> ItemEditor::installSuggestion(QPointer<ItemEditor> self, ProviderContainer* container,
+                                         ItemImageSuggestion suggestion, QString pictureKey) {
+  std::shared_ptr<ItemImageStorage> store = container->read(itemImageStorageProvider);
+  std::optional<QString> path;
+  if (suggestion.isRemote()) {
+    path = co_await store->installFromUrl(*suggestion.imageUrl, pictureKey);
+  } else if (suggestion.assetPath) {
+    path = co_await store->installFromAsset(*suggestion.assetPath, pictureKey);
+  } else if (!suggestion.id.isEmpty()) {
+    path = co_await installImageForCatalogId(*container, suggestion.id, pictureKey);
+  }
+  if (!path) co_return;
+  if (!self) {
+    co_await store->removeFile(*path);  // the dialog is gone: nobody takes the file
+    co_return;
+  }
+  self->adoptStoredPicture(*path, suggestion.selectionKey());
+}
+
+Task<void> ItemEditor::useBestMatch(QPointer<ItemEditor> self, ProviderContainer* container, QString name,
+                                    std::optional<QString> categoryName, QString pictureKey) {
+  const std::optional<QString> id = co_await resolveBestCatalogImageId(*container, name, categoryName);
+  if (!self) co_return;
+  if (!id) {
+    showAppSnackBar(QStringLiteral("No matching image for this name."), kStockRed, std::chrono::seconds(4));
+    co_return;
+  }
+  const std::optional<QString> path = co_await installImageForCatalogId(*container, *id, pictureKey);
+  if (!path) co_return;
+  if (!self) {
+    co_await container->read(itemImageStorageProvider)->removeFile(*path);
+    co_return;
+  }
+  self->adoptStoredPicture(*path, *id);
 }
 
 void ItemEditor::chooseCategories(const std::vector<Category>& categories) {
@@ -261,6 +426,7 @@ void ItemEditor::chooseCategories(const std::vector<Category>& categories) {
   category_->clear();
   for (const Category& category : categories) category_->addItem(category.name, QVariant::fromValue<qint64>(category.id));
   category_->setCurrentIndex(chosen.isValid() ? category_->findData(chosen) : -1);
+  refreshSuggestions();
 }
 
 void ItemEditor::refreshUnitLabels() {
@@ -284,12 +450,10 @@ void ItemEditor::refreshUnitLabels() {
 void ItemEditor::refreshPicture() {
   removePicture_->setEnabled(picture_.has_value());
   const QFileInfo file(picture_.value_or(QString()));
-  if (picture_ && file.isFile() && file.size() > 0) {
-    // Only a path is known here; the box shows the name until the picture is stored.
-    pictureBox_->setText(QStringLiteral("🖼\n") + file.fileName());
-  } else {
-    pictureBox_->setText(QStringLiteral("⬆\nTap to upload image"));
-  }
+  const bool shown = picture_ && file.isFile() && file.size() > 0;
+  preview_->setImagePath(shown ? picture_ : std::nullopt);
+  preview_->setVisible(shown);
+  uploadHint_->setVisible(!shown);
 }
 
 Task<void> ItemEditor::choosePicture(QPointer<ItemEditor> self) {
@@ -301,8 +465,7 @@ Task<void> ItemEditor::choosePicture(QPointer<ItemEditor> self) {
   if (co_await awaitDialog(picker) != QDialog::Accepted || !self || !watched) co_return;
   const QStringList chosen = watched->selectedFiles();
   if (chosen.isEmpty()) co_return;
-  self->picture_ = chosen.front();
-  self->refreshPicture();
+  self->usePictureFile(chosen.front());
 }
 
 Task<void> ItemEditor::lookUpHsn(QPointer<ItemEditor> self) {
@@ -341,11 +504,12 @@ void ItemEditor::save() {
   if (saving_) return;
   saving_ = true;
   saveButton_->setEnabled(false);
-  spawn(runSave(this, &container_, original_, form(), draft_->pairs()));
+  spawn(runSave(this, &container_, original_, form(), draft_->pairs(),
+                {.alreadyStored = pictureStored_, .removedByUser = pictureRemoved_, .categoryName = categoryName()}));
 }
 
 Task<void> ItemEditor::runSave(QPointer<ItemEditor> self, ProviderContainer* container, std::optional<Item> original,
-                               ItemForm form, std::vector<PricePresetPair> presets) {
+                               ItemForm form, std::vector<PricePresetPair> presets, PictureChoice choice) {
   auto stop = [&self](const QString& message) {
     showAppSnackBar(message, kStockRed, std::chrono::seconds(4));
     if (!self) return;
@@ -358,25 +522,45 @@ Task<void> ItemEditor::runSave(QPointer<ItemEditor> self, ProviderContainer* con
     co_return;
   }
   ItemValues values = *read.values;
+  std::shared_ptr<ItemImageStorage> store = container->read(itemImageStorageProvider);
   const std::optional<QString> stored = original ? original->imagePath : std::nullopt;
-  if (values.imagePath && values.imagePath != stored) {
+  std::optional<QString> storedNow;  // a file this save put into the store
+  if (!values.imagePath && !choice.removedByUser) {
+    const std::optional<QString> best =
+        co_await resolveBestCatalogImageId(*container, values.name, choice.categoryName);
+    if (best) {
+      storedNow = co_await installImageForCatalogId(*container, *best, values.code);
+      values.imagePath = storedNow;
+    }
+  } else if (values.imagePath && values.imagePath != stored && !choice.alreadyStored) {
     // The store names the file from a safe form of the code, inside its own folder.
-    values.imagePath = co_await container->read(itemImageStorageProvider)->saveImageFile(*values.imagePath, values.code);
-    if (!values.imagePath) {
+    storedNow = co_await store->saveImageFile(*values.imagePath, values.code);
+    if (!storedNow) {
       stop(QStringLiteral("Unable to process selected image. Please choose another one."));
       co_return;
     }
+    values.imagePath = storedNow;
   }
   std::int64_t id = 0;
+  std::optional<QString> failure;
   try {
-    id = co_await saveCatalogueItem(*container->read(appDatabaseProvider),
-                                    {.original = original, .values = values, .presets = presets});
+    id = co_await saveCatalogueItem(
+        *container->read(appDatabaseProvider),
+        {.original = original, .values = values, .presets = presets, .staffName = currentStaffName(*container)});
   } catch (const ItemSaveRefused& refused) {
-    stop(QString::fromUtf8(refused.what()));
-    co_return;
+    failure = QString::fromUtf8(refused.what());
   } catch (...) {
-    stop(QStringLiteral("Save failed: ") + errorText(std::current_exception()));
+    failure = QStringLiteral("Save failed: ") + errorText(std::current_exception());
+  }
+  if (failure) {
+    // Nothing points at the file this save stored; the item keeps its old picture.
+    if (storedNow) co_await store->removeFile(*storedNow);
+    stop(*failure);
     co_return;
+  }
+  if (self) self->savedPicture_ = values.imagePath;
+  if (stored && stored != values.imagePath) {
+    co_await releaseItemPicture(*container->read(appDatabaseProvider), store, *stored);
   }
   try {
     co_await container->read(itemPriceTierServiceProvider)->setWholesalePrice(id, values.wholesalePrice);

@@ -2,10 +2,8 @@
 
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
-#include "features/inventory/data/item_image_storage.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,25 +11,12 @@
 
 namespace morvado {
 
-namespace {
-
-// The stored picture, decoded at the size it is drawn: the store keeps JPEGs of
-// at most 100 KB, so this is small work for a repaint.
-QImage coverImage(const QString& path, const QSize& target) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  reader.setAllocationLimit(ItemImageStorage::kDecodeLimitMegabytes);
-  const QSize full = reader.size();
-  if (full.isValid() && !full.isEmpty()) {
-    reader.setScaledSize(full.scaled(target, Qt::KeepAspectRatioByExpanding));
-  }
-  return reader.read();
-}
-
-}  // namespace
-
 ItemThumbnail::ItemThumbnail(ItemThumbnailOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
+  if (!options_.pictures) options_.pictures = std::make_shared<ItemPictureCache>();
+  loaded_ = options_.pictures->listen([this](const QString& path) {
+    if (options_.imagePath == path) update();
+  });
   if (options_.fill) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   } else {
@@ -51,6 +36,17 @@ bool ItemThumbnail::hasUsableFile() const {
   return file.isFile() && file.size() > 0;
 }
 
+ItemPictureCache::Picture ItemThumbnail::shownPicture() {
+  if (!options_.imagePath || options_.imagePath->isEmpty() || width() <= 0 || height() <= 0) return {};
+  const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize();
+  return options_.pictures->picture(*options_.imagePath, pixels);
+}
+
+bool ItemThumbnail::showsPicture() {
+  const ItemPictureCache::Picture shown = shownPicture();
+  return shown.ready && !shown.image.isNull();
+}
+
 int ItemThumbnail::placeholderIconSide() const {
   return options_.fill ? kFillIconSide : static_cast<int>(std::lround(options_.size * 0.45));
 }
@@ -68,14 +64,12 @@ void ItemThumbnail::paintEvent(QPaintEvent*) {
   clip.addRoundedRect(QRectF(rect()), options_.cornerRadius, options_.cornerRadius);
   painter.setClipPath(clip);
 
-  if (hasUsableFile()) {
-    const QImage picture = coverImage(*options_.imagePath, size());
-    if (!picture.isNull()) {
-      const QSize shown = picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-      const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-      painter.drawImage(target, picture);
-      return;
-    }
+  const ItemPictureCache::Picture picture = shownPicture();
+  if (picture.ready && !picture.image.isNull()) {
+    const QSize shown = picture.image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.drawImage(target, picture.image);
+    return;
   }
   const bool dark = AppTheme::isDarkAt(this);
   painter.fillRect(rect(), AppTheme::primaryTint(dark));

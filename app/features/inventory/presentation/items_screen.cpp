@@ -10,10 +10,10 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/sell_unit.h"
+#include "features/inventory/data/catalogue_providers.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_delete.h"
 #include "features/inventory/data/item_order.h"
-#include "features/inventory/data/catalogue_providers.h"
 #include "features/inventory/data/items_screen_queries.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/bulk_label_print_dialog.h"
@@ -23,6 +23,8 @@
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/item_export_menu_button.h"
 #include "features/inventory/presentation/item_reorder.h"
+#include "features/inventory/presentation/item_row_actions.h"
+#include "features/inventory/presentation/item_thumbnail.h"
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/inventory/presentation/sample_catalog_flows.h"
 #include "features/inventory/presentation/stock_colors.h"
@@ -283,6 +285,7 @@ void ItemsScreen::refreshTable() {
   const bool stockShown = container_.read(shopProfileProvider).isStockEnabled;
   const bool dark = container_.read(themeModeProvider);
   const QString symbol = container_.read(currencyProvider);
+  const std::shared_ptr<ItemPictureCache> pictures = container_.read(itemPictureCacheProvider);
   QStringList headers{QStringLiteral("Img"), QStringLiteral("PRODUCT DETAILS"), QStringLiteral("SKU"),
                       QStringLiteral("CATEGORY"), QStringLiteral("PRICE")};
   if (stockShown) headers << QStringLiteral("AVAILABLE STOCK");
@@ -296,9 +299,12 @@ void ItemsScreen::refreshTable() {
   table_->setRowCount(static_cast<int>(shown_.size()));
   for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
     const Item& item = shown_[row];
-    auto* picture = new QLabel(table_);
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(materialIcon(QStringLiteral("fastfood"), 24, IconStyle::outlined, kMutedLight).pixmap(24, 24));
+    auto* picture = new QWidget(table_);
+    auto* centred = new QHBoxLayout(picture);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(
+        new ItemThumbnail({.imagePath = item.imagePath, .size = 40, .cornerRadius = 8, .pictures = pictures}, picture),
+        0, Qt::AlignCenter);
     table_->setCellWidget(row, 0, picture);
     auto* details = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:%2'>ID: #%3</span>")
                                    .arg(item.name.toHtmlEscaped(), kMutedLight.name())
@@ -325,24 +331,10 @@ void ItemsScreen::refreshTable() {
 }
 
 QWidget* ItemsScreen::actionsCell(const Item& item) {
-  auto* cell = new QWidget(table_);
-  auto* line = new QHBoxLayout(cell);
-  line->setContentsMargins(4, 0, 4, 0);
-  line->setSpacing(0);
-  const QColor muted = palette().color(QPalette::WindowText);
-  auto action = [&](const QString& icon, const QString& tooltip, const QColor& color, auto onTap) {
-    auto* button = new QToolButton(cell);
-    button->setAutoRaise(true);
-    button->setFixedSize(36, 36);
-    button->setToolTip(tooltip);
-    button->setIcon(materialIcon(icon, 20, IconStyle::outlined, color));
-    connect(button, &QToolButton::clicked, this, onTap);
-    line->addWidget(button);
-  };
-  action(QStringLiteral("label"), QStringLiteral("Print Label"), muted, [this, item] { printLabel(item); });
-  action(QStringLiteral("edit"), QStringLiteral("Edit Product"), muted, [this, item] { editItem(item); });
-  action(QStringLiteral("delete"), QStringLiteral("Delete Product"), kStockRed, [this, item] { deleteItem(item); });
-  return cell;
+  return new ItemRowActions({.printLabel = [this, item] { printLabel(item); },
+                             .edit = [this, item] { editItem(item); },
+                             .remove = [this, item] { deleteItem(item); }},
+                            table_);
 }
 
 void ItemsScreen::layoutForWidth() {

@@ -11,7 +11,6 @@
 #include "features/hardware/data/barcode_symbol.h"
 #include "features/hardware/data/label_print_service.h"
 #include "features/hardware/data/qr_symbol.h"
-#include "features/inventory/data/item_label_printing.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/inventory/presentation/stock_colors.h"
 
@@ -250,7 +249,7 @@ void LabelPrintDialog::removeCopy() {
 }
 
 void LabelPrintDialog::refresh() {
-  preview_->show(type_, labelBarcodeData(item_.code, item_.name), previewSize(type_));
+  preview_->show(type_, LabelPrintService::barcodeData(item_.code, item_.name), previewSize(type_));
   for (std::size_t i = 0; i < typeCards_.size(); ++i) {
     const bool chosen = kTypes[i] == type_;
     const QString accent = typeCards_[i]->property("accent").toString();
@@ -280,17 +279,10 @@ Task<void> LabelPrintDialog::runPrint(QPointer<LabelPrintDialog> self, ProviderC
   std::optional<QString> failure;
   bool printed = false;
   try {
-    printed = co_await printItemLabels(container->read(platformMessengerProvider), status,
-                                       status.connectedOver(PrinterConnectionType::usb)
-                                           ? container->read(printerServiceProvider)
-                                           : nullptr,
-                                       {.barcodeType = type,
-                                        .size = size,
-                                        .currencySymbol = container->read(currencyProvider),
-                                        .code = item.code,
-                                        .name = item.name,
-                                        .price = item.price,
-                                        .copies = copies});
+    printed = co_await LabelPrintService::printLabels(
+        *container, type, container->read(currencyProvider), item.code, item.name, size,
+        status.connectedOver(PrinterConnectionType::usb) ? container->read(printerServiceProvider) : nullptr,
+        item.price, status, copies);
   } catch (...) {
     failure = errorText(std::current_exception());
   }
