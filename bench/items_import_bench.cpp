@@ -5,6 +5,11 @@
 // inserts of the same categories and items.
 //
 //   build/bench/items_import_bench   prints both times, rows per second and the import/raw ratio (target: at most 3)
+//
+// Under callgrind a smaller sheet keeps the run short; each side alone, at two
+// sizes, gives its instructions per row without the set-up:
+//
+//   valgrind --tool=callgrind build/bench/items_import_bench --rows=2000 --benchmark_filter=BM_ItemsImport
 #include "core/database/app_database.h"
 #include "core/database/database_connection.h"
 #include "core/utils/run_task.h"
@@ -19,16 +24,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 using namespace morvado;
 
-constexpr int kRows = 10000;
+constexpr int kDefaultRows = 10000;
 constexpr int kCategories = 20;
+
+// The sheet's rows; --rows=N sets it.
+int rowCount = kDefaultRows;
 
 struct RowValues {
   QString name, code, category;
@@ -44,7 +54,7 @@ RowValues rowValues(int index) {
 QString sheetText() {
   std::vector<SheetRow> rows{{QStringLiteral("Name"), QStringLiteral("Code"), QStringLiteral("Category"),
                               QStringLiteral("RetailPrice"), QStringLiteral("Stock"), QStringLiteral("Tax%")}};
-  for (int i = 0; i < kRows; ++i) {
+  for (int i = 0; i < rowCount; ++i) {
     const RowValues row = rowValues(i);
     rows.push_back({row.name, row.code, row.category, row.price, row.stock, row.tax});
   }
@@ -72,11 +82,11 @@ void BM_ItemsImport(benchmark::State& state) {
     state.ResumeTiming();
     const ItemImportResult done = runTaskToCompletion(importSheet(db, bytes));
     state.PauseTiming();
-    if (done.created != kRows) throw std::logic_error("the import did not create every row");
+    if (done.created != rowCount) throw std::logic_error("the import did not create every row");
     runTaskToCompletion(db->close());
     state.ResumeTiming();
   }
-  state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] = benchmark::Counter(rowCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ItemsImport)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -94,7 +104,7 @@ class RawWriter {
   void writeAll() {
     raw_.execute("BEGIN");
     std::map<QString, std::int64_t> categoryIds;
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rowCount; ++i) {
       const RowValues row = rowValues(i);
       auto found = categoryIds.find(row.category);
       if (found == categoryIds.end()) {
@@ -132,13 +142,23 @@ void BM_RawItemsInsert(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  state.counters["rows/s"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] = benchmark::Counter(rowCount, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RawItemsInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr char kRowsFlag[] = "--rows=";
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], kRowsFlag, sizeof(kRowsFlag) - 1) == 0) {
+      rowCount = std::stoi(argv[i] + sizeof(kRowsFlag) - 1);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
     runs.printRatio("import/raw", "BM_ItemsImport/iterations:1/real_time", "BM_RawItemsInsert/iterations:1/real_time",
                     3);

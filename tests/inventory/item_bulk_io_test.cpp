@@ -1,16 +1,23 @@
 #include "features/inventory/data/item_bulk_io.h"
 
+#include "core/database/generated/app_notifications_table.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/item_modifiers_table.h"
 #include "core/database/generated/item_price_presets_table.h"
 #include "core/database/generated/stock_movements_table.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/db_seeder.h"
+#include "features/notifications/data/app_notifier.h"
 #include "support/register_database.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +284,155 @@ TEST_F(ItemBulkIOTest, ARowThatFailsChangesNothingOfItsItemAndTheOthersGoOn) {
   EXPECT_EQ(countRows(QStringLiteral("categories")), 1);
 }
 
+// Long enough for several batches of new items; the row that fails sits inside one.
+QString manyNewItems(int count) {
+  QString csv = QStringLiteral("Name,Code,RetailPrice,Stock,Presets,Category\n");
+  for (int i = 1; i <= count; ++i) csv += QStringLiteral("Item %1,C%1,%1,%2,1=%1,Tiffin\n").arg(i).arg(i % 7);
+  return csv;
+}
+
+TEST_F(ItemBulkIOTest, ARowFailingAmongManyNewItemsIsLeftOutAndEveryOtherRowApplies) {
+  constexpr int kRows = 1200;
+  constexpr int kFailing = 701;
+  const struct {
+    const char* what;
+    const char* table;
+    QString when;
+  } cases[] = {
+      {"the item", "items", QStringLiteral("NEW.code = 'C%1'").arg(kFailing)},
+      {"its opening stock", "stock_movements",
+       QStringLiteral("NEW.item_id = (SELECT id FROM items WHERE code = 'C%1')").arg(kFailing)},
+      {"its presets", "item_price_presets", QStringLiteral("NEW.price = %1").arg(kFailing)},
+  };
+  const ItemImportPlan plan = [&] {
+    categoryNamed(QStringLiteral("Tiffin"));
+    return planOf(manyNewItems(kRows));
+  }();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    exec(QStringLiteral("DELETE FROM items; DELETE FROM stock_movements; DELETE FROM item_price_presets"));
+    exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
+    exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+             .arg(QString::fromLatin1(test.table), test.when));
+
+    const ItemImportResult done = await(ItemBulkIO::apply(*db, plan, {}));
+    EXPECT_EQ(done.created, kRows - 1);
+    EXPECT_EQ(done.failed, 1);
+    const std::vector<Item> all = await(db->select(db->items()).orderBy({db->items().sortOrder.asc()}).get());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kRows - 1));
+    std::set<QString> codes;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      codes.insert(*all[i].code);
+      EXPECT_EQ(all[i].sortOrder, static_cast<std::int64_t>(i) + 1);
+    }
+    EXPECT_FALSE(codes.contains(QStringLiteral("C%1").arg(kFailing)));
+    EXPECT_TRUE(codes.contains(QStringLiteral("C%1").arg(kFailing - 1)));
+    EXPECT_TRUE(codes.contains(QStringLiteral("C%1").arg(kFailing + 1)));
+    // Every seventh item opens with no stock, so it has no movement.
+    EXPECT_EQ(countRows(QStringLiteral("stock_movements")), kRows - kRows / 7 - 1);
+    EXPECT_EQ(countRows(QStringLiteral("item_price_presets")), kRows - 1);
+    const Item next = itemCoded(QStringLiteral("C%1").arg(kFailing + 1));
+    ASSERT_EQ(movementsOf(next.id).size(), 1U);
+    EXPECT_EQ(movementsOf(next.id)[0].balanceAfter, next.stockQty);
+  }
+}
+
+struct NoticeSeen {
+  QString item, kind, title;
+  std::optional<QString> body, route;
+  bool kept = false;  // the notice the item had before, updated in place
+  std::optional<QDateTime> readAt;
+  bool operator==(const NoticeSeen&) const = default;
+};
+
+void PrintTo(const NoticeSeen& notice, std::ostream* out) {
+  *out << notice.item.toStdString() << ": " << notice.title.toStdString() << " / "
+       << notice.body.value_or("").toStdString() << (notice.kept ? " (kept)" : "");
+}
+
+// A catalogue with notices of every kind, then a sheet that moves each item
+// across the stock rule and adds new ones; the same sheet applied whole or one
+// row per import must leave the same notices.
+class ImportStockNoticesTest : public ItemBulkIOTest {
+ protected:
+  static constexpr const char* kSheet =
+      "Name,Code,RetailPrice,Stock,Unlimited,Category\n"
+      "Stays low,L1,10,3,,Tiffin\n"
+      "Restocked,R1,10,40,,Tiffin\n"
+      "Runs out,O1,10,0,,Tiffin\n"
+      "Was out,W1,10,5,,Tiffin\n"
+      "New low,N1,10,2,,Tiffin\n"
+      "New plenty,N2,10,100,,Tiffin\n"
+      "New none,N3,10,0,,Tiffin\n"
+      "New endless,N4,10,0,yes,Tiffin\n";
+
+  // The notice ids before the import, by key; the first item's notice has been read.
+  static std::map<QString, std::int64_t> seed(AppDatabase& on) {
+    const std::int64_t tiffin =
+        runTaskToCompletion(on.insert(on.categories(), CategoriesCompanion::insert(QStringLiteral("Tiffin"))));
+    std::vector<std::int64_t> ids;
+    for (const auto& [name, code, stock] : std::vector<std::tuple<const char*, const char*, double>>{
+             {"Stays low", "L1", 4}, {"Restocked", "R1", 2}, {"Runs out", "O1", 30}, {"Was out", "W1", 0}}) {
+      const ItemsCompanion record =
+          ItemsCompanion::insert(QString::fromLatin1(name), tiffin, 10,
+                                 {.code = std::optional<QString>(QString::fromLatin1(code)), .stockQty = stock});
+      ids.push_back(runTaskToCompletion(on.insert(on.items(), record)));
+      runTaskToCompletion(AppNotifier::checkItemStock(on, ids.back()));
+    }
+    std::map<QString, std::int64_t> before;
+    for (const AppNotification& notice : runTaskToCompletion(on.select(on.appNotifications()).get())) {
+      before[*notice.dedupeKey] = notice.id;
+    }
+    runTaskToCompletion(AppNotifier::markRead(on, before.at(AppNotifier::stockKey(ids.front())),
+                                              QDateTime::fromSecsSinceEpoch(1'700'000'000)));
+    return before;
+  }
+
+  static std::vector<NoticeSeen> noticesOf(AppDatabase& on, const std::map<QString, std::int64_t>& before) {
+    std::map<std::int64_t, QString> codes;
+    for (const Item& item : runTaskToCompletion(on.select(on.items()).get())) codes[item.id] = *item.code;
+    std::vector<NoticeSeen> seen;
+    for (const AppNotification& notice : runTaskToCompletion(on.select(on.appNotifications()).get())) {
+      const auto earlier = before.find(*notice.dedupeKey);
+      seen.push_back({codes[notice.dedupeKey->mid(6).toLongLong()], notice.kind, notice.title, notice.body,
+                      notice.route, earlier != before.end() && earlier->second == notice.id, notice.readAt});
+    }
+    std::sort(seen.begin(), seen.end(), [](const NoticeSeen& a, const NoticeSeen& b) { return a.item < b.item; });
+    return seen;
+  }
+};
+
+TEST_F(ImportStockNoticesTest, OneImportLeavesTheNoticesOfApplyingRowByRow) {
+  const std::map<QString, std::int64_t> before = seed(*db);
+  EXPECT_EQ(await(ItemBulkIO::apply(*db, planOf(QString::fromLatin1(kSheet)), {})).failed, 0);
+  const std::vector<NoticeSeen> whole = noticesOf(*db, before);
+
+  TempAppFolder otherFolder;
+  auto other = std::make_shared<AppDatabase>(openConnection(otherFolder.paths()));
+  const std::map<QString, std::int64_t> otherBefore = seed(*other);
+  const QStringList lines = QString::fromLatin1(kSheet).trimmed().split(u'\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const ItemImportPlan one = await(ItemBulkIO::plan(*other, CsvText::read(lines[0] + u'\n' + lines[i])));
+    EXPECT_EQ(await(ItemBulkIO::apply(*other, one, {})).failed, 0);
+  }
+  const std::vector<NoticeSeen> rowByRow = noticesOf(*other, otherBefore);
+  await(other->close());
+
+  EXPECT_EQ(whole, rowByRow);
+  const std::vector<std::pair<QString, QString>> expected{{"L1", "Low stock: Stays low"},
+                                                          {"N1", "Low stock: New low"},
+                                                          {"N3", "Out of stock: New none"},
+                                                          {"O1", "Out of stock: Runs out"},
+                                                          {"W1", "Low stock: Was out"}};
+  ASSERT_EQ(whole.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(whole[i].item, expected[i].first);
+    EXPECT_EQ(whole[i].title, expected[i].second);
+  }
+  EXPECT_TRUE(whole[0].kept);
+  EXPECT_EQ(whole[0].body, QStringLiteral("3 nos left (alert at 10)"));
+  EXPECT_TRUE(whole[0].readAt);
+}
 TEST_F(ItemBulkIOTest, ACancelledImportWritesNothing) {
   std::vector<std::size_t> seen;
   BulkProgress progress;

@@ -58,5 +58,48 @@ TEST(PosctlCatalogueTest, SeedExportAndImportOnADatabaseFile) {
   EXPECT_EQ(posctl({"items-import", db, sheet, "--bogus"}).exitCode, 2);
 }
 
+QStringList linesStartingWith(const QByteArray& csv, const QStringList& starts) {
+  QStringList found;
+  for (const QString& line : QString::fromUtf8(csv).split(u'\n')) {
+    for (const QString& start : starts) {
+      if (line.startsWith(start)) found << line.section(u',', 0, 4);
+    }
+  }
+  return found;
+}
+
+TEST(PosctlCatalogueTest, TheWholesaleColumnRoundTripsThroughTheRegistersPreferences) {
+  QTemporaryDir folder;
+  const QString db = folder.filePath(QStringLiteral("shop.sqlite"));
+  ASSERT_EQ(posctl({"seed", db, "bakery"}).exitCode, 0);
+  const QString sheet = folder.filePath(QStringLiteral("wholesale.csv"));
+  QFile file(sheet);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Name,Code,RetailPrice,WholesalePrice\nWhite Bread,BKY-BR-01,50,42.5\nRusk,RSK-1,40,35\n");
+  file.close();
+  EXPECT_EQ(posctl({"items-import", db, sheet, "--apply"}).out,
+            QStringLiteral("new 1, update 1, skipped 0\nnew 1, updated 1, failed 0\n"));
+  EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("preferences.json"))));
+
+  const QStringList items{QStringLiteral("White Bread,"), QStringLiteral("Rusk,")};
+  const QString csv = folder.filePath(QStringLiteral("items.csv"));
+  ASSERT_EQ(posctl({"items-export", db, csv}).exitCode, 0);
+  EXPECT_EQ(linesStartingWith(fileBytes(csv), items),
+            (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,42.5"),
+                         QStringLiteral("Rusk,RSK-1,General,40.0,35.0")}));
+
+  // Another register's preferences know no wholesale prices; an import through them fills them in.
+  const QString other = folder.filePath(QStringLiteral("other.json"));
+  ASSERT_EQ(posctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
+  EXPECT_EQ(linesStartingWith(fileBytes(csv), items), (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,"),
+                                                                   QStringLiteral("Rusk,RSK-1,General,40.0,")}));
+  ASSERT_EQ(posctl({"items-import", db, sheet, "--apply", "--preferences", other}).exitCode, 0);
+  ASSERT_EQ(posctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
+  EXPECT_EQ(linesStartingWith(fileBytes(csv), items),
+            (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,42.5"),
+                         QStringLiteral("Rusk,RSK-1,General,40.0,35.0")}));
+  EXPECT_EQ(posctl({"items-export", db, csv, "--preferences"}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace morvado::testing

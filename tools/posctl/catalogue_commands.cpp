@@ -3,17 +3,23 @@
 #include "posctl_command.h"
 
 #include "core/database/app_database.h"
+#include "core/utils/preferences.h"
 #include "core/utils/run_task.h"
+#include "features/billing/data/item_price_tier_service.h"
 #include "features/inventory/data/business_type.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_bulk_io.h"
+#include "features/inventory/data/price_tier_wholesale_store.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace posctl {
 
@@ -49,6 +55,31 @@ class OpenDatabase {
   std::shared_ptr<AppDatabase> db_;
 };
 
+// The wholesale column lives in the register's preferences, as in the app:
+// by default "preferences.json" beside the database file.
+std::shared_ptr<WholesalePriceStore> wholesaleStore(const std::string& databaseFile,
+                                                    const std::optional<std::string>& preferencesFile) {
+  const QString file =
+      preferencesFile
+          ? QString::fromStdString(*preferencesFile)
+          : QFileInfo(QString::fromStdString(databaseFile)).dir().filePath(QStringLiteral("preferences.json"));
+  auto preferences = std::make_shared<Preferences>(file);
+  runTaskToCompletion(preferences->load());
+  return std::make_shared<PriceTierWholesaleStore>(std::make_shared<ItemPriceTierService>(preferences));
+}
+
+// Takes "--preferences <file>" out of the arguments; false when it lacks its file.
+bool takePreferencesOption(std::vector<std::string>& arguments, std::optional<std::string>& file) {
+  for (auto option = arguments.begin(); option != arguments.end(); ++option) {
+    if (*option != "--preferences") continue;
+    if (option + 1 == arguments.end()) return false;
+    file = *(option + 1);
+    arguments.erase(option, option + 2);
+    return true;
+  }
+  return true;
+}
+
 bool endsWithXlsx(const std::string& file) { return QString::fromStdString(file).toLower().endsWith(u".xlsx"); }
 
 void printIssues(const char* kind, const std::vector<ItemImportIssue>& issues) {
@@ -83,16 +114,19 @@ int runSeedCommand(const std::vector<std::string>& arguments) {
   return kSucceeded;
 }
 
-int runItemsExportCommand(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2) {
-    std::cerr << "usage: posctl items-export <db> <file.csv|file.xlsx>\n";
+int runItemsExportCommand(const std::vector<std::string>& given) {
+  std::vector<std::string> arguments = given;
+  std::optional<std::string> preferencesFile;
+  if (!takePreferencesOption(arguments, preferencesFile) || arguments.size() != 2) {
+    std::cerr << "usage: posctl items-export <db> <file.csv|file.xlsx> [--preferences <file>]\n";
     return kBadInput;
   }
   try {
     OpenDatabase open(arguments[0]);
+    std::shared_ptr<WholesalePriceStore> wholesale = wholesaleStore(arguments[0], preferencesFile);
     const QByteArray bytes = endsWithXlsx(arguments[1])
-                                 ? runTaskToCompletion(ItemBulkIO::exportXlsx(*open.db(), nullptr))
-                                 : runTaskToCompletion(ItemBulkIO::exportCsv(*open.db(), nullptr)).toUtf8();
+                                 ? runTaskToCompletion(ItemBulkIO::exportXlsx(*open.db(), wholesale))
+                                 : runTaskToCompletion(ItemBulkIO::exportCsv(*open.db(), wholesale)).toUtf8();
     QSaveFile file(QString::fromStdString(arguments[1]));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
       std::cerr << "posctl: " << file.errorString().toStdString() << '\n';
@@ -105,9 +139,11 @@ int runItemsExportCommand(const std::vector<std::string>& arguments) {
   return kSucceeded;
 }
 
-int runItemsImportCommand(const std::vector<std::string>& arguments) {
-  if (arguments.size() < 2) {
-    std::cerr << "usage: posctl items-import <db> <file> [--apply] [--no-update] [--no-stock]\n";
+int runItemsImportCommand(const std::vector<std::string>& given) {
+  std::vector<std::string> arguments = given;
+  std::optional<std::string> preferencesFile;
+  if (!takePreferencesOption(arguments, preferencesFile) || arguments.size() < 2) {
+    std::cerr << "usage: posctl items-import <db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]\n";
     return kBadInput;
   }
   ItemApplyOptions options;
@@ -138,7 +174,9 @@ int runItemsImportCommand(const std::vector<std::string>& arguments) {
     printIssues("error", plan.errors);
     printIssues("warning", plan.warnings);
     if (!apply) return kSucceeded;
-    const ItemImportResult done = runTaskToCompletion(ItemBulkIO::apply(*open.db(), std::move(plan), options));
+    ItemApplyOptions applying = options;
+    applying.wholesale = wholesaleStore(arguments[0], preferencesFile);
+    const ItemImportResult done = runTaskToCompletion(ItemBulkIO::apply(*open.db(), std::move(plan), applying));
     std::cout << "new " << done.created << ", updated " << done.updated << ", failed " << done.failed << '\n';
   } catch (const std::exception& error) {
     std::cerr << "posctl: " << error.what() << '\n';

@@ -4,6 +4,9 @@
 //   posctl items-export shop.sqlite items.xlsx     every item as an items sheet (.csv or .xlsx)
 //   posctl items-import shop.sqlite items.csv      the plan: new, update and skipped, with each issue
 //   posctl items-import shop.sqlite items.csv --apply [--no-update] [--no-stock]
+//
+// The wholesale column goes to and from the register's wholesale prices in its
+// preferences file: "preferences.json" beside the database, or --preferences <file>.
 #pragma once
 
 #include <string>

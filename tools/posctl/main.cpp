@@ -46,9 +46,9 @@ constexpr std::array kCommands{
                     "item price labels, or an A4 sheet of stickers, as PDF", posctl::runLabelsCommand},
     posctl::Command{"seed", "<db> <kind>", "the shop kind's sample catalogue, into an empty catalogue",
                     posctl::runSeedCommand},
-    posctl::Command{"items-export", "<db> <file.csv|file.xlsx>", "every item as an items sheet",
+    posctl::Command{"items-export", "<db> <file.csv|file.xlsx> [--preferences <file>]", "every item as an items sheet",
                     posctl::runItemsExportCommand},
-    posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock]",
+    posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
 };
 

@@ -1,8 +1,13 @@
-// Writing an import plan: one transaction, one savepoint per row.
+// Writing an import plan: one transaction, one savepoint per row. Runs of new
+// items whose category is known go in batches of prepared inserts, one
+// savepoint for the whole run; a run that fails is written again row by row,
+// so a failing row still changes nothing of its item and the others apply.
+#include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/item_modifiers_table.h"
 #include "core/database/generated/item_price_presets_table.h"
 #include "core/database/generated/items_table.h"
+#include "core/database/generated/stock_movements_table.h"
 #include "core/database/select_query.h"
 #include "core/logging/app_log.h"
 #include "features/inventory/data/item_bulk_io.h"
@@ -16,6 +21,8 @@
 namespace morvado {
 
 namespace {
+
+constexpr std::size_t kBatchRows = 500;
 
 const CategoriesTable& categories() {
   static const CategoriesTable table;
@@ -38,9 +45,9 @@ const ItemPricePresetsTable& presets() {
 // rows without a code written within one microsecond still get codes of their own.
 QString generatedItemCode() {
   static std::atomic<std::int64_t> last{0};
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::int64_t previous = last.load();
   std::int64_t next = 0;
   do {
@@ -50,9 +57,11 @@ QString generatedItemCode() {
 }
 
 struct ApplyState {
-  std::map<QString, std::int64_t> categoryIds;  // trimmed, lower-cased name
-  std::map<std::int64_t, std::int64_t> nextSortOrder;
+  std::map<QString, std::int64_t> categoryIds;         // trimmed, lower-cased name
+  std::map<std::int64_t, std::int64_t> nextSortOrder;  // category, last used
   std::vector<std::pair<std::int64_t, std::optional<double>>> wholesale;
+  // The items whose stock moved; their notices follow once all rows are written.
+  std::vector<std::int64_t> stockMoved;
   ItemImportResult result;
 };
 
@@ -63,7 +72,10 @@ struct RowWritten {
   std::optional<std::pair<QString, std::int64_t>> newCategory;
   std::optional<std::pair<std::int64_t, std::int64_t>> sortOrder;  // category, last used
   std::optional<std::pair<std::int64_t, std::optional<double>>> wholesale;
+  std::optional<std::int64_t> stockMoved;
 };
+
+QString categoryKeyOf(const ItemImportRow& row) { return row.category.trimmed().toLower(); }
 
 Task<std::int64_t> nextSortOrderOf(Transaction tx, std::int64_t categoryId, const ApplyState& state) {
   if (const auto known = state.nextSortOrder.find(categoryId); known != state.nextSortOrder.end()) {
@@ -77,6 +89,52 @@ Task<std::int64_t> nextSortOrderOf(Transaction tx, std::int64_t categoryId, cons
   co_return (rows.empty() ? 0 : rows.front().read<std::int64_t>(QStringLiteral("m"))) + 1;
 }
 
+ItemsCompanion newItemOf(const ItemImportRow& row, std::int64_t categoryId, std::int64_t sortOrder) {
+  return ItemsCompanion::insert(row.name, categoryId, row.price.value_or(0),
+                                {.code = std::optional<QString>(row.code.value_or(generatedItemCode())),
+                                 .taxPercent = row.tax.value_or(0),
+                                 .discountPercent = row.discountPercent.value_or(0),
+                                 .discountAmount = row.discountAmount.value_or(0),
+                                 .hsnCode = row.hsn,
+                                 .stockQty = row.stock.value_or(0),
+                                 .unlimitedStock = row.unlimited.value_or(false),
+                                 .isActive = row.active.value_or(true),
+                                 .sortOrder = sortOrder,
+                                 .priceIncludesTax = row.priceIncludesTax.value_or(false),
+                                 .sellUnit = row.sellUnit.value_or(QStringLiteral("NOS")),
+                                 .costPrice = row.cost,
+                                 .lowStockThreshold = row.lowStock});
+}
+
+// A new item's opening stock, none for one of unlimited stock or a stock of 0.
+std::optional<RecordedStock> openingStockOf(const ItemImportRow& row, std::int64_t itemId) {
+  const double stock = row.stock.value_or(0);
+  if (row.unlimited.value_or(false) || stock == 0) return std::nullopt;
+  return RecordedStock{.itemId = itemId, .type = StockMovementType::import, .balanceAfter = stock, .change = stock};
+}
+
+std::vector<ItemPricePresetsCompanion> presetRecords(const std::vector<ItemPresetEntry>& entries, std::int64_t itemId) {
+  std::vector<ItemPricePresetsCompanion> records;
+  std::int64_t order = 0;
+  for (const ItemPresetEntry& entry : entries) {
+    records.push_back(ItemPricePresetsCompanion::insert(itemId, entry.quantity, entry.price, {.sortOrder = order++}));
+  }
+  return records;
+}
+
+std::vector<ItemModifiersCompanion> addOnRecords(const std::vector<ItemAddOn>& addOns, std::int64_t itemId) {
+  std::vector<ItemModifiersCompanion> records;
+  for (const ItemAddOn& addOn : addOns) {
+    records.push_back(ItemModifiersCompanion::insert(itemId, addOn.name, {.extraPrice = addOn.price}));
+  }
+  return records;
+}
+
+Task<void> recordStock(Transaction tx, RecordedStock change) {
+  Task<void> recording = tx.batch([change](Batch& batch) { StockLedger::addRecords(batch, {change}); });
+  co_await std::move(recording);
+}
+
 ItemsCompanion updateOf(const ItemImportRow& row, const Item& item, std::int64_t categoryId, bool updateStock) {
   ItemsCompanion changes{.name = row.name};
   if (row.code) changes.code = std::optional<QString>(row.code);
@@ -87,7 +145,9 @@ ItemsCompanion updateOf(const ItemImportRow& row, const Item& item, std::int64_t
   if (row.has(ItemColumn::hsn)) changes.hsnCode = row.hsn;
   if (row.has(ItemColumn::unlimited)) changes.unlimitedStock = row.unlimited.value_or(item.unlimitedStock);
   if (row.has(ItemColumn::tax)) changes.taxPercent = row.tax.value_or(item.taxPercent);
-  if (row.has(ItemColumn::priceIncludesTax)) changes.priceIncludesTax = row.priceIncludesTax.value_or(item.priceIncludesTax);
+  if (row.has(ItemColumn::priceIncludesTax)) {
+    changes.priceIncludesTax = row.priceIncludesTax.value_or(item.priceIncludesTax);
+  }
   if (row.has(ItemColumn::sellUnit)) changes.sellUnit = row.sellUnit.value_or(item.sellUnit);
   if (row.has(ItemColumn::active)) changes.isActive = row.active.value_or(item.isActive);
   if (row.has(ItemColumn::discountPercent)) changes.discountPercent = row.discountPercent.value_or(0);
@@ -100,22 +160,16 @@ Task<void> replaceExtras(Transaction tx, const ItemImportRow& row, std::int64_t 
   if (row.presets) {
     Task<int> clearing = tx.deleteWhere(presets(), presets().itemId.equals(itemId));
     co_await std::move(clearing);
-    std::int64_t order = 0;
-    for (const ItemPresetEntry& entry : *row.presets) {
-      const ItemPricePresetsCompanion record =
-          ItemPricePresetsCompanion::insert(itemId, entry.quantity, entry.price, {.sortOrder = order++});
-      Task<std::int64_t> inserting = tx.insert(presets(), record);
-      co_await std::move(inserting);
-    }
+    Task<void> inserting = tx.batch(
+        [records = presetRecords(*row.presets, itemId)](Batch& batch) { batch.insertAll(presets(), records); });
+    co_await std::move(inserting);
   }
   if (row.addOns) {
     Task<int> clearing = tx.deleteWhere(modifiers(), modifiers().itemId.equals(itemId));
     co_await std::move(clearing);
-    for (const ItemAddOn& addOn : *row.addOns) {
-      const ItemModifiersCompanion record = ItemModifiersCompanion::insert(itemId, addOn.name, {.extraPrice = addOn.price});
-      Task<std::int64_t> inserting = tx.insert(modifiers(), record);
-      co_await std::move(inserting);
-    }
+    Task<void> inserting = tx.batch(
+        [records = addOnRecords(*row.addOns, itemId)](Batch& batch) { batch.insertAll(modifiers(), records); });
+    co_await std::move(inserting);
   }
 }
 
@@ -124,7 +178,7 @@ Task<void> replaceExtras(Transaction tx, const ItemImportRow& row, std::int64_t 
 Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* state, bool updateExisting,
                           bool updateStock) {
   RowWritten written;
-  const QString categoryKey = row.category.trimmed().toLower();
+  const QString categoryKey = categoryKeyOf(row);
   std::int64_t categoryId = 0;
   if (const auto known = state->categoryIds.find(categoryKey); known != state->categoryIds.end()) {
     categoryId = known->second;
@@ -138,28 +192,12 @@ Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* s
   if (!row.existing) {
     const std::int64_t sortOrder = co_await nextSortOrderOf(tx, categoryId, *state);
     written.sortOrder = std::pair{categoryId, sortOrder};
-    const QString code = row.code.value_or(generatedItemCode());
-    const bool unlimited = row.unlimited.value_or(false);
-    const double stock = row.stock.value_or(0);
-    const ItemsCompanion record = ItemsCompanion::insert(
-        row.name, categoryId, row.price.value_or(0),
-        {.code = std::optional<QString>(code),
-         .taxPercent = row.tax.value_or(0),
-         .discountPercent = row.discountPercent.value_or(0),
-         .discountAmount = row.discountAmount.value_or(0),
-         .hsnCode = row.hsn,
-         .stockQty = stock,
-         .unlimitedStock = unlimited,
-         .isActive = row.active.value_or(true),
-         .sortOrder = sortOrder,
-         .priceIncludesTax = row.priceIncludesTax.value_or(false),
-         .sellUnit = row.sellUnit.value_or(QStringLiteral("NOS")),
-         .costPrice = row.cost,
-         .lowStockThreshold = row.lowStock});
+    const ItemsCompanion record = newItemOf(row, categoryId, sortOrder);
     Task<std::int64_t> inserting = tx.insert(items(), record);
     itemId = co_await std::move(inserting);
-    if (!unlimited && stock != 0) {
-      co_await StockLedger::record(tx, itemId, StockMovementType::import, stock, stock);
+    if (const std::optional<RecordedStock> opening = openingStockOf(row, itemId)) {
+      co_await recordStock(tx, *opening);
+      written.stockMoved = itemId;
     }
     written.outcome = RowOutcome::created;
   } else if (!updateExisting) {
@@ -171,7 +209,12 @@ Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* s
     co_await std::move(updating);
     const bool unlimited = row.unlimited.value_or(item.unlimitedStock);
     if (updateStock && row.stock && *row.stock != item.stockQty && !unlimited) {
-      co_await StockLedger::record(tx, itemId, StockMovementType::import, *row.stock, *row.stock - item.stockQty);
+      const RecordedStock change{.itemId = itemId,
+                                 .type = StockMovementType::import,
+                                 .balanceAfter = *row.stock,
+                                 .change = *row.stock - item.stockQty};
+      co_await recordStock(tx, change);
+      written.stockMoved = itemId;
     }
     written.outcome = RowOutcome::updated;
   }
@@ -182,29 +225,114 @@ Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* s
   co_return written;
 }
 
+void keep(ApplyState& state, const RowWritten& written) {
+  if (written.newCategory) state.categoryIds.insert(*written.newCategory);
+  if (written.sortOrder) state.nextSortOrder[written.sortOrder->first] = written.sortOrder->second;
+  if (written.wholesale) state.wholesale.push_back(*written.wholesale);
+  if (written.stockMoved) state.stockMoved.push_back(*written.stockMoved);
+  if (written.outcome == RowOutcome::created) ++state.result.created;
+  if (written.outcome == RowOutcome::updated) ++state.result.updated;
+}
+
+Task<void> applyOneRow(Transaction tx, ItemImportRow row, ApplyState* state, ItemApplyOptions options) {
+  const ApplyState* known = state;
+  try {
+    Task<RowWritten> saving = tx.transaction([row, known, options](Transaction savepoint) {
+      return writeRow(std::move(savepoint), row, known, options.updateExisting, options.updateStock);
+    });
+    keep(*state, co_await std::move(saving));
+  } catch (const std::exception& error) {
+    AppLog::w(QStringLiteral("Row %1 import error").arg(row.rowNumber), error);
+    ++state->result.failed;
+  }
+}
+
+// A new item of a category already there or written: nothing of it needs a read.
+bool batchable(const ItemImportRow& row, const ApplyState& state) {
+  return !row.existing && state.categoryIds.contains(categoryKeyOf(row));
+}
+
+// The id AUTOINCREMENT would give the next item.
+Task<std::int64_t> nextItemId(Transaction tx) {
+  Task<std::vector<QueryRow>> reading =
+      tx.customSelect(QStringLiteral("SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'items'), 0), "
+                                     "COALESCE((SELECT MAX(id) FROM items), 0)) AS m"))
+          .get();
+  const std::vector<QueryRow> rows = co_await std::move(reading);
+  co_return rows.front().read<std::int64_t>(QStringLiteral("m")) + 1;
+}
+
+// Rows [first, end) of the plan, all batchable, in one savepoint. Ids and sort
+// orders are given here, so every record is known before the batch is written;
+// the state learns of them only once it has been, so a failed batch leaves it as it was.
+Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan, std::size_t first, std::size_t end,
+                      ApplyState* state) {
+  std::map<std::int64_t, std::int64_t> sortOrders;  // category, last used
+  for (std::size_t i = first; i < end; ++i) {
+    const std::int64_t categoryId = state->categoryIds.at(categoryKeyOf(plan->rows[i]));
+    if (sortOrders.contains(categoryId)) continue;
+    sortOrders[categoryId] = co_await nextSortOrderOf(tx, categoryId, *state) - 1;
+  }
+  std::int64_t itemId = co_await nextItemId(tx);
+
+  Batch batch;
+  std::vector<RecordedStock> opening;
+  std::vector<std::pair<std::int64_t, std::optional<double>>> wholesale;
+  for (std::size_t i = first; i < end; ++i, ++itemId) {
+    const ItemImportRow& row = plan->rows[i];
+    const std::int64_t categoryId = state->categoryIds.at(categoryKeyOf(row));
+    ItemsCompanion record = newItemOf(row, categoryId, ++sortOrders[categoryId]);
+    record.id = itemId;
+    batch.insert(items(), record);
+    if (const std::optional<RecordedStock> stock = openingStockOf(row, itemId)) opening.push_back(*stock);
+    if (row.presets) batch.insertAll(presets(), presetRecords(*row.presets, itemId));
+    if (row.addOns) batch.insertAll(modifiers(), addOnRecords(*row.addOns, itemId));
+    if (row.has(ItemColumn::wholesale)) {
+      wholesale.emplace_back(itemId, row.wholesale && *row.wholesale > 0 ? row.wholesale : std::nullopt);
+    }
+  }
+  StockLedger::addRecords(batch, opening);
+  Task<void> writing = tx.batch([&batch](Batch& into) { into = std::move(batch); });
+  co_await std::move(writing);
+
+  for (const auto& [categoryId, last] : sortOrders) state->nextSortOrder[categoryId] = last;
+  for (const RecordedStock& stock : opening) state->stockMoved.push_back(stock.itemId);
+  state->wholesale.insert(state->wholesale.end(), wholesale.begin(), wholesale.end());
+  state->result.created += static_cast<int>(end - first);
+}
+
 Task<ApplyState> applyRows(Transaction tx, std::shared_ptr<const ItemImportPlan> plan, ApplyState state,
                            ItemApplyOptions options) {
   const std::size_t total = plan->rows.size();
-  for (std::size_t i = 0; i < total; ++i) {
+  std::size_t i = 0;
+  while (i < total) {
     options.progress.step(i, total);
-    const ItemImportRow& row = plan->rows[i];
-    const ApplyState* known = &state;
-    try {
-      Task<RowWritten> saving = tx.transaction([row, known, options](Transaction savepoint) {
-        return writeRow(std::move(savepoint), row, known, options.updateExisting, options.updateStock);
-      });
-      const RowWritten written = co_await std::move(saving);
-      if (written.newCategory) state.categoryIds.insert(*written.newCategory);
-      if (written.sortOrder) state.nextSortOrder[written.sortOrder->first] = written.sortOrder->second;
-      if (written.wholesale) state.wholesale.push_back(*written.wholesale);
-      if (written.outcome == RowOutcome::created) ++state.result.created;
-      if (written.outcome == RowOutcome::updated) ++state.result.updated;
-    } catch (const std::exception& error) {
-      AppLog::w(QStringLiteral("Row %1 import error").arg(row.rowNumber), error);
-      ++state.result.failed;
+    if (!batchable(plan->rows[i], state)) {
+      co_await applyOneRow(tx, plan->rows[i], &state, options);
+      ++i;
+      continue;
     }
+    std::size_t end = i + 1;
+    while (end < total && end - i < kBatchRows && batchable(plan->rows[end], state)) {
+      options.progress.step(end, total);
+      ++end;
+    }
+    bool batched = true;
+    try {
+      co_await applyBatch(tx, plan, i, end, &state);
+    } catch (const std::exception& error) {
+      AppLog::w(QStringLiteral("Rows %1 to %2 written one by one")
+                    .arg(plan->rows[i].rowNumber)
+                    .arg(plan->rows[end - 1].rowNumber),
+                error);
+      batched = false;
+    }
+    // Some row of the run failed: each again in its own savepoint, so only that one is left out.
+    for (std::size_t row = i; !batched && row < end; ++row) co_await applyOneRow(tx, plan->rows[row], &state, options);
+    i = end;
   }
   options.progress.step(total, total);
+  co_await StockLedger::followNotices(tx, state.stockMoved);
   co_return state;
 }
 
@@ -217,9 +345,8 @@ Task<ItemImportResult> ItemBulkIO::apply(DatabaseExecutor db, ItemImportPlan pla
     state.categoryIds[category.name.trimmed().toLower()] = category.id;
   }
   auto shared = std::make_shared<const ItemImportPlan>(std::move(plan));
-  Task<ApplyState> applying = db.transaction([shared, state, options](Transaction tx) {
-    return applyRows(std::move(tx), shared, state, options);
-  });
+  Task<ApplyState> applying = db.transaction(
+      [shared, state, options](Transaction tx) { return applyRows(std::move(tx), shared, state, options); });
   ApplyState done = co_await std::move(applying);
 
   if (options.wholesale) {

@@ -137,6 +137,19 @@ Task<void> StockLedger::record(DatabaseExecutor db, std::int64_t itemId, StockMo
   co_await checkNotice(db, itemId);
 }
 
+void StockLedger::addRecords(Batch& batch, const std::vector<RecordedStock>& changes) {
+  for (const RecordedStock& recorded : changes) {
+    if (recorded.change == 0) continue;
+    batch.insert(movements(), StockMovementsCompanion::insert(recorded.itemId, recorded.change, recorded.balanceAfter,
+                                                              recorded.type.storageCode()));
+  }
+}
+
+Task<void> StockLedger::followNotices(DatabaseExecutor db, std::vector<std::int64_t> itemIds) {
+  Task<void> checking = AppNotifier::checkItemsStock(std::move(db), std::move(itemIds));
+  co_await std::move(checking);
+}
+
 Task<void> StockLedger::setTo(DatabaseExecutor db, std::int64_t itemId, QString note, std::optional<QString> staffName,
                               double quantity) {
   Task<void> counting = db.transaction([itemId, note, staffName, quantity](Transaction tx) {

@@ -15,6 +15,7 @@
 // It moves stock whatever the shop's stock-management switch says.
 #pragma once
 
+#include "core/database/batch.h"
 #include "core/database/database_executor.h"
 #include "core/database/generated/stock_movements_table.h"
 #include "features/inventory/data/stock_movement_type.h"
@@ -40,6 +41,14 @@ struct StockChange {
   std::optional<QString> staffName{};
 };
 
+// A change whose level the caller has already written, for record's batched form.
+struct RecordedStock {
+  std::int64_t itemId = 0;
+  StockMovementType type = StockMovementType::edit;
+  double balanceAfter = 0;
+  double change = 0;
+};
+
 class StockLedger {
  public:
   StockLedger() = delete;
@@ -56,6 +65,11 @@ class StockLedger {
   static Task<void> record(DatabaseExecutor db, std::int64_t itemId, StockMovementType type, double balanceAfter,
                            double change, std::optional<QString> note = std::nullopt,
                            std::optional<QString> staffName = std::nullopt);
+  // record for writers of many items at once (the items import): the movement
+  // rows of the changes other than 0 join `batch`, and once every change is
+  // written followNotices brings the items' notices in line in one pass.
+  static void addRecords(Batch& batch, const std::vector<RecordedStock>& changes);
+  static Task<void> followNotices(DatabaseExecutor db, std::vector<std::int64_t> itemIds);
   // A physical count: sets the stock to `quantity` and records the difference,
   // also 0 and also for an item of unlimited stock; nothing for a missing item.
   static Task<void> setTo(DatabaseExecutor db, std::int64_t itemId, QString note, std::optional<QString> staffName,

@@ -51,11 +51,13 @@ Task<QImage> downloadPicture(std::shared_ptr<HttpClient> http, QString address) 
   co_return QImage();
 }
 
+// The strip as the item editor shows it: its own height at the top of the page.
 const ShotRegistration kStripShot{"item-image-suggestions", [](ProviderContainer& container) -> QWidget* {
-                                    auto* strip = new ItemImageSuggestionStrip(container);
-                                    std::vector<ItemImageSuggestion> offered =
-                                        ItemImageCatalog::suggestionsFor(QStringLiteral("Masala dosa"),
-                                                                         QStringLiteral("Breakfast"));
+                                    auto* page = new QWidget;
+                                    auto* layout = new QVBoxLayout(page);
+                                    auto* strip = new ItemImageSuggestionStrip(container, page);
+                                    std::vector<ItemImageSuggestion> offered = ItemImageCatalog::suggestionsFor(
+                                        QStringLiteral("Butter masala dosa"), QStringLiteral("Breakfast"));
                                     offered.push_back({.id = QStringLiteral("remote_1"),
                                                        .label = QStringLiteral("Missing picture"),
                                                        .assetPath = std::nullopt,
@@ -63,11 +65,12 @@ const ShotRegistration kStripShot{"item-image-suggestions", [](ProviderContainer
                                                        .keywords = {}});
                                     const QString selected = offered.front().selectionKey();
                                     strip->setState({.suggestions = std::move(offered),
-                                                 .selectedKey = selected,
-                                                 .onPick = {},
-                                                 .dark = AppTheme::isDarkAt(strip)});
-                                    strip->resize(560, 150);
-                                    return strip;
+                                                     .selectedKey = selected,
+                                                     .onPick = {},
+                                                     .dark = AppTheme::isDarkAt(strip)});
+                                    layout->addWidget(strip);
+                                    layout->addStretch();
+                                    return page;
                                   }};
 
 }  // namespace

@@ -154,7 +154,7 @@ OffProductImportDialog::OffProductImportDialog(ProviderContainer& container, std
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
   setButtonKind(cancel, ButtonKind::outlined);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* save = new QPushButton(QStringLiteral("Save & add to bill"), this);
+  auto* save = new QPushButton(QStringLiteral("Save && add to bill"), this);  // "&&": one shown "&", no mnemonic
   save->setIcon(materialIcon(QStringLiteral("save"), 18, IconStyle::filled, Qt::white));
   setButtonKind(save, ButtonKind::filled);
   save->setAutoDefault(false);

@@ -1,11 +1,13 @@
 #include "features/notifications/data/app_notifier.h"
 
+#include "core/database/batch.h"
 #include "core/database/generated/app_notifications_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/database/select_query.h"
 #include "features/billing/data/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -24,6 +26,9 @@ const ItemsTable& items() {
 }
 
 const QString kStockKeyPrefix = QStringLiteral("stock:");
+
+// Well below SQLite's limit of bound values in one statement.
+constexpr std::size_t kItemsPerRead = 500;
 
 // Active, tracked items at or below their low-stock level; out of stock at 0 and below.
 std::optional<NotificationKind> stockKindOf(const Item& item) {
@@ -53,6 +58,11 @@ std::optional<Notice> stockNoticeOf(const Item& item) {
                 .route = QStringLiteral("/stock?filter=low")};
 }
 
+AppNotificationsCompanion recordOf(const Notice& notice) {
+  return AppNotificationsCompanion::insert(notificationKindStorage(notice.kind), notice.title,
+                                           {.body = notice.body, .route = notice.route, .dedupeKey = notice.dedupeKey});
+}
+
 // Brings the notice of one key, as read in the same transaction, to what is
 // wanted; none wanted deletes it.
 Task<void> settle(DatabaseExecutor db, std::optional<AppNotification> existing, std::optional<Notice> wanted) {
@@ -70,9 +80,7 @@ Task<void> settle(DatabaseExecutor db, std::optional<AppNotification> existing, 
     co_await std::move(deleting);
   }
   if (!wanted) co_return;
-  const AppNotificationsCompanion record =
-      AppNotificationsCompanion::insert(notificationKindStorage(wanted->kind), wanted->title,
-                                        {.body = wanted->body, .route = wanted->route, .dedupeKey = wanted->dedupeKey});
+  const AppNotificationsCompanion record = recordOf(*wanted);
   Task<std::int64_t> inserting = db.insert(notices(), record);
   co_await std::move(inserting);
 }
@@ -83,6 +91,48 @@ Task<void> settleKey(Transaction tx, Notice wanted) {
   std::optional<AppNotification> existing = co_await std::move(reading);
   Task<void> settling = settle(tx, std::move(existing), std::move(wanted));
   co_await std::move(settling);
+}
+
+Task<void> checkChunk(Transaction tx, std::vector<std::int64_t> ids) {
+  Task<std::vector<Item>> readingItems = tx.select(items()).where(items().id.isIn(ids)).get();
+  std::map<std::int64_t, Item> found;
+  for (Item& item : co_await std::move(readingItems)) found.emplace(item.id, std::move(item));
+  std::vector<QString> keys;
+  keys.reserve(ids.size());
+  for (const std::int64_t id : ids) keys.push_back(AppNotifier::stockKey(id));
+  Task<std::vector<AppNotification>> readingNotices = tx.select(notices()).where(notices().dedupeKey.isIn(keys)).get();
+  std::map<QString, AppNotification> existing;
+  for (AppNotification& notice : co_await std::move(readingNotices)) {
+    existing.emplace(*notice.dedupeKey, std::move(notice));
+  }
+
+  std::vector<AppNotificationsCompanion> fresh;
+  for (const std::int64_t id : ids) {
+    const auto item = found.find(id);
+    std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeOf(item->second);
+    const auto notice = existing.find(AppNotifier::stockKey(id));
+    if (notice == existing.end()) {
+      if (wanted) fresh.push_back(recordOf(*wanted));
+      continue;
+    }
+    Task<void> settling = settle(tx, notice->second, std::move(wanted));
+    co_await std::move(settling);
+  }
+  if (fresh.empty()) co_return;
+  Task<void> inserting = tx.batch([fresh](Batch& batch) { batch.insertAll(notices(), fresh); });
+  co_await std::move(inserting);
+}
+
+Task<void> checkItemsIn(Transaction tx, std::vector<std::int64_t> itemIds) {
+  std::sort(itemIds.begin(), itemIds.end());
+  itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
+  for (std::size_t first = 0; first < itemIds.size(); first += kItemsPerRead) {
+    const auto from = itemIds.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<std::int64_t> chunk(
+        from, from + static_cast<std::ptrdiff_t>(std::min(kItemsPerRead, itemIds.size() - first)));
+    Task<void> checking = checkChunk(tx, std::move(chunk));
+    co_await std::move(checking);
+  }
 }
 
 Task<void> scanIn(Transaction tx) {
@@ -141,6 +191,12 @@ Task<void> AppNotifier::checkItemStock(DatabaseExecutor db, std::int64_t itemId)
   }
   Task<void> raising = raise(db, *wanted);
   co_await std::move(raising);
+}
+
+Task<void> AppNotifier::checkItemsStock(DatabaseExecutor db, std::vector<std::int64_t> itemIds) {
+  if (itemIds.empty()) co_return;
+  Task<void> checking = db.transaction([itemIds](Transaction tx) { return checkItemsIn(std::move(tx), itemIds); });
+  co_await std::move(checking);
 }
 
 Task<void> AppNotifier::scanStock(DatabaseExecutor db) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace morvado {
 
@@ -43,6 +44,9 @@ class AppNotifier {
   // Raises, updates or resolves the item's stock notice from its stock now; a
   // missing item's notice is resolved.
   static Task<void> checkItemStock(DatabaseExecutor db, std::int64_t itemId);
+  // checkItemStock for many items in one transaction, reading them and their
+  // notices in chunks; the new notices go in as one batch.
+  static Task<void> checkItemsStock(DatabaseExecutor db, std::vector<std::int64_t> itemIds);
   // The stock rule for every item, and no stock notice left for an item that
   // qualifies no more or is gone; all in one transaction.
   static Task<void> scanStock(DatabaseExecutor db);
