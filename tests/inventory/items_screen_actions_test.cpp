@@ -63,16 +63,21 @@ TEST_F(ItemsScreenActionsTest, ANarrowCellOffersTheRowsActionsInAMenuAndEachRuns
   EXPECT_EQ(entries, (QStringList{"Print Label", "Edit", "Delete"}));
   cell->resize(ItemRowActions::kButtonsFrom, 40);
   EXPECT_FALSE(cell->showsMenu());
-  cell->resize(ItemRowActions::kButtonsFrom - 1, 40);
 
-  entry(cell->menu(), "Print Label")->trigger();
+  // The table may redraw its rows while the test waits, so each step takes the row's current cell.
+  const auto narrowMenu = [&] {
+    ItemRowActions* current = rowActions(screen);
+    current->resize(ItemRowActions::kButtonsFrom - 1, 40);
+    return current->menu();
+  };
+  entry(narrowMenu(), "Print Label")->trigger();
   ASSERT_EVENTUALLY(shownDialog<LabelPrintDialog>());
   closeDialogs();
-  entry(cell->menu(), "Edit")->trigger();
+  entry(narrowMenu(), "Edit")->trigger();
   ASSERT_EVENTUALLY(shownDialog<ItemEditor>());
   EXPECT_EQ(shownDialog<ItemEditor>()->nameField()->text(), "Tea");
   closeDialogs();
-  entry(cell->menu(), "Delete")->trigger();
+  entry(narrowMenu(), "Delete")->trigger();
   QDialog* confirm = nullptr;
   ASSERT_EVENTUALLY((confirm = shownDialog<QDialog>()) && confirm->objectName() == "deleteItemDialog");
   for (QPushButton* button : confirm->findChildren<QPushButton*>()) {
