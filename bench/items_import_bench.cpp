@@ -1,15 +1,17 @@
 // What an items import costs over writing the same items straight through the
 // raw SQLite C API: a 10,000-row items sheet (CSV, 20 categories) read, planned
-// and applied into an empty catalogue (one transaction, a savepoint per row,
-// an opening-stock movement per item), against one transaction of prepared
-// inserts of the same categories and items.
+// and applied into an empty catalogue (one transaction, savepoints, an
+// opening-stock movement per item, the stock notices), against one transaction
+// of prepared inserts. The raw side runs twice: the items' sheet columns only,
+// and the same rows the import writes (every item column, each opening-stock
+// movement).
 //
-//   build/bench/items_import_bench   prints both times, rows per second and the import/raw ratio (target: at most 3)
+//   build/bench/items_import_bench   prints the times, rows per second and both import/raw ratios (target: at most 3)
 //
 // Under callgrind a smaller sheet keeps the run short; each side alone, at two
 // sizes, gives its instructions per row without the set-up:
 //
-//   valgrind --tool=callgrind build/bench/items_import_bench --rows=2000 --benchmark_filter=BM_ItemsImport
+//   valgrind --tool=callgrind build/bench/items_import_bench --rows=3000 --benchmark_filter=BM_ItemsImport
 #include "core/database/app_database.h"
 #include "core/database/database_connection.h"
 #include "core/utils/run_task.h"
@@ -90,13 +92,26 @@ void BM_ItemsImport(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemsImport)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the raw side writes.
+enum class RawRows { sheetColumns, sameAsImport };
+
 class RawWriter {
  public:
-  explicit RawWriter(const QString& file) : raw_(file) {
+  RawWriter(const QString& file, RawRows rows) : raw_(file), rows_(rows) {
     for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
     category_ = raw_.prepare("INSERT INTO \"categories\" (\"name\") VALUES (?)");
-    item_ = raw_.prepare("INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", "
-                    "\"tax_percent\", \"sort_order\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+    if (rows_ == RawRows::sheetColumns) {
+      item_ = raw_.prepare("INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", "
+                           "\"tax_percent\", \"sort_order\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+      return;
+    }
+    item_ = raw_.prepare(
+        "INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", \"tax_percent\", "
+        "\"sort_order\", \"id\", \"discount_percent\", \"discount_amount\", \"hsn_code\", \"image_path\", "
+        "\"unlimited_stock\", \"is_active\", \"price_includes_tax\", \"sell_unit\", \"cost_price\", "
+        "\"low_stock_threshold\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, NULL, NULL, 0, 1, 0, 'NOS', NULL, NULL)");
+    movement_ = raw_.prepare(
+        "INSERT INTO \"stock_movements\" (\"item_id\", \"change\", \"balance_after\", \"type\") VALUES (?, ?, ?, ?)");
   }
   RawWriter(const RawWriter&) = delete;
   RawWriter& operator=(const RawWriter&) = delete;
@@ -119,23 +134,35 @@ class RawWriter {
       raw_.api().bindDouble(item_, 5, row.stock);
       raw_.api().bindDouble(item_, 6, row.tax);
       raw_.api().bindInt64(item_, 7, i / kCategories + 1);
+      if (rows_ == RawRows::sheetColumns) {
+        raw_.stepAndReset(item_);
+        continue;
+      }
+      raw_.api().bindInt64(item_, 8, i + 1);
       raw_.stepAndReset(item_);
+      raw_.api().bindInt64(movement_, 1, i + 1);
+      raw_.api().bindDouble(movement_, 2, row.stock);
+      raw_.api().bindDouble(movement_, 3, row.stock);
+      raw_.bindText(movement_, 4, QStringLiteral("import"));
+      raw_.stepAndReset(movement_);
     }
     raw_.execute("COMMIT");
   }
 
  private:
   RawSqliteFile raw_;
+  RawRows rows_;
   sqlite3_stmt* category_ = nullptr;
   sqlite3_stmt* item_ = nullptr;
+  sqlite3_stmt* movement_ = nullptr;
 };
 
-void BM_RawItemsInsert(benchmark::State& state) {
+void BM_RawItemsInsert(benchmark::State& state, RawRows rows) {
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir folder;
     {
-      RawWriter writer(folder.filePath(QStringLiteral("raw.sqlite")));
+      RawWriter writer(folder.filePath(QStringLiteral("raw.sqlite")), rows);
       state.ResumeTiming();
       writer.writeAll();
       state.PauseTiming();
@@ -144,7 +171,14 @@ void BM_RawItemsInsert(benchmark::State& state) {
   }
   state.counters["rows/s"] = benchmark::Counter(rowCount, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RawItemsInsert)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RawItemsInsert, sheetColumns, RawRows::sheetColumns)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_RawItemsInsert, sameAsImport, RawRows::sameAsImport)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -160,7 +194,8 @@ int main(int argc, char** argv) {
   }
   argc = kept;
   return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
-    runs.printRatio("import/raw", "BM_ItemsImport/iterations:1/real_time", "BM_RawItemsInsert/iterations:1/real_time",
-                    3);
+    const std::string import = "BM_ItemsImport/iterations:1/real_time";
+    runs.printRatio("import/raw (sheet columns)", import, "BM_RawItemsInsert/sheetColumns/iterations:1/real_time", 3);
+    runs.printRatio("import/raw (same rows)", import, "BM_RawItemsInsert/sameAsImport/iterations:1/real_time", 3);
   });
 }

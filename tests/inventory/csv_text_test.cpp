@@ -71,7 +71,9 @@ TEST(SheetCellParsersTest, NumbersFlagsAndShortNumbers) {
     std::optional<double> expected;
   } numbers[] = {{"\u20b91,200.50", false, 1200.5}, {"12,5", false, 125}, {"12,5", true, 12.5},
                  {"1.2.3", false, std::nullopt},    {"-", false, std::nullopt}, {"", false, std::nullopt},
-                 {"-4", false, -4},                 {"abc", false, std::nullopt}};
+                 {"-4", false, -4},                 {"abc", false, std::nullopt},
+                 {"-.5", false, -0.5},              {"1-2", false, std::nullopt},
+                 {"1.000,25", true, 1000.25}};
   for (const auto& c : numbers) {
     EXPECT_EQ(parseSheetNumber(QString::fromUtf8(c.text), c.decimalComma), c.expected) << c.text;
   }

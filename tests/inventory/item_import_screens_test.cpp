@@ -15,7 +15,7 @@ namespace {
 ItemImportPlan planWith(int created, int matched, int errors, int warnings) {
   ItemImportPlan plan;
   for (int i = 0; i < created; ++i) plan.rows.push_back({.name = QStringLiteral("New %1").arg(i)});
-  for (int i = 0; i < matched; ++i) plan.rows.push_back({.name = QStringLiteral("Old %1").arg(i), .existing = Item{}});
+  for (int i = 0; i < matched; ++i) plan.rows.push_back({.name = QStringLiteral("Old %1").arg(i), .existing = std::make_shared<const Item>()});
   for (int i = 0; i < errors; ++i) plan.errors.push_back({i + 2, QStringLiteral("Name is empty")});
   for (int i = 0; i < warnings; ++i) plan.warnings.push_back({0, QStringLiteral("warning %1").arg(i)});
   return plan;

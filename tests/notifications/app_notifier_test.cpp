@@ -52,6 +52,10 @@ TEST_F(AppNotifierTest, TheStockRuleRaisesOutOfStockAndLowStockNotices) {
        {.name = "Soap", .stock = 3, .lowStockThreshold = 5},
        NotificationKind::lowStock,
        "3 nos left (alert at 5)"},
+      {"under a level below nothing",
+       {.name = "Ghee", .stock = -3, .lowStockThreshold = -5},
+       NotificationKind::outOfStock,
+       ""},
       {"above the level", {.name = "Oil", .stock = 10.5}, std::nullopt, ""},
       {"unlimited", {.name = "Dosa", .stock = 0, .unlimited = true}, std::nullopt, ""},
       {"inactive", {.name = "Old", .stock = 0, .active = false}, std::nullopt, ""},
@@ -76,6 +80,28 @@ TEST_F(AppNotifierTest, TheStockRuleRaisesOutOfStockAndLowStockNotices) {
       EXPECT_EQ(notice->route, QStringLiteral("/stock?filter=low"));
     }
   }
+
+  // The scan reads only the items its filter lets through; the rule must keep every notice.
+  const std::vector<AppNotification> raised = notices();
+  await(AppNotifier::scanStock(*db));
+  EXPECT_EQ(notices(), raised);
+}
+
+TEST_F(AppNotifierTest, WrittenItemsAreCheckedWithTheValuesGiven) {
+  const std::int64_t tea = addItem({.name = "Tea", .stock = 40});
+  const std::int64_t milk = addItem({.name = "Milk", .stock = 0});
+  await(AppNotifier::checkItemStock(*db, milk));
+  Item teaAsWritten = item(tea);
+  teaAsWritten.stockQty = 3;
+  Item milkAsWritten = item(milk);
+  milkAsWritten.stockQty = 20;
+
+  await(AppNotifier::checkWrittenStock(*db, {teaAsWritten, milkAsWritten}));
+
+  const std::optional<AppNotification> low = noticeOf(AppNotifier::stockKey(tea));
+  ASSERT_TRUE(low);
+  EXPECT_EQ(low->body, QStringLiteral("3 nos left (alert at 10)"));
+  EXPECT_EQ(noticeOf(AppNotifier::stockKey(milk)), std::nullopt);
 }
 
 TEST_F(AppNotifierTest, RaisingAKeyAgainUpdatesItsNoticeOrReplacesItWithAnotherKind) {

@@ -208,6 +208,9 @@ StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QStrin
                                     .arg(sql)
                                     .toStdString());
   }
+  // Bound values are not copied: texts, as UTF-8, and the arguments outlive the
+  // statement's reset.
+  std::vector<QByteArray> texts;
   for (std::size_t i = 0; i < argumentCount; ++i) {
     const int index = static_cast<int>(i) + 1;
     const SqlValue& value = arguments[i];
@@ -216,9 +219,10 @@ StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QStrin
     } else if (const auto* real = std::get_if<double>(&value)) {
       api_->bindDouble(statement, index, *real);
     } else if (const auto* text = std::get_if<QString>(&value)) {
-      api_->bindText16(statement, index, text->utf16(), static_cast<int>(text->size() * 2), SQLITE_TRANSIENT);
+      const QByteArray& utf8 = texts.emplace_back(text->toUtf8());
+      api_->bindText(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_STATIC);
     } else if (const auto* bytes = std::get_if<QByteArray>(&value)) {
-      api_->bindBlob(statement, index, bytes->constData(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+      api_->bindBlob(statement, index, bytes->constData(), static_cast<int>(bytes->size()), SQLITE_STATIC);
     } else {
       api_->bindNull(statement, index);
     }

@@ -24,6 +24,17 @@ QString quoted(const QString& text) {
   return kQuote + escaped + kQuote;
 }
 
+// Where a cell starting at from ends (its separator, its line's end or the
+// text's end) when it is bare, its first non-blank character no quote; a bare
+// cell is its text as it stands. -1 for a quoted cell.
+qsizetype bareCellEnd(QStringView text, qsizetype from, QChar separator) {
+  qsizetype at = from;
+  while (at < text.size() && text[at] != separator && text[at] != u'\n' && text[at].isSpace()) ++at;
+  if (at < text.size() && text[at] == kQuote) return -1;
+  while (at < text.size() && text[at] != separator && text[at] != u'\n') ++at;
+  return at;
+}
+
 QString unguarded(QString cell) {
   if (cell.startsWith(kFormulaGuard) && startsLikeFormula(cell, 1)) cell.remove(0, 1);
   return cell;
@@ -74,6 +85,13 @@ SheetGrid CsvText::read(QString text) {
     cell.clear();
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!inQuotes && cell.isEmpty()) {
+      if (const qsizetype end = bareCellEnd(text, i, separator); end >= 0) {
+        cell = text.mid(i, end - i);
+        i = end;
+        if (i == text.size()) break;
+      }
+    }
     const QChar ch = text.at(i);
     if (inQuotes) {
       if (ch != kQuote) {
@@ -94,6 +112,7 @@ SheetGrid CsvText::read(QString text) {
       endCell();
       grid.rows.push_back(std::move(row));
       row = {};
+      row.reserve(grid.rows.back().size());
     } else {
       cell += ch;
     }

@@ -14,8 +14,10 @@
 #include "features/inventory/data/stock_ledger.h"
 #include "features/notifications/data/app_notifier.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <map>
 
 namespace morvado {
@@ -58,10 +60,13 @@ QString generatedItemCode() {
 
 struct ApplyState {
   std::map<QString, std::int64_t> categoryIds;         // trimmed, lower-cased name
+  std::map<QString, QString> categoryKeys;             // a row's category text, its key above
   std::map<std::int64_t, std::int64_t> nextSortOrder;  // category, last used
   std::vector<std::pair<std::int64_t, std::optional<double>>> wholesale;
   // The items whose stock moved; their notices follow once all rows are written.
   std::vector<std::int64_t> stockMoved;
+  // The same for new items written in batches, with the values written.
+  std::vector<Item> stockWritten;
   ItemImportResult result;
 };
 
@@ -77,6 +82,13 @@ struct RowWritten {
 
 QString categoryKeyOf(const ItemImportRow& row) { return row.category.trimmed().toLower(); }
 
+// The same; rows repeat a few category texts, so each is lower-cased once.
+const QString& cachedCategoryKeyOf(const ItemImportRow& row, ApplyState& state) {
+  auto found = state.categoryKeys.find(row.category);
+  if (found == state.categoryKeys.end()) found = state.categoryKeys.emplace(row.category, categoryKeyOf(row)).first;
+  return found->second;
+}
+
 Task<std::int64_t> nextSortOrderOf(Transaction tx, std::int64_t categoryId, const ApplyState& state) {
   if (const auto known = state.nextSortOrder.find(categoryId); known != state.nextSortOrder.end()) {
     co_return known->second + 1;
@@ -89,21 +101,31 @@ Task<std::int64_t> nextSortOrderOf(Transaction tx, std::int64_t categoryId, cons
   co_return (rows.empty() ? 0 : rows.front().read<std::int64_t>(QStringLiteral("m"))) + 1;
 }
 
-ItemsCompanion newItemOf(const ItemImportRow& row, std::int64_t categoryId, std::int64_t sortOrder) {
-  return ItemsCompanion::insert(row.name, categoryId, row.price.value_or(0),
-                                {.code = std::optional<QString>(row.code.value_or(generatedItemCode())),
-                                 .taxPercent = row.tax.value_or(0),
-                                 .discountPercent = row.discountPercent.value_or(0),
-                                 .discountAmount = row.discountAmount.value_or(0),
-                                 .hsnCode = row.hsn,
-                                 .stockQty = row.stock.value_or(0),
-                                 .unlimitedStock = row.unlimited.value_or(false),
-                                 .isActive = row.active.value_or(true),
-                                 .sortOrder = sortOrder,
-                                 .priceIncludesTax = row.priceIncludesTax.value_or(false),
-                                 .sellUnit = row.sellUnit.value_or(QStringLiteral("NOS")),
-                                 .costPrice = row.cost,
-                                 .lowStockThreshold = row.lowStock});
+// A new item as the row gives it; its id stays 0 until it is written.
+Item newItemOf(const ItemImportRow& row, std::int64_t categoryId, std::int64_t sortOrder) {
+  return {.name = row.name,
+          .code = row.code.value_or(generatedItemCode()),
+          .categoryId = categoryId,
+          .price = row.price.value_or(0),
+          .taxPercent = row.tax.value_or(0),
+          .discountPercent = row.discountPercent.value_or(0),
+          .discountAmount = row.discountAmount.value_or(0),
+          .hsnCode = row.hsn,
+          .stockQty = row.stock.value_or(0),
+          .unlimitedStock = row.unlimited.value_or(false),
+          .isActive = row.active.value_or(true),
+          .sortOrder = sortOrder,
+          .priceIncludesTax = row.priceIncludesTax.value_or(false),
+          .sellUnit = row.sellUnit.value_or(QStringLiteral("NOS")),
+          .costPrice = row.cost,
+          .lowStockThreshold = row.lowStock};
+}
+
+// The insert of a new item; AUTOINCREMENT gives the id while it is 0.
+ItemsCompanion insertOf(const Item& item) {
+  ItemsCompanion record = ItemsCompanion::fromFields(item.fields());
+  if (item.id == 0) record.id = {};
+  return record;
 }
 
 // A new item's opening stock, none for one of unlimited stock or a stock of 0.
@@ -192,7 +214,7 @@ Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* s
   if (!row.existing) {
     const std::int64_t sortOrder = co_await nextSortOrderOf(tx, categoryId, *state);
     written.sortOrder = std::pair{categoryId, sortOrder};
-    const ItemsCompanion record = newItemOf(row, categoryId, sortOrder);
+    const ItemsCompanion record = insertOf(newItemOf(row, categoryId, sortOrder));
     Task<std::int64_t> inserting = tx.insert(items(), record);
     itemId = co_await std::move(inserting);
     if (const std::optional<RecordedStock> opening = openingStockOf(row, itemId)) {
@@ -248,8 +270,8 @@ Task<void> applyOneRow(Transaction tx, ItemImportRow row, ApplyState* state, Ite
 }
 
 // A new item of a category already there or written: nothing of it needs a read.
-bool batchable(const ItemImportRow& row, const ApplyState& state) {
-  return !row.existing && state.categoryIds.contains(categoryKeyOf(row));
+bool batchable(const ItemImportRow& row, ApplyState& state) {
+  return !row.existing && state.categoryIds.contains(cachedCategoryKeyOf(row, state));
 }
 
 // The id AUTOINCREMENT would give the next item.
@@ -268,8 +290,11 @@ Task<std::int64_t> nextItemId(Transaction tx) {
 Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan, std::size_t first, std::size_t end,
                       ApplyState* state) {
   std::map<std::int64_t, std::int64_t> sortOrders;  // category, last used
+  std::vector<std::int64_t> categoryIds;
+  categoryIds.reserve(end - first);
   for (std::size_t i = first; i < end; ++i) {
-    const std::int64_t categoryId = state->categoryIds.at(categoryKeyOf(plan->rows[i]));
+    const std::int64_t categoryId = state->categoryIds.at(cachedCategoryKeyOf(plan->rows[i], *state));
+    categoryIds.push_back(categoryId);
     if (sortOrders.contains(categoryId)) continue;
     sortOrders[categoryId] = co_await nextSortOrderOf(tx, categoryId, *state) - 1;
   }
@@ -277,14 +302,18 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
 
   Batch batch;
   std::vector<RecordedStock> opening;
+  std::vector<Item> stockWritten;
   std::vector<std::pair<std::int64_t, std::optional<double>>> wholesale;
   for (std::size_t i = first; i < end; ++i, ++itemId) {
     const ItemImportRow& row = plan->rows[i];
-    const std::int64_t categoryId = state->categoryIds.at(categoryKeyOf(row));
-    ItemsCompanion record = newItemOf(row, categoryId, ++sortOrders[categoryId]);
-    record.id = itemId;
-    batch.insert(items(), record);
-    if (const std::optional<RecordedStock> stock = openingStockOf(row, itemId)) opening.push_back(*stock);
+    const std::int64_t categoryId = categoryIds[i - first];
+    Item item = newItemOf(row, categoryId, ++sortOrders[categoryId]);
+    item.id = itemId;
+    batch.insert(items(), insertOf(item));
+    if (const std::optional<RecordedStock> stock = openingStockOf(row, itemId)) {
+      opening.push_back(*stock);
+      stockWritten.push_back(std::move(item));
+    }
     if (row.presets) batch.insertAll(presets(), presetRecords(*row.presets, itemId));
     if (row.addOns) batch.insertAll(modifiers(), addOnRecords(*row.addOns, itemId));
     if (row.has(ItemColumn::wholesale)) {
@@ -296,7 +325,7 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
   co_await std::move(writing);
 
   for (const auto& [categoryId, last] : sortOrders) state->nextSortOrder[categoryId] = last;
-  for (const RecordedStock& stock : opening) state->stockMoved.push_back(stock.itemId);
+  std::move(stockWritten.begin(), stockWritten.end(), std::back_inserter(state->stockWritten));
   state->wholesale.insert(state->wholesale.end(), wholesale.begin(), wholesale.end());
   state->result.created += static_cast<int>(end - first);
 }
@@ -304,6 +333,7 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
 Task<ApplyState> applyRows(Transaction tx, std::shared_ptr<const ItemImportPlan> plan, ApplyState state,
                            ItemApplyOptions options) {
   const std::size_t total = plan->rows.size();
+  state.stockWritten.reserve(total);
   std::size_t i = 0;
   while (i < total) {
     options.progress.step(i, total);
@@ -333,6 +363,8 @@ Task<ApplyState> applyRows(Transaction tx, std::shared_ptr<const ItemImportPlan>
   }
   options.progress.step(total, total);
   co_await StockLedger::followNotices(tx, state.stockMoved);
+  // What a batch wrote is known, so its notices need no read of the items.
+  co_await AppNotifier::checkWrittenStock(tx, std::move(state.stockWritten));
   co_return state;
 }
 

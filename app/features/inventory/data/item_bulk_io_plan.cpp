@@ -35,8 +35,8 @@ bool isBlankRow(const std::vector<QString>& row) {
 }
 
 struct Catalogue {
-  std::map<QString, Item> byCode;
-  std::map<QString, Item> byNameAndCategory;
+  std::map<QString, std::shared_ptr<const Item>> byCode;
+  std::map<QString, std::shared_ptr<const Item>> byNameAndCategory;
   std::set<QString> categoryNames;
 };
 
@@ -47,12 +47,13 @@ Catalogue catalogueOf(const std::vector<Item>& allItems, const std::vector<Categ
     categoryNames[category.id] = category.name;
     catalogue.categoryNames.insert(category.name.trimmed().toLower());
   }
-  for (const Item& item : allItems) {
-    const QString code = item.code.value_or(QString()).trimmed().toLower();
+  for (const Item& read : allItems) {
+    auto item = std::make_shared<const Item>(read);
+    const QString code = item->code.value_or(QString()).trimmed().toLower();
     if (!code.isEmpty()) catalogue.byCode[code] = item;
-    const auto category = categoryNames.find(item.categoryId);
+    const auto category = categoryNames.find(item->categoryId);
     const QString categoryName = category == categoryNames.end() ? QString() : category->second.toLower();
-    catalogue.byNameAndCategory[item.name.trimmed().toLower() + u'|' + categoryName] = item;
+    catalogue.byNameAndCategory[item->name.trimmed().toLower() + u'|' + categoryName] = item;
   }
   return catalogue;
 }
@@ -140,8 +141,9 @@ class Planner {
       codeRows_[key] = n;
       if (const auto found = catalogue_.byCode.find(key); found != catalogue_.byCode.end()) row.existing = found->second;
     }
+    const QString categoryKey = row.category.toLower();
     if (!row.existing) {
-      const auto found = catalogue_.byNameAndCategory.find(row.name.toLower() + u'|' + row.category.toLower());
+      const auto found = catalogue_.byNameAndCategory.find(row.name.toLower() + u'|' + categoryKey);
       if (found != catalogue_.byNameAndCategory.end()) row.existing = found->second;
     }
     if (!row.existing && (!row.price || *row.price < 0)) {
@@ -192,7 +194,7 @@ class Planner {
         }
       }
     }
-    if (!catalogue_.categoryNames.contains(row.category.toLower()) && !plan.newCategories.contains(row.category)) {
+    if (!catalogue_.categoryNames.contains(categoryKey) && !plan.newCategories.contains(row.category)) {
       plan.newCategories << row.category;
     }
     row.wholesale = number(ItemColumn::wholesale);
@@ -206,7 +208,7 @@ class Planner {
     row.active = parseSheetFlag(cell(ItemColumn::active));
     if (!hsn.isEmpty()) row.hsn = hsn;
     for (const auto& [column, at] : columns_) {
-      if (at < cells.size() && !cells[at].isEmpty()) row.filled.insert(column);
+      if (at < cells.size() && !cells[at].isEmpty()) row.filled.set(static_cast<std::size_t>(column));
     }
     plan.rows.push_back(std::move(row));
   }
@@ -249,6 +251,7 @@ Task<ItemImportPlan> ItemBulkIO::plan(DatabaseExecutor db, SheetGrid grid, BulkP
   Planner full(grid, catalogueOf(allItems, allCategories));
   full.mapHeader(grid.rows[*headerAt]);
   const std::size_t total = grid.rows.size();
+  full.plan.rows.reserve(total - *headerAt - 1);
   for (std::size_t i = *headerAt + 1; i < total; ++i) {
     full.planRow(grid.rows[i], static_cast<int>(i) + 1);
     progress.step(i + 1, total);

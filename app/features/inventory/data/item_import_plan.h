@@ -9,8 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
+#include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -37,16 +38,17 @@ struct ItemImportRow {
   QString name;
   QString category;
   std::optional<QString> code;
-  std::set<ItemColumn> filled;
+  std::bitset<kItemColumnCount> filled;
   std::optional<double> price, wholesale, cost, stock, lowStock, tax, discountPercent, discountAmount;
   std::optional<bool> unlimited, priceIncludesTax, active;
   std::optional<QString> hsn;
   std::optional<QString> sellUnit;
   std::optional<std::vector<ItemAddOn>> addOns;
   std::optional<std::vector<ItemPresetEntry>> presets;
-  std::optional<Item> existing;
+  // The matched item as the plan read it, shared with the other rows of the plan.
+  std::shared_ptr<const Item> existing;
 
-  bool has(ItemColumn column) const { return filled.contains(column); }
+  bool has(ItemColumn column) const { return filled.test(static_cast<std::size_t>(column)); }
 };
 
 struct ItemImportPlan {

@@ -27,7 +27,7 @@ ItemImportPlan examplePlan() {
   ItemImportPlan plan;
   for (const char* name : {"Masala Dosa", "Filter Coffee", "Idli"}) plan.rows.push_back({.name = QString::fromUtf8(name)});
   for (const char* name : {"Vada", "Tea"}) {
-    plan.rows.push_back({.name = QString::fromUtf8(name), .existing = Item{.name = QString::fromUtf8(name)}});
+    plan.rows.push_back({.name = QString::fromUtf8(name), .existing = std::make_shared<const Item>(Item{.name = QString::fromUtf8(name)})});
   }
   plan.errors.push_back({7, QStringLiteral("\"Pongal\": RetailPrice is missing or invalid")});
   plan.warnings.push_back({3, QStringLiteral("\"Idli\": HSN \"12\" is not 4\u20138 digits")});

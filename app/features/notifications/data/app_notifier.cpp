@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace morvado {
@@ -93,10 +94,21 @@ Task<void> settleKey(Transaction tx, Notice wanted) {
   co_await std::move(settling);
 }
 
-Task<void> checkChunk(Transaction tx, std::vector<std::int64_t> ids) {
-  Task<std::vector<Item>> readingItems = tx.select(items()).where(items().id.isIn(ids)).get();
-  std::map<std::int64_t, Item> found;
-  for (Item& item : co_await std::move(readingItems)) found.emplace(item.id, std::move(item));
+// The ids sorted, without repeats, in reads of kItemsPerRead.
+std::vector<std::vector<std::int64_t>> chunksOf(std::vector<std::int64_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  std::vector<std::vector<std::int64_t>> chunks;
+  for (std::size_t first = 0; first < ids.size(); first += kItemsPerRead) {
+    const auto from = ids.begin() + static_cast<std::ptrdiff_t>(first);
+    chunks.emplace_back(from, from + static_cast<std::ptrdiff_t>(std::min(kItemsPerRead, ids.size() - first)));
+  }
+  return chunks;
+}
+
+// The stock rule for the items of ids, as found in the same transaction; an id
+// missing from found is an item that is gone. The items outlive the call.
+Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<std::int64_t, const Item*> found) {
   std::vector<QString> keys;
   keys.reserve(ids.size());
   for (const std::int64_t id : ids) keys.push_back(AppNotifier::stockKey(id));
@@ -109,7 +121,7 @@ Task<void> checkChunk(Transaction tx, std::vector<std::int64_t> ids) {
   std::vector<AppNotificationsCompanion> fresh;
   for (const std::int64_t id : ids) {
     const auto item = found.find(id);
-    std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeOf(item->second);
+    std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeOf(*item->second);
     const auto notice = existing.find(AppNotifier::stockKey(id));
     if (notice == existing.end()) {
       if (wanted) fresh.push_back(recordOf(*wanted));
@@ -124,19 +136,47 @@ Task<void> checkChunk(Transaction tx, std::vector<std::int64_t> ids) {
 }
 
 Task<void> checkItemsIn(Transaction tx, std::vector<std::int64_t> itemIds) {
-  std::sort(itemIds.begin(), itemIds.end());
-  itemIds.erase(std::unique(itemIds.begin(), itemIds.end()), itemIds.end());
-  for (std::size_t first = 0; first < itemIds.size(); first += kItemsPerRead) {
-    const auto from = itemIds.begin() + static_cast<std::ptrdiff_t>(first);
-    std::vector<std::int64_t> chunk(
-        from, from + static_cast<std::ptrdiff_t>(std::min(kItemsPerRead, itemIds.size() - first)));
-    Task<void> checking = checkChunk(tx, std::move(chunk));
-    co_await std::move(checking);
+  for (std::vector<std::int64_t>& chunk : chunksOf(std::move(itemIds))) {
+    Task<std::vector<Item>> readingItems = tx.select(items()).where(items().id.isIn(chunk)).get();
+    const std::vector<Item> read = co_await std::move(readingItems);
+    std::map<std::int64_t, const Item*> found;
+    for (const Item& item : read) found.emplace(item.id, &item);
+    Task<void> settling = settleChunk(tx, std::move(chunk), std::move(found));
+    co_await std::move(settling);
   }
 }
 
+Task<void> checkWrittenIn(Transaction tx, std::shared_ptr<const std::vector<Item>> written) {
+  std::vector<std::int64_t> ids;
+  ids.reserve(written->size());
+  std::map<std::int64_t, const Item*> byId;
+  for (const Item& item : *written) {
+    ids.push_back(item.id);
+    byId.insert_or_assign(item.id, &item);
+  }
+  for (std::vector<std::int64_t>& chunk : chunksOf(std::move(ids))) {
+    std::map<std::int64_t, const Item*> found;
+    for (const std::int64_t id : chunk) found.insert(byId.extract(id));
+    Task<void> settling = settleChunk(tx, std::move(chunk), std::move(found));
+    co_await std::move(settling);
+  }
+}
+
+// The items that may want a stock notice: active, tracked and at or below
+// their level or 0. The stock rule still decides; a stock that is not a number
+// compares false here as it does there.
+Expression mayWantStockNotice() {
+  const Expression atOrBelowLevel(QStringLiteral("%1 <= COALESCE(%2, ?)")
+                                      .arg(items().stockQty.qualifiedName(), items().lowStockThreshold.qualifiedName()),
+                                  {SqlValue(kDefaultLowStockThreshold)});
+  return items().isActive.equals(true) && items().unlimitedStock.equals(false) &&
+         (items().stockQty.isSmallerOrEqual(0.0) || atOrBelowLevel);
+}
+
+// Only the items that may want a notice are read; any other stock notice is
+// left unsettled below and deleted with those of items that are gone.
 Task<void> scanIn(Transaction tx) {
-  Task<std::vector<Item>> readingItems = tx.select(items()).get();
+  Task<std::vector<Item>> readingItems = tx.select(items()).where(mayWantStockNotice()).get();
   const std::vector<Item> all = co_await std::move(readingItems);
   Task<std::vector<AppNotification>> readingNotices =
       tx.select(notices()).where(notices().dedupeKey.like(kStockKeyPrefix + QLatin1Char('%'))).get();
@@ -157,7 +197,7 @@ Task<void> scanIn(Transaction tx) {
     co_await std::move(settling);
   }
 
-  // What is left belongs to items that are gone.
+  // What is left belongs to items that want no notice or are gone.
   if (unsettled.empty()) co_return;
   std::vector<std::int64_t> orphans;
   for (const auto& [key, notice] : unsettled) orphans.push_back(notice.id);
@@ -196,6 +236,13 @@ Task<void> AppNotifier::checkItemStock(DatabaseExecutor db, std::int64_t itemId)
 Task<void> AppNotifier::checkItemsStock(DatabaseExecutor db, std::vector<std::int64_t> itemIds) {
   if (itemIds.empty()) co_return;
   Task<void> checking = db.transaction([itemIds](Transaction tx) { return checkItemsIn(std::move(tx), itemIds); });
+  co_await std::move(checking);
+}
+
+Task<void> AppNotifier::checkWrittenStock(DatabaseExecutor db, std::vector<Item> written) {
+  if (written.empty()) co_return;
+  auto shared = std::make_shared<const std::vector<Item>>(std::move(written));
+  Task<void> checking = db.transaction([shared](Transaction tx) { return checkWrittenIn(std::move(tx), shared); });
   co_await std::move(checking);
 }
 

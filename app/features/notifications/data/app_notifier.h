@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/database/database_executor.h"
+#include "core/database/generated/items_table.h"
 #include "features/notifications/data/notification_kind.h"
 
 #include <QDateTime>
@@ -47,6 +48,9 @@ class AppNotifier {
   // checkItemStock for many items in one transaction, reading them and their
   // notices in chunks; the new notices go in as one batch.
   static Task<void> checkItemsStock(DatabaseExecutor db, std::vector<std::int64_t> itemIds);
+  // checkItemsStock for items the caller has just written in the same
+  // transaction: their values are taken as given, only their notices are read.
+  static Task<void> checkWrittenStock(DatabaseExecutor db, std::vector<Item> written);
   // The stock rule for every item, and no stock notice left for an item that
   // qualifies no more or is gone; all in one transaction.
   static Task<void> scanStock(DatabaseExecutor db);
