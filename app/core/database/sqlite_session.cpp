@@ -49,8 +49,10 @@ void SqliteSession::open(const OpenPlan& plan) {
       throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
     }
     api_ = loadSqliteApi(plan.sqliteLibraries);
-    const int opened =
-        api_->openV2(plan.file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One worker thread runs every statement of a session, so SQLite need not
+    // lock the connection on each call.
+    const int opened = api_->openV2(plan.file.toUtf8().constData(), &db_,
+                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
       const QString message = QString::fromUtf8(db_ ? api_->errmsg(db_) : api_->errstr(opened));
       throw SqliteException(db_ ? api_->extendedErrcode(db_) : opened, message, QString());
