@@ -266,6 +266,44 @@ TEST_F(DatabaseExecutorTest, ABatchWritesAllOrNothing) {
   EXPECT_EQ(await(countRows(db, QStringLiteral("items"))), 2);
 }
 
+class DatabaseBatchTest : public DatabaseTest {
+ protected:
+  StatementLog log;
+  std::shared_ptr<AppDatabase> db = openDatabase(log.recorder());
+};
+
+TEST_F(DatabaseBatchTest, ALongRunOfOneShapeGoesAsStatementsOfManyRows) {
+  const std::int64_t category = await(insertCategory(*db, &db->categories(), QStringLiteral("Tea")));
+  // Every column but the id: 999 bound values make 58 rows of 17.
+  constexpr int kRows = 120;
+  std::vector<ItemsCompanion> rows;
+  for (int i = 0; i < kRows; ++i) {
+    const Item item{.name = QStringLiteral("Tea %1").arg(i),
+                    .categoryId = category,
+                    .price = 10.0 + i,
+                    .sellUnit = QStringLiteral("NOS")};
+    ItemsCompanion row = ItemsCompanion::fromFields(item.fields());
+    row.id = {};
+    rows.push_back(row);
+  }
+  await(db->batch([&](Batch& batch) {
+    batch.insertAll(db->items(), rows);
+    batch.insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Coffee")));
+  }));
+
+  const QStringList inserts = log.statements().filter(QStringLiteral("INSERT INTO \"items\""));
+  ASSERT_EQ(inserts.size(), 2 + 4);
+  EXPECT_EQ(inserts[0].count(u'('), 1 + 58);
+  EXPECT_EQ(inserts[5].count(u'('), 1 + 1);
+  const std::vector<Item> written = await(db->select(db->items()).orderBy({db->items().id.asc()}).get());
+  ASSERT_EQ(written.size(), std::size_t{kRows});
+  for (int i = 0; i < kRows; ++i) {
+    EXPECT_EQ(written[i].id, i + 1);
+    EXPECT_EQ(written[i].name, QStringLiteral("Tea %1").arg(i));
+  }
+  EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 2);
+}
+
 // Counts the values a watch gives, and keeps the last.
 template <class T>
 struct WatchProbe {

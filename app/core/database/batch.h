@@ -1,6 +1,8 @@
 // Batch: inserts gathered on the UI thread and written by the worker as one unit
 // (a transaction, or a savepoint inside one). Each record is checked as it is
 // added; a refused record fails the whole batch before anything is written.
+// A run of inserts into one table with the same columns goes as statements of
+// many rows each.
 //
 //   Task<void> writing = db.batch([&](Batch& batch) { batch.insertAll(db.items(), rows); });
 //   co_await std::move(writing);
@@ -33,9 +35,20 @@ class Batch {
 
  private:
   void add(const TableInfo& table, PresentColumns record, const std::function<QString()>& recordText);
+  // The run's single-row statements as one.
+  void mergeRun();
+
+  // The inserts of one table and set of columns at the end of statements_, from `first` on.
+  struct Run {
+    const TableInfo* table = nullptr;
+    std::uint64_t mask = 0;
+    std::size_t first = 0;
+    std::size_t rowsPerStatement = 1;
+  };
 
   std::vector<SqlStatement> statements_;
   std::set<QString> tables_;
+  Run run_;
 };
 
 }  // namespace morvado

@@ -104,8 +104,8 @@ QString TableInfo::addColumnStatement(int column) const {
   return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2;").arg(quotedName_, columnDefinition(column));
 }
 
-const QString& TableInfo::insertStatement(std::uint64_t mask) const {
-  auto found = insertStatements_.find(mask);
+const QString& TableInfo::insertStatement(std::uint64_t mask, int rows) const {
+  auto found = insertStatements_.find({mask, rows});
   if (found != insertStatements_.end()) return found->second;
   QStringList names;
   QStringList placeholders;
@@ -114,11 +114,16 @@ const QString& TableInfo::insertStatement(std::uint64_t mask) const {
     names << quoteIdentifier(QString::fromUtf8(columns_[i].name));
     placeholders << QStringLiteral("?");
   }
-  QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName_)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(quotedName_, names.join(QStringLiteral(", ")),
-                                           placeholders.join(QStringLiteral(", ")));
-  return insertStatements_.emplace(mask, std::move(sql)).first->second;
+  QString sql;
+  if (names.isEmpty()) {
+    sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedName_);
+  } else {
+    const QString row = u'(' + placeholders.join(QStringLiteral(", ")) + u')';
+    QStringList values(rows, row);
+    sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+              .arg(quotedName_, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+  }
+  return insertStatements_.emplace(std::pair{mask, rows}, std::move(sql)).first->second;
 }
 
 QString TableInfo::updateStatement(std::uint64_t mask) const {

@@ -85,9 +85,9 @@ class TableInfo {
   // The column as it stands in CREATE TABLE: "\"kind\" TEXT NOT NULL".
   QString columnDefinition(int column) const;
 
-  // INSERT of the columns in `mask` (DEFAULT VALUES when none). Built once per
-  // set of columns; call on the UI thread.
-  const QString& insertStatement(std::uint64_t mask) const;
+  // INSERT of the columns in `mask` (DEFAULT VALUES when none), with `rows`
+  // rows of values. Built once per set of columns and rows; call on the UI thread.
+  const QString& insertStatement(std::uint64_t mask, int rows = 1) const;
   // "UPDATE ... SET a = ?, b = ?" for the columns in `mask`, without a filter.
   QString updateStatement(std::uint64_t mask) const;
 
@@ -130,7 +130,7 @@ class TableInfo {
   std::span<const ColumnInfo> columns_;
   std::vector<QString> columnNames_;  // made once: every row read looks them up
   std::vector<std::vector<int>> uniqueKeys_;
-  mutable std::map<std::uint64_t, QString> insertStatements_;
+  mutable std::map<std::pair<std::uint64_t, int>, QString> insertStatements_;
   static inline std::atomic<ReadObserver> readObserver_{nullptr};
 };
 
