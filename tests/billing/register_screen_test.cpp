@@ -103,8 +103,9 @@ TEST_F(RegisterScreenTest, GridFiltersByCategoryAndSearchInTheCatalogueOrder) {
   ASSERT_EVENTUALLY_EQ(grid.messageText(), QStringLiteral("No items found"));  // the search looks in the tab only
   grid.searchField()->clear();
   ASSERT_EVENTUALLY_EQ(names(grid.shownItems()), (QStringList{"Curd", "Milk"}));
+  // The categories are a read of their own, which may come after the items.
+  ASSERT_EVENTUALLY_EQ(grid.categoryTabs()->tabText(grid.categoryTabs()->currentIndex()), QStringLiteral("Dairy"));
   EXPECT_EQ(grid.categoryTabs()->tabText(0), QStringLiteral("All Items"));
-  EXPECT_EQ(grid.categoryTabs()->tabText(grid.categoryTabs()->currentIndex()), QStringLiteral("Dairy"));
 }
 
 TEST_F(RegisterScreenTest, GridCardsFollowTheWindowWidth) {

@@ -40,6 +40,10 @@ using FieldValues = std::vector<FieldValue>;
 // declaration order.
 class PresentColumns {
  public:
+  PresentColumns() = default;
+  // Room for the table's columns, so adding them never grows the values.
+  explicit PresentColumns(std::size_t columns) { values_.reserve(columns); }
+
   template <class Value>
   void add(int column, const Value& columnValue) {
     if (!columnValue.present()) return;

@@ -341,7 +341,8 @@ std::string source(const Table& table) {
         << valueType(column) << ">(fields[" << i << "]),\n";
   }
   out << "  };\n}\n\n"
-      << "PresentColumns " << table.companionClass() << "::columns() const {\n  PresentColumns record;\n";
+      << "PresentColumns " << table.companionClass() << "::columns() const {\n  PresentColumns record("
+      << table.columns.size() << ");\n";
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
     out << "  record.add(" << i << ", " << table.columns[i].field << ");\n";
   }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <unordered_map>
 
 namespace morvado {
 
@@ -35,8 +36,8 @@ bool isBlankRow(const std::vector<QString>& row) {
 }
 
 struct Catalogue {
-  std::map<QString, std::shared_ptr<const Item>> byCode;
-  std::map<QString, std::shared_ptr<const Item>> byNameAndCategory;
+  std::unordered_map<QString, std::shared_ptr<const Item>> byCode;
+  std::unordered_map<QString, std::shared_ptr<const Item>> byNameAndCategory;
   std::set<QString> categoryNames;
 };
 
@@ -141,7 +142,7 @@ class Planner {
       codeRows_[key] = n;
       if (const auto found = catalogue_.byCode.find(key); found != catalogue_.byCode.end()) row.existing = found->second;
     }
-    const QString categoryKey = row.category.toLower();
+    const QString& categoryKey = categoryKeyOf(row.category);
     if (!row.existing) {
       const auto found = catalogue_.byNameAndCategory.find(row.name.toLower() + u'|' + categoryKey);
       if (found != catalogue_.byNameAndCategory.end()) row.existing = found->second;
@@ -216,10 +217,18 @@ class Planner {
   ItemImportPlan plan;
 
  private:
+  // Lower-cased; rows repeat a few category texts, so each is lower-cased once.
+  const QString& categoryKeyOf(const QString& category) {
+    auto found = categoryKeys_.find(category);
+    if (found == categoryKeys_.end()) found = categoryKeys_.emplace(category, category.toLower()).first;
+    return found->second;
+  }
+
   const SheetGrid& grid_;
   Catalogue catalogue_;
   std::map<ItemColumn, std::size_t> columns_;
-  std::map<QString, int> codeRows_;
+  std::unordered_map<QString, int> codeRows_;
+  std::unordered_map<QString, QString> categoryKeys_;
 };
 
 }  // namespace
