@@ -119,10 +119,10 @@ Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<s
   }
 
   std::vector<AppNotificationsCompanion> fresh;
-  for (const std::int64_t id : ids) {
-    const auto item = found.find(id);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const auto item = found.find(ids[i]);
     std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeOf(*item->second);
-    const auto notice = existing.find(AppNotifier::stockKey(id));
+    const auto notice = existing.find(keys[i]);
     if (notice == existing.end()) {
       if (wanted) fresh.push_back(recordOf(*wanted));
       continue;
@@ -131,7 +131,8 @@ Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<s
     co_await std::move(settling);
   }
   if (fresh.empty()) co_return;
-  Task<void> inserting = tx.batch([fresh](Batch& batch) { batch.insertAll(notices(), fresh); });
+  Task<void> inserting =
+      tx.batch([fresh = std::move(fresh)](Batch& batch) { batch.insertAll(notices(), fresh); });
   co_await std::move(inserting);
 }
 
