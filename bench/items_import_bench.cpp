@@ -11,7 +11,10 @@
 // Under callgrind a smaller sheet keeps the run short; each side alone, at two
 // sizes, gives its instructions per row without the set-up:
 //
-//   valgrind --tool=callgrind build/bench/items_import_bench --rows=3000 --benchmark_filter=BM_ItemsImport
+//   valgrind --tool=callgrind --separate-threads=yes build/bench/items_import_bench --rows=3000 --benchmark_filter=BM_ItemsImport
+//
+// The import's own share is the main thread's runTaskToCompletion with the
+// other threads' totals; the main thread also writes the sheet, outside the timing.
 #include "core/database/app_database.h"
 #include "core/database/database_connection.h"
 #include "core/utils/run_task.h"
