@@ -5,6 +5,7 @@
 #include "win32_platform.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
 
   const int hostResult = wWinMain(GetModuleHandleW(nullptr), nullptr, GetCommandLineW(), SW_SHOWDEFAULT);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Background jobs may still use the application (its fonts) or finish a
+  // database's queue: they end before it goes.
+  QThreadPool::globalInstance()->waitForDone();
   application.reset();
   // An exit that the app asked Qt for keeps its code; a non-zero one is never turned into 0.
   const std::optional<int> requested = applicationExitRequest();

@@ -1,5 +1,6 @@
 // Every test executable runs headless with one QApplication.
 #include <QApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -8,5 +9,8 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("MorvadoTests"));
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Background jobs may still use the application (its fonts): they end first.
+  QThreadPool::globalInstance()->waitForDone();
+  return result;
 }
