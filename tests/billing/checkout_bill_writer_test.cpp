@@ -3,7 +3,7 @@
 #include "features/billing/data/bill_archive_service.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/checkout_customer.h"
-#include "features/billing/data/gst_identification_number.h"
+#include "domain/gst_identification_number.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/inventory/data/stock_movement_type.h"
 

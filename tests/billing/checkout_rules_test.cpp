@@ -2,7 +2,7 @@
 #include "features/billing/data/checkout_customer.h"
 #include "features/billing/data/checkout_gst_fields.h"
 #include "features/billing/data/checkout_points.h"
-#include "features/billing/data/gst_identification_number.h"
+#include "domain/gst_identification_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "features/billing/data/gst_financial_year.h"
-#include "features/billing/data/gst_split.h"
+#include "domain/gst_financial_year.h"
+#include "domain/gst_split.h"
 
 #include "core/utils/money.h"
 

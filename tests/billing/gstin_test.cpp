@@ -1,5 +1,5 @@
-#include "features/billing/data/gst_identification_number.h"
-#include "features/billing/data/gst_state_codes.h"
+#include "domain/gst_identification_number.h"
+#include "domain/gst_state_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "features/billing/data/bill_label.h"
-#include "features/billing/data/pos_validators.h"
+#include "domain/pos_validators.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "core/database/generated/item_modifiers_table.h"
 #include "core/database/generated/item_price_presets_table.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
-#include "features/billing/data/upi_payment_link.h"
+#include "domain/upi_payment_link.h"
 #include "features/billing/presentation/bill_discount_dialog.h"
 #include "features/billing/presentation/item_modifier_picker.h"
 #include "features/billing/presentation/manual_item_dialog.h"

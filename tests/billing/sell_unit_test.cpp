@@ -1,4 +1,4 @@
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/billing/data/upi_payment_link.h"
+#include "domain/upi_payment_link.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "printing/pdf_reading.h"
 
 #include "core/utils/run_task.h"
-#include "features/billing/data/upi_payment_link.h"
+#include "domain/upi_payment_link.h"
 #include "features/hardware/data/barcode_symbol.h"
 #include "features/hardware/data/label_print_service.h"
 

@@ -2,9 +2,9 @@
 
 #include "posctl_command.h"
 
-#include "features/billing/data/gst_financial_year.h"
-#include "features/billing/data/gst_identification_number.h"
-#include "features/billing/data/gst_state_codes.h"
+#include "domain/gst_financial_year.h"
+#include "domain/gst_identification_number.h"
+#include "domain/gst_state_codes.h"
 
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "posctl_command.h"
 
-#include "features/billing/data/upi_payment_link.h"
+#include "domain/upi_payment_link.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "features/billing/data/add_item_to_billing_cart.h"
 
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/item_modifier_repository.h"
 #include "features/inventory/data/item_price_preset_repository.h"
 

@@ -6,7 +6,7 @@
 #include "features/billing/data/cart_lines.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/item_price_tier_service.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"

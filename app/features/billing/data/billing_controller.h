@@ -25,7 +25,7 @@
 #include "features/billing/data/cart_modifier.h"
 #include "features/billing/data/checkout_result.h"
 #include "features/billing/data/held_cart.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <QDateTime>
 #include <QString>

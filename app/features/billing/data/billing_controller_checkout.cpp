@@ -14,7 +14,7 @@
 #include "features/billing/data/gst_settings.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kot_delta.h"

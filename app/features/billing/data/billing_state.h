@@ -8,7 +8,7 @@
 #pragma once
 
 #include "features/billing/data/cart_item.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <cstdint>
 #include <optional>

@@ -7,7 +7,7 @@
 
 #include "core/database/generated/items_table.h"
 #include "features/billing/data/cart_modifier.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include <optional>
 #include <vector>

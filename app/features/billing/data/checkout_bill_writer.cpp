@@ -4,7 +4,7 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/quotations_table.h"
 #include "core/utils/money.h"
-#include "features/billing/data/gst_identification_number.h"
+#include "domain/gst_identification_number.h"
 #include "features/inventory/data/stock_ledger.h"
 #include "features/quotations/data/quotation_repository.h"
 

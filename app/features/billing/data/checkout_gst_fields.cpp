@@ -1,6 +1,6 @@
 #include "features/billing/data/checkout_gst_fields.h"
 
-#include "features/billing/data/gst_identification_number.h"
+#include "domain/gst_identification_number.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "features/billing/data/cart_item.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <QString>
 #include <QStringList>

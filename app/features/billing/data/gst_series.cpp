@@ -1,6 +1,6 @@
 #include "features/billing/data/gst_series.h"
 
-#include "features/billing/data/gst_financial_year.h"
+#include "domain/gst_financial_year.h"
 
 #include <QStringList>
 

@@ -21,7 +21,7 @@
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/held_cart_codec.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <QDateTime>
 #include <QString>

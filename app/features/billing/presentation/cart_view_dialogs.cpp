@@ -3,7 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
 #include <QFontInfo>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <QString>
 #include <QToolButton>

@@ -6,7 +6,7 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/settings/data/indian_region.h"
 #include "features/settings/data/payment_methods_notifier.h"

@@ -16,7 +16,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
 #include "features/billing/data/add_item_prompts.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include <QDialog>
 

@@ -10,7 +10,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_customer.h"
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 #include "features/billing/presentation/checkout_page_colors.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/quick_pay_points_offer.h"

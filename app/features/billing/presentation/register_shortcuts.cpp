@@ -1,6 +1,6 @@
 #include "features/billing/presentation/register_shortcuts.h"
 
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/item_price_tier_service.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/scan_mode_view_matching.h"
 #include "features/kitchen/presentation/billing_table_and_customer_controls.h"

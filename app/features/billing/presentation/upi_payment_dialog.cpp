@@ -3,7 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/upi_payment_link.h"
+#include "domain/upi_payment_link.h"
 #include "features/billing/presentation/checkout_page_colors.h"
 #include "features/hardware/data/qr_symbol.h"
 #include "features/inventory/presentation/modal_dialog.h"

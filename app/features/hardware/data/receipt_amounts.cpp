@@ -1,8 +1,8 @@
 #include "features/hardware/data/receipt_amounts.h"
 
 #include "core/utils/money.h"
-#include "features/billing/data/gst_identification_number.h"
-#include "features/billing/data/gst_split.h"
+#include "domain/gst_identification_number.h"
+#include "domain/gst_split.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "features/hardware/data/receipt_texts.h"
 
 #include "core/utils/currency.h"
-#include "features/billing/data/gst_identification_number.h"
-#include "features/billing/data/gst_state_codes.h"
+#include "domain/gst_identification_number.h"
+#include "domain/gst_state_codes.h"
 #include "features/hardware/data/paper_geometry.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "core/database/select_query.h"
 #include "core/utils/double_text.h"
-#include "features/billing/data/pos_validators.h"
+#include "domain/pos_validators.h"
 #include "features/inventory/data/item_order.h"
 #include "features/inventory/data/stock_ledger.h"
 #include "features/notifications/data/app_notifier.h"

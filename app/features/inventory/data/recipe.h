@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/database/generated/items_table.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include <cstdint>
 #include <optional>

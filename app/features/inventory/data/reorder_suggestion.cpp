@@ -1,6 +1,6 @@
 #include "features/inventory/data/reorder_suggestion.h"
 
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/database/generated/items_table.h"
 #include "core/database/select_query.h"
 #include "core/logging/app_log.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_cell_parsers.h"
 

@@ -1,7 +1,7 @@
 #include "features/inventory/data/stock_adjustment.h"
 
 #include "core/database/select_query.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <cmath>

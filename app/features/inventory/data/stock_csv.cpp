@@ -2,7 +2,7 @@
 
 #include "core/utils/currency.h"
 #include "core/utils/double_text.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 // also the current one, calls back; closing the picker calls nothing.
 #pragma once
 
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -9,7 +9,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/catalogue_providers.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_delete.h"

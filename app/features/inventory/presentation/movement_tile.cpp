@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/movement_tile.h"
 
 #include "core/widgets/material_icon.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_movement_type.h"
 #include "features/inventory/presentation/stock_colors.h"
 

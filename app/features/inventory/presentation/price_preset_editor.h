@@ -6,7 +6,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/item_price_preset_repository.h"
 
 #include <QComboBox>

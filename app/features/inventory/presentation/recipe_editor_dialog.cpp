@@ -7,7 +7,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/recipe_costing.h"
 #include "features/inventory/data/stock_adjustment.h"
 #include "features/inventory/presentation/item_picker_dialog.h"

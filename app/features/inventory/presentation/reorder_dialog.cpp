@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/reorder_dialog.h"
 
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/reorder_suggestion.h"
 #include "features/inventory/data/stock_adjustment.h"
 

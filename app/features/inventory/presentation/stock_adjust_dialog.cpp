@@ -2,7 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_adjustment.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/modal_dialog.h"

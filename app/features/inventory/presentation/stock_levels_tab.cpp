@@ -6,7 +6,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/data/stock_status.h"
 #include "features/inventory/presentation/stock_colors.h"

@@ -9,7 +9,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
 #include "features/billing/data/cart_item.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@
 #include "core/utils/task.h"
 #include "features/billing/data/bill_with_items.h"
 #include "features/billing/data/cart_item.h"
-#include "features/billing/data/order_type.h"
+#include "domain/order_type.h"
 #include "features/kitchen/data/dining_table.h"
 #include "features/kitchen/data/kitchen_turns.h"
 

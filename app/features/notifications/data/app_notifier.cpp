@@ -4,7 +4,7 @@
 #include "core/database/generated/app_notifications_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/database/select_query.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/gst_series.h"
 #include "features/billing/data/gst_settings.h"
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/returns/presentation/returns_screen_lines.h"

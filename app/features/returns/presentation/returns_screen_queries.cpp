@@ -1,7 +1,7 @@
 #include "features/returns/presentation/returns_screen_queries.h"
 
 #include "core/database/generated/items_table.h"
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 namespace morvado {
 

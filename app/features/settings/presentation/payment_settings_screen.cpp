@@ -10,7 +10,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/presentation/settings_tiles.h"
 

@@ -1,4 +1,4 @@
-#include "features/billing/data/sell_unit.h"
+#include "domain/sell_unit.h"
 
 #include "core/utils/double_text.h"
 

@@ -1,6 +1,6 @@
-#include "features/billing/data/gst_identification_number.h"
+#include "domain/gst_identification_number.h"
 
-#include "features/billing/data/gst_state_codes.h"
+#include "domain/gst_state_codes.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "features/billing/data/pos_validators.h"
+#include "domain/pos_validators.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "features/billing/data/gst_financial_year.h"
+#include "domain/gst_financial_year.h"
 
 namespace morvado {
 

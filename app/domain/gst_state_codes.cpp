@@ -1,4 +1,4 @@
-#include "features/billing/data/gst_state_codes.h"
+#include "domain/gst_state_codes.h"
 
 namespace morvado {
 

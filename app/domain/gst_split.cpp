@@ -1,4 +1,4 @@
-#include "features/billing/data/gst_split.h"
+#include "domain/gst_split.h"
 
 #include "core/utils/money.h"
 

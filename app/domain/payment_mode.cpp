@@ -1,4 +1,4 @@
-#include "features/billing/data/payment_mode.h"
+#include "domain/payment_mode.h"
 
 namespace morvado {
 
