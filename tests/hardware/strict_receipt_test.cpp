@@ -24,7 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
 
 struct RasterImage {
   int bytesPerRow = 0;

@@ -53,7 +53,7 @@ TEST(ReceiptColumns, WidthsShareEachLineAndAlwaysFillIt) {
   };
   for (const Case& test : cases) {
     const ReceiptColumnSettings columns = columnsShowing(test.qty, test.price, test.tax);
-    SCOPED_TRACE(testing::Message() << "qty " << test.qty << ", price " << test.price << ", tax " << test.tax);
+    SCOPED_TRACE(::testing::Message() << "qty " << test.qty << ", price " << test.price << ", tax " << test.tax);
     EXPECT_EQ(rawColumnWidths(32, columns), test.at32);
     EXPECT_EQ(rawColumnWidths(48, columns), test.at48);
     EXPECT_EQ(rawColumnWidths(64, columns), test.at64);

@@ -9,6 +9,15 @@ namespace morvado {
 
 enum class EscPosAlignment : char { left = 0, centre = 1 };
 
+inline constexpr char kEscPosEscape = 0x1B;    // ESC: starts most commands
+inline constexpr char kEscPosGroup = 0x1D;     // GS: starts the size, cut and image commands
+inline constexpr char kEscPosLineFeed = '\n';
+
+// Sizes for escPosTextSize.
+inline constexpr char kEscPosNormalSize = 0;
+inline constexpr char kEscPosDoubleWidth = 16;
+inline constexpr char kEscPosDoubleSize = 17;
+
 QByteArray escPosInit();                                  // ESC @
 QByteArray escPosAlign(EscPosAlignment alignment);        // ESC a n
 QByteArray escPosBold(bool on);                           // ESC E n

@@ -1,10 +1,11 @@
 #include "features/hardware/data/esc_pos_text.h"
 
+#include "features/hardware/data/esc_pos_commands.h"
+
 namespace morvado {
 
 namespace {
 
-constexpr char kLineFeed = '\n';
 constexpr char kReplacement = '?';
 
 char printableByte(char16_t unit) {
@@ -26,13 +27,13 @@ EscPosText& EscPosText::text(const QString& text) {
 
 EscPosText& EscPosText::line(const QString& text) {
   bytes_ += printableBytes(text);
-  bytes_ += kLineFeed;
+  bytes_ += kEscPosLineFeed;
   return *this;
 }
 
 EscPosText& EscPosText::rule(char character, int count) {
   bytes_ += QByteArray(count, character);
-  bytes_ += kLineFeed;
+  bytes_ += kEscPosLineFeed;
   return *this;
 }
 

@@ -1,5 +1,7 @@
 #include "features/hardware/data/esc_pos_text_page.h"
 
+#include "features/hardware/data/esc_pos_commands.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -13,9 +15,6 @@ namespace {
 
 constexpr int kCellHeight = 24;
 constexpr int kDefaultLineSpacing = 30;
-constexpr char kEsc = 0x1B;
-constexpr char kGs = 0x1D;
-constexpr char kLineFeed = '\n';
 
 struct Style {
   bool bold = false;
@@ -59,12 +58,12 @@ class TextPrinter {
   // Reads one character or command; gives where the next one starts.
   qsizetype step(const QByteArray& bytes, qsizetype at) {
     const char byte = bytes[at];
-    if (byte == kLineFeed) {
+    if (byte == kEscPosLineFeed) {
       endLine();
       return at + 1;
     }
-    if (byte == kEsc) return escape(bytes, at);
-    if (byte == kGs) return groupSeparator(bytes, at);
+    if (byte == kEscPosEscape) return escape(bytes, at);
+    if (byte == kEscPosGroup) return groupSeparator(bytes, at);
     if (static_cast<unsigned char>(byte) >= 0x20) addCharacter(byte);
     return at + 1;
   }

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kMargin = 2;
 constexpr double kSpaceAfterRows = 10;
-constexpr double kPrinterDpi = 203;
 constexpr double kUnbounded = 1e7;
 
 int textFlags(Qt::Alignment align, bool wraps) {
@@ -101,7 +100,7 @@ void PdfRollRows::paint(QPainter& painter) const {
   for (const auto& draw : painters_) draw(painter);
 }
 
-double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kPrinterDpi; }
+double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kReceiptPrinterDpi; }
 
 QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill) {
   QByteArray bytes;

@@ -11,8 +11,6 @@ namespace morvado {
 
 namespace {
 
-constexpr char kNormalSize = 0;
-constexpr char kDoubleSize = 17;
 // Kitchen tickets always feed this many lines before the cut.
 constexpr int kTicketFeedLines = 5;
 
@@ -49,8 +47,8 @@ QByteArray formatKot(bool autoCut, const QStringList& headerLines, const std::ve
   const int qtyWidth = charsPerLine - itemWidth;
   EscPosText out;
   out.command(escPosInit()).command(escPosAlign(EscPosAlignment::centre));
-  out.command(escPosTextSize(kDoubleSize)).command(escPosBold(true)).line(title);
-  out.command(escPosBold(false)).command(escPosTextSize(kNormalSize));
+  out.command(escPosTextSize(kEscPosDoubleSize)).command(escPosBold(true)).line(title);
+  out.command(escPosBold(false)).command(escPosTextSize(kEscPosNormalSize));
   out.line(profile.shopName.isEmpty() ? QStringLiteral("Morvado") : profile.shopName);
   out.command(escPosAlign(EscPosAlignment::left)).rule('=', charsPerLine);
   out.line(QStringLiteral("Date: ") + formatReceiptDate(printedAt) + QStringLiteral("  Time: ") +

@@ -14,7 +14,6 @@ namespace morvado {
 
 namespace {
 
-constexpr char kDoubleWidth = 16;
 
 // The pieces every part of one receipt reads.
 class RawReceiptLayout {
@@ -121,7 +120,7 @@ class RawReceiptLayout {
     }
     // Laid out for normal width and printed at double width: a printer that
     // wraps shows the label, then the amount right-aligned below it.
-    out_.command(escPosBold(true)).command(escPosTextSize(kDoubleWidth));
+    out_.command(escPosBold(true)).command(escPosTextSize(kEscPosDoubleWidth));
     totalLine(columns().totalHeader.toUpper() + QLatin1Char(':'), bill.totalAmount, QString(), true);
     out_.command(escPosTextSize(0)).command(escPosBold(false)).rule('=', charsPerLine_);
   }

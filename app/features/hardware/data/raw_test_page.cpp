@@ -9,8 +9,6 @@ namespace morvado {
 
 namespace {
 
-constexpr char kNormalSize = 0;
-constexpr char kDoubleSize = 17;
 constexpr int kTestPageFeedLines = 5;
 
 }  // namespace
@@ -19,10 +17,10 @@ QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime& pr
   const int charsPerLine = receiptCharsPerLine(paperWidthMm);
   EscPosText out;
   out.command(escPosInit()).command(escPosAlign(EscPosAlignment::centre));
-  out.command(escPosTextSize(kDoubleSize)).command(escPosBold(true));
+  out.command(escPosTextSize(kEscPosDoubleSize)).command(escPosBold(true));
   // The middle dot is Latin-1 (183) and goes out as that one byte.
   out.line(QStringLiteral("RAW MODE \u00B7 %1mm").arg(paperWidthMm));
-  out.command(escPosBold(false)).command(escPosTextSize(kNormalSize)).command(escPosFeedLines(1));
+  out.command(escPosBold(false)).command(escPosTextSize(kEscPosNormalSize)).command(escPosFeedLines(1));
   out.command(escPosAlign(EscPosAlignment::left));
   out.line(QStringLiteral("Printer connected successfully!"));
   out.line(QStringLiteral("Columns: %1").arg(charsPerLine));
