@@ -106,7 +106,7 @@ TEST(RasterEncoder, TallPagesGoAsBandsWhenAskedAndNeverBeyondOneHeader) {
   EXPECT_EQ(pieces, (std::vector<int>{65535, 70048 - 65535}));
 
   std::vector<int> exact;
-  const QByteArray encoded = encodeImageGsV0Mono(pageWithInk(8, 1300, 0, 1299), 200, true);
+  const QByteArray encoded = encodeImageGsV0Mono(pageWithInk(8, 1300, 0, 1299), 200);
   for (const RasterImage& image : parse("\x1b\x40" + encoded).images) {
     exact.push_back(image.rows);
   }

@@ -17,6 +17,8 @@ char countByte(int count) { return static_cast<char>(std::clamp(count, 0, 255));
 
 QByteArray escPosInit() { return sequence({kEsc, '@'}); }
 
+QByteArray escPosCodePage(char table) { return sequence({kEsc, 't', table}); }
+
 QByteArray escPosAlign(EscPosAlignment alignment) { return sequence({kEsc, 'a', static_cast<char>(alignment)}); }
 
 QByteArray escPosBold(bool on) { return sequence({kEsc, 'E', on ? char(1) : char(0)}); }
@@ -32,7 +34,7 @@ QByteArray escPosLineSpacing(int dots) { return sequence({kEsc, '3', countByte(d
 QByteArray buildReceiptCutSequence(int feedLines, bool autoCut) {
   if (!autoCut) return {};
   // GS V 49 is the bare partial cut and takes no count: the count would print as text.
-  return sequence({kGs, 'V', 66, countByte(feedLines)});
+  return escPosFeedLines(feedLines) + sequence({kGs, 'V', 66, 0});
 }
 
 }  // namespace morvado

@@ -79,6 +79,7 @@ class TextPrinter {
         lineSpacing_ = kDefaultLineSpacing;
         return at + 2;
       case 'a': centred_ = argument == 1; return at + 3;
+      case 't': return at + 3;
       case 'E': style_.bold = argument & 1; return at + 3;
       case '2': lineSpacing_ = kDefaultLineSpacing; return at + 2;
       case '3': lineSpacing_ = argument; return at + 3;
@@ -103,7 +104,28 @@ class TextPrinter {
       cut_ = true;
       return bytes.size();
     }
+    if (command == 'v') return rasterImage(bytes, at);
     return at + 2;
+  }
+
+  // GS v 0 m xL xH yL yH and the rows: a line drawn as a picture, as wide as its bytes.
+  qsizetype rasterImage(const QByteArray& bytes, qsizetype at) {
+    const int rowBytes = byteAt(bytes, at + 4) | (byteAt(bytes, at + 5) << 8);
+    const int rows = byteAt(bytes, at + 6) | (byteAt(bytes, at + 7) << 8);
+    const qsizetype data = at + 8;
+    QImage image(rowBytes * 8, rows, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < rowBytes * 8; ++x) {
+        if (byteAt(bytes, data + qsizetype(y) * rowBytes + x / 8) & (0x80 >> (x % 8))) image.setPixel(x, y, qRgb(0, 0, 0));
+      }
+    }
+    if (!line_.empty()) endLine();
+    placed_.push_back({0, y_, {image.width(), image.height(), [image](QPainter& painter, int x, int y) {
+                                 painter.drawImage(x, y, image);
+                               }}});
+    y_ += image.height();
+    return data + qsizetype(rowBytes) * rows;
   }
 
   // ESC * m nL nH and the columns: 24-dot modes take 3 bytes a column, 8-dot ones 1.
