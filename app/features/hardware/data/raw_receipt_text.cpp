@@ -8,6 +8,7 @@
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_columns.h"
 #include "features/hardware/data/receipt_texts.h"
+#include "features/hardware/data/text_fitting.h"
 
 #include <numeric>
 
@@ -23,8 +24,8 @@ class RawReceiptLayout {
   explicit RawReceiptLayout(const RawReceiptJob& job)
       : job_(job),
         charsPerLine_(receiptCharsPerLine(job.paperWidthMm)),
-        widths_(rawColumnWidths(charsPerLine_, job.format.columns)),
         symbol_(currencySymbolForRawPrint(job.currencySymbol)),
+        widths_(fittedWidths()),
         out_(paperMmToPixels(job.paperWidthMm), charsPerLine_) {}
 
   QByteArray build(const std::optional<QByteArray>& logo) {
@@ -100,13 +101,7 @@ class RawReceiptLayout {
     const bool narrow = job_.paperWidthMm <= 58;
     // On narrow paper the whole name gets a line of its own; the printer wraps it.
     if (narrow) out_.line(item.itemName);
-    const bool decimals = columns().showItemDecimals;
-    QStringList cells{narrow ? QString() : item.itemName};
-    if (columns().showQty) cells << formatReceiptQty(item.quantity);
-    if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
-    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
-    cells << money(item.total, decimals, false);
-    out_.row(cells, widths_);
+    out_.row(amountCells(item, narrow ? QString() : item.itemName), widths_);
     if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
       out_.line(receiptHsnLine(*item.hsnCode));
     }
@@ -137,6 +132,16 @@ class RawReceiptLayout {
     out_.command(buildReceiptCutSequence(job_.feedLines, job_.autoCut));
   }
 
+  QStringList amountCells(const BillItem& item, const QString& name) const {
+    const bool decimals = columns().showItemDecimals;
+    QStringList cells{name};
+    if (columns().showQty) cells << formatReceiptQty(item.quantity);
+    if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
+    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
+    cells << money(item.total, decimals, false);
+    return cells;
+  }
+
   QString money(double amount, bool showDecimals, bool isGrandTotal) const {
     const QString text = formatReceiptAmount(amount, showDecimals);
     return job_.symbolOnTotalOnly && !isGrandTotal ? text : symbol_ + text;
@@ -149,10 +154,27 @@ class RawReceiptLayout {
     out_.row({label, prefix + money(amount, true, isGrandTotal)}, {labelWidth, amountWidth});
   }
 
+  // The Part's shares, widened so that every amount of this bill prints whole.
+  std::vector<int> fittedWidths() const {
+    std::vector<int> widest(rawColumnWidthShares(columns()).size(), 0);
+    const auto measure = [&widest](const QStringList& texts) {
+      for (qsizetype i = 1; i < texts.size() && i < qsizetype(widest.size()); ++i) {
+        widest[std::size_t(i)] = std::max(widest[std::size_t(i)], graphemeCount(texts[i]));
+      }
+    };
+    for (const BillItem& item : job_.items) measure(amountCells(item, QString()));
+    int& total = widest.back();
+    for (const ReceiptSummaryRow& row : receiptSummaryRows(job_.bill, job_.items, columns(), job_.profile.taxId)) {
+      total = std::max(total, graphemeCount(row.prefix + money(row.amount, true, false)));
+    }
+    total = std::max(total, graphemeCount(money(job_.bill.totalAmount, true, true)));
+    return fitRawColumnWidths(rawColumnWidths(charsPerLine_, columns()), widest, charsPerLine_);
+  }
+
   const RawReceiptJob& job_;
   const int charsPerLine_;
-  const std::vector<int> widths_;
   const QString symbol_;
+  const std::vector<int> widths_;
   EscPosText out_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "features/hardware/data/paper_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -27,6 +28,16 @@ std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& 
     used += width;
   }
   widths.push_back(charsPerLine - used);
+  return widths;
+}
+
+std::vector<int> fitRawColumnWidths(std::vector<int> widths, const std::vector<int>& widestTexts, int charsPerLine) {
+  int amounts = 0;
+  for (std::size_t i = 1; i < widths.size(); ++i) {
+    if (i < widestTexts.size()) widths[i] = std::max(widths[i], widestTexts[i] + 1);
+    amounts += widths[i];
+  }
+  if (!widths.empty()) widths.front() = std::max(0, charsPerLine - amounts);
   return widths;
 }
 
