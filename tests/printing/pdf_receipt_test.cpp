@@ -51,6 +51,22 @@ TEST(PdfReceipt, PrintsTheBillsRowsInOrderOnOnePageAsWideAsTheRoll) {
   EXPECT_NEAR(pages[0].width(), 204.3, 0.5);  // 576 dots at 203 dpi, in the writer's whole points
 }
 
+// Names give way to the amounts by wrapping, and are never cut inside a letter.
+TEST(PdfReceipt, NamesPrintWholeOnEveryRoll) {
+  const QString hindi = QStringLiteral("पनीर बटर मसाला");
+  const QString tamil = QStringLiteral("மைசூர் மசாலா தோசை ஸ்பெஷல்");
+  for (const int mm : {58, 80, 104}) {
+    PdfReceiptJob job = dosaBill();
+    job.paperWidthMm = mm;
+    job.items[0].itemName = hindi;
+    job.items[1].itemName = tamil;
+    const QString text = pdfLines(receipt(job)).join(' ');
+    for (const QString& word : (hindi + ' ' + tamil).split(' ')) {
+      EXPECT_TRUE(text.contains(word)) << mm << " mm lacks " << word.toStdString() << ":\n" << text.toStdString();
+    }
+  }
+}
+
 TEST(PdfReceipt, PageWidthFollowsThePrintersDots) {
   for (const auto& [mm, width] : {std::pair{58, 136.2}, std::pair{80, 204.3}, std::pair{104, 295.09}}) {
     EXPECT_NEAR(PdfReceiptGenerator::getPageWidth(mm), width, 0.01) << mm;

@@ -20,6 +20,16 @@ QString whyWaiting(const PrintJobState& state, const std::optional<QString>& pro
 
 }  // namespace
 
+bool isPrintJobWaiting(const std::exception_ptr& failure) {
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const PrintJobWaiting&) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
 std::optional<QString> printerQueueProblem(const PrinterQueueInfo& queue) {
   if (queue.stopped || hasReason(queue.reasons, "paused")) return QStringLiteral("Printer stopped");
   if (hasReason(queue.reasons, "offline") || hasReason(queue.reasons, "connecting-to-device") ||

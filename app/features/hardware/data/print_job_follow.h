@@ -11,6 +11,7 @@
 #include "features/hardware/data/printer_queue_client.h"
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 
 namespace morvado {
@@ -29,6 +30,10 @@ class PrintJobWaiting : public std::runtime_error {
   QString queue_;
   qint64 job_;
 };
+
+// Whether a print failed only in that its job still waits in the queue: the
+// cashier is told so, not "Print failed", and should not print it again.
+bool isPrintJobWaiting(const std::exception_ptr& failure);
 
 // Returns when the job completed (or the system cannot follow jobs); a send
 // that the system refuses throws its sentence.

@@ -49,9 +49,4 @@ std::vector<double> receiptColumnWidthsPt(int paperWidthMm, const ReceiptColumnS
   return widths;
 }
 
-QString truncateReceiptItemName(const QString& name, int paperWidthMm, const ReceiptColumnSettings& columns) {
-  const int width = rawColumnWidths(receiptCharsPerLine(paperWidthMm), columns).front();
-  return name.size() > width ? name.left(width) : name;
-}
-
 }  // namespace morvado

@@ -23,7 +23,5 @@ std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& 
 std::vector<int> fitRawColumnWidths(std::vector<int> widths, const std::vector<int>& widestTexts, int charsPerLine);
 // The same widths in points of the PDF receipt's content width.
 std::vector<double> receiptColumnWidthsPt(int paperWidthMm, const ReceiptColumnSettings& columns);
-// The name cut to the item column of that paper.
-QString truncateReceiptItemName(const QString& name, int paperWidthMm, const ReceiptColumnSettings& columns);
 
 }  // namespace morvado
