@@ -40,7 +40,9 @@ class PrinterQueuePrintingTest : public ::testing::Test {
         job.bill, {}, job.format, job.items, job.footerLines, job.profile)));
   }
 
-  static constexpr std::chrono::milliseconds kFollowFor{3000};
+  // Long enough for a loaded machine's scheduler to finish a job; a job meant to wait waits kWaitFor.
+  static constexpr std::chrono::milliseconds kFollowFor{15000};
+  static constexpr std::chrono::milliseconds kWaitFor{2000};
 
   RawReceiptJob receiptJob() const {
     ShopProfile profile;
@@ -121,6 +123,7 @@ TEST_F(PrinterQueuePrintingTest, AReceiptIsPrintedOnlyOnceThePrinterTookIt) {
 // told it waits, never that it printed, and it prints once when the printer is back.
 TEST_F(PrinterQueuePrintingTest, AJobOnAStoppedQueueWaitsAndPrintsOnceWhenItIsBack) {
   ASSERT_EQ(cups.stopQueue("Counter"), QString());
+  container->read(printerServiceProvider)->setJobFollowLimit(kWaitFor);
   auto status = container->notifier(printerStatusProvider);
   ASSERT_TRUE(runTaskToCompletion(container->read(printerServiceProvider)->connectUsbPrinter("Counter")));
   status->connectUSB("Counter", "Counter");
@@ -145,6 +148,7 @@ TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
   RawPrinterListener stalled(false);
   ASSERT_EQ(cups.addRawQueue("Stalled", QStringLiteral("socket://127.0.0.1:%1").arg(stalled.port())), QString());
   auto service = container->read(printerServiceProvider);
+  service->setJobFollowLimit(kWaitFor);
   ASSERT_TRUE(runTaskToCompletion(service->connectUsbPrinter("Stalled")));
   const RawReceiptJob job = receiptJob();
   EXPECT_THROW(runTaskToCompletion(service->printReceipt(job.bill, {}, job.format, job.items, job.footerLines,

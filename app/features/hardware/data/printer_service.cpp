@@ -150,6 +150,7 @@ Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QSt
 
 Task<QByteArray> PrinterService::getDemoReceiptBytes() {
   std::shared_ptr<Preferences> preferences = preferences_;
+  std::shared_ptr<PlatformMessenger> messenger = messenger_;
   const QDateTime printedAt = clock_->now();
   co_await preferences->load();
   const bool autoCut = autoCutFromPrefs(*preferences);
@@ -157,7 +158,6 @@ Task<QByteArray> PrinterService::getDemoReceiptBytes() {
   if (!isStrictPrintMode(*preferences)) co_return getTestPrintBytes(autoCut, paperWidthMm, printedAt);
   // Strict mode tests its own path: the demo receipt's PDF, with the rupee sign
   // and letters outside Latin, rasterised as every strict receipt is.
-  std::shared_ptr<PlatformMessenger> messenger = messenger_;
   QByteArray pdf = co_await PdfReceiptGenerator::generateDemoReceipt(currencySymbolOf(*preferences), paperWidthMm,
                                                                       symbolOnTotalOnly(*preferences), printedAt);
   co_return co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), paperMmToPixels(paperWidthMm),

@@ -10,6 +10,7 @@
 #include "features/hardware/data/receipt_texts.h"
 #include "features/hardware/data/text_fitting.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace morvado {

@@ -34,7 +34,8 @@ std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& 
 std::vector<int> fitRawColumnWidths(std::vector<int> widths, const std::vector<int>& widestTexts, int charsPerLine) {
   int amounts = 0;
   for (std::size_t i = 1; i < widths.size(); ++i) {
-    if (i < widestTexts.size()) widths[i] = std::max(widths[i], widestTexts[i] + 1);
+    // A column that must grow gets a space too, so it never runs into its neighbour.
+    if (i < widestTexts.size() && widestTexts[i] > widths[i]) widths[i] = widestTexts[i] + 1;
     amounts += widths[i];
   }
   if (!widths.empty()) widths.front() = std::max(0, charsPerLine - amounts);
