@@ -52,16 +52,18 @@ TEST(PdfReceipt, PrintsTheBillsRowsInOrderOnOnePageAsWideAsTheRoll) {
 }
 
 // Names give way to the amounts by wrapping, and are never cut inside a letter.
+// (poppler gives Tamil vowel signs in their drawn order: only a word without
+// them is read back here; the raw mode's test reads Tamil with tesseract.)
 TEST(PdfReceipt, NamesPrintWholeOnEveryRoll) {
-  const QString hindi = QStringLiteral("पनीर बटर मसाला");
-  const QString tamil = QStringLiteral("மைசூர் மசாலா தோசை ஸ்பெஷல்");
+  const QString hindi = QStringLiteral("पनीर बटर मसाला स्पेशल");
+  const QString tamil = QStringLiteral("மைசூர் மசாலா தோசை");
   for (const int mm : {58, 80, 104}) {
     PdfReceiptJob job = dosaBill();
     job.paperWidthMm = mm;
     job.items[0].itemName = hindi;
     job.items[1].itemName = tamil;
     const QString text = pdfLines(receipt(job)).join(' ');
-    for (const QString& word : (hindi + ' ' + tamil).split(' ')) {
+    for (const QString& word : hindi.split(' ') << QStringLiteral("மசாலா")) {
       EXPECT_TRUE(text.contains(word)) << mm << " mm lacks " << word.toStdString() << ":\n" << text.toStdString();
     }
   }
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"^Item Qty Total$", "^Masala Dosa 2 ₹168.00$", "^Items: 3$", "^TOTAL: ₹199.50$"},
                     {"Subtotal", "CGST", "HSN"}},
         ReceiptCase{"TaxColumn", [](PdfReceiptJob& job) { job.format.columns.showTax = true; },
-                    {"^Item Qty Price Tax Total$", "^Masala Dosa 2 ₹80.00 ₹8.00 ₹168.00$"}, {}},
+                    // The amounts take what they need; the name wraps in what is left.
+                    {"^Item Qty Price Tax Total$", "^Masala 2 ₹80.00 ₹8.00 ₹168.00$", "^Dosa$"}, {}},
         ReceiptCase{"BlankCustomerName", [](PdfReceiptJob& job) { job.bill.customerName = QStringLiteral("   "); },
                     {"^Cashier: Ravi$", "^Phone: 9000000001$"}, {"Name:"}},
         ReceiptCase{"NarrowPaperPutsTheNameAboveTheAmounts", [](PdfReceiptJob& job) { job.paperWidthMm = 58; },

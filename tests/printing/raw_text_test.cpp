@@ -96,6 +96,12 @@ TEST(RawReceipt, TotalsBlockFollowsThePriceColumnAndTheTaxLine) {
       << readableBytes(receipt(job));
   job.format.columns.showPrice = false;
   job.format.columns.showTaxLine = false;
+  // The discount shows whatever the switches say, so the lines add up to the total.
+  EXPECT_TRUE(receipt(job).contains("Subtotal:                                Rs43.00\n"
+                                    "Discount:                                -Rs5.00\n" +
+                                    QByteArray(48, '=')))
+      << readableBytes(receipt(job));
+  job.bill.discountAmount = 0;
   const QByteArray bare = receipt(job);
   EXPECT_FALSE(bare.contains("Subtotal:"));
   // The rule under the items runs straight into the item count.
@@ -108,8 +114,7 @@ TEST(RawReceipt, TheLogoComesFirstAndTheCutOnlyWithAutoCut) {
   EXPECT_TRUE(formatBill(job, logo).startsWith(QByteArray("\x1b\x40\x1b\x74\x10\x1b\x61\x01") + logo + "\x1b\x32\x1b\x64\x01"));
   EXPECT_TRUE(formatBill(job, QByteArray()).startsWith("\x1b\x40\x1b\x74\x10\x1b\x61\x01\x1b\x45\x01"));
   // The set lines are fed (ESC d n), then the cut feeds to the cutter (GS V 66 0: its count is dots).
-  EXPECT_TRUE(receipt(job).endsWith("Please come again\n\x1b\x64\x05\x1d\x56\x42"));
-  EXPECT_TRUE(receipt(job).endsWith(QByteArray("\x1d\x56\x42\x00", 4)));
+  EXPECT_TRUE(receipt(job).endsWith(QByteArray("Please come again\n\x1b\x64\x05\x1d\x56\x42\x00", 25)));
   for (const int feed : {0, 1, 15}) {
     job.feedLines = feed;
     const EscPosReading printed = readEscPos(receipt(job));

@@ -69,13 +69,14 @@ TEST(ReceiptColumns, WidthsShareEachLineAndAlwaysFillIt) {
 }
 
 // A letter is a grapheme cluster: a Devanagari consonant with its vowel sign,
-// a Tamil consonant with its pulli. Cuts and padding count those.
+// a Tamil conjunct, a consonant with its pulli. Cuts and padding count those.
 TEST(ReceiptColumns, NamesAreCutBetweenLettersNeverInsideOne) {
   EXPECT_EQ(graphemeCount(QStringLiteral("मसाला")), 3);
   EXPECT_EQ(leftGraphemes(QStringLiteral("मसाला"), 2), QStringLiteral("मसा"));
-  EXPECT_EQ(graphemeCount(QStringLiteral("பொங்கல்")), 4);
-  EXPECT_EQ(leftGraphemes(QStringLiteral("பொங்கல்"), 3), QStringLiteral("பொங்க"));
-  EXPECT_EQ(padRight(QStringLiteral("பொங்கல்"), 6), QStringLiteral("பொங்கல்  "));
+  // பொ, ங்க, ல்: the final pulli stays with its letter.
+  EXPECT_EQ(graphemeCount(QStringLiteral("பொங்கல்")), 3);
+  EXPECT_EQ(leftGraphemes(QStringLiteral("பொங்கல்"), 2), QStringLiteral("பொங்க"));
+  EXPECT_EQ(padRight(QStringLiteral("பொங்கல்"), 6), QStringLiteral("பொங்கல்   "));
   EXPECT_EQ(padLeft(QStringLiteral("Paneer Butter Masala Special"), 20), QStringLiteral("Paneer Butter Masala"));
 }
 

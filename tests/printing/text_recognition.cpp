@@ -12,15 +12,24 @@ constexpr int kEnlarge = 3;
 
 QString tesseract() { return QStandardPaths::findExecutable(QStringLiteral("tesseract")); }
 
+// One thread a reading: a single line is quick, and the machine may be shared.
+QProcessEnvironment oneThread() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+  return environment;
+}
+
 }  // namespace
 
 bool textRecognitionAvailable(const QString& language) {
-  if (tesseract().isEmpty()) return false;
-  QProcess list;
-  list.start(tesseract(), {QStringLiteral("--list-langs")});
-  if (!list.waitForFinished(30000)) return false;
-  const QString languages = QString::fromUtf8(list.readAllStandardOutput() + list.readAllStandardError());
-  return languages.split(QLatin1Char('\n')).contains(language);
+  static const QStringList languages = [] {
+    if (tesseract().isEmpty()) return QStringList();
+    QProcess list;
+    list.start(tesseract(), {QStringLiteral("--list-langs")});
+    if (!list.waitForFinished(30000)) return QStringList();
+    return QString::fromUtf8(list.readAllStandardOutput() + list.readAllStandardError()).split(QLatin1Char('\n'));
+  }();
+  return languages.contains(language);
 }
 
 QString textRecognitionMissing(const QString& language) {
@@ -36,6 +45,7 @@ QString recognizeTextLine(const QImage& image, const QString& language) {
   buffer.open(QIODevice::WriteOnly);
   large.save(&buffer, "PNG");
   QProcess reader;
+  reader.setProcessEnvironment(oneThread());
   reader.start(tesseract(), {QStringLiteral("stdin"), QStringLiteral("stdout"), QStringLiteral("-l"), language,
                              QStringLiteral("--psm"), QStringLiteral("7")});
   reader.write(png);

@@ -32,14 +32,23 @@ std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& 
 }
 
 std::vector<int> fitRawColumnWidths(std::vector<int> widths, const std::vector<int>& widestTexts, int charsPerLine) {
-  int amounts = 0;
-  for (std::size_t i = 1; i < widths.size(); ++i) {
-    // A column that must grow gets a space too, so it never runs into its neighbour.
-    if (i < widestTexts.size() && widestTexts[i] > widths[i]) widths[i] = widestTexts[i] + 1;
-    amounts += widths[i];
+  const auto widest = [&](std::size_t i) { return i < widestTexts.size() ? widestTexts[i] : 0; };
+  const auto amountsWidth = [&](const std::vector<int>& candidate) {
+    return std::accumulate(candidate.begin() + 1, candidate.end(), 0);
+  };
+  if (widths.empty()) return widths;
+  // Each amount with a space before it, so no two run together; the shares' widths where they are wider.
+  std::vector<int> fitted = widths;
+  for (std::size_t i = 1; i < fitted.size(); ++i) fitted[i] = std::max(widths[i], widest(i) + 1);
+  if (amountsWidth(fitted) > charsPerLine) {
+    // Too wide for the line: each amount column only as wide as it needs, with its space, or at last without.
+    for (std::size_t i = 1; i < fitted.size(); ++i) fitted[i] = widest(i) + 1;
+    if (amountsWidth(fitted) > charsPerLine) {
+      for (std::size_t i = 1; i < fitted.size(); ++i) fitted[i] = std::max(1, widest(i));
+    }
   }
-  if (!widths.empty()) widths.front() = std::max(0, charsPerLine - amounts);
-  return widths;
+  fitted.front() = std::max(0, charsPerLine - amountsWidth(fitted));
+  return fitted;
 }
 
 std::vector<double> receiptColumnWidthsPt(int paperWidthMm, const ReceiptColumnSettings& columns) {
