@@ -77,10 +77,10 @@ QByteArray receiptAt58mm() {
   shopHeader(expected, 32);
   expected.line("Bill #: 42      05/03/2025 09:07");
   expected.line("Table: T4 | Dine-in").line("Cashier: Ravi").line("Name: Meena").line("Phone: 9000000001");
-  expected.rule('-', 32).cmd(kBoldOn).line("Item          Qty  Price   Total").cmd(kBoldOff).rule('-', 32);
-  // Narrow paper: the whole name on its own line, then the amounts under their titles.
-  expected.line("Masala Dosa").line("                2Rs80.00Rs168.00").line("  HSN: 2106");
-  expected.line("Filter Coffee").line("                1Rs30.00 Rs31.50");
+  expected.rule('-', 32).cmd(kBoldOn).line("Item        Qty   Price    Total").cmd(kBoldOff).rule('-', 32);
+  // Narrow paper: the whole name on its own line, then the amounts under their titles, a space before each.
+  expected.line("Masala Dosa").line("              2 Rs80.00 Rs168.00").line("  HSN: 2106");
+  expected.line("Filter Coffee").line("              1 Rs30.00  Rs31.50");
   expected.rule('-', 32);
   closing(expected, "Subtotal:               Rs190.00", "CGST:                     Rs4.75",
           "SGST:                     Rs4.75", "TOTAL:                  Rs199.50", 32);
