@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace morvado {
@@ -148,22 +149,29 @@ class TextPrinter {
     return data + qsizetype(columns) * bytesPerColumn;
   }
 
+  // Each character is drawn once per style and then copied: a receipt repeats few characters many times.
   void addCharacter(char byte) {
     const Style style = style_;
+    const int key = (static_cast<unsigned char>(byte) << 8) | (style.bold ? 0x80 : 0) | (style.widthScale << 3) |
+                    style.heightScale;
+    auto found = glyphs_.find(key);
+    if (found == glyphs_.end()) found = glyphs_.emplace(key, drawGlyph(byte, style)).first;
+    const QImage glyph = found->second;
+    add({glyph.width(), glyph.height(), [glyph](QPainter& painter, int x, int y) { painter.drawImage(x, y, glyph); }});
+  }
+
+  QImage drawGlyph(char byte, const Style& style) const {
+    QImage glyph(cellWidth_ * style.widthScale, kCellHeight * style.heightScale, QImage::Format_RGB32);
+    glyph.fill(Qt::white);
     QFont font = font_;
     font.setBold(style.bold);
-    const int cellWidth = cellWidth_;
-    const QString character(QChar::fromLatin1(byte));
-    add({cellWidth * style.widthScale, kCellHeight * style.heightScale,
-         [font, style, cellWidth, character](QPainter& painter, int x, int y) {
-           painter.save();
-           painter.translate(x, y);
-           painter.scale(style.widthScale, style.heightScale);
-           painter.setFont(font);
-           painter.setPen(Qt::black);
-           painter.drawText(QRect(0, 0, cellWidth, kCellHeight), Qt::AlignCenter, character);
-           painter.restore();
-         }});
+    QPainter painter(&glyph);
+    painter.scale(style.widthScale, style.heightScale);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, cellWidth_, kCellHeight), Qt::AlignCenter, QString(QChar::fromLatin1(byte)));
+    painter.end();
+    return glyph;
   }
 
   // A line that is full prints, and the rest goes on the next, as the printer does.
@@ -203,6 +211,7 @@ class TextPrinter {
   int lineWidth_ = 0;
   std::vector<Placed> placed_;
   int y_ = 0;
+  std::map<int, QImage> glyphs_;
 };
 
 }  // namespace
