@@ -1,6 +1,11 @@
-#include "support/posctl_run.h"
+#include "printing/escpos_reader.h"
 #include "printing/pdf_reading.h"
 #include "printing/printing_fixtures.h"
+#include "support/posctl_run.h"
+
+#include "core/utils/run_task.h"
+#include "features/hardware/data/pdf_raster.h"
+#include "running_engine.h"
 
 #include <QTemporaryDir>
 
@@ -59,6 +64,47 @@ TEST(PosctlPdf, LabelsSheetAndTheEanWarning) {
   EXPECT_EQ(ean.exitCode, 2);
   EXPECT_TRUE(ean.bytes.isEmpty());
   EXPECT_TRUE(ean.err.contains("Item code \"12345\" is not 12 or 13 digits")) << ean.err.toStdString();
+}
+
+// What strict mode sends is the roll PDF as the PDF plugin rasterises it, in bands, with the feed and the cut.
+TEST(PosctlPdf, EscposStrictIsTheRasterOfTheRollPdfThePrinterGets) {
+  RunningEngine engine;
+  for (const char* mm : {"58", "80"}) {
+    const PosctlRun strict = runPosctl({"escpos", fixture("receipt_bill.json"), "--strict", "--mm", mm});
+    ASSERT_EQ(strict.exitCode, 0) << strict.err.toStdString();
+    const PosctlRun pdf = runPosctl({"pdf-receipt", fixture("receipt_bill.json"), "--mm", mm});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    const int dots = QByteArray(mm) == "58" ? 384 : 576;
+    EXPECT_EQ(strict.bytes.toHex(), runTaskToCompletion(pdfToEscPosImage(engine.messenger(), pdf.bytes, dots)).toHex()) << mm;
+    const EscPosReading printed = readEscPos(strict.bytes);
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    EXPECT_TRUE(printed.lines.empty());
+    EXPECT_EQ(printed.linesFedBeforeCut, 5);
+    for (const QImage& band : printed.images) EXPECT_LE(band.height(), 512);
+  }
+}
+
+TEST(PosctlPdf, LabelsRawIsWhatTheThermalPrinterGets) {
+  const PosctlRun raw = runPosctl({"labels", fixture("label_items.json"), "--raw", "--size", "small"});
+  // The fixture holds two items; --raw, like the single label, takes one.
+  EXPECT_EQ(raw.exitCode, 2);
+  QTemporaryDir folder;
+  const QString one = folder.filePath("one.json");
+  QFile file(one);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"items": [{"name": "Masala Dosa", "code": "8901234567897", "price": 80, "count": 2}]})");
+  file.close();
+  for (const char* type : {"code128", "qr"}) {
+    const PosctlRun label = runPosctl({"labels", one, "--raw", "--type", type, "--size", "small"});
+    ASSERT_EQ(label.exitCode, 0) << label.err.toStdString();
+    const EscPosReading printed = readEscPos(label.bytes);
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    ASSERT_EQ(printed.images.size(), 2u) << "a picture per copy";
+    for (const QImage& copy : printed.images) {
+      EXPECT_EQ(copy.width(), 384);
+      EXPECT_EQ(decodeSymbols(copy), std::vector<std::string>{"8901234567897"}) << type;
+    }
+  }
 }
 
 TEST(PosctlPdf, RefusesWhatItCannotDo) {

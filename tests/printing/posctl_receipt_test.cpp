@@ -1,6 +1,7 @@
-#include "support/posctl_run.h"
+#include "printing/escpos_reader.h"
 #include "printing/expected_bytes.h"
 #include "printing/printing_fixtures.h"
+#include "support/posctl_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ QByteArray fileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const std::initializer_list<int> kInit{0x1B, 0x40};
+const std::initializer_list<int> kInit{0x1B, 0x40, 0x1B, 0x74, 16};
 const std::initializer_list<int> kCentre{0x1B, 0x61, 1};
 const std::initializer_list<int> kLeft{0x1B, 0x61, 0};
 const std::initializer_list<int> kBoldOn{0x1B, 0x45, 1};
@@ -25,7 +26,7 @@ const std::initializer_list<int> kBoldOff{0x1B, 0x45, 0};
 const std::initializer_list<int> kDoubleWidth{0x1D, 0x21, 16};
 const std::initializer_list<int> kNormalSize{0x1D, 0x21, 0};
 const std::initializer_list<int> kFeedOne{0x1B, 0x64, 1};
-const std::initializer_list<int> kCutAfterFive{0x1D, 0x56, 0x42, 5};
+const std::initializer_list<int> kCutAfterFive{0x1B, 0x64, 5, 0x1D, 0x56, 0x42, 0};
 
 // The closing part both widths share after the last "-" rule.
 void closing(ExpectedBytes& expected, const char* subtotal, const char* cgst, const char* sgst, const char* total,
@@ -62,10 +63,10 @@ QByteArray receiptAt58mm() {
   shopHeader(expected, 32);
   expected.line("Bill #: 42      05/03/2025 09:07");
   expected.line("Table: T4 | Dine-in").line("Cashier: Ravi").line("Name: Meena").line("Phone: 9000000001");
-  expected.rule('-', 32).cmd(kBoldOn).line("Item          Qty  Price   Total").cmd(kBoldOff).rule('-', 32);
-  // Narrow paper: the whole name on its own line, then the amounts under their titles.
-  expected.line("Masala Dosa").line("                2Rs80.00Rs168.00").line("  HSN: 2106");
-  expected.line("Filter Coffee").line("                1Rs30.00 Rs31.50");
+  expected.rule('-', 32).cmd(kBoldOn).line("Item        Qty   Price    Total").cmd(kBoldOff).rule('-', 32);
+  // Narrow paper: the whole name on its own line, then the amounts under their titles, a space before each.
+  expected.line("Masala Dosa").line("              2 Rs80.00 Rs168.00").line("  HSN: 2106");
+  expected.line("Filter Coffee").line("              1 Rs30.00  Rs31.50");
   expected.rule('-', 32);
   closing(expected, "Subtotal:               Rs190.00", "CGST:                     Rs4.75",
           "SGST:                     Rs4.75", "TOTAL:                  Rs199.50", 32);
@@ -95,11 +96,11 @@ TEST(PosctlEscpos, AnArchivedVoidedInvoicePrintsItsVoidMarkBuyerAndIntegratedTax
   expected.rule('-', 48);
   // The symbol only on the grand total; another state's buyer pays integrated tax.
   expected.line("Subtotal:                                1250.00").line("Discount:                                 -50.00");
-  expected.line("IGST:                                      60.00").rule('=', 48).line("Items: 1");
+  expected.line("IGST @5%:                                  60.00").rule('=', 48).line("Items: 1");
   expected.cmd(kBoldOn).cmd(kDoubleWidth).line("TOTAL:                                 Rs1260.00");
   expected.cmd(kNormalSize).cmd(kBoldOff).rule('=', 48).line("Payment: UPI");
   expected.cmd(kFeedOne).cmd(kCentre).line("Thank you for visiting!").line("Please come again");
-  expected.cmd({0x1D, 0x56, 0x42, 3});
+  expected.cmd({0x1B, 0x64, 3, 0x1D, 0x56, 0x42, 0});
 
   const PosctlRun run = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill_archived_void.json"),
                               QStringLiteral("--feed"), QStringLiteral("3")});
@@ -120,11 +121,16 @@ TEST(PosctlEscpos, WritesTheRasterReceiptOfABillAt80And58mm) {
                                 QStringLiteral("--mm"), QString::fromLatin1(test.mm)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QByteArray& bytes = run.bytes;
-    ASSERT_GT(bytes.size(), 14);
-    EXPECT_EQ(bytes.left(8).toHex(), QByteArray::fromHex("1b401d763000").toHex() + QByteArray::number(test.rowBytes, 16).rightJustified(2, '0') + "00");
-    const int rows = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-    EXPECT_EQ(bytes.size(), 10 + qsizetype(rows) * test.rowBytes + 6) << test.mm;
-    EXPECT_EQ(bytes.right(6).toHex(), QByteArray("1b321d564205"));
+    const EscPosReading printed = readEscPos(bytes);
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    EXPECT_TRUE(printed.lines.empty());
+    ASSERT_FALSE(printed.images.empty());
+    for (const QImage& band : printed.images) {
+      EXPECT_EQ(band.width(), test.rowBytes * 8);
+      EXPECT_LE(band.height(), 512);
+    }
+    EXPECT_EQ(printed.linesFedBeforeCut, 5);
+    EXPECT_EQ(bytes.right(9).toHex(), QByteArray("1b321b64051d564200"));
     EXPECT_BYTES_EQ(bytes, fileBytes(fixture(test.golden)));
   }
 }
@@ -162,10 +168,10 @@ TEST(PosctlEscpos, TheShopLogoPrintsAboveTheShopNameInTextAndRaster) {
   const PosctlRun text = runPosctl({QStringLiteral("escpos"), path});
   ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
   // Two stripes of 24 rows, 576 dots wide, then the header as without a logo.
-  const QByteArray stripes = text.bytes.mid(5, text.bytes.indexOf("\x1b\x32\x1b\x64\x01") - 5);
-  EXPECT_TRUE(text.bytes.startsWith("\x1b\x40\x1b\x61\x01\x1b\x33\x18\x1b\x2a\x21\x40\x02"));
+  const QByteArray stripes = text.bytes.mid(8, text.bytes.indexOf("\x1b\x32\x1b\x64\x01") - 8);
+  EXPECT_TRUE(text.bytes.startsWith("\x1b\x40\x1b\x74\x10\x1b\x61\x01\x1b\x33\x18\x1b\x2a\x21\x40\x02"));
   EXPECT_EQ(stripes.count("\x1b\x2a\x21\x40\x02"), 2);
-  EXPECT_BYTES_EQ(text.bytes.mid(text.bytes.indexOf("\x1b\x32\x1b\x64\x01") + 5), receiptAt80mm().mid(2));
+  EXPECT_BYTES_EQ(text.bytes.mid(text.bytes.indexOf("\x1b\x32\x1b\x64\x01") + 5), receiptAt80mm().mid(5));
 
   const PosctlRun raster = runPosctl({QStringLiteral("escpos"), path, QStringLiteral("--raster")});
   ASSERT_EQ(raster.exitCode, 0) << raster.err.toStdString();

@@ -18,6 +18,7 @@
 #include "features/customers/data/customer_repository.h"
 #include "features/hardware/data/bluetooth_printer.h"
 #include "features/hardware/data/bluetooth_state_providers.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/receipt_print_preparation.h"
@@ -83,7 +84,9 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
   }
   if (failure) {
     AppLog::w(QStringLiteral("Quick pay print failed"), failure);
-    const QString reason = QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
+    // A receipt still queued prints when the printer is back: no "failed", and not printed twice.
+    const QString reason = isPrintJobWaiting(failure) ? shownErrorText(errorText(failure))
+                                                      : QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
     if (shown(screen)) {
       co_await showBillPdfOptions(screen, *container, result.bill, result.items, reason);
     } else {

@@ -6,7 +6,6 @@ namespace morvado {
 
 namespace {
 
-
 QByteArray sequence(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), qsizetype(bytes.size())); }
 
 char countByte(int count) { return static_cast<char>(std::clamp(count, 0, 255)); }
@@ -14,6 +13,8 @@ char countByte(int count) { return static_cast<char>(std::clamp(count, 0, 255));
 }  // namespace
 
 QByteArray escPosInit() { return sequence({kEscPosEscape, '@'}); }
+
+QByteArray escPosCodePage(char table) { return sequence({kEscPosEscape, 't', table}); }
 
 QByteArray escPosAlign(EscPosAlignment alignment) { return sequence({kEscPosEscape, 'a', static_cast<char>(alignment)}); }
 
@@ -30,7 +31,7 @@ QByteArray escPosLineSpacing(int dots) { return sequence({kEscPosEscape, '3', co
 QByteArray buildReceiptCutSequence(int feedLines, bool autoCut) {
   if (!autoCut) return {};
   // GS V 49 is the bare partial cut and takes no count: the count would print as text.
-  return sequence({kEscPosGroup, 'V', 66, countByte(feedLines)});
+  return escPosFeedLines(feedLines) + sequence({kEscPosGroup, 'V', 66, 0});
 }
 
 }  // namespace morvado
