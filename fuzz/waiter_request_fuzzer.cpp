@@ -13,7 +13,7 @@
 
 namespace {
 
-void readAsTheApiDoes(const morvado::HttpRequest& request) {
+void readAsTheApiDoes(const morvado::IncomingHttpRequest& request) {
   (void)request.header("x-morvado-token");
   try {
     (void)morvado::waiterPathText(request.path);

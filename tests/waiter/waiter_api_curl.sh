@@ -77,7 +77,8 @@ check "the refusal says it waits" True "$(json "$work/body" "j.get('pending')")"
 grep -q "pending curl phone" "$work/out" || sleep 1
 echo approve >&3
 for _ in $(seq 1 100); do grep -q "approved curl phone" "$work/out" && break; sleep 0.1; done
-check "approved on the register" 200 "$(status "${auth[@]}" "$base/api/status")"
+status "${auth[@]}" "$base/api/status" >/dev/null
+check "approved on the register" True "$(json "$work/body" "j['approved']")"
 
 check "a table by its id" 200 "$(status "${auth[@]}" "$base/api/tables/T%201")"
 check "the table's name" "Table 1" "$(json "$work/body" "j['name']")"

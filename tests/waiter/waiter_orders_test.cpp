@@ -9,6 +9,8 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "core/utils/json_text.h"
+#include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_settings.h"
 #include "waiter/waiter_fixture.h"
 
@@ -115,9 +117,9 @@ TEST_F(WaiterOrders, AnOrderJoinsTheSessionAndTheKitchenGetsOnlyItsNewLines) {
   const HttpAnswer first = order("t2", Json::array({line(tea, 2, {ginger, 99}), line(coffee, 1, {}, "extra hot")}));
   ASSERT_EQ(first.status, 200) << first.body.toStdString();
   EXPECT_EQ(jsonText(first.json()).toStdString(),
-            R"({"ok":true,"kot":"printed","table":{"id":"t2","name":"Table 2","occupied":true,"itemCount":3.0,)"
-            R"("total":92.0,"lines":[{"name":"Tea (+Ginger)","qty":2.0,"total":50.0},)"
-            R"({"name":"Coffee","qty":1.0,"total":42.0}]}})");
+            R"x({"ok":true,"kot":"printed","table":{"id":"t2","name":"Table 2","occupied":true,"itemCount":3.0,)x"
+            R"x("total":92.0,"lines":[{"name":"Tea (+Ginger)","qty":2.0,"total":50.0},)x"
+            R"x({"name":"Coffee","qty":1.0,"total":42.0}]}})x");
   EXPECT_EQ(sessionLines(QStringLiteral("t2")), QStringList({"Tea (+Ginger) 2 @25", "Coffee 1 @40"}))
       << "the note is for the kitchen, not the bill";
   ASSERT_EQ(tickets().size(), 1u);
@@ -195,7 +197,7 @@ TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot)
   EXPECT_EQ(notices[0].title, QStringLiteral("KOT not printed: Table 1"));
   EXPECT_EQ(notices[0].body, QStringLiteral("Ravi's phone sent 1 item(s). Choose the kitchen printer first"));
   EXPECT_EQ(notices[0].route, QStringLiteral("/billing"));
-  EXPECT_TRUE(notices[0].dedupeKey.startsWith(QStringLiteral("waiter-kot:")));
+  EXPECT_TRUE(notices[0].dedupeKey.value_or(QString()).startsWith(QStringLiteral("waiter-kot:")));
   ASSERT_EQ(state().recent.size(), 1u);
   EXPECT_EQ(state().recent[0].kot, KotOutcome::failed);
 }

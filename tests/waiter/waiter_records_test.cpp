@@ -80,9 +80,9 @@ TEST(WaiterRecords, KotOutcomeNamesAreExact) {
 }
 
 TEST(WaiterRecords, TheLineEstimateClampsTheDiscountAndAddsTaxOnce) {
-  const WaiterMenuItem byAmount{.discAmt = 30, .tax = 5};
+  const WaiterMenuItem byAmount{.tax = 5, .discAmt = 30};
   EXPECT_DOUBLE_EQ(byAmount.lineTotal(100, 2), 147.0);
-  const WaiterMenuItem overDiscounted{.discPct = 150, .tax = 5};
+  const WaiterMenuItem overDiscounted{.tax = 5, .discPct = 150};
   EXPECT_DOUBLE_EQ(overDiscounted.lineTotal(100, 2), 0.0);
   const WaiterMenuItem inclusive{.tax = 5, .taxIncl = true, .discPct = 10};
   EXPECT_DOUBLE_EQ(inclusive.lineTotal(100, 2), 180.0);

@@ -10,7 +10,7 @@ struct HttpRequestParser::State {
   http_parser parser{};
   http_parser_settings settings{};
   qsizetype bodyLimit = 0;
-  HttpRequest request;
+  IncomingHttpRequest request;
   QByteArray field;
   bool readingValue = false;
   bool ready = false;  // a request waits to be taken
@@ -28,7 +28,7 @@ struct HttpRequestParser::Callbacks {
 
   static int onMessageBegin(http_parser* parser) {
     State& state = of(parser);
-    state.request = HttpRequest{};
+    state.request = IncomingHttpRequest{};
     state.field.clear();
     state.readingValue = false;
     return 0;
@@ -59,7 +59,7 @@ struct HttpRequestParser::Callbacks {
   static int onHeadersComplete(http_parser* parser) {
     State& state = of(parser);
     finishHeader(state);
-    HttpRequest& request = state.request;
+    IncomingHttpRequest& request = state.request;
     request.method = http_method_str(static_cast<http_method>(parser->method));
     const qsizetype query = request.target.indexOf('?');
     request.path = query < 0 ? request.target : request.target.left(query);
@@ -75,7 +75,7 @@ struct HttpRequestParser::Callbacks {
 
   static int onBody(http_parser* parser, const char* at, size_t length) {
     State& state = of(parser);
-    HttpRequest& request = state.request;
+    IncomingHttpRequest& request = state.request;
     if (request.body.size() + static_cast<qsizetype>(length) > state.bodyLimit) {
       request.body.clear();
       request.bodyTooLarge = true;
@@ -95,7 +95,7 @@ struct HttpRequestParser::Callbacks {
   }
 };
 
-QByteArray HttpRequest::header(const QByteArray& name) const {
+QByteArray IncomingHttpRequest::header(const QByteArray& name) const {
   for (const auto& [key, value] : headers) {
     if (key == name) return value;
   }
@@ -144,9 +144,9 @@ HttpRequestParser::Status HttpRequestParser::parse(QByteArray& buffer) {
   return Status::needMore;
 }
 
-HttpRequest HttpRequestParser::takeRequest() {
+IncomingHttpRequest HttpRequestParser::takeRequest() {
   state_->ready = false;
-  return std::exchange(state_->request, HttpRequest{});
+  return std::exchange(state_->request, IncomingHttpRequest{});
 }
 
 }  // namespace morvado

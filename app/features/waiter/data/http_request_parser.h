@@ -19,7 +19,7 @@
 
 namespace morvado {
 
-struct HttpRequest {
+struct IncomingHttpRequest {
   QByteArray method;  // as sent, upper case for every known method
   QByteArray target;  // path and query as sent
   QByteArray path;    // the target up to its "?"
@@ -46,7 +46,7 @@ class HttpRequestParser {
   // whole request (or the head of a too large one) is there; nothing more is
   // read until it is taken. `malformed` for a stream that is not HTTP.
   Status parse(QByteArray& buffer);
-  HttpRequest takeRequest();
+  IncomingHttpRequest takeRequest();
   // A too large body is left in the stream: nothing after it can be read.
   bool canContinue() const { return !stopped_; }
 

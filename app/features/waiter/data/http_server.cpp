@@ -88,7 +88,7 @@ class HttpServer::Connection : public QObject {
         send(HttpReply{.status = 400, .contentType = "text/plain; charset=utf-8", .body = "Bad request."}, false, true);
         return;
       case HttpRequestParser::Status::request: {
-        HttpRequest request = parser_.takeRequest();
+        IncomingHttpRequest request = parser_.takeRequest();
         request.remoteAddress = remoteAddress_;
         busy_ = true;
         spawn(serve(QPointer<Connection>(this), handler_, std::move(request)));
@@ -97,7 +97,7 @@ class HttpServer::Connection : public QObject {
     }
   }
 
-  static Task<void> serve(QPointer<Connection> self, std::shared_ptr<Handler> handler, HttpRequest request) {
+  static Task<void> serve(QPointer<Connection> self, std::shared_ptr<Handler> handler, IncomingHttpRequest request) {
     const bool headOnly = request.method == "HEAD";
     const bool keepAlive = request.keepAlive;
     HttpReply reply{.status = 500, .contentType = "text/plain; charset=utf-8", .body = "Internal error."};

@@ -3,7 +3,7 @@
 // at a time, to the handler coroutine; keep-alive and pipelining are kept, a
 // malformed stream gets 400 and is closed, a body over the cap is never read.
 //
-//   HttpServer server([](HttpRequest request) { return answer(std::move(request)); }, clock, 262144);
+//   HttpServer server([](IncomingHttpRequest request) { return answer(std::move(request)); }, clock, 262144);
 //   if (!server.listen(QHostAddress::AnyIPv4, 8737)) AppLog::w(server.errorString());
 //
 // Connections idle for a minute are closed, so phones that left the Wi-Fi
@@ -41,7 +41,7 @@ class HttpServer : public QObject {
   Q_OBJECT
 
  public:
-  using Handler = std::function<Task<HttpReply>(HttpRequest)>;
+  using Handler = std::function<Task<HttpReply>(IncomingHttpRequest)>;
 
   HttpServer(Handler handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit, QObject* parent = nullptr);
   ~HttpServer() override;

@@ -55,10 +55,10 @@ QString newToken() {
   return QString::fromLatin1(bytes.toHex());
 }
 
-qint64 nowMillis(const WaiterServerNotifier& server) { return server.container().read(clockProvider)->nowMillis(); }
+qint64 clockMillis(const WaiterServerNotifier& server) { return server.container().read(clockProvider)->nowMillis(); }
 
 // The device whose digest matches the token; every stored digest is compared in full.
-std::optional<WaiterDevice> authorize(WaiterServerNotifier& server, const HttpRequest& request) {
+std::optional<WaiterDevice> authorize(WaiterServerNotifier& server, const IncomingHttpRequest& request) {
   const QByteArray token = request.header(kTokenHeader);
   if (token.isEmpty()) return std::nullopt;
   const QByteArray digest = waiterTokenHash(QString::fromUtf8(token)).toLatin1();
@@ -79,17 +79,17 @@ std::optional<WaiterDevice> authorize(WaiterServerNotifier& server, const HttpRe
   return std::nullopt;
 }
 
-Task<HttpReply> pair(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request) {
+Task<HttpReply> pairDevice(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
   WaiterApi& api = server->api();
   const QString address = QString::fromUtf8(request.remoteAddress);
-  if (api.pairingFailures.countWithin(address, nowMillis(*server)) >= WaiterApi::kAttemptsAllowed) {
+  if (api.pairingFailures.countWithin(address, clockMillis(*server)) >= WaiterApi::kAttemptsAllowed) {
     co_return errorReply(429, QStringLiteral("Too many wrong codes. Wait 5 minutes."));
   }
   const Json body = waiterRequestBody(request);
   const QString code = waiterRequestText(body, "code").trimmed();
   const QString expected = server->state().pairingCode;
   if (expected.isEmpty() || !equalInConstantTime(code.toUtf8(), expected.toUtf8())) {
-    api.pairingFailures.record(address, nowMillis(*server));
+    api.pairingFailures.record(address, clockMillis(*server));
     co_return errorReply(403, QStringLiteral("Wrong pairing code."));
   }
   api.pairingFailures.forget(address);
@@ -110,13 +110,13 @@ Task<HttpReply> pair(std::shared_ptr<WaiterServerNotifier> server, HttpRequest r
   co_return jsonReply(200, reply);
 }
 
-Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, HttpRequest request) {
+Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, IncomingHttpRequest request) {
   const Json body = waiterRequestBody(request);
   QString name;
   if (server->container().read(staffLoginEnabledProvider)) {
     WaiterApi& api = server->api();
     const QString address = QString::fromUtf8(request.remoteAddress);
-    const qint64 now = nowMillis(*server);
+    const qint64 now = clockMillis(*server);
     if (api.signInFailuresByDevice.countWithin(device.tokenHash, now) >= WaiterApi::kAttemptsAllowed ||
         api.signInFailuresByAddress.countWithin(address, now) >= WaiterApi::kAttemptsAllowed) {
       co_return errorReply(429, QStringLiteral("Too many wrong PINs. Wait 5 minutes."));
@@ -146,7 +146,7 @@ Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevic
   co_return jsonReply(200, Json{{"waiter", name.toStdString()}});
 }
 
-Task<HttpReply> menu(std::shared_ptr<WaiterServerNotifier> server) {
+Task<HttpReply> menuReply(std::shared_ptr<WaiterServerNotifier> server) {
   Task<Json> reading = server->container().read(waiterOrderServiceProvider)->menu();
   const Json entries = co_await std::move(reading);
   if (!server->mounted()) throw ServerReleased();
@@ -156,7 +156,7 @@ Task<HttpReply> menu(std::shared_ptr<WaiterServerNotifier> server) {
   co_return jsonReply(200, reply);
 }
 
-Task<HttpReply> tables(std::shared_ptr<WaiterServerNotifier> server) {
+Task<HttpReply> tablesReply(std::shared_ptr<WaiterServerNotifier> server) {
   Task<std::vector<WaiterTable>> reading = server->container().read(waiterOrderServiceProvider)->tables();
   const std::vector<WaiterTable> snapshots = co_await std::move(reading);
   Json list = Json::array();
@@ -164,7 +164,7 @@ Task<HttpReply> tables(std::shared_ptr<WaiterServerNotifier> server) {
   co_return jsonReply(200, Json{{"tables", std::move(list)}});
 }
 
-Task<HttpReply> table(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request) {
+Task<HttpReply> tableReply(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
   const QString tableId = waiterPathText(request.path.mid(kTablePrefix.size()));
   Task<WaiterTable> reading = server->container().read(waiterOrderServiceProvider)->table(tableId);
   const WaiterTable snapshot = co_await std::move(reading);
@@ -179,7 +179,7 @@ struct PlacedReply {
   std::optional<WaiterOrderResult> result;
 };
 
-Task<PlacedReply> placeOrder(std::shared_ptr<WaiterServerNotifier> server, std::vector<WaiterOrderLine> lines,
+Task<PlacedReply> placeWithReply(std::shared_ptr<WaiterServerNotifier> server, std::vector<WaiterOrderLine> lines,
                              QString tableId, QString waiter) {
   PlacedReply placed;
   std::exception_ptr failure;
@@ -209,7 +209,7 @@ Task<PlacedReply> placeOrder(std::shared_ptr<WaiterServerNotifier> server, std::
   co_return placed;
 }
 
-Task<HttpReply> order(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, HttpRequest request) {
+Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, IncomingHttpRequest request) {
   OrderReplyCache& replies = server->api().orderReplies;
   const Json body = waiterRequestBody(request);
   const QString orderId = waiterRequestText(body, "orderId");
@@ -224,7 +224,7 @@ Task<HttpReply> order(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice
   for (const WaiterOrderLine& line : lines) itemCount += line.qty;
 
   if (!orderId.isEmpty()) replies.begin(orderId);
-  Task<PlacedReply> placing = placeOrder(server, std::move(lines), tableId, waiter);
+  Task<PlacedReply> placing = placeWithReply(server, std::move(lines), tableId, waiter);
   const PlacedReply placed = co_await std::move(placing);
   if (!orderId.isEmpty()) replies.finish(orderId, placed.reply, placed.keep);
   if (placed.result) {
@@ -238,7 +238,7 @@ Task<HttpReply> order(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice
   co_return placed.reply;
 }
 
-Task<HttpReply> kitchenTickets(std::shared_ptr<WaiterServerNotifier> server) {
+Task<HttpReply> kitchenTicketsReply(std::shared_ptr<WaiterServerNotifier> server) {
   ProviderContainer& container = server->container();
   Task<std::vector<KitchenTicket>> reading =
       openKitchenTickets(container.read(appDatabaseProvider), container.read(clockProvider)->now());
@@ -249,7 +249,7 @@ Task<HttpReply> kitchenTickets(std::shared_ptr<WaiterServerNotifier> server) {
   co_return jsonReply(200, Json{{"shop", server->shopName().toStdString()}, {"tickets", std::move(list)}});
 }
 
-Task<HttpReply> kitchenStatus(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request) {
+Task<HttpReply> kitchenStatusReply(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
   const Json body = waiterRequestBody(request);
   const std::optional<std::int64_t> id = readInteger(body, "id");  // another kind than a number: 500
   const std::optional<KitchenStatus> status = kitchenStatusNamed(waiterRequestText(body, "status"));
@@ -259,7 +259,7 @@ Task<HttpReply> kitchenStatus(std::shared_ptr<WaiterServerNotifier> server, Http
   co_return jsonReply(200, Json{{"ok", true}});
 }
 
-Task<HttpReply> route(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request) {
+Task<HttpReply> routeRequest(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
   const QByteArray& method = request.method;
   const QByteArray& path = request.path;
   const bool get = method == "GET";
@@ -269,7 +269,7 @@ Task<HttpReply> route(std::shared_ptr<WaiterServerNotifier> server, HttpRequest 
   if (get && (path == "/kitchen" || path == "/kitchen/")) co_return documentReply(kitchenPageHtml(), "text/html; charset=utf-8");
   if (get && path == "/manifest.webmanifest") co_return documentReply(waiterWebManifest(), "application/manifest+json");
   if (get && path == "/api/info") co_return jsonReply(200, server->info());
-  if (method == "POST" && path == "/api/pair") co_return co_await pair(server, std::move(request));
+  if (method == "POST" && path == "/api/pair") co_return co_await pairDevice(server, std::move(request));
 
   const std::optional<WaiterDevice> device = authorize(*server, request);
   if (!device) co_return errorReply(401, QStringLiteral("This phone is not paired. Pair it again."));
@@ -281,22 +281,22 @@ Task<HttpReply> route(std::shared_ptr<WaiterServerNotifier> server, HttpRequest 
     co_return jsonReply(403, Json{{"error", "Waiting for the counter to accept this phone."}, {"pending", true}});
   }
   if (method == "POST" && path == "/api/login") co_return co_await signIn(server, *device, std::move(request));
-  if (get && path == "/api/menu") co_return co_await menu(server);
-  if (get && path == "/api/tables") co_return co_await tables(server);
-  if (get && path.startsWith(kTablePrefix)) co_return co_await table(server, std::move(request));
-  if (method == "POST" && path == "/api/orders") co_return co_await order(server, *device, std::move(request));
-  if (get && path == "/api/kitchen") co_return co_await kitchenTickets(server);
-  if (method == "POST" && path == "/api/kitchen/status") co_return co_await kitchenStatus(server, std::move(request));
+  if (get && path == "/api/menu") co_return co_await menuReply(server);
+  if (get && path == "/api/tables") co_return co_await tablesReply(server);
+  if (get && path.startsWith(kTablePrefix)) co_return co_await tableReply(server, std::move(request));
+  if (method == "POST" && path == "/api/orders") co_return co_await orderReply(server, *device, std::move(request));
+  if (get && path == "/api/kitchen") co_return co_await kitchenTicketsReply(server);
+  if (method == "POST" && path == "/api/kitchen/status") co_return co_await kitchenStatusReply(server, std::move(request));
   co_return errorReply(404, QStringLiteral("Not found"));
 }
 
 }  // namespace
 
-Task<HttpReply> answerWaiterRequest(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request) {
+Task<HttpReply> answerWaiterRequest(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
   if (!server || !server->mounted()) co_return unexpectedReply();
   std::exception_ptr failure;
   try {
-    Task<HttpReply> answering = route(server, std::move(request));
+    Task<HttpReply> answering = routeRequest(server, std::move(request));
     co_return co_await std::move(answering);
   } catch (const WaiterOrderException& refused) {
     co_return errorReply(refused.status(), refused.message());

@@ -34,6 +34,6 @@ class WaiterApi {
 };
 
 // The reply to one request; none of the server (it was released) is 500.
-Task<HttpReply> answerWaiterRequest(std::shared_ptr<WaiterServerNotifier> server, HttpRequest request);
+Task<HttpReply> answerWaiterRequest(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request);
 
 }  // namespace morvado

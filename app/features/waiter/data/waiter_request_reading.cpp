@@ -22,7 +22,7 @@ QString utf8Text(const QByteArray& bytes, const char* what) {
 
 }  // namespace
 
-Json waiterRequestBody(const HttpRequest& request) {
+Json waiterRequestBody(const IncomingHttpRequest& request) {
   if (request.bodyTooLarge) throw WaiterOrderException(QStringLiteral("Request too large."), 413);
   if (utf8Text(request.body, "The request body is not UTF-8").isEmpty()) return Json::object();
   Json json = Json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);

@@ -17,7 +17,7 @@
 namespace morvado {
 
 // An empty body is an empty object.
-nlohmann::ordered_json waiterRequestBody(const HttpRequest& request);
+nlohmann::ordered_json waiterRequestBody(const IncomingHttpRequest& request);
 // The entry as text: a number by its decimal text; missing or null is empty.
 QString waiterRequestText(const nlohmann::ordered_json& body, const char* key);
 // "lines" as order lines; missing or null is none, anything else malformed is "Bad order.".

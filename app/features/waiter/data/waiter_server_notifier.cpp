@@ -116,7 +116,7 @@ Task<void> WaiterServerNotifier::startListening(std::shared_ptr<WaiterServerNoti
 
   std::weak_ptr<WaiterServerNotifier> weak = self;
   auto server = std::make_unique<HttpServer>(
-      [weak](HttpRequest request) { return answerWaiterRequest(weak.lock(), std::move(request)); },
+      [weak](IncomingHttpRequest request) { return answerWaiterRequest(weak.lock(), std::move(request)); },
       self->container_.read(clockProvider), kBodyLimit);
   if (!server->listen(self->binding_.address, self->binding_.httpPort)) {
     AppLog::w(QStringLiteral("Waiter server bind failed"), server->errorString());

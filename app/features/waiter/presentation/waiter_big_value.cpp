@@ -26,7 +26,6 @@ WaiterBigValue::WaiterBigValue(const QString& label, bool spaced, QWidget* paren
   font.setPixelSize(28);
   font.setWeight(QFont::ExtraBold);
   font.setLetterSpacing(QFont::AbsoluteSpacing, spaced ? 4 : 0);
-  font.setFeature(QFont::Tag("tnum"), 1);
   value_->setFont(font);
   row->addWidget(value_, 1);
   copy_ = new QToolButton(this);

@@ -29,7 +29,7 @@ const ShotRegistration kWaiterDevicesShot{"waiter-devices", [](ProviderContainer
   return new WaiterDevicesScreen(container);
 }};
 
-Task<void> allowDevice(QPointer<WaiterDevicesScreen> screen, ProviderContainer* container, QString tokenHash) {
+Task<void> allowFromScreen(QPointer<WaiterDevicesScreen> screen, ProviderContainer* container, QString tokenHash) {
   const bool approved = co_await managerApprovesWithPin(screen.data(), container);
   if (!approved || !screen) co_return;
   co_await container->notifier(waiterServerProvider)->approve(tokenHash);
@@ -71,7 +71,7 @@ WaiterDevicesScreen::WaiterDevicesScreen(ProviderContainer& container, QWidget* 
   connect(view_, &WaiterDevicesView::removePressed, this,
           [server](const QString& tokenHash) { spawn(server()->revoke(tokenHash)); });
   connect(view_, &WaiterDevicesView::allowPressed, this, [this](const QString& tokenHash) {
-    spawn(allowDevice(QPointer(this), &container_, tokenHash));
+    spawn(allowFromScreen(QPointer(this), &container_, tokenHash));
   });
   connect(view_, &WaiterDevicesView::turnOnTablesPressed, this,
           [this] { spawn(container_.notifier(tableManagementEnabledProvider)->setEnabled(true)); });
