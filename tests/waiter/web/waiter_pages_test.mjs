@@ -151,15 +151,15 @@ try {
     const ticket = board.locator(".ticket", { hasText: "Table 2" });
     await ticket.waitFor({ timeout: 15000 });
     assert.match(await ticket.locator(".head").textContent(), /#1$/);
-    assert.match(await board.locator("#chips").textContent(), /New \(1\)/);
+    await board.locator("#chips", { hasText: "New (1)" }).waitFor({ timeout: 15000 });
     await board.screenshot({ path: join(shots, "kitchen_board.png"), fullPage: false });
   });
 
   await step("starting the ticket moves it to preparing", async () => {
     const ticket = board.locator(".ticket", { hasText: "Table 2" });
-    await ticket.getByRole("button", { name: "Start" }).click();
-    await ticket.getByRole("button", { name: "Ready" }).waitFor({ timeout: 15000 });
-    assert.match(await board.locator("#chips").textContent(), /Preparing \(1\)/);
+    await ticket.getByRole("button", { name: "Start", exact: true }).click();
+    await ticket.getByRole("button", { name: "Ready", exact: true }).waitFor({ timeout: 15000 });
+    await board.locator("#chips", { hasText: "Preparing (1)" }).waitFor({ timeout: 15000 });
     await board.screenshot({ path: join(shots, "kitchen_preparing.png"), fullPage: false });
   });
 } catch (error) {

@@ -120,10 +120,10 @@ struct WaiterOrderResult {
   static WaiterOrderResult fromJson(const nlohmann::ordered_json& json);
 };
 
-// A refusal on the register's request path: answered with `status` and {"error": message}.
-class WaiterOrderException : public std::runtime_error {
+// A sentence for the other side and the HTTP status that goes with it.
+class WaiterStatusError : public std::runtime_error {
  public:
-  WaiterOrderException(const QString& message, int status)
+  WaiterStatusError(const QString& message, int status)
       : std::runtime_error(message.toStdString()), message_(message), status_(status) {}
   const QString& message() const { return message_; }
   int status() const { return status_; }
@@ -133,17 +133,16 @@ class WaiterOrderException : public std::runtime_error {
   int status_;
 };
 
-// A failure the phone shows as it is; status 0 when the register could not be reached.
-class WaiterApiException : public std::runtime_error {
+// A refusal on the register's request path: answered with `status` and {"error": message}.
+class WaiterOrderException : public WaiterStatusError {
  public:
-  WaiterApiException(const QString& message, int status)
-      : std::runtime_error(message.toStdString()), message_(message), status_(status) {}
-  const QString& message() const { return message_; }
-  int status() const { return status_; }
+  using WaiterStatusError::WaiterStatusError;
+};
 
- private:
-  QString message_;
-  int status_;
+// A failure the phone shows as it is; status 0 when the register could not be reached.
+class WaiterApiException : public WaiterStatusError {
+ public:
+  using WaiterStatusError::WaiterStatusError;
 };
 
 }  // namespace morvado

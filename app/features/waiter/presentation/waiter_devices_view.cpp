@@ -90,6 +90,27 @@ Card* titledCard(QVBoxLayout** column, QWidget* parent) {
   return card;
 }
 
+// One row of a list: a coloured icon, then a column of texts; buttons go after it on `line`.
+struct IconRow {
+  QWidget* row;
+  QHBoxLayout* line;
+  QVBoxLayout* words;
+};
+
+IconRow iconRow(const QString& icon, int size, const QColor& colour, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 4, 0, 4);
+  line->setSpacing(10);
+  auto* glyph = new MaterialIcon(icon, size, IconStyle::outlined, row);
+  glyph->setColor(colour);
+  line->addWidget(glyph, 0, Qt::AlignVCenter);
+  auto* words = new QVBoxLayout;
+  words->setSpacing(0);
+  line->addLayout(words, 1);
+  return {row, line, words};
+}
+
 QCheckBox* switchRow(QVBoxLayout* column, const QString& title, const QString& text, QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->setSpacing(12);
@@ -288,21 +309,12 @@ void WaiterDevicesView::showApprovals(const WaiterDevicesInputs& inputs) {
   for (const WaiterDevice& device : inputs.server.devices) {
     if (device.approved) continue;
     any = true;
-    auto* row = new QWidget(approval_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->setSpacing(10);
-    auto* icon = new MaterialIcon(QStringLiteral("hourglass_top"), 22, IconStyle::outlined, row);
-    icon->setColor(kOrange);
-    line->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
+    const auto [row, line, words] = iconRow(QStringLiteral("hourglass_top"), 22, kOrange, approval_);
     words->addWidget(textLabel(device.name, TextStyle::bodyLarge, row));
     QStringList details;
     if (device.ip) details << *device.ip;
     details << QStringLiteral("asked ") + waiterClockTime(device.pairedAt);
     words->addWidget(textLabel(details.join(QStringLiteral(" · ")), TextStyle::bodySmall, row));
-    line->addLayout(words, 1);
     QPushButton* deny = redTextButton(QStringLiteral("Deny"), row);
     auto* allow = new QPushButton(QStringLiteral("Allow"), row);
     setButtonKind(allow, ButtonKind::filled);
@@ -323,15 +335,8 @@ void WaiterDevicesView::showPaired(const WaiterDevicesInputs& inputs) {
     if (!device.approved) continue;
     ++count;
     const bool online = device.lastSeen && device.lastSeen->msecsTo(inputs.now) < kOnlineMillis;
-    auto* row = new QWidget(paired_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->setSpacing(10);
-    auto* icon = new MaterialIcon(QStringLiteral("smartphone"), 22, IconStyle::outlined, row);
-    icon->setColor(online ? kGreen : palette().color(QPalette::PlaceholderText));
-    line->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
+    const auto [row, line, words] = iconRow(QStringLiteral("smartphone"), 22,
+                                            online ? kGreen : palette().color(QPalette::PlaceholderText), paired_);
     words->addWidget(textLabel(device.waiter ? *device.waiter + QStringLiteral(" · ") + device.name : device.name,
                                TextStyle::bodyLarge, row));
     const QString seen = online          ? QStringLiteral("Online")
@@ -340,7 +345,6 @@ void WaiterDevicesView::showPaired(const WaiterDevicesInputs& inputs) {
                                                                                              QStringLiteral("d MMM"));
     words->addWidget(online ? colouredLabel(seen, TextStyle::bodySmall, kGreen, row)
                             : textLabel(seen, TextStyle::bodySmall, row));
-    line->addLayout(words, 1);
     QPushButton* remove = redTextButton(QStringLiteral("Remove"), row);
     line->addWidget(remove, 0, Qt::AlignVCenter);
     const QString tokenHash = device.tokenHash;
@@ -355,16 +359,8 @@ void WaiterDevicesView::showRecent(const WaiterDevicesInputs& inputs) {
   clearRows(recentRows_);
   for (const WaiterOrderEvent& event : inputs.server.recent) {
     const bool failed = event.kot == KotOutcome::failed;
-    auto* row = new QWidget(recent_);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
-    line->setSpacing(10);
-    auto* icon = new MaterialIcon(failed ? QStringLiteral("print_disabled") : QStringLiteral("receipt_long"), 20,
-                                  IconStyle::outlined, row);
-    icon->setColor(failed ? kRed : kGreen);
-    line->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* words = new QVBoxLayout;
-    words->setSpacing(0);
+    const auto [row, line, words] = iconRow(failed ? QStringLiteral("print_disabled") : QStringLiteral("receipt_long"),
+                                            20, failed ? kRed : kGreen, recent_);
     words->addWidget(textLabel(QStringLiteral("%1 · %2 items · %3")
                                    .arg(event.table, waiterItemCountText(event.itemCount), event.waiter),
                                TextStyle::bodyMedium, row));
@@ -372,7 +368,6 @@ void WaiterDevicesView::showRecent(const WaiterDevicesInputs& inputs) {
       words->addWidget(colouredLabel(QStringLiteral("KOT not printed: ") + event.kotError.value_or(QString()),
                                      TextStyle::bodySmall, kRed, row));
     }
-    line->addLayout(words, 1);
     line->addWidget(textLabel(waiterClockTime(event.time), TextStyle::bodySmall, row), 0, Qt::AlignVCenter);
     recentRows_->addWidget(row);
   }
