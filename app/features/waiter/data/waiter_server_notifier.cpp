@@ -67,11 +67,12 @@ bool storedSwitch(const Preferences& preferences) {
 
 QString newWaiterPairingCode() { return QString::number(QRandomGenerator::system()->bounded(900000) + 100000); }
 
-WaiterServerNotifier::WaiterServerNotifier(ProviderContainer& container, WaiterServerBinding binding)
+WaiterServerNotifier::WaiterServerNotifier(ProviderContainer& container, std::shared_ptr<Preferences> preferences,
+                                           WaiterServerBinding binding)
     : StateNotifier<WaiterServerState>(WaiterServerState{}),
       container_(container),
       binding_(std::move(binding)),
-      preferences_(container.read(preferencesProvider)),
+      preferences_(std::move(preferences)),
       api_(std::make_unique<WaiterApi>()) {
   spawn(load(this, lifetimeWatch(), ready_));
 }
@@ -80,9 +81,13 @@ WaiterServerNotifier::~WaiterServerNotifier() { closeSockets(); }
 
 Task<void> WaiterServerNotifier::load(WaiterServerNotifier* self, LifetimeWatch alive, Completer<void> done) {
   std::shared_ptr<Preferences> preferences = self->preferences_;
-  const QDateTime now = self->container_.read(clockProvider)->now();
   try {
     co_await preferences->load();
+    if (!alive.alive()) {
+      done.complete();
+      co_return;
+    }
+    const QDateTime now = self->container_.read(clockProvider)->now();
     std::optional<QString> code = storedText(*preferences, kPairingCodeKey);
     if (!code || code->size() != 6) {
       code = newWaiterPairingCode();

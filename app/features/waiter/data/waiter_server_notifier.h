@@ -57,7 +57,8 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   // The discovery question a phone sends; the answer is the info record.
   static constexpr const char* kDiscoveryQuestion = "TPUQZSE_EKWQZK_XVQYCJNO";
 
-  WaiterServerNotifier(ProviderContainer& container, WaiterServerBinding binding);
+  WaiterServerNotifier(ProviderContainer& container, std::shared_ptr<Preferences> preferences,
+                       WaiterServerBinding binding);
   ~WaiterServerNotifier() override;
 
   // Binds the listener and the discovery socket; a busy port leaves the
@@ -117,7 +118,8 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
 
 inline const StateNotifierProvider<WaiterServerNotifier> waiterServerProvider{
     "waiterServerProvider", [](Ref& ref) {
-      return std::make_shared<WaiterServerNotifier>(ref.container(), ref.read(waiterServerBindingProvider));
+      return std::make_shared<WaiterServerNotifier>(ref.container(), ref.read(preferencesProvider),
+                                                    ref.read(waiterServerBindingProvider));
     }};
 
 // Six digits, 100000 to 999999, from the system's secure random source.
