@@ -38,10 +38,10 @@ nlohmann::ordered_json HttpAnswer::json() const {
 }
 
 HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly) {
-  QTcpSocket socket;
-  socket.connectToHost(QStringLiteral("127.0.0.1"), port);
   QByteArray received;
   bool closed = false;
+  QTcpSocket socket;  // after what its signals write to, which it may still signal as it goes
+  socket.connectToHost(QStringLiteral("127.0.0.1"), port);
   QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
   QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
   QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });

@@ -26,6 +26,12 @@ QStringList shownTexts(const QWidget* root) {
   return texts;
 }
 
+int buttonsIn(const QWidget* root, const QString& text) {
+  int count = 0;
+  for (const QPushButton* button : root->findChildren<QPushButton*>()) count += button->text() == text ? 1 : 0;
+  return count;
+}
+
 QPushButton* buttonIn(const QWidget* root, const QString& text, int index = 0) {
   for (QPushButton* button : root->findChildren<QPushButton*>()) {
     if (button->text() == text && index-- == 0) return button;
@@ -44,13 +50,17 @@ class WaiterDevicesViewTest : public ::testing::Test {
     view.resize(720, 1400);
     view.show();
   }
-  bool shows(const QString& text) const { return shownTexts(&view).contains(text); }
+  // Rows made for a shown page show at the next turn of the event loop.
+  void present(const WaiterDevicesInputs& inputs) {
+    view.present(inputs);
+    QCoreApplication::processEvents();
+  }
 
   WaiterDevicesView view;
 };
 
 TEST_F(WaiterDevicesViewTest, SwitchedOffOnlyTheServiceCardShows) {
-  view.present({.server = {.enabled = false, .error = QStringLiteral("Port 8737 is busy. Close any other copy of Morvado and try again.")}});
+  present({.server = {.enabled = false, .error = QStringLiteral("Port 8737 is busy. Close any other copy of Morvado and try again.")}});
   EXPECT_FALSE(view.serviceSwitch()->isChecked());
   EXPECT_FALSE(view.connectCard()->isVisibleTo(&view));
   EXPECT_FALSE(view.pairedCard()->isVisibleTo(&view));
@@ -77,7 +87,7 @@ TEST_F(WaiterDevicesViewTest, WhatTheConnectCardShowsFollowsTheService) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    view.present(c.inputs);
+    present(c.inputs);
     EXPECT_EQ(view.addressValue()->value(), QString::fromUtf8(c.address));
     EXPECT_EQ(view.addressValue()->note(), QString::fromUtf8(c.also));
     EXPECT_EQ(view.noCameraLabel()->text(),
@@ -107,7 +117,7 @@ TEST_F(WaiterDevicesViewTest, WarningsShowOnlyWhatStandsInTheWay) {
     inputs.tableManagement = c.tables;
     inputs.printerConnected = c.printer;
     inputs.printKot = c.printKot;
-    view.present(inputs);
+    present(inputs);
     EXPECT_EQ(view.tableWarning()->isVisibleTo(&view), c.tableWarning);
     EXPECT_EQ(view.printerWarning()->isVisibleTo(&view), c.printerWarning);
   }
@@ -123,7 +133,7 @@ TEST_F(WaiterDevicesViewTest, DevicesAreToldApartByApprovalAndLastSeen) {
       {.tokenHash = "c", .name = "Kitchen display", .pairedAt = QDateTime(QDate(2026, 12, 3), QTime(9, 0)), .approved = true}};
   inputs.server.recent = {{.sequence = 1, .time = kNow, .table = "Table 4", .waiter = "Ravi", .itemCount = 2.5,
                            .kot = KotOutcome::failed}};
-  view.present(inputs);
+  present(inputs);
   const QStringList approval = shownTexts(view.approvalCard());
   EXPECT_TRUE(approval.contains(QStringLiteral("Android phone (web)")));
   EXPECT_TRUE(approval.contains(QStringLiteral("192.168.1.31 · asked %1").arg(QLocale().toString(QTime(19, 25), "hh:mm AP"))));
@@ -140,7 +150,7 @@ TEST_F(WaiterDevicesViewTest, DevicesAreToldApartByApprovalAndLastSeen) {
 
   inputs.server.devices.resize(1);
   inputs.server.recent.clear();
-  view.present(inputs);
+  present(inputs);
   EXPECT_TRUE(shownTexts(view.pairedCard()).contains(QStringLiteral("No phones paired yet.")));
   EXPECT_FALSE(view.recentCard()->isVisibleTo(&view));
 }
@@ -165,7 +175,7 @@ TEST_F(WaiterDevicesScreenTest, TheSwitchStartsTheServiceAndTheButtonsActOnIt) {
   view->serviceSwitch()->click();
   ASSERT_EVENTUALLY(state().running);
   ASSERT_EVENTUALLY(view->connectCard()->isVisibleTo(screen));
-  EXPECT_NE(view->addressValue()->value(), QStringLiteral("Starting…"));
+  ASSERT_EVENTUALLY(view->addressValue()->value() != QStringLiteral("Starting…"));
   EXPECT_TRUE(view->tableWarning()->isVisibleTo(screen));
 
   const QString code = view->codeValue()->value();
@@ -185,7 +195,7 @@ TEST_F(WaiterDevicesScreenTest, TheSwitchStartsTheServiceAndTheButtonsActOnIt) {
   ASSERT_EVENTUALLY(view->approvalCard()->isVisibleTo(screen));
   buttonIn(view->approvalCard(), QStringLiteral("Allow"), 0)->click();
   ASSERT_EVENTUALLY(state().devices[0].approved);
-  ASSERT_EVENTUALLY(buttonIn(view->approvalCard(), QStringLiteral("Deny"), 0) != nullptr);
+  ASSERT_EVENTUALLY(buttonsIn(view->approvalCard(), QStringLiteral("Deny")) == 1);
   buttonIn(view->approvalCard(), QStringLiteral("Deny"), 0)->click();
   ASSERT_EVENTUALLY(state().devices.size() == 1u);
   EXPECT_EQ(get("/api/status", leaves).status, 401) << "a denied phone is told at its next request";

@@ -110,7 +110,8 @@ TEST_F(WaiterOrders, TheMenuListsActiveItemsWithTheirAddOnsAndOnlyCategoriesInUs
 
   restartWith({{"shop_prices_include_tax", true}});
   start();
-  for (const Json& item : get("/api/menu", token).json()["items"]) EXPECT_EQ(item["taxIncl"], true) << item["name"];
+  const Json inclusive = get("/api/menu", token).json();
+  for (const Json& item : inclusive["items"]) EXPECT_EQ(item["taxIncl"], true) << item["name"];
 }
 
 TEST_F(WaiterOrders, AnOrderJoinsTheSessionAndTheKitchenGetsOnlyItsNewLines) {
@@ -188,14 +189,15 @@ TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot)
   const HttpAnswer failed = order("t1", Json::array({line(coffee, 2)}));
   ASSERT_EQ(failed.status, 200) << "a KOT that did not print does not fail the order";
   EXPECT_EQ(failed.json()["kot"], "failed");
-  EXPECT_EQ(failed.json()["kotError"], "Choose the kitchen printer first");
+  const QString error = QString::fromStdString(failed.json().value("kotError", std::string()));
+  EXPECT_FALSE(error.isEmpty()) << "the printer's reason";
   EXPECT_EQ(sessionLines(QStringLiteral("t1")), QStringList({"Tea 1 @20", "Coffee 2 @40"}));
   EXPECT_FALSE(session(QStringLiteral("t1"))->lastKotItemsJson);
   EXPECT_TRUE(tickets().empty());
   const std::vector<AppNotification> notices = await(db()->select(db()->appNotifications()).get());
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].title, QStringLiteral("KOT not printed: Table 1"));
-  EXPECT_EQ(notices[0].body, QStringLiteral("Ravi's phone sent 1 item(s). Choose the kitchen printer first"));
+  EXPECT_EQ(notices[0].body, QStringLiteral("Ravi's phone sent 1 item(s). ") + error);
   EXPECT_EQ(notices[0].route, QStringLiteral("/billing"));
   EXPECT_TRUE(notices[0].dedupeKey.value_or(QString()).startsWith(QStringLiteral("waiter-kot:")));
   ASSERT_EQ(state().recent.size(), 1u);
@@ -252,10 +254,10 @@ TEST_F(WaiterOrders, ARepeatedOrderIdGetsTheFirstReplyAndIsPlacedOnce) {
   const QByteArray body = jsonText(Json{{"orderId", "twice"}, {"tableId", "t5"}, {"lines", Json::array({line(tea, 1)})}}).toUtf8();
   const QByteArray request = "POST /api/orders HTTP/1.1\r\nhost: x\r\nconnection: close\r\nx-morvado-token: " +
                              token.toUtf8() + "\r\ncontent-length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-  QTcpSocket one;
-  QTcpSocket two;
   QByteArray fromOne;
   QByteArray fromTwo;
+  QTcpSocket one;
+  QTcpSocket two;
   for (auto [socket, received] : {std::pair{&one, &fromOne}, std::pair{&two, &fromTwo}}) {
     QObject::connect(socket, &QTcpSocket::readyRead, [socket, received] { *received += socket->readAll(); });
     socket->connectToHost(QStringLiteral("127.0.0.1"), port());

@@ -77,7 +77,12 @@ QPushButton* redTextButton(const QString& text, QWidget* parent) {
 
 void clearRows(QVBoxLayout* rows) {
   while (QLayoutItem* item = rows->takeAt(0)) {
-    if (QWidget* widget = item->widget()) widget->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      // Out of the page at once; deleted once the event that may have pressed one of its buttons is over.
+      widget->hide();
+      widget->setParent(nullptr);
+      widget->deleteLater();
+    }
     delete item;
   }
 }
