@@ -56,7 +56,7 @@ class CartViewRowsTest : public testing::RegisterTest {
 TEST_F(CartViewRowsTest, RowsFollowEveryEditAndKeepTheRowsOfUnchangedLines) {
   CartView view(*container);
   view.resize(400, 600);
-  view.present();
+  view.show();
   struct Step {
     const char* what;
     std::function<void()> edit;
@@ -135,7 +135,7 @@ TEST_F(CartViewRowsTest, AKeptRowActsOnItsLineAsItIsNow) {
   add(1);
   settle();
   CartView view(*container);
-  view.present();
+  view.show();
   click(view, 0, "lineUp");
   click(view, 0, "lineUp");
   EXPECT_EQ(cartState().items[0].quantity, 3);  // each step from the quantity shown, not the first one
@@ -163,7 +163,7 @@ TEST_F(CartViewRowsTest, TheNoteFollowsItsLine) {
   cart()->addItem(soap);
   settle();
   CartView view(*container);
-  view.present();
+  view.show();
   const auto note = [&view](int line) -> QString {
     const auto* label = view.lineRows().at(line)->findChild<QLabel*>(QStringLiteral("lineNote"));
     return label ? label->text() : QStringLiteral("(none)");
@@ -193,7 +193,7 @@ TEST_F(CartViewRowsTest, OnlyTheSelectedLinesRowIsMarked) {
   add(2);
   settle();
   CartView view(*container);
-  view.present();
+  view.show();
   const auto marked = [&view] {
     std::vector<bool> rows;
     for (QWidget* row : view.lineRows()) rows.push_back(row->property("selected").toBool());

@@ -205,7 +205,7 @@ TEST_F(RegisterScreenTest, CartArrowKeysMoveTheSelectionAndStopAtTheEnds) {
   settle();
   CartView view(*container);
   view.resize(400, 600);
-  view.present();
+  view.show();
   ASSERT_EQ(view.lineRows().size(), 3);
   EXPECT_EQ(view.selectedLine(), std::nullopt);
   press(&view, Qt::Key_Up);
@@ -229,7 +229,7 @@ TEST_F(RegisterScreenTest, CartLineControlsEditThroughTheController) {
   cart()->addItem(rice, 0.35);
   settle();
   CartView view(*container);
-  view.present();
+  view.show();
   const auto click = [&view](int line, const char* control) {
     view.lineRows().at(line)->findChild<QAbstractButton*>(QLatin1String(control))->click();
   };
@@ -263,7 +263,7 @@ TEST_F(RegisterScreenTest, CartLineControlsEditThroughTheController) {
 
 TEST_F(RegisterScreenTest, CartTotalsTexts) {
   CartView view(*container);
-  view.present();
+  view.show();
   EXPECT_TRUE(view.lineRows().isEmpty());
   EXPECT_EQ(view.shownText(QStringLiteral("discountValue")), QStringLiteral("-") + money(0));
   EXPECT_EQ(view.shownText(QStringLiteral("itemCountLabel")), QString());

@@ -28,6 +28,7 @@
 #include "features/staff/presentation/staff_routes.h"
 #include "features/hardware/presentation/unified_printer_settings_screen.h"
 #include "features/support/presentation/support_screen.h"
+#include "features/waiter/presentation/waiter_devices_screen.h"
 #include "support/settle_events.h"
 #include "support/temp_app_folder.h"
 
@@ -81,6 +82,7 @@ struct Register {
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
+    if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {

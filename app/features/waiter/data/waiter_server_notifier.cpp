@@ -83,7 +83,8 @@ Task<void> WaiterServerNotifier::load(WaiterServerNotifier* self, LifetimeWatch 
   std::shared_ptr<Preferences> preferences = self->preferences_;
   try {
     co_await preferences->load();
-    if (!alive.alive()) {
+    // A start waiting on this load keeps the notifier, not its container: a disposed one reads nothing more.
+    if (!alive.alive() || !self->mounted()) {
       done.complete();
       co_return;
     }
@@ -98,7 +99,7 @@ Task<void> WaiterServerNotifier::load(WaiterServerNotifier* self, LifetimeWatch 
         readDevices(storedText(*preferences, kDevicesKey).value_or(QStringLiteral("[]")), now, &readPlainToken);
     // No plain token stays stored once the list has been read.
     if (readPlainToken) co_await preferences->setString(QString::fromLatin1(kDevicesKey), devicesText(devices));
-    if (alive.alive()) {
+    if (alive.alive() && self->mounted()) {
       self->setState(self->state().copyWith(
           {.enabled = storedSwitch(*preferences), .pairingCode = *code, .devices = std::move(devices)}));
     }
