@@ -11,6 +11,7 @@
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
+#include "report_command.h"
 #include "upi_command.h"
 
 #include <array>
@@ -50,6 +51,8 @@ constexpr std::array kCommands{
                     posctl::runItemsExportCommand},
     posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
+    posctl::Command{"report", "<db> --from <YYYY-MM-DD> --to <YYYY-MM-DD> --query daily|tender|hsn|top|profit",
+                    "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
 };
 
 int usage() {
