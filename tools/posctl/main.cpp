@@ -8,6 +8,7 @@
 #include "catalogue_commands.h"
 #include "checkout_command.h"
 #include "gst_commands.h"
+#include "gstr1_command.h"
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
@@ -53,6 +54,8 @@ constexpr std::array kCommands{
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
     posctl::Command{"report", "<db> --from <YYYY-MM-DD> --to <YYYY-MM-DD> --query daily|tender|hsn|top|profit",
                     "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
+    posctl::Command{"gstr1", "<db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]",
+                    "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
 };
 
 int usage() {
