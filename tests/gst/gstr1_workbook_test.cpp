@@ -1,3 +1,4 @@
+#include "reports/posctl_run.h"
 #include "reports/sales_database.h"
 #include "reports/workbook_reading.h"
 
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 namespace morvado::testing {
 namespace {
@@ -25,23 +25,6 @@ QString gstinOf(const char* firstFourteen) {
 
 const json& cell(const json& sheet, const char* reference) { return sheet["cells"][reference]; }
 
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun posctl(const QStringList& arguments) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kolkata"));
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(POSCTL_TOOL), arguments);
-  if (!process.waitForFinished(120000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
-
 class Gstr1WorkbookTest : public SalesDatabaseTest {
  protected:
   // The month's return as posctl writes it, with the shop's GSTIN in the preferences beside the database.
@@ -53,10 +36,12 @@ class Gstr1WorkbookTest : public SalesDatabaseTest {
     preferences.write(QStringLiteral("{\"shop_tax_id\": \"%1\"}").arg(gstinOf("33AABCS1234F1Z")).toUtf8());
     preferences.close();
     const QString out = documents.filePath(QStringLiteral("gstr1.xlsx"));
-    const ToolRun run = posctl({QStringLiteral("gstr1"), documents.filePath(QStringLiteral("cartello.sqlite")),
-                                QStringLiteral("--period"), QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+    const PosctlRun run =
+        runPosctl({QStringLiteral("gstr1"), documents.filePath(QStringLiteral("cartello.sqlite")),
+                   QStringLiteral("--period"), QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("invoices 4\ncancelled 0\nwarning 5 sold line(s) have no HSN code")))
+    EXPECT_TRUE(QString::fromUtf8(run.out).startsWith(
+        QStringLiteral("invoices 4\ncancelled 0\nwarning 5 sold line(s) have no HSN code")))
         << run.out.toStdString();
     QFile file(out);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -157,12 +142,12 @@ TEST(PosctlGstr1, RefusesAMissingFileAndABadPeriod) {
   QTemporaryDir folder;
   const QString missing = QDir(folder.path()).filePath(QStringLiteral("none.sqlite"));
   const QString out = QDir(folder.path()).filePath(QStringLiteral("out.xlsx"));
-  const ToolRun noFile = posctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"),
-                                 QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+  const PosctlRun noFile = runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"),
+                                      QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
   EXPECT_EQ(noFile.exitCode, 1);
   EXPECT_FALSE(QFile::exists(missing));
-  EXPECT_EQ(posctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"), QStringLiteral("March"),
-                    QStringLiteral("--xlsx"), out})
+  EXPECT_EQ(runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"), QStringLiteral("March"),
+                       QStringLiteral("--xlsx"), out})
                 .exitCode,
             2);
   EXPECT_FALSE(QFile::exists(out));

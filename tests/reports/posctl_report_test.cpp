@@ -1,3 +1,4 @@
+#include "reports/posctl_run.h"
 #include "reports/sales_database.h"
 
 #include <gtest/gtest.h>
@@ -5,30 +6,20 @@
 #include <nlohmann/json.hpp>
 
 #include <QDir>
-#include <QProcess>
 
 namespace morvado::testing {
 namespace {
 
 using nlohmann::json;
 
-struct ToolRun {
+struct ReportRun {
   int exitCode = -1;
   json out;
-  QString err;
 };
 
-// posctl in India's time zone, so its local days are those of the bills below.
-ToolRun report(const QString& database, const QStringList& options) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("TZ"), QStringLiteral("Asia/Kolkata"));
-  process.setProcessEnvironment(environment);
-  process.start(QStringLiteral(POSCTL_TOOL), QStringList{QStringLiteral("report"), database} + options);
-  if (!process.waitForFinished(120000)) return {};
-  const QByteArray out = process.readAllStandardOutput();
-  return {process.exitCode(), process.exitCode() == 0 ? json::parse(out.toStdString()) : json(),
-          QString::fromUtf8(process.readAllStandardError())};
+ReportRun report(const QString& database, const QStringList& options) {
+  const PosctlRun run = runPosctl(QStringList{QStringLiteral("report"), database} + options);
+  return {run.exitCode, run.exitCode == 0 ? json::parse(run.out.toStdString()) : json()};
 }
 
 class PosctlReportTest : public SalesDatabaseTest {
@@ -48,7 +39,7 @@ class PosctlReportTest : public SalesDatabaseTest {
     database = QDir(folder.paths().documentsDir).filePath(QStringLiteral("cartello.sqlite"));
   }
 
-  ToolRun query(const char* name) {
+  ReportRun query(const char* name) {
     return report(database, {QStringLiteral("--from"), QStringLiteral("2025-03-10"), QStringLiteral("--to"),
                              QStringLiteral("2025-03-11"), QStringLiteral("--query"), QString::fromLatin1(name)});
   }

@@ -81,60 +81,8 @@ class SalesDatabaseTest : public RegisterDatabaseTest {
   }
 
   std::int64_t addSale(const Sale& sale) {
-    const std::int64_t id = ++lastBillId_;
-    double sum = 0;
-    for (const SaleLine& line : sale.lines) sum += line.total;
-    const double total = sale.total.value_or(sum);
-    const std::optional<QString> status = sale.voided ? std::optional<QString>(QStringLiteral("voided")) : std::nullopt;
-    if (sale.archived) {
-      await(db->insert(db->archivedBills(), ArchivedBillsCompanion::insert(sale.at, total, sale.paymentMode,
-                                                                           {.id = id,
-                                                                            .taxAmount = sale.tax,
-                                                                            .customerName = sale.customerName,
-                                                                            .isModified = sale.modified,
-                                                                            .billNumber = sale.billNumber,
-                                                                            .status = status,
-                                                                            .customerGstin = sale.gstin,
-                                                                            .placeOfSupply = sale.placeOfSupply,
-                                                                            .invoiceNo = sale.invoiceNo})));
-    } else {
-      await(db->insert(db->bills(), BillsCompanion::insert(total, sale.paymentMode,
-                                                           {.id = id,
-                                                            .billDateTime = sale.at,
-                                                            .taxAmount = sale.tax,
-                                                            .customerName = sale.customerName,
-                                                            .isModified = sale.modified,
-                                                            .billNumber = sale.billNumber,
-                                                            .status = status,
-                                                            .customerGstin = sale.gstin,
-                                                            .placeOfSupply = sale.placeOfSupply,
-                                                            .invoiceNo = sale.invoiceNo})));
-    }
-    for (const SaleLine& line : sale.lines) {
-      const double price = line.price.value_or(line.quantity == 0 ? 0 : line.total / line.quantity);
-      if (sale.archived) {
-        await(db->insert(db->archivedBillItems(), ArchivedBillItemsCompanion::insert(
-                                                      id, line.name, price, line.taxPercent, line.quantity, line.total,
-                                                      {.id = ++lastLineId_,
-                              .itemId = line.itemId,
-                                                       .discountPercent = line.discountPercent,
-                                                       .discountAmount = line.discountAmount,
-                                                       .hsnCode = line.hsn,
-                                                       .costPrice = line.cost,
-                                                       .stockQty = line.stockQty})));
-      } else {
-        await(db->insert(db->billItems(),
-                         BillItemsCompanion::insert(id, line.name, price, line.taxPercent, line.quantity, line.total,
-                                                    {.id = ++lastLineId_,
-                              .itemId = line.itemId,
-                                                     .discountPercent = line.discountPercent,
-                                                     .discountAmount = line.discountAmount,
-                                                     .hsnCode = line.hsn,
-                                                     .costPrice = line.cost,
-                                                     .stockQty = line.stockQty})));
-      }
-    }
-    return id;
+    if (sale.archived) return writeSale(sale, db->archivedBills(), db->archivedBillItems());
+    return writeSale(sale, db->bills(), db->billItems());
   }
 
   std::int64_t addReturn(const SaleReturn& given) {
@@ -169,6 +117,44 @@ class SalesDatabaseTest : public RegisterDatabaseTest {
   }
 
  private:
+  // The live and the archive tables have the same columns.
+  template <class Bills, class Lines>
+  std::int64_t writeSale(const Sale& sale, const Bills& bills, const Lines& lines) {
+    const std::int64_t id = ++lastBillId_;
+    double sum = 0;
+    for (const SaleLine& line : sale.lines) sum += line.total;
+    await(db->insert(bills, typename Bills::Companion{
+                                .id = id,
+                                .billDateTime = sale.at,
+                                .totalAmount = sale.total.value_or(sum),
+                                .taxAmount = sale.tax,
+                                .paymentMode = sale.paymentMode,
+                                .customerName = sale.customerName,
+                                .isModified = sale.modified,
+                                .billNumber = sale.billNumber,
+                                .status = sale.voided ? std::optional<QString>(QStringLiteral("voided")) : std::nullopt,
+                                .customerGstin = sale.gstin,
+                                .placeOfSupply = sale.placeOfSupply,
+                                .invoiceNo = sale.invoiceNo}));
+    for (const SaleLine& line : sale.lines) {
+      await(db->insert(lines, typename Lines::Companion{
+                                  .id = ++lastLineId_,
+                                  .billId = id,
+                                  .itemId = line.itemId,
+                                  .itemName = line.name,
+                                  .itemPrice = line.price.value_or(line.quantity == 0 ? 0 : line.total / line.quantity),
+                                  .taxPercent = line.taxPercent,
+                                  .discountPercent = line.discountPercent,
+                                  .discountAmount = line.discountAmount,
+                                  .hsnCode = line.hsn,
+                                  .quantity = line.quantity,
+                                  .total = line.total,
+                                  .costPrice = line.cost,
+                                  .stockQty = line.stockQty}));
+    }
+    return id;
+  }
+
   // Ids of both tables from one count, as archiving keeps the live ids.
   std::int64_t lastBillId_ = 0;
   std::int64_t lastLineId_ = 0;

@@ -28,10 +28,10 @@ class SalesFiguresTest : public SalesDatabaseTest {
     chips = item(QStringLiteral("Chips"), snacks);
 
     addSale({.at = at(10, 23, 59),
-             .lines = {{.name = QStringLiteral("Rice"), .quantity = 1.5, .total = 90.15, .itemId = rice},
-                       {.name = QStringLiteral("Tea"), .quantity = 2, .total = 40, .itemId = tea}}});
+             .lines = {{.name = QStringLiteral("Rice"), .quantity = 1.5, .total = 90.15, .itemId = rice, .cost = 40},
+                       {.name = QStringLiteral("Tea"), .quantity = 2, .total = 40, .itemId = tea, .cost = 8}}});
     addSale({.at = at(11, 0, 1),
-             .lines = {{.name = QStringLiteral("Rice"), .quantity = 1.7, .total = 102.17, .itemId = rice}},
+             .lines = {{.name = QStringLiteral("Rice"), .quantity = 1.7, .total = 102.17, .itemId = rice, .cost = 40}},
              .paymentMode = QStringLiteral(" Cash"),
              .archived = true});
     addSale({.at = at(11, 12), .lines = {{.name = QStringLiteral("Packing"), .total = 5}}, .paymentMode = QString()});
@@ -41,7 +41,7 @@ class SalesFiguresTest : public SalesDatabaseTest {
              .voided = true,
              .modified = true});
     addSale({.at = at(12, 9, 30),
-             .lines = {{.name = QStringLiteral("Tea"), .quantity = 1, .total = 20, .itemId = tea},
+             .lines = {{.name = QStringLiteral("Tea"), .quantity = 1, .total = 20, .itemId = tea, .cost = 8},
                        {.name = QStringLiteral("Chips"), .quantity = 1, .total = 300, .itemId = chips}},
              .paymentMode = QStringLiteral("UPI"),
              .archived = true,
@@ -86,6 +86,13 @@ TEST_F(SalesFiguresTest, DaysTendersItemsAndCategoriesAddUpToTheStoredBillsToThe
                                         {QStringLiteral("Snacks"), rupees("300.00")}}));
   // The voided bill was changed before it was voided: it still counts as modified.
   EXPECT_EQ(await(BillStorageQueries::modifiedBillCount(*db, range)), 2);
+  // Rice at 40 a kg and tea at 8 cost 152; chips and packing have no cost.
+  const ProfitSummary profit = await(BillStorageQueries::profitInRange(*db, range));
+  EXPECT_EQ(profit.netSales, rupees("557.32"));
+  EXPECT_EQ(profit.billCount, 4);
+  EXPECT_EQ(profit.cogs, rupees("152.00"));
+  EXPECT_EQ(profit.missing, 2);
+  EXPECT_EQ(profit.netProfit(), rupees("405.32"));
 }
 
 TEST_F(SalesFiguresTest, ARangeWithoutBillsGivesZerosAndEmptyLists) {
@@ -174,6 +181,42 @@ TEST_F(SalesFiguresTest, ProfitNetsReturnsCostsAndDatedExpenses) {
 
   EXPECT_EQ(ProfitSummary{}.marginPercent(), 0);
   EXPECT_EQ((ProfitSummary{.netSales = rupees("10.00"), .returnsNet = rupees("12.00")}).marginPercent(), 0);
+}
+
+class StockFiguresTest : public SalesDatabaseTest {
+ protected:
+  void add(double price, double stock, bool unlimited = false, std::optional<double> threshold = std::nullopt,
+           bool active = true) {
+    await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Item"), 1, price,
+                                                         {.stockQty = stock,
+                                                          .unlimitedStock = unlimited,
+                                                          .isActive = active,
+                                                          .lowStockThreshold = threshold})));
+  }
+};
+
+TEST_F(StockFiguresTest, CountsLowAndOutOfStockAndValuesStockAtItsPrice) {
+  add(50, 4);                        // low (no level of its own: 10), 200.00
+  add(10, 0);                        // out
+  add(10, -2);                       // out, adds nothing
+  add(10, 12, false, 15);            // low against its own level, 120.00
+  add(2.5, 12);                      // neither, 30.00
+  add(10, 1.5, false, 1);            // neither, 15.00
+  add(99, 7, true);                  // unlimited: only counted
+  add(99, 3, false, std::nullopt, false);  // inactive: nowhere
+  EXPECT_EQ(await(BillStorageQueries::inventoryTotals(*db)),
+            (InventoryTotals{.lowStockCount = 2, .outOfStockCount = 2, .totalItems = 7,
+                             .totalValuation = rupees("365.00")}));
+}
+
+TEST_F(StockFiguresTest, TheLowestStockListIsTheHundredAndTwentyTrackedItemsWithTheLeast) {
+  for (int i = 0; i < 150; ++i) add(1, 100 - i);  // 100 down to -49
+  add(1, -500, true);
+  add(1, -400, false, std::nullopt, false);
+  const std::vector<Item> lowest = await(BillStorageQueries::itemsLowestStock(*db));
+  ASSERT_EQ(lowest.size(), 120u);
+  EXPECT_EQ(lowest.front().stockQty, -49);
+  EXPECT_EQ(lowest.back().stockQty, 70);
 }
 
 }  // namespace
