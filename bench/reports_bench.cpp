@@ -6,9 +6,11 @@
 //                                  folder, reused while it holds the bills), prints the times and the two
 //                                  ours/hand-written ratios (target: at most 1.5)
 //
-// Confirm a ratio with instruction counts, one benchmark at a time (the file built beforehand):
-//   valgrind --tool=callgrind --toggle-collect='*BM_DailySeries*' build/bench/reports_bench \
-//       --benchmark_filter='BM_DailySeries$'
+// Confirm a ratio with instruction counts, one benchmark at a time (the file built beforehand), then compare the
+// inclusive cost of BillReads::dateWiseRevenue (ours, on the database's worker) with BM_DailySeriesRawSql's:
+//   valgrind --tool=callgrind build/bench/reports_bench --benchmark_filter='BM_DailySeries/'
+//   valgrind --tool=callgrind build/bench/reports_bench --benchmark_filter='BM_DailySeriesRawSql/'
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep -E 'dateWiseRevenue|BM_DailySeries'
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
 #include "domain/gst_identification_number.h"
@@ -151,9 +153,14 @@ void buildFile(const QString& file) {
   raw.execute("ANALYZE");
 }
 
+// A file of an older schema is built again rather than migrated, so every run reads the same tables.
 bool fileHoldsTheBills(const QString& file) {
   if (!QFileInfo::exists(file)) return false;
   RawSqliteFile raw(file);
+  sqlite3_stmt* version = raw.prepare("PRAGMA user_version");
+  if (raw.api().step(version) != SQLITE_ROW || raw.api().columnInt64(version, 0) != AppDatabase::schema().version) {
+    return false;
+  }
   sqlite3_stmt* count = raw.prepare("SELECT (SELECT COUNT(*) FROM bills) + (SELECT COUNT(*) FROM archived_bills)");
   if (raw.api().step(count) != SQLITE_ROW) return false;
   return raw.api().columnInt64(count, 0) == kBills;

@@ -8,19 +8,8 @@
 #include <random>
 
 namespace morvado {
-
-inline void PrintTo(const Money& money, std::ostream* out) { *out << money.decimalText(); }
-
 namespace testing {
 namespace {
-
-Money rupees(const char* text) { return *Money::parse(text); }
-
-// A GSTIN of the state with a correct check character.
-QString gstinOf(const char* firstFourteen) {
-  const QString head = QString::fromLatin1(firstFourteen);
-  return head + gstinCheckCharacter(head);
-}
 
 const QString kShop = gstinOf("33AABCS1234F1Z");        // Tamil Nadu
 const QString kBuyer = gstinOf("29AAGCB7383J1Z");       // Karnataka

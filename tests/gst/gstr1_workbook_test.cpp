@@ -1,4 +1,4 @@
-#include "reports/posctl_run.h"
+#include "reports/posctl_in_india.h"
 #include "reports/sales_database.h"
 #include "reports/workbook_reading.h"
 
@@ -18,11 +18,6 @@ const std::vector<std::string> kSheets{
     "b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "hsn(b2b)", "hsn(b2c)", "docs", "GSTR-3B summary",
 };
 
-QString gstinOf(const char* firstFourteen) {
-  const QString head = QString::fromLatin1(firstFourteen);
-  return head + gstinCheckCharacter(head);
-}
-
 const json& cell(const json& sheet, const char* reference) { return sheet["cells"][reference]; }
 
 class Gstr1WorkbookTest : public SalesDatabaseTest {
@@ -37,11 +32,10 @@ class Gstr1WorkbookTest : public SalesDatabaseTest {
     preferences.close();
     const QString out = documents.filePath(QStringLiteral("gstr1.xlsx"));
     const PosctlRun run =
-        runPosctl({QStringLiteral("gstr1"), documents.filePath(QStringLiteral("cartello.sqlite")),
-                   QStringLiteral("--period"), QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+        runPosctlInIndia({QStringLiteral("gstr1"), documents.filePath(QStringLiteral("cartello.sqlite")),
+                          QStringLiteral("--period"), QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(run.out).startsWith(
-        QStringLiteral("invoices 4\ncancelled 0\nwarning 5 sold line(s) have no HSN code")))
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("invoices 4\ncancelled 0\nwarning 5 sold line(s) have no HSN code")))
         << run.out.toStdString();
     QFile file(out);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -143,11 +137,11 @@ TEST(PosctlGstr1, RefusesAMissingFileAndABadPeriod) {
   const QString missing = QDir(folder.path()).filePath(QStringLiteral("none.sqlite"));
   const QString out = QDir(folder.path()).filePath(QStringLiteral("out.xlsx"));
   const PosctlRun noFile = runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"),
-                                      QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+                                     QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
   EXPECT_EQ(noFile.exitCode, 1);
   EXPECT_FALSE(QFile::exists(missing));
   EXPECT_EQ(runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"), QStringLiteral("March"),
-                       QStringLiteral("--xlsx"), out})
+                      QStringLiteral("--xlsx"), out})
                 .exitCode,
             2);
   EXPECT_FALSE(QFile::exists(out));

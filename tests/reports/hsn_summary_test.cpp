@@ -7,13 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace morvado {
-
-inline void PrintTo(const Money& money, std::ostream* out) { *out << money.decimalText(); }
-
 namespace testing {
 namespace {
-
-Money rupees(const char* text) { return *Money::parse(text); }
 
 class HsnSummaryTest : public SalesDatabaseTest {
  protected:

@@ -1,4 +1,4 @@
-#include "reports/posctl_run.h"
+#include "reports/posctl_in_india.h"
 #include "reports/sales_database.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@ struct ReportRun {
 };
 
 ReportRun report(const QString& database, const QStringList& options) {
-  const PosctlRun run = runPosctl(QStringList{QStringLiteral("report"), database} + options);
-  return {run.exitCode, run.exitCode == 0 ? json::parse(run.out.toStdString()) : json()};
+  const PosctlRun run = runPosctlInIndia(QStringList{QStringLiteral("report"), database} + options);
+  return {run.exitCode, run.exitCode == 0 ? json::parse(run.bytes.toStdString()) : json()};
 }
 
 class PosctlReportTest : public SalesDatabaseTest {

@@ -12,6 +12,8 @@
 #include "core/database/generated/expenses_table.h"
 #include "core/database/generated/sales_return_items_table.h"
 #include "core/database/generated/sales_returns_table.h"
+#include "domain/gst_identification_number.h"
+#include "domain/money.h"
 #include "support/register_database.h"
 
 #include <QTimeZone>
@@ -20,7 +22,20 @@
 #include <optional>
 #include <vector>
 
-namespace morvado::testing {
+namespace morvado {
+
+// Amounts in a failure message as rupees and paise.
+inline void PrintTo(const Money& money, std::ostream* out) { *out << money.decimalText(); }
+
+namespace testing {
+
+inline Money rupees(const char* text) { return *Money::parse(text); }
+
+// A GSTIN of the state with a correct check character.
+inline QString gstinOf(const char* firstFourteen) {
+  const QString head = QString::fromLatin1(firstFourteen);
+  return head + gstinCheckCharacter(head);
+}
 
 struct SaleLine {
   QString name = QStringLiteral("Item");
@@ -160,4 +175,5 @@ class SalesDatabaseTest : public RegisterDatabaseTest {
   std::int64_t lastLineId_ = 0;
 };
 
-}  // namespace morvado::testing
+}  // namespace testing
+}  // namespace morvado

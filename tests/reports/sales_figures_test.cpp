@@ -6,13 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace morvado {
-
-inline void PrintTo(const Money& money, std::ostream* out) { *out << money.decimalText(); }
-
 namespace testing {
 namespace {
-
-Money rupees(const char* text) { return *Money::parse(text); }
 
 // Three days of a shop in India, 10 to 12 March: bills just before and just after midnight, one live and one
 // archived; payment modes "Cash", " Cash", "" and a voided card bill; rice sold by weight; a custom line; a

@@ -14,6 +14,7 @@
 #include "receipt_commands.h"
 #include "report_command.h"
 #include "upi_command.h"
+#include "waiter_serve_command.h"
 
 #include <array>
 #include <iostream>
@@ -56,6 +57,9 @@ constexpr std::array kCommands{
                     "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
     posctl::Command{"gstr1", "<db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]",
                     "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
+    posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
+                    "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
+                    posctl::runWaiterServeCommand},
 };
 
 int usage() {

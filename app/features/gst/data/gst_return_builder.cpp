@@ -75,7 +75,7 @@ GstReturnBuilder::Supply GstReturnBuilder::supplyOf(const std::optional<QString>
 }
 
 GstB2csGroup& GstReturnBuilder::b2csGroup(const QString& placeOfSupply, double rate) {
-  return rowFor<GstB2csGroup>(b2csGroups_, data_.b2cs, joinedKey({placeOfSupply, gstRateText(rate)}), [&] {
+  return rowFor<GstB2csGroup>(b2csGroups_, data_.b2cs, joinedKey({placeOfSupply, gstReturnRateKey(rate)}), [&] {
     return GstB2csGroup{placeOfSupply, rate, {}};
   });
 }
@@ -94,7 +94,7 @@ std::size_t GstReturnBuilder::hsnRow(bool registered, const GstDocumentLine& lin
   std::vector<GstHsnRow>& rows = registered ? data_.hsnB2b : data_.hsnB2c;
   std::vector<std::int64_t>& quantities = registered ? hsnB2bQuantities_ : hsnB2cQuantities_;
   const QString key =
-      joinedKey({registered ? QStringLiteral("b") : QStringLiteral("c"), code, gstRateText(line.taxPercent), uqc});
+      joinedKey({registered ? QStringLiteral("b") : QStringLiteral("c"), code, gstReturnRateKey(line.taxPercent), uqc});
   auto found = hsnRows_.find(key);
   if (found == hsnRows_.end()) {
     rows.push_back({code, uqc, line.taxPercent, line.itemName, 0, {}, {}});
@@ -134,7 +134,7 @@ void GstReturnBuilder::addBill(const GstSoldBill& bill) {
                                .gstin = gstin,
                                .customerName = bill.customerName};
     };
-    const QString rowKey = joinedKey({QString::number(bill.id), gstRateText(line.taxPercent)});
+    const QString rowKey = joinedKey({QString::number(bill.id), gstReturnRateKey(line.taxPercent)});
     if (supply.registered) {
       rowFor<GstInvoiceRateRow>(b2bRows_, data_.b2b, rowKey, invoiceRow).amounts.add(share);
     } else if (large) {
@@ -180,7 +180,7 @@ void GstReturnBuilder::addCreditNote(const GstCreditNote& note) {
                         .gstin = gstin,
                         .customerName = note.soldCustomerName};
     };
-    const QString rowKey = joinedKey({QString::number(note.id), gstRateText(line.taxPercent)});
+    const QString rowKey = joinedKey({QString::number(note.id), gstReturnRateKey(line.taxPercent)});
     if (supply.registered) {
       rowFor<GstNoteRow>(cdnrRows_, data_.cdnr, rowKey, noteRow).amounts.add(share);
     } else if (large) {

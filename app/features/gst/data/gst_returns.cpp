@@ -206,6 +206,6 @@ QString uqcFor(const std::optional<QString>& sellUnit) {
   return kCodes.value(unit, QStringLiteral("NOS"));
 }
 
-QString gstRateText(double rate) { return doubleToText(rate); }
+QString gstReturnRateKey(double rate) { return doubleToText(rate); }
 
 }  // namespace morvado

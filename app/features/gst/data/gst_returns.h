@@ -42,6 +42,6 @@ class GstReturns {
 QString uqcFor(const std::optional<QString>& sellUnit);
 
 // A rate as the return's keys and sorts write it: the shortest decimal, whole rates with ".0" (18.0, 0.25).
-QString gstRateText(double rate);
+QString gstReturnRateKey(double rate);
 
 }  // namespace morvado

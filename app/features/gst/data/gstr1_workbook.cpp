@@ -166,7 +166,7 @@ XlsxSheet& writeB2cs(Gstr1Writer& writer, const std::vector<GstB2csGroup>& group
                  {kBlank, kBlank, kBlank, kBlank, taxableSum(groups), kZero, kBlank});
   // By the text of "place|rate", as the offline tool lists them; a group returns brought to nothing takes no row.
   std::map<QString, const GstB2csGroup*> byKey;
-  for (const GstB2csGroup& group : groups) byKey[group.placeOfSupply + u'|' + gstRateText(group.rate)] = &group;
+  for (const GstB2csGroup& group : groups) byKey[group.placeOfSupply + u'|' + gstReturnRateKey(group.rate)] = &group;
   int line = 4;
   for (const auto& [key, group] : byKey) {
     if (group->amounts.taxable.isZero()) continue;
