@@ -11,6 +11,7 @@
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
+#include "search_command.h"
 #include "upi_command.h"
 
 #include <array>
@@ -50,6 +51,8 @@ constexpr std::array kCommands{
                     posctl::runItemsExportCommand},
     posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
+    posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
+                    posctl::runSearchCommand},
 };
 
 int usage() {
