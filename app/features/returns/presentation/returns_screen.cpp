@@ -4,6 +4,7 @@
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/logging/app_log.h"
+#include "core/router/pushed_page.h"
 #include "core/utils/double_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/material_icon.h"
@@ -95,6 +96,7 @@ QRegularExpression quantityPattern(bool fractional) {
 ReturnsScreen::ReturnsScreen(ProviderContainer& container, std::function<void()> back, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("returnsScreen"));
+  setProperty(PushedPage::kOwnBackControl, true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
