@@ -71,6 +71,7 @@ class ItemsScreen : public QWidget {
   void refreshTable();
   void refreshCategories();
   void refreshSubtitle();
+  void fitToolbar(int barWidth);
   void layoutForWidth();
   QWidget* actionsCell(const Item& item);
 
