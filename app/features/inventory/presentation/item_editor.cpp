@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
@@ -294,7 +295,6 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   saveButton_ = new QPushButton(isNew ? QStringLiteral("Create Product") : QStringLiteral("Save Changes"), this);
   saveButton_->setObjectName(QStringLiteral("saveItemButton"));
-  saveButton_->setDefault(true);
   connect(saveButton_, &QPushButton::clicked, this, &ItemEditor::save);
   actions->addWidget(cancel);
   actions->addWidget(saveButton_);
@@ -473,6 +473,14 @@ Task<void> ItemEditor::lookUpHsn(QPointer<ItemEditor> self) {
   if (!chosen || !self) co_return;
   self->hsn_->setText(chosen->code);
   self->tax_->setText(itemNumberText(chosen->gstRate));
+}
+
+void ItemEditor::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 ItemForm ItemEditor::form() const {
