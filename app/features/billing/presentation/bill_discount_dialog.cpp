@@ -4,6 +4,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/checkout_page_colors.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace morvado {
 
@@ -161,5 +163,22 @@ void showBillDiscountDialog(QWidget* host, ProviderContainer& container) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
+
+namespace {
+
+// Over a cart of three lines, in percent, with a preset chosen.
+const ShotRegistration kDiscountShot{"discount-dialog", [](ProviderContainer& container) -> QWidget* {
+  std::vector<CartItem> lines;
+  for (const auto& [name, price, quantity] : {std::tuple{"Masala Dosa", 90.0, 2.0}, std::tuple{"Filter Coffee", 35.0, 3.0},
+                                              std::tuple{"Idli Vada Combo", 70.0, 1.0}}) {
+    lines.push_back({.item = Item{.id = 0, .name = QString::fromUtf8(name), .price = price}, .quantity = quantity});
+  }
+  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), 0);
+  auto* dialog = new BillDiscountDialog(container);
+  dialog->setPercentage(true);
+  return dialog;
+}};
+
+}  // namespace
 
 }  // namespace morvado
