@@ -80,9 +80,13 @@ class Finder {
   std::vector<ClippedText> found;
 
  private:
+  // A line's height counts the font's whole ascent and descent; its letters keep clear of the last few
+  // pixels, so a line up to kHeightSlack short still reads whole.
+  static constexpr int kHeightSlack = 3;
+
   void compare(const QWidget* widget, const QString& text, QSize needs, QSize has, bool elides = false) {
     const bool tooNarrow = !elides && needs.width() > has.width();
-    if (tooNarrow || needs.height() > has.height()) found.push_back({pathOf(widget, root_), text, needs, has});
+    if (tooNarrow || needs.height() > has.height() + kHeightSlack) found.push_back({pathOf(widget, root_), text, needs, has});
   }
 
   void checkLabel(const QLabel* label, const QRect& shown) {

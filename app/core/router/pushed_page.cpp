@@ -38,8 +38,11 @@ PushedPage::PushedPage(QWidget* page, std::function<void()> back, QWidget* paren
   }
   page_->setParent(this);
   column->addWidget(page_, 1);
-  auto* backKey = new QShortcut(QKeySequence::Back, this, this, [this] { back_(); });
-  backKey->setContext(Qt::WidgetWithChildrenShortcut);
+  // Alt+Left as the platform names it nowhere in particular, and the keyboard's own back key.
+  for (const QKeySequence& keys : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Back)}) {
+    auto* backKey = new QShortcut(keys, this, this, [this] { back_(); });
+    backKey->setContext(Qt::WidgetWithChildrenShortcut);
+  }
   qApp->installEventFilter(this);
 }
 
@@ -57,11 +60,13 @@ void PushedPage::keyPressEvent(QKeyEvent* event) {
 
 // The mouse's back button anywhere on the page, also over a control that takes clicks.
 bool PushedPage::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonPress || !isVisible()) return false;
+  if ((event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) || !isVisible()) {
+    return false;
+  }
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
   if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton) return false;
-  back_();
+  if (event->type() == QEvent::MouseButtonPress) back_();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "features/billing/presentation/checkout_page_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kDialogWidth = 320;
 constexpr int kPercentChips[] = {5, 10, 15, 20, 25};
 constexpr int kAmountChips[] = {10, 20, 50, 100, 200};
+constexpr int kChipsPerRow = 3;
 
 }  // namespace
 
@@ -82,8 +84,9 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   connect(field_, &QLineEdit::returnPressed, this, &BillDiscountDialog::apply);
 
   chipRow_ = new QWidget(this);
-  new QHBoxLayout(chipRow_);
-  chipRow_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* chipGrid = new QGridLayout(chipRow_);
+  chipGrid->setContentsMargins(0, 0, 0, 0);
+  chipGrid->setSpacing(6);
   column->addWidget(chipRow_);
 
   auto* buttons = new QHBoxLayout;
@@ -138,13 +141,15 @@ void BillDiscountDialog::refresh() {
   for (QPushButton* chip : chips_) delete chip;
   chips_.clear();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
+  // Three to a row: five in one do not fit the dialog's width.
   auto addChip = [this](const QString& text, int number) {
     auto* chip = new QPushButton(text, chipRow_);
     chip->setObjectName(QStringLiteral("chip"));
     chip->setAutoDefault(false);
-    setButtonKind(chip, ButtonKind::outlined);
+    setButtonKind(chip, ButtonKind::chip);
     connect(chip, &QPushButton::clicked, this, [this, number] { field_->setText(QString::number(number)); });
-    chipRow_->layout()->addWidget(chip);
+    const int place = static_cast<int>(chips_.size());
+    static_cast<QGridLayout*>(chipRow_->layout())->addWidget(chip, place / kChipsPerRow, place % kChipsPerRow);
     chips_.push_back(chip);
   };
   if (percentage_) {

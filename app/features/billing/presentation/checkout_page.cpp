@@ -413,6 +413,7 @@ void CheckoutPage::build() {
   complete_ = new QPushButton(bottomBar_);
   complete_->setObjectName(QStringLiteral("complete"));
   complete_->setFixedHeight(kButtonHeight);
+  complete_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; }"));
   complete_->setAutoDefault(false);
   setButtonKind(complete_, ButtonKind::filled);
   connect(complete_, &QPushButton::clicked, this, &CheckoutPage::completeTransaction);

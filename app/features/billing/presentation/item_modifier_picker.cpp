@@ -50,11 +50,13 @@ ItemModifierPicker::ItemModifierPicker(ProviderContainer& container, Item item, 
   setButtonKind(cancel, ButtonKind::text);
   setButtonKind(none_, ButtonKind::outlined);
   setButtonKind(add_, ButtonKind::filled);
-  for (QPushButton* button : {cancel, none_, add_}) {
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-  }
+  // The add button, which names the price, takes a row of its own: three in one row do not fit the dialog.
+  for (QPushButton* button : {cancel, none_, add_}) button->setAutoDefault(false);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  buttons->addWidget(none_);
   column->addLayout(buttons);
+  column->addWidget(add_);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(none_, &QPushButton::clicked, this, [this] { finishWith({}); });
   connect(add_, &QPushButton::clicked, this, [this] {

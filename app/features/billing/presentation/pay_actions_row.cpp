@@ -33,9 +33,9 @@ constexpr int kRowHeight = 38;
 // down to a readable size; narrower still, the key cap gives way and then the label ends in "…".
 class PayButton : public QPushButton {
  public:
-  PayButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip, bool primary,
-            QWidget* parent)
-      : QPushButton(parent) {
+  PayButton(const QString& icon, const QString& label, const QString& shortLabel, const QString& keyCap,
+            const QString& tooltip, bool primary, QWidget* parent)
+      : QPushButton(parent), label_(label), shortLabel_(shortLabel) {
     setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
     setToolTip(tooltip);
     setFixedHeight(kRowHeight);
@@ -97,6 +97,10 @@ class PayButton : public QPushButton {
 
   void restyle() {
     const int room = width() - 2 * kInset - kIconSize - kSpacing - kSlack;
+    // The short label where the whole one would not fit even at the smallest size.
+    const bool fullFits =
+        QFontMetrics(sized(font(), kSmallestLabelPixels, QFont::DemiBold)).horizontalAdvance(label_) + 2 <= room;
+    if (text_->fullText() != (fullFits ? label_ : shortLabel_)) text_->setText(fullFits ? label_ : shortLabel_);
     const int labelNeeds = QFontMetrics(sized(font(), kLabelPixels, QFont::DemiBold)).horizontalAdvance(text_->fullText());
     const int capNeeds = QFontMetrics(sized(font(), kCapPixels, QFont::Bold)).horizontalAdvance(cap_->text()) + kCapExtra;
     const double scale = std::min(1.0, double(room - kSpacing) / (labelNeeds + capNeeds));
@@ -107,7 +111,11 @@ class PayButton : public QPushButton {
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text_->fullText()) + 2;
     const int capWidth = QFontMetrics(capFont).horizontalAdvance(cap_->text()) + kCapExtra;
     const bool capFits = labelWidth + kSpacing + capWidth <= room;
-    if (labelPixels == shownLabelPixels_ && ink_ == shownInk_ && capFits == shownCap_ && room == shownRoom_) return;
+    if (labelPixels == shownLabelPixels_ && ink_ == shownInk_ && capFits == shownCap_ && room == shownRoom_ &&
+        text_->fullText() == shownText_) {
+      return;
+    }
+    shownText_ = text_->fullText();
     shownLabelPixels_ = labelPixels;
     shownInk_ = ink_;
     shownCap_ = capFits;
@@ -125,6 +133,9 @@ class PayButton : public QPushButton {
                             .arg(color));
   }
 
+  QString label_;
+  QString shortLabel_;
+  QString shownText_;
   MaterialIcon* glyph_;
   ElidedLabel* text_;
   QLabel* cap_;
@@ -135,9 +146,9 @@ class PayButton : public QPushButton {
   int shownRoom_ = -1;
 };
 
-QPushButton* payButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip,
-                       bool primary, QWidget* parent) {
-  return new PayButton(icon, label, keyCap, tooltip, primary, parent);
+QPushButton* payButton(const QString& icon, const QString& label, const QString& shortLabel, const QString& keyCap,
+                       const QString& tooltip, bool primary, QWidget* parent) {
+  return new PayButton(icon, label, shortLabel, keyCap, tooltip, primary, parent);
 }
 
 Task<void> payQuickly(QPointer<QWidget> host, ProviderContainer* container, QString method) {
@@ -180,9 +191,11 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer& container, QWidget
   methods_->setMaxVisibleItems(5);  // about 180 pixels of list
   methods_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   methods_->setMinimumContentsLength(4);
-  quickPay_ = payButton(QStringLiteral("bolt"), QStringLiteral("Quick pay / print"), QStringLiteral("F9"),
+  quickPay_ = payButton(QStringLiteral("bolt"), QStringLiteral("Quick pay / print"), QStringLiteral("Quick pay"),
+                        QStringLiteral("F9"),
                         QStringLiteral("Save & print with the selected payment method (F9)."), true, this);
-  checkout_ = payButton(QStringLiteral("shopping_cart_checkout"), QStringLiteral("Checkout"), QStringLiteral("F12"),
+  checkout_ = payButton(QStringLiteral("shopping_cart_checkout"), QStringLiteral("Checkout"), QStringLiteral("Checkout"),
+                        QStringLiteral("F12"),
                         QStringLiteral("Open full checkout: tender, change, receipt (F12)."), false, this);
   SpotlightTargets::billingCheckoutButton().attach(checkout_);
   row->addWidget(methods_, 4);

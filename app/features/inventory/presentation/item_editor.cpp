@@ -119,7 +119,9 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   setObjectName(QStringLiteral("itemEditor"));
   const bool isNew = !original_;
   setWindowTitle(isNew ? QStringLiteral("Add Product") : QStringLiteral("Edit Product"));
-  setFixedWidth(900);
+  // 900 wide where the window allows, narrower in a smaller one: the body scrolls, the dialog never hangs outside.
+  setMaximumWidth(900);
+  setMinimumWidth(0);
   resize(900, 760);
   const Item item = original_.value_or(Item{});
   const ShopProfile profile = container_.read(shopProfileProvider);

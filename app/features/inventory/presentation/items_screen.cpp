@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +52,7 @@ constexpr int kIconButtonSide = 36;
 constexpr int kTitleFrom = 420;
 constexpr int kSubtitleFrom = 880;
 constexpr int kTableMinWidth = 760;
+constexpr int kStockColumnWidth = 130;
 const QColor kLimitOrange{0xF5, 0x7C, 0x00};
 const QColor kMutedLight{0x55, 0x5A, 0x91};
 
@@ -371,6 +373,22 @@ void ItemsScreen::fitToolbar(int barWidth) {
   }
 }
 
+// The narrowest a column may be: its heading and the widest of its cells read whole. Wider than the
+// panel, the table scrolls sideways.
+int ItemsScreen::columnNeeds(int column) const {
+  const QHeaderView* header = table_->horizontalHeader();
+  const QTableWidgetItem* heading = table_->horizontalHeaderItem(column);
+  int needs = heading ? header->fontMetrics().horizontalAdvance(heading->text()) +
+                            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8
+                      : 0;
+  if (column != 2 && column != 3) return needs;
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    // The cell's widget is a pixel narrower than its column (the grid line).
+    if (const QWidget* cell = table_->cellWidget(row, column)) needs = std::max(needs, cell->sizeHint().width() + 2);
+  }
+  return needs;
+}
+
 void ItemsScreen::layoutForWidth() {
   const int screenWidth = width();
   const bool compact = screenWidth < kWideLayout;
@@ -386,12 +404,17 @@ void ItemsScreen::layoutForWidth() {
   if (columns < 6) return;
   const bool stockShown = columns == 7;
   const int tableWidth = std::max(table_->viewport()->width(), compact ? kTableMinWidth : 0);
-  const int fixed = 64 + 112 + (stockShown ? 130 : 0);
+  // The stock column is as wide as its heading needs, 130 at least.
+  const QHeaderView* header = table_->horizontalHeader();
+  const int stockWidth = std::max(kStockColumnWidth, header->fontMetrics().horizontalAdvance(QStringLiteral("AVAILABLE STOCK")) +
+                                                         4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
+  const int fixed = 64 + 112 + (stockShown ? stockWidth : 0);
+  // Weights: the name 2, the code 1.5 (a 13-digit barcode is read whole), category and price 1 each.
   const double unit = std::max(0, tableWidth - fixed) / 5.5;
-  const int widths[] = {64, static_cast<int>(unit * 2.5), static_cast<int>(unit), static_cast<int>(unit),
+  const int widths[] = {64, static_cast<int>(unit * 2), static_cast<int>(unit * 1.5), static_cast<int>(unit),
                         static_cast<int>(unit)};
-  for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, widths[i]);
-  if (stockShown) table_->setColumnWidth(5, 130);
+  for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, std::max(widths[i], columnNeeds(i)));
+  if (stockShown) table_->setColumnWidth(5, stockWidth);
   table_->setColumnWidth(columns - 1, 112);
 }
 

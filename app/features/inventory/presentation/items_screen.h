@@ -72,6 +72,7 @@ class ItemsScreen : public QWidget {
   void refreshCategories();
   void refreshSubtitle();
   void fitToolbar(int barWidth);
+  int columnNeeds(int column) const;
   void layoutForWidth();
   QWidget* actionsCell(const Item& item);
 

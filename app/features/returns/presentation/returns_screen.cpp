@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -260,7 +263,11 @@ void ReturnsScreen::showBill(BillWithItems bill, const std::set<std::int64_t>& f
     quantities_.push_back(field);
   }
   table_->resizeColumnToContents(1);
-  table_->setColumnWidth(2, kQuantityFieldWidth + 24);
+  // As wide as the field, and as its heading needs.
+  const QHeaderView* header = table_->horizontalHeader();
+  table_->setColumnWidth(2, std::max(kQuantityFieldWidth + 24,
+                                     header->fontMetrics().horizontalAdvance(QStringLiteral("Return qty")) +
+                                         4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8));
   loaded_ = std::move(bill);
   billPanel_->show();
 }
