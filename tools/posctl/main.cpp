@@ -13,6 +13,7 @@
 #include "receipt_commands.h"
 #include "search_command.h"
 #include "upi_command.h"
+#include "waiter_serve_command.h"
 
 #include <array>
 #include <iostream>
@@ -53,6 +54,9 @@ constexpr std::array kCommands{
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
     posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
                     posctl::runSearchCommand},
+    posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
+                    "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
+                    posctl::runWaiterServeCommand},
 };
 
 int usage() {

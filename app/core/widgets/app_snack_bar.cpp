@@ -61,9 +61,10 @@ void SnackBarMessenger::place() {
   if (!current_) return;
   const QWidget* over = current_->parentWidget();
   const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(over));
-  const int width = std::max(0, over->width() - 2 * theme.snackBarInsetHorizontal);
+  int width = std::max(0, over->width() - 2 * theme.snackBarInsetHorizontal);
+  if (current_->maxWidth() > 0) width = std::min(width, current_->maxWidth());
   const int height = current_->heightForWidth(width) > 0 ? current_->heightForWidth(width) : current_->sizeHint().height();
-  current_->setGeometry(theme.snackBarInsetHorizontal, over->height() - theme.snackBarInsetVertical - height, width,
+  current_->setGeometry((over->width() - width) / 2, over->height() - theme.snackBarInsetVertical - height, width,
                         height);
 }
 

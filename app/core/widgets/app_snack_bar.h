@@ -35,6 +35,8 @@ class SnackBarMessenger : public QObject {
   void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
   void hideCurrent();
   SnackBar* current() const { return current_; }
+  // Places the bar again, after its width or content changed.
+  void place();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,7 +44,6 @@ class SnackBarMessenger : public QObject {
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
   QWidget* frontWindow() const;
-  void place();
 
   QWidget* host_;
   std::shared_ptr<Clock> clock_;

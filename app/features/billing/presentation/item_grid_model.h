@@ -17,6 +17,9 @@
 
 namespace morvado {
 
+// The space between cards, in both directions.
+inline constexpr int kItemGridGap = 10;
+
 // What a card draws besides its item.
 struct ItemCardLook {
   BillingPriceResolver price = [](const Item& item) { return item.price; };

@@ -27,7 +27,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kRowHeight = 38;
+constexpr int kPayRowHeight = 38;
 
 // A pay button whose label and key cap shrink together when its share of the row is narrower than they are,
 // down to a readable size; narrower still, the key cap gives way and then the label ends in "…".
@@ -38,7 +38,7 @@ class PayButton : public QPushButton {
       : QPushButton(parent), label_(label), shortLabel_(shortLabel) {
     setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
     setToolTip(tooltip);
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kPayRowHeight);
     setMinimumWidth(0);
     setCursor(Qt::PointingHandCursor);
     setButtonKind(this, primary ? ButtonKind::filled : ButtonKind::outlined);
@@ -70,7 +70,7 @@ class PayButton : public QPushButton {
     glyph_->setColor(ink);
     restyle();
   }
-  QSize minimumSizeHint() const override { return {0, kRowHeight}; }
+  QSize minimumSizeHint() const override { return {0, kPayRowHeight}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -187,7 +187,7 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer& container, QWidget
   row->setSpacing(6);
   methods_ = new QComboBox(this);
   methods_->setObjectName(QStringLiteral("payMethod"));
-  methods_->setFixedHeight(kRowHeight);
+  methods_->setFixedHeight(kPayRowHeight);
   methods_->setMaxVisibleItems(5);  // about 180 pixels of list
   methods_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   methods_->setMinimumContentsLength(4);
