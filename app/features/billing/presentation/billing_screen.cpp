@@ -453,7 +453,7 @@ Task<void> BillingScreen::confirmClearCart(QPointer<BillingScreen> screen, Provi
     co_await tables->loadRegister(host);
     if (container->read(tableAutoStatusProvider)) co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
   } catch (...) {
-    if (screen) showAppSnackBar(shownErrorText(errorText(std::current_exception())), QColor::fromRgba(kRed));
+    if (screen) showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterRed);
   }
 }
 
