@@ -48,6 +48,14 @@ PushedPage::PushedPage(QWidget* page, std::function<void()> back, QWidget* paren
 
 PushedPage::~PushedPage() { qApp->removeEventFilter(this); }
 
+// With the focus nowhere (the control that had it went with the page below),
+// the page takes it, so its keys work at once.
+void PushedPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || (focused != this && !isAncestorOf(focused) && !focused->isVisible())) setFocus();
+}
+
 // Escape that nothing on the page took (a field, an open list) goes back.
 void PushedPage::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
