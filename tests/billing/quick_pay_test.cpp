@@ -187,7 +187,7 @@ TEST_F(SettleBillTest, F12OpensThePageOnThePayRowsMethodWithIconsAndItsMessagesS
   screen->resize(1200, 700);
   screen->show();
   BillingPayActionsRow* row = nullptr;
-  ASSERT_EVENTUALLY((row = screen->findChild<BillingPayActionsRow*>()) != nullptr && row->isVisible());
+  ASSERT_EVENTUALLY((row = dynamic_cast<BillingPayActionsRow*>(screen->findChild<QWidget*>(QStringLiteral("payActionsRow")))) != nullptr && row->isVisible());
   QComboBox* methods = row->methods();
   ASSERT_EVENTUALLY(methods->findText(QStringLiteral("GPay")) >= 0);
   methods->setFocus();

@@ -175,6 +175,7 @@ TEST(StockCsv, WritesUntrackedAndEmptyItemsByTheirStatusAndQuotesLineBreaks) {
   formula.name = "=HYPERLINK(\"http://x\",\"Tea\")";
   formula.code = "@SUM(A1)";
   formula.stockQty = 2;
+  formula.categoryId = 1;
   EXPECT_EQ(stockCsv({formula}, {{1, "+Drinks"}}).section("\r\n", 1),
             "\"'=HYPERLINK(\"\"http://x\"\",\"\"Tea\"\")\",'@SUM(A1),'+Drinks,nos,2.0,10.0,,,Low Stock");
 }

@@ -451,6 +451,7 @@ Task<void> BillingScreen::confirmClearCart(QPointer<BillingScreen> screen, Provi
     const std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
     const QString host = tables->hostOf(table->id);
     co_await tables->loadRegister(host);
+    if (!screen) co_return;
     if (container->read(tableAutoStatusProvider)) co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
   } catch (...) {
     if (screen) showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterRed);
