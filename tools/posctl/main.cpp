@@ -13,6 +13,7 @@
 #include "posctl_command.h"
 #include "receipt_commands.h"
 #include "report_command.h"
+#include "search_command.h"
 #include "upi_command.h"
 #include "waiter_serve_command.h"
 
@@ -57,6 +58,8 @@ constexpr std::array kCommands{
                     "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
     posctl::Command{"gstr1", "<db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]",
                     "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
+    posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
+                    posctl::runSearchCommand},
     posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
                     "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
                     posctl::runWaiterServeCommand},
