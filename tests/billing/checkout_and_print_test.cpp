@@ -17,6 +17,7 @@
 #include "features/settings/data/loyalty_settings.h"
 #include "features/staff/data/current_staff.h"
 #include "support/wait_until.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST_F(CheckoutAndPrintTest, AnEstimateIsMarkedWithItsBillAndCannotBeBilledTwice
   const std::int64_t estimateId = await(
       database()->insert(database()->quotations(), QuotationsCompanion::insert(QStringLiteral("Party order"), 40)));
   const std::vector<CartItem> lines{{.item = coffee, .quantity = 1}};
-  ASSERT_TRUE(cart()->replaceCartContents(lines, 0, estimateId));
+  ASSERT_TRUE(cart()->replaceCartContents(lines, Money(), estimateId));
 
   const std::optional<CheckoutResult> first = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
   ASSERT_TRUE(first);
@@ -156,7 +157,7 @@ TEST_F(CheckoutAndPrintTest, AnEstimateIsMarkedWithItsBillAndCannotBeBilledTwice
   EXPECT_EQ(await(database()->select(quotations).where(quotations.id.equals(estimateId)).getSingle()).convertedBillId,
             first->bill.id);
 
-  ASSERT_TRUE(cart()->replaceCartContents(lines, 0, estimateId));
+  ASSERT_TRUE(cart()->replaceCartContents(lines, Money(), estimateId));
   EXPECT_EQ(await(cart()->checkoutAndPrint(QStringLiteral("Cash"))), std::nullopt);
   EXPECT_EQ(count(QStringLiteral("bills")), 1);
   EXPECT_EQ(cartState().items.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(CheckoutAndPrintTest, ATableBillKeepsItsReservedNumberReleasesTheTablesAn
   std::shared_ptr<HeldBillsRepository> held = container->read(heldBillsRepositoryProvider);
   const std::vector<CartItem> sent{{.item = tea, .quantity = 2}};
   await(held->saveTableSession(QStringLiteral("t1"), QStringLiteral("T1"),
-                               {{.item = tea, .quantity = 3}, {.item = coffee, .quantity = 1}}, 0, std::nullopt,
+                               {{.item = tea, .quantity = 3}, {.item = coffee, .quantity = 1}}, Money(), std::nullopt,
                                OrderType::dineIn, HeldCartCodec::encode(sent)));
   exec(QStringLiteral("UPDATE held_bills SET reserved_bill_number = 57 WHERE table_id = 't1'"));
   await(database()->insert(database()->kotTickets(),

@@ -6,6 +6,7 @@
 #include "domain/gst_identification_number.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/inventory/data/stock_movement_type.h"
+#include "support/money_values.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ class CheckoutBillWriterTest : public CheckoutTest {
     pack.costPrice = 30;  // a preset line's cost is per pack
     return {.items = {line(tea, 3), CartItem{.item = pack, .quantity = 2, .presetQuantity = 0.5},
                       typedLine(QStringLiteral("Packing"), 5)},
-            .discount = 8,
+            .discount = rs("8"),
             .orderType = OrderType::dineIn};
   }
   double stock(std::int64_t itemId) { return item(itemId).stockQty; }
@@ -64,9 +65,9 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   ASSERT_TRUE(stored);
   const Bill expected{.id = stored->bill.id,
                       .billDateTime = clock->now(),
-                      .totalAmount = cart.total(),
-                      .taxAmount = cart.taxAmount(),
-                      .discountAmount = cart.totalDiscount(),
+                      .totalAmount = cart.total().rupees(),
+                      .taxAmount = cart.taxAmount().rupees(),
+                      .discountAmount = cart.totalDiscount().rupees(),
                       .paymentMode = QStringLiteral("UPI"),
                       .customerName = QStringLiteral("Asha"),
                       .customerPhone = QStringLiteral("98400 12345"),
@@ -84,7 +85,7 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
                       .invoiceNo = QStringLiteral("INV/2025-26/0001")};
   EXPECT_EQ(stored->bill, expected);
   EXPECT_EQ(billRow(expected.id), expected);
-  EXPECT_EQ(cart.total(), 140);  // 63 + 80 + 5 less the discount of 8
+  EXPECT_EQ(cart.total(), rs("140"));  // 63 + 80 + 5 less the discount of 8
 
   // In cart order; the typed line has no item and the preset line counts its stock units.
   const std::vector<BillItem> lines = lineRows(expected.id);
@@ -180,9 +181,9 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
        "The quantity of Tea must be above zero"},
       {"zero preset quantity", {.items = {CartItem{.item = item(rice), .quantity = 1, .presetQuantity = 0}}},
        {.paymentMode = "Cash"}, "The quantity of Rice must be above zero"},
-      {"discount above the total", {.items = {line(tea, 1)}, .discount = 21.5}, {.paymentMode = "Cash"},
+      {"discount above the total", {.items = {line(tea, 1)}, .discount = rs("21.50")}, {.paymentMode = "Cash"},
        "The discount is more than the bill's items total"},
-      {"negative discount", {.items = {line(tea, 1)}, .discount = -5}, {.paymentMode = "Cash"},
+      {"negative discount", {.items = {line(tea, 1)}, .discount = rs("-5")}, {.paymentMode = "Cash"},
        "The discount cannot be below zero"},
       {"invalid GSTIN on a business bill", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .customerId = asha, .gst = kGstOn, .customerGstin = "29ABCDE1234F1Z0"},
@@ -198,7 +199,7 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
   EXPECT_EQ(count("bills") + count("bill_items") + count("stock_movements"), 0);
   EXPECT_EQ(stock(tea), 50);
   const std::optional<BillWithItems> stored =
-      await(checkOut({.items = {line(tea, 1)}, .discount = 21}, {.paymentMode = "Cash", .gst = kGstOn}));
+      await(checkOut({.items = {line(tea, 1)}, .discount = rs("21")}, {.paymentMode = "Cash", .gst = kGstOn}));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->bill.totalAmount, 0);  // the whole total off is allowed
   EXPECT_EQ(stored->bill.billNumber, 1);
@@ -253,7 +254,7 @@ TEST_F(CheckoutBillWriterTest, ATablesReservedNumberIsKeptAndNoneIsDrawn) {
 
 TEST_F(CheckoutBillWriterTest, ABillWithoutACustomerStoresNoPoints) {
   const std::optional<BillWithItems> stored = await(checkOut(
-      {.items = {line(tea, 5)}, .discount = 3, .pointsRedeemed = 3, .pointsDiscount = 3},
+      {.items = {line(tea, 5)}, .discount = rs("3"), .pointsRedeemed = 3, .pointsDiscount = rs("3")},
       {.paymentMode = QStringLiteral("Cash"), .pointsEarned = 1, .pointsRedeemed = 3}));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->bill.loyaltyPointsEarned, std::nullopt);

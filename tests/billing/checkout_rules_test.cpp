@@ -22,7 +22,8 @@ TEST(PointsEarnedForTest, OnePointPerSpendWholePointsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.spendPerPoint << (c.enabled ? "" : " (off)"));
-    EXPECT_EQ(pointsEarnedFor(c.amount, c.enabled, c.spendPerPoint), c.points);
+    EXPECT_EQ(pointsEarnedFor(Money::clampedFromRupees(c.amount), c.enabled, Money::clampedFromRupees(c.spendPerPoint)),
+              c.points);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "support/money_values.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -43,7 +44,7 @@ class SettleBillTest : public RegisterDialogsTest {
   void fillCart(double teaPrice = 40) {
     const Item tea = addItem("Masala Tea", teaPrice);
     const Item rice = addItem("Rice", 60, "KGS");
-    ASSERT_TRUE(cart()->replaceCartContents({{.item = tea, .quantity = 2}, {.item = rice, .quantity = 0.5}}, 0));
+    ASSERT_TRUE(cart()->replaceCartContents({{.item = tea, .quantity = 2}, {.item = rice, .quantity = 0.5}}, Money()));
   }
   // Raw ESC/POS text: the strict mode's roll PDF needs the PDF plugin, which the printing tests drive.
   void connectPrinter() {
@@ -161,7 +162,7 @@ TEST(CheckoutKeypad, KeysBuildTheTenderedText) {
 
 TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
   fillCart();  // total 110
-  CheckoutPage page(*container, 110, QStringLiteral("GPay"), host.get());
+  CheckoutPage page(*container, rs("110"), QStringLiteral("GPay"), host.get());
   page.show();
   EXPECT_EQ(page.selectedPaymentMethod(), "Cash");
   EXPECT_EQ(page.tenderedText(), "0");
@@ -176,11 +177,11 @@ TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
 
   page.selectPaymentMethod("Card");
   EXPECT_EQ(page.tenderedText(), "110.00");
-  cart()->setDiscount(10);
+  cart()->setDiscount(rs("10"));
   EXPECT_EQ(page.tenderedText(), "100.00");  // a card charge follows the total
   page.selectPaymentMethod("Cash");
   EXPECT_EQ(page.tenderedText(), "0");
-  cart()->setDiscount(0);
+  cart()->setDiscount(Money());
   EXPECT_EQ(page.tenderedText(), "0");
   EXPECT_EQ(page.titleText(), "Checkout · Cash · ₹110.00");
 }
@@ -188,7 +189,7 @@ TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
 TEST_F(SettleBillTest, TheCheckoutPageRefusesShortCashAndSavesOneBill) {
   fillCart();
   connectPrinter();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   bool saved = false;
   page.onClosed = [&saved](bool bill) { saved = bill; };
   page.show();
@@ -211,7 +212,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
       await(container->read(customerRepositoryProvider)->create({.name = "Ravi", .phone = "98450 12345"}));
   fillCart();
   connectPrinter();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   bool saved = false;
   page.onClosed = [&saved](bool bill) { saved = bill; };
   page.show();
@@ -231,7 +232,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
 
   await(container->notifier(customerModuleEnabledProvider)->setEnabled(false));
   fillCart();
-  CheckoutPage without(*container, 110, std::nullopt, host.get());
+  CheckoutPage without(*container, rs("110"), std::nullopt, host.get());
   without.show();
   EXPECT_FALSE(without.customerSelector()->isVisibleTo(&without));
   EXPECT_TRUE(without.nameField()->isVisibleTo(&without));
@@ -239,7 +240,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
 
 TEST_F(SettleBillTest, TheCheckoutPageStacksItsPanelsWhenNarrow) {
   fillCart();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   page.show();
   const struct {
     int width;
@@ -271,19 +272,19 @@ TEST_F(SettleBillTest, TheUpiPanelShowsTheBillsQrOrSaysWhatIsMissing) {
     SCOPED_TRACE(test.upiId);
     setProfile({.shopName = QStringLiteral("Corner Shop"), .country = QStringLiteral("India"),
                 .upiId = QString::fromUtf8(test.upiId)});
-    CheckoutPage page(*container, 110, QStringLiteral("UPI"), host.get());
+    CheckoutPage page(*container, rs("110"), QStringLiteral("UPI"), host.get());
     page.show();
     EXPECT_EQ(page.selectedPaymentMethod(), "UPI");
     EXPECT_EQ(page.upiMessage(), test.message);
     EXPECT_EQ(page.paymentMethods().count("UPI"), 1);  // offered in India whatever is configured
     EXPECT_EQ(page.upiLink().isEmpty(), !QString::fromUtf8(test.message).startsWith("Customer"));
     if (!page.upiLink().isEmpty()) {
-      EXPECT_EQ(page.upiLink(), upiLinkForShop(container->read(shopProfileProvider), 110));
+      EXPECT_EQ(page.upiLink(), upiLinkForShop(container->read(shopProfileProvider), rs("110")));
       EXPECT_EQ(decodedQr(page.upiQr()), page.upiLink());
     }
   }
   setProfile({.country = QStringLiteral("Germany")});
-  CheckoutPage abroad(*container, 110, QStringLiteral("UPI"), host.get());
+  CheckoutPage abroad(*container, rs("110"), QStringLiteral("UPI"), host.get());
   abroad.show();
   EXPECT_EQ(abroad.upiMessage(), "");
   EXPECT_TRUE(abroad.upiLink().isEmpty());

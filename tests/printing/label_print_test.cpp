@@ -54,7 +54,7 @@ TEST(LabelBarcodeData, EanCodesThatWouldScanAsAnotherCodeAreNamed) {
 
 TEST(LabelPdf, SymbolsDecodeBackToTheItemsCode) {
   const QString upi = buildUpiPaymentUri(QStringLiteral("annas.kitchen@okaxis"), QStringLiteral("Anna's Kitchen"),
-                                         199.5, QStringLiteral("Bill 42"));
+                                         Money::fromPaise(19950), QStringLiteral("Bill 42"));
   struct Case {
     LabelBarcodeType type;
     LabelSize size;

@@ -6,7 +6,6 @@
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/logging/error_text.h"
-#include "core/utils/money.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/checkout_customer.h"
@@ -111,10 +110,10 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   const std::optional<DiningTable> table = container->read(selectedBillingTableProvider);
   const std::optional<StaffUser> staff = signedInStaff(*container);
   const std::int64_t redeemed = customerId ? cart->pointsRedeemed : 0;
-  const std::int64_t earned = customerId ? pointsEarnedFor(roundMoney(cart->itemsTotal() - cart->appliedDiscount()),
-                                                           container->read(loyaltyEnabledProvider),
-                                                           container->read(loyaltySpendPerPointProvider))
-                                         : 0;
+  const std::int64_t earned =
+      customerId ? pointsEarnedFor(cart->total(), container->read(loyaltyEnabledProvider),
+                                   Money::clampedFromRupees(container->read(loyaltySpendPerPointProvider)))
+                 : 0;
 
   std::optional<BillWithItems> stored;
   try {
@@ -176,13 +175,13 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   const bool fromEstimate = cart->activeQuotationId.has_value();
   const auto lineCount = static_cast<qint64>(cart->items.size());
   const auto units = static_cast<qint64>(std::llround(cart->totalQuantity()));
-  const double value = roundMoney(cart->itemsTotal() - cart->appliedDiscount());
+  const Money value = cart->total();
   if (alive.alive()) {
     self->clearCart();
     self->endCheckout();
   }
   try {
-    co_await container->read(appAnalyticsProvider)->logBillCompleted(value, lineCount, units, mode, fromEstimate);
+    co_await container->read(appAnalyticsProvider)->logBillCompleted(value.rupees(), lineCount, units, mode, fromEstimate);
   } catch (...) {
     AppLog::w(QStringLiteral("Checkout: analytics event not sent"), std::current_exception());
   }

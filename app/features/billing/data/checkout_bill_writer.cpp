@@ -3,7 +3,6 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/quotations_table.h"
-#include "core/utils/money.h"
 #include "domain/gst_identification_number.h"
 #include "features/inventory/data/stock_ledger.h"
 #include "features/quotations/data/quotation_repository.h"
@@ -40,8 +39,8 @@ void checkInput(const BillingState& cart, const CheckoutFields& fields) {
       throw CheckoutRefused(QStringLiteral("The quantity of %1 must be above zero").arg(line.item.name).toStdString());
     }
   }
-  if (!std::isfinite(cart.discount) || cart.discount < 0) throw CheckoutRefused("The discount cannot be below zero");
-  if (roundMoney(cart.discount) > cart.itemsTotal()) {
+  if (cart.discount.isNegative()) throw CheckoutRefused("The discount cannot be below zero");
+  if (cart.discount > cart.itemsTotal()) {
     throw CheckoutRefused("The discount is more than the bill's items total");
   }
   if (fields.customerGstin && !isValidGstin(fields.customerGstin)) {
@@ -56,10 +55,11 @@ std::optional<std::int64_t> storedPoints(const CheckoutFields& fields, std::int6
 
 BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, const QDateTime& now,
                        std::int64_t billNumber, const GstBillFields& gst) {
-  return BillsCompanion::insert(cart.total(), fields.paymentMode,
+  const CartTotals totals = cart.totals();
+  return BillsCompanion::insert(totals.total.rupees(), fields.paymentMode,
                                 {.billDateTime = now,
-                                 .taxAmount = cart.taxAmount(),
-                                 .discountAmount = cart.totalDiscount(),
+                                 .taxAmount = totals.taxAmount.rupees(),
+                                 .discountAmount = totals.totalDiscount.rupees(),
                                  .customerName = fields.customerName,
                                  .customerPhone = fields.customerPhone,
                                  .customerId = fields.customerId,
@@ -207,7 +207,7 @@ BillItem billItemOfLine(std::int64_t billId, const CartItem& line) {
           .discountAmount = item.discountAmount,
           .hsnCode = item.hsnCode,
           .quantity = line.quantity,
-          .total = line.total(),
+          .total = line.total().rupees(),
           .costPrice = item.costPrice,
           .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
 }

@@ -143,11 +143,11 @@ Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr
 }  // namespace
 
 Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
-                                             QString label, std::optional<OrderType> orderType, double discount) const {
+                                             QString label, std::optional<OrderType> orderType, Money discount) const {
   auto database = database_;
   HeldBillsCompanion record = HeldBillsCompanion::insert(
       std::move(label), HeldCartCodec::encode(lines),
-      {.discount = discount, .customerId = customerId, .orderType = orderTypeStorage(orderType)});
+      {.discount = discount.rupees(), .customerId = customerId, .orderType = orderTypeStorage(orderType)});
   Task<std::int64_t> inserting = database->insert(database->heldBills(), std::move(record));
   co_return co_await std::move(inserting);
 }
@@ -198,7 +198,7 @@ Task<std::optional<HeldCart>> HeldBillsRepository::loadTableSession(QString tabl
 }
 
 Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines,
-                                                 double discount, std::optional<std::int64_t> customerId,
+                                                 Money discount, std::optional<std::int64_t> customerId,
                                                  std::optional<OrderType> orderType,
                                                  std::optional<QString> lastKotItemsJson) const {
   auto database = database_;
@@ -206,7 +206,7 @@ Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableL
       .tableId = std::move(tableId),
       .tableLabel = std::move(tableLabel),
       .itemsJson = HeldCartCodec::encode(lines),
-      .discount = discount,
+      .discount = discount.rupees(),
       .customerId = customerId,
       .orderType = orderTypeStorage(orderType),
       .lastKotItemsJson = std::move(lastKotItemsJson),

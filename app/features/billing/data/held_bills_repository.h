@@ -39,7 +39,7 @@ class HeldBillsRepository {
 
   // Parks a cart; gives the new row's id.
   Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
-                          std::optional<OrderType> orderType, double discount) const;
+                          std::optional<OrderType> orderType, Money discount) const;
   // Gives the number of rows deleted: 0 when the row was already gone.
   Task<int> deleteHeldBill(std::int64_t id) const;
   // Every row, parked bills and table orders, oldest first; again after every change.
@@ -50,7 +50,7 @@ class HeldBillsRepository {
   // Writes the table's one row (created on the first save). Other lines than
   // the stored ones clear bill_printed_at; last_kot_items_json changes only
   // when given; note, held_at and reserved_bill_number are never touched.
-  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, double discount,
+  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, Money discount,
                               std::optional<std::int64_t> customerId, std::optional<OrderType> orderType,
                               std::optional<QString> lastKotItemsJson = std::nullopt) const;
   // The lines last sent to the kitchen; a table without a row stays without one.

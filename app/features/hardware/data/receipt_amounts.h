@@ -12,8 +12,7 @@
 
 namespace morvado {
 
-// The tax on top of the price when the stored total holds it, else the tax
-// included in the total; rounded to the paisa.
+// The line's tax as the bill was priced (storedLineTax).
 double billItemTax(const BillItem& item);
 double billTotalUnits(const std::vector<BillItem>& items);
 

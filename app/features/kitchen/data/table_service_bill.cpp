@@ -1,6 +1,5 @@
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
-#include "core/utils/money.h"
 #include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/billing_state.h"
 #include "features/billing/data/checkout_bill_writer.h"
@@ -48,12 +47,13 @@ Task<BillWithItems> preBill(const TableService* service, ProviderContainer* cont
   Task<std::optional<Customer>> reading = billCustomer(container, session->row().customerId);
   const std::optional<Customer> customer = co_await std::move(reading);
 
-  const BillingState cart{.items = session->lines(), .discount = session->row().discount};
+  const BillingState cart{.items = session->lines(), .discount = session->discount()};
+  const CartTotals totals = cart.totals();
   BillWithItems bill;
   bill.bill = Bill{.billDateTime = container->read(clockProvider)->now(),
-                   .totalAmount = roundMoney(cart.itemsTotal() - cart.appliedDiscount()),
-                   .taxAmount = cart.taxAmount(),
-                   .discountAmount = cart.totalDiscount(),
+                   .totalAmount = totals.total.rupees(),
+                   .taxAmount = totals.taxAmount.rupees(),
+                   .discountAmount = totals.totalDiscount.rupees(),
                    .paymentMode = QStringLiteral("Pending"),
                    .customerName = customer ? std::optional(customer->name) : std::nullopt,
                    .customerPhone = customer ? std::optional(customer->phone) : std::nullopt,
