@@ -169,7 +169,7 @@ std::vector<DefaultsCase> defaultsCases() {
        [](DatabasePtr db) { return insertAsJson(db, &db->heldBills(), HeldBillsCompanion::insert("Held Bill", "[]")); },
        R"({"label":"Held Bill","itemsJson":"[]","discount":0.0,"tableId":null,"tableLabel":null,)"
        R"("customerId":null,"orderType":null,"note":null,"lastKotItemsJson":null,"billPrintedAt":null,)"
-       R"("reservedBillNumber":null})",
+       R"("reservedBillNumber":null,"billNumberReservedAt":null})",
        {"heldAt"}},
       {"item_modifiers",
        [](DatabasePtr db) {

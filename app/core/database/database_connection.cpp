@@ -54,6 +54,7 @@ bool DatabaseConnection::start() {
     plan.createStatements = schema_.createStatements;
     plan.upgrade = schema_.upgrade;
     plan.lookupIndexStatements = schema_.lookupIndexStatements;
+    plan.uniqueIndexStatements = schema_.uniqueIndexStatements;
     plan.statementTrace = connection_.statementTrace;
     session_ = std::make_shared<SqliteSession>();
     worker_ = std::make_shared<SerialWorker>("database");
