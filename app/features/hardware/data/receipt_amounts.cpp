@@ -2,13 +2,11 @@
 
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
-#include "features/billing/data/stored_bill_lines.h"
-
-#include <cmath>
+#include "features/hardware/data/bill_tax_breakdown.h"
 
 namespace morvado {
 
-double billItemTax(const BillItem& item) { return storedLineTax(item).rupees(); }
+double billItemTax(const BillItem& item) { return billLineTax(item).rupees(); }
 
 double billTotalUnits(const std::vector<BillItem>& items) {
   double units = 0.0;
@@ -26,6 +24,50 @@ std::vector<ReceiptTaxRow> receiptTaxLines(const Bill& bill, const QString& shop
             {.amount = split.sgst.rupees(), .label = QStringLiteral("SGST:")}};
   }
   return {{.amount = bill.taxAmount, .label = QStringLiteral("Tax:")}};
+}
+
+bool isGstInvoice(const Bill& bill) { return bill.invoiceNo && !bill.invoiceNo->trimmed().isEmpty(); }
+
+namespace {
+
+std::vector<ReceiptSummaryRow> gstRateRows(const Bill& bill, const std::vector<BillItem>& items,
+                                           const QString& shopTaxId) {
+  const BillTaxBreakdown gst = billTaxBreakdown(bill, items, shopTaxId);
+  std::vector<ReceiptSummaryRow> rows;
+  for (const GstRateRow& rate : gst.rates) {
+    const auto label = [&](const char* kind, double percent) {
+      return QStringLiteral("%1 @%2%:").arg(QLatin1String(kind), gstRateText(percent));
+    };
+    const double percent = rate.rateBasisPoints / 100.0;
+    switch (gst.supply) {
+      case GstSupply::interState: rows.push_back({label("IGST", percent), rate.igst.rupees()}); break;
+      case GstSupply::intraState:
+        rows.push_back({label("CGST", percent / 2), rate.cgst.rupees()});
+        rows.push_back({label("SGST", percent / 2), rate.sgst.rupees()});
+        break;
+      case GstSupply::unknown: rows.push_back({label("GST", percent), rate.tax.rupees()}); break;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<ReceiptSummaryRow> receiptSummaryRows(const Bill& bill, const std::vector<BillItem>& items,
+                                                  const ReceiptColumnSettings& columns, const QString& shopTaxId) {
+  const bool discounted = bill.discountAmount > 0;
+  const bool gstInvoice = isGstInvoice(bill) && bill.taxAmount > 0;
+  if (!columns.showPrice && !columns.showTaxLine && !discounted && !gstInvoice) return {};
+  std::vector<ReceiptSummaryRow> rows{
+      {QStringLiteral("Subtotal:"),
+       (storedMoney(bill.totalAmount) - storedMoney(bill.taxAmount) + storedMoney(bill.discountAmount)).rupees()}};
+  if (discounted) rows.push_back({QStringLiteral("Discount:"), bill.discountAmount, QStringLiteral("-")});
+  if (gstInvoice) {
+    for (ReceiptSummaryRow& row : gstRateRows(bill, items, shopTaxId)) rows.push_back(std::move(row));
+  } else if (columns.showTaxLine && bill.taxAmount > 0) {
+    for (const ReceiptTaxRow& row : receiptTaxLines(bill, shopTaxId)) rows.push_back({row.label, row.amount});
+  }
+  return rows;
 }
 
 }  // namespace morvado
