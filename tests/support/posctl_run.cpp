@@ -4,6 +4,8 @@
 
 namespace morvado::testing {
 
+QString posctlTool() { return QStringLiteral(POSCTL_TOOL); }
+
 PosctlRun runPosctl(const QStringList& arguments, int timeoutMs) {
   QProcess process;
   process.start(QStringLiteral(POSCTL_TOOL), arguments);

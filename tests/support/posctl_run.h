@@ -16,4 +16,7 @@ struct PosctlRun {
 
 PosctlRun runPosctl(const QStringList& arguments, int timeoutMs = 120000);
 
+// The posctl program, for a test that starts several at once.
+QString posctlTool();
+
 }  // namespace morvado::testing

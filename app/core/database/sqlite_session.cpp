@@ -80,7 +80,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (stored == 0) {
       // One transaction: a create step cut short leaves a file at version 0 that
       // the next start creates again, instead of tripping over half a schema.
-      run(QStringLiteral("BEGIN"));
+      run(QStringLiteral("BEGIN IMMEDIATE"));
       try {
         for (const QString& statement : plan.createStatements) run(statement);
         run(QStringLiteral("PRAGMA user_version = %1;").arg(plan.schemaVersion));
@@ -316,7 +316,7 @@ SqlValue SqliteSession::columnValue(sqlite3_stmt* statement, int column) const {
 
 void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {
   if (savepoint.isEmpty()) {
-    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("BEGIN IMMEDIATE"));
   } else {
     beginSavepoint(savepoint);
   }

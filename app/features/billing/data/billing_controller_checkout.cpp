@@ -3,7 +3,6 @@
 #include "features/billing/data/billing_controller.h"
 
 #include "core/analytics/app_analytics.h"
-#include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/logging/error_text.h"
 #include "features/billing/data/billing_register_state.h"
@@ -18,7 +17,6 @@
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kot_delta.h"
 #include "features/kitchen/data/kitchen_output.h"
-#include "features/kitchen/data/kot_tickets.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/settings/data/kot_settings.h"
@@ -71,20 +69,13 @@ Task<void> recordCustomer(ProviderContainer* container, Bill bill, std::int64_t 
   co_await customers.adjustLoyaltyPoints(*bill.customerId, earned, redeemed);
 }
 
-// The table's order is paid: its held rows go, its KOTs are billed, it is free
-// and its merged tables stand alone again. Gives the lines last sent to the kitchen.
-Task<std::vector<CartItem>> releaseTable(ProviderContainer* container, DiningTable table, std::int64_t billId) {
-  std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
-  Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(table.id);
-  const std::vector<CartItem> sent = lastSentLines(co_await std::move(reading));
-  co_await heldBills->clearTableSession(table.id);
-  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
-  co_await markTableKotsBilled(database, *database, table.id, billId);
+// The table's order is paid (its held rows went and its KOTs were billed with
+// the bill): it is free and its merged tables stand alone again.
+Task<void> releaseTable(ProviderContainer* container, DiningTable table) {
   std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
   co_await tables->setOccupied(table.id, false);
   co_await tables->relinkMerged(table.id, std::nullopt);
   container->notifier(tableBillSettledProvider)->update([](int settled) { return settled + 1; });
-  co_return sent;
 }
 
 }  // namespace
@@ -116,6 +107,7 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
                  : 0;
 
   std::optional<BillWithItems> stored;
+  std::vector<CartItem> sentToKitchen;
   try {
     Task<std::optional<Shift>> readingShift = container->read(shiftServiceProvider)->openShift();
     const std::optional<Shift> shift = co_await std::move(readingShift);
@@ -134,11 +126,20 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
       Task<std::optional<HeldBill>> readingSession =
           container->read(heldBillsRepositoryProvider)->sessionForTable(table->id);
       const std::optional<HeldBill> session = co_await std::move(readingSession);
-      if (session) fields.reservedBillNumber = session->reservedBillNumber;
+      fields.tableId = table->id;
+      if (session) {
+        fields.tableOrderId = session->id;
+        fields.reservedBillNumber = session->reservedBillNumber;
+      }
+      sentToKitchen = lastSentLines(session);
     }
     Task<std::optional<BillWithItems>> writing =
         container->read(checkoutBillWriterProvider)->writeBill(*cart, std::move(fields));
     stored = co_await std::move(writing);
+  } catch (const CheckoutRefused&) {
+    // The sentence is for the cashier: the page shows it.
+    if (alive.alive()) self->endCheckout();
+    throw;
   } catch (...) {
     AppLog::e(QStringLiteral("Checkout error"), std::current_exception(), StackTrace::current());
   }
@@ -163,11 +164,9 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
       followUp(QStringLiteral("Customer points not recorded"), std::current_exception());
     }
   }
-  std::vector<CartItem> sentToKitchen;
   if (table) {
     try {
-      Task<std::vector<CartItem>> releasing = releaseTable(container, *table, result.bill.id);
-      sentToKitchen = co_await std::move(releasing);
+      co_await releaseTable(container, *table);
     } catch (...) {
       followUp(QStringLiteral("Table not released"), std::current_exception());
     }

@@ -18,6 +18,7 @@
 #include "core/providers/stream_provider.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
+#include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/held_cart_codec.h"
@@ -56,9 +57,10 @@ class HeldBillsRepository {
   // The lines last sent to the kitchen; a table without a row stays without one.
   Task<void> setLastKot(QString tableId, std::vector<CartItem> lines) const;
   Task<void> clearTableSession(QString tableId) const;
-  // Keeps `number` as the bill number of the table's row unless it has one
-  // already; gives the number the row keeps, none when the table has no row.
-  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, std::int64_t number) const;
+  // Draws the next bill number inside the transaction that keeps it on the
+  // table's row, at `at`, unless the row has one already; gives the number the
+  // row keeps, none when the table has no row.
+  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, BillNumberPlan plan, QDateTime at) const;
   // The table's bill was printed at `at`; its next change of lines clears the mark.
   Task<void> markBillPrinted(QString tableId, QDateTime at) const;
 

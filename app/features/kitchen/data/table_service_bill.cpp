@@ -17,14 +17,13 @@ const char kNoOrderToBill[] = "This table has no order to bill.";
 // The number the table keeps: drawn at its first pre-bill, the same for every reprint and its checkout.
 Task<std::int64_t> reservedNumberOf(ProviderContainer* container, HeldBill session) {
   if (session.reservedBillNumber) co_return *session.reservedBillNumber;
-  Task<NumberDraw> drawing = container->read(billNumberServiceProvider)->nextNumber();
-  NumberDraw draw = co_await std::move(drawing);
-  Task<std::optional<std::int64_t>> keeping =
-      container->read(heldBillsRepositoryProvider)->reserveBillNumber(*session.tableId, draw.number());
+  Task<BillNumberPlan> planning = container->read(billNumberServiceProvider)->plan();
+  const BillNumberPlan plan = co_await std::move(planning);
+  Task<std::optional<std::int64_t>> keeping = container->read(heldBillsRepositoryProvider)
+                                                  ->reserveBillNumber(*session.tableId, plan,
+                                                                      container->read(clockProvider)->now());
   const std::optional<std::int64_t> kept = co_await std::move(keeping);
   if (!kept) throw TableStateError(kNoOrderToBill);  // the order was settled or cancelled meanwhile
-  // Another pre-bill reserved first: this draw goes back unused and leaves no gap.
-  if (*kept == draw.number()) co_await draw.confirm();
   co_return *kept;
 }
 
