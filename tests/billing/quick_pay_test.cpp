@@ -1,6 +1,7 @@
 #include "billing/register_dialogs_fixture.h"
 #include "billing/qr_decoding.h"
 #include "core/database/generated/bills_table.h"
+#include "core/widgets/app_snack_bar.h"
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/presentation/checkout_page.h"
@@ -77,6 +78,20 @@ TEST_F(SettleBillTest, QuickPaySavesOneBillPrintsItAndClearsTheCartHoweverOftenI
   EXPECT_TRUE(receipt.contains("110.00"));
   EXPECT_TRUE(receipt.contains("\x1dV"));
   EXPECT_EQ(container->read(printCountProvider), 1);
+}
+
+// An item deleted while it sat in the cart: the cashier reads why, and the cart stays to mend.
+TEST_F(SettleBillTest, QuickPaySaysWhyACheckoutWasRefusedAndKeepsTheCart) {
+  SnackBarMessenger::install(host.get(), clock);
+  fillCart();
+  await(db()->customStatement(QStringLiteral("DELETE FROM items WHERE name = 'Rice'")));
+  const auto paid = quickPay("Cash");
+  ASSERT_EVENTUALLY(paid->has_value());
+  EXPECT_FALSE(**paid);
+  ASSERT_TRUE(scaffoldMessengerKey() && scaffoldMessengerKey()->current());
+  EXPECT_EQ(scaffoldMessengerKey()->current()->message(), QStringLiteral("Rice is no longer in the catalogue"));
+  EXPECT_TRUE(bills().empty());
+  EXPECT_EQ(cartState().items.size(), 2u);
 }
 
 TEST_F(SettleBillTest, WithNoPrinterTheBillIsSavedAndItsPdfOffered) {

@@ -9,6 +9,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_customer.h"
@@ -732,6 +733,8 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
     } else if (printer.connected) {
       spawn(kotOnly(container, std::move(*result)));
     }
+  } catch (const CheckoutRefused& refused) {
+    if (self) showMessage(QString::fromStdString(refused.what()), kRegisterRed);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Checkout failed"), error);
