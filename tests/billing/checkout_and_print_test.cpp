@@ -6,6 +6,7 @@
 #include "core/database/generated/quotations_table.h"
 #include "core/database/generated/shifts_table.h"
 #include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
@@ -158,9 +159,16 @@ TEST_F(CheckoutAndPrintTest, AnEstimateIsMarkedWithItsBillAndCannotBeBilledTwice
             first->bill.id);
 
   ASSERT_TRUE(cart()->replaceCartContents(lines, Money(), estimateId));
-  EXPECT_EQ(await(cart()->checkoutAndPrint(QStringLiteral("Cash"))), std::nullopt);
+  // The refusal reaches the page with its sentence; the cart stays and takes changes again.
+  try {
+    await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+    ADD_FAILURE() << "the estimate was billed twice";
+  } catch (const CheckoutRefused& refused) {
+    EXPECT_STREQ(refused.what(), "This estimate has already been billed");
+  }
   EXPECT_EQ(count(QStringLiteral("bills")), 1);
   EXPECT_EQ(cartState().items.size(), 1u);
+  EXPECT_FALSE(cartState().isProcessing);
 }
 
 TEST_F(CheckoutAndPrintTest, ATableBillKeepsItsReservedNumberReleasesTheTablesAndSendsOnlyWhatTheKitchenLacks) {

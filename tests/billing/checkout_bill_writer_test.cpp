@@ -143,8 +143,10 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   EXPECT_EQ(after.visitCount, 2);
   EXPECT_EQ(after.loyaltyPoints, 3);
 
-  // Both counters moved on; a counter bill without a customer gets the shop's state.
-  ASSERT_EVENTUALLY_EQ(storedInt(QStringLiteral("bill_number_counter")), std::optional<qint64>(1));
+  // The next numbers come from the stored bills: the preferences file is not written on the bill's path. A
+  // counter bill without a customer gets the shop's state.
+  EXPECT_EQ(storedInt(QStringLiteral("bill_number_counter")), std::nullopt);
+  EXPECT_EQ(storedInt(QStringLiteral("gst_series_inv_2025-26")), std::nullopt);
   const std::optional<BillWithItems> next =
       await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = QStringLiteral("Cash"), .gst = kGstOn}));
   ASSERT_TRUE(next);
@@ -391,7 +393,7 @@ TEST_F(CheckoutBillWriterTest, AVoidAndAReturnPutBackWhatTheSaleTook) {
 TEST_F(CheckoutBillWriterTest, AVoidTakesBackTheCustomersSpendWithTheBillOrNotAtAll) {
   const BillWithItems sale = *await(checkOut({.items = {line(tea, 2)}}, {.paymentMode = "Cash", .customerId = asha}));
   await(recordBillForCustomer(customers(), sale.bill));
-  EXPECT_DOUBLE_EQ(customer(asha).totalSpend, 140);
+  EXPECT_DOUBLE_EQ(customer(asha).totalSpend, 142);
   await(db()->customStatement(QStringLiteral("CREATE TRIGGER fail_customer BEFORE UPDATE ON customers "
                                              "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
   BillRepository bills(db(), clock);

@@ -128,7 +128,8 @@ TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
   start(1);
   while (running[0] || running[1]) {
     for (std::size_t lane = 0; lane < running.size(); ++lane) {
-      if (!running[lane] || !running[lane]->waitForFinished(20)) continue;
+      if (!running[lane]) continue;
+      if (running[lane]->state() != QProcess::NotRunning && !running[lane]->waitForFinished(20)) continue;
       const QString out = QString::fromUtf8(running[lane]->readAllStandardOutput());
       const QString err = QString::fromUtf8(running[lane]->readAllStandardError());
       if (running[lane]->exitCode() == 0) {
@@ -146,12 +147,12 @@ TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
     }
   }
 
-  AppDatabase stored(LazyConnection::forFile(database));
+  auto stored = std::make_shared<AppDatabase>(LazyConnection::forFile(database));
   const std::vector<QueryRow> counts =
-      await(stored.customSelect(QStringLiteral("SELECT COUNT(*) AS bills, COUNT(DISTINCT bill_number) AS numbers, "
+      testing::await(stored->customSelect(QStringLiteral("SELECT COUNT(*) AS bills, COUNT(DISTINCT bill_number) AS numbers, "
                                                "COUNT(DISTINCT invoice_no) AS invoices FROM bills"))
                 .get());
-  await(stored.close());
+  testing::await(stored->close());
   EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("bills")), succeeded);
   EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("numbers")), succeeded);
   EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("invoices")), succeeded);

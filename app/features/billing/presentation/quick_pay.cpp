@@ -124,7 +124,7 @@ Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QStr
     result = co_await container->notifier(billingControllerProvider)
                  ->checkoutAndPrint(method, who.id, who.name, who.phone);
   } catch (const CheckoutRefused& refused) {
-    showAppSnackBar(QString::fromStdString(refused.what()), kRegisterRed, kMessageTime);
+    showAppSnackBar(QString::fromStdString(refused.what()), kRegisterRed, kFollowUpMessageTime);
     co_return false;
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
