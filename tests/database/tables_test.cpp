@@ -317,7 +317,7 @@ TEST_F(TablesTest, EveryTableHasItsColumnCountAndClassNames) {
       {"sales_return_items", {8, "SalesReturnItem"}}, {"suppliers", {11, "Supplier"}},
       {"purchase_orders", {7, "PurchaseOrder"}}, {"purchase_order_lines", {5, "PurchaseOrderLine"}},
       {"expenses", {13, "Expense"}},            {"shifts", {9, "Shift"}},
-      {"held_bills", {13, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
+      {"held_bills", {14, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
       {"staff_users", {11, "StaffUser"}},       {"item_price_presets", {5, "ItemPricePreset"}},
       {"staff_attendance", {7, "StaffAttendanceData"}}, {"supplier_payments", {8, "SupplierPayment"}},
       {"stock_movements", {9, "StockMovement"}}, {"app_notifications", {8, "AppNotification"}},
