@@ -88,8 +88,11 @@ TEST_F(SettleBillTest, QuickPaySaysWhyACheckoutWasRefusedAndKeepsTheCart) {
   const auto paid = quickPay("Cash");
   ASSERT_EVENTUALLY(paid->has_value());
   EXPECT_FALSE(**paid);
-  ASSERT_TRUE(scaffoldMessengerKey() && scaffoldMessengerKey()->current());
-  EXPECT_EQ(scaffoldMessengerKey()->current()->message(), QStringLiteral("Rice is no longer in the catalogue"));
+  const auto shown = [] {
+    return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
+                                                                       : QString();
+  };
+  ASSERT_EVENTUALLY_EQ(shown(), QStringLiteral("Rice is no longer in the catalogue"));
   EXPECT_TRUE(bills().empty());
   EXPECT_EQ(cartState().items.size(), 2u);
 }

@@ -202,7 +202,8 @@ double SalesReturnService::refundForLine(const Bill& bill, const std::vector<Bil
   for (std::size_t i = 0; i < billLines.size(); ++i) {
     totals.push_back(Money::fromRupees(billLines[i].total));
     linesSum += totals.back();
-    if (billLines[i].id == line.id) index = i;
+    // The line itself, else the first of its id.
+    if (&billLines[i] == &line || (index == billLines.size() && billLines[i].id == line.id)) index = i;
   }
   if (index == billLines.size() || !(linesSum > Money())) return 0;
   const Money paid = min(Money::fromRupees(bill.totalAmount), linesSum);

@@ -2,11 +2,13 @@
 
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/bill_tax_breakdown.h"
 
 namespace morvado {
 
-double billItemTax(const BillItem& item) { return billLineTax(item).rupees(); }
+// The tax the bill was priced with, so the receipt's column agrees with the stored bill.
+double billItemTax(const BillItem& item) { return storedLineTax(item).rupees(); }
 
 double billTotalUnits(const std::vector<BillItem>& items) {
   double units = 0.0;
