@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -157,6 +158,24 @@ TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
   EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("numbers")), succeeded);
   EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("invoices")), succeeded);
   EXPECT_GE(succeeded, kRunsPerProcess) << "most runs must get through the busy time-out";
+}
+
+TEST(PosctlCheckout, EndsAfterItsCountersAreWrittenAndLeavesNoTemporaryFolder) {
+  QTemporaryDir folder;
+  QTemporaryDir temporary;
+  ASSERT_TRUE(folder.isValid() && temporary.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString cart = QStringLiteral(CART_FIXTURES "/cart_worked_example.json");
+  // The counters' write raced the end of the run about one time in four.
+  for (int run = 1; run <= 12; ++run) {
+    const PosctlRun checkout = runPosctl({QStringLiteral("checkout"), database, cart}, 120000, environment);
+    ASSERT_EQ(checkout.exitCode, 0) << checkout.err.toStdString();
+    EXPECT_EQ(checkout.err, QString()) << "run " << run;
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "run " << run;
+  }
 }
 
 }  // namespace

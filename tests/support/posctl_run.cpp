@@ -6,8 +6,9 @@ namespace morvado::testing {
 
 QString posctlTool() { return QStringLiteral(POSCTL_TOOL); }
 
-PosctlRun runPosctl(const QStringList& arguments, int timeoutMs) {
+PosctlRun runPosctl(const QStringList& arguments, int timeoutMs, const QProcessEnvironment& environment) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(POSCTL_TOOL), arguments);
   if (!process.waitForFinished(timeoutMs)) {
     process.kill();
