@@ -13,6 +13,7 @@
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "support/money_values.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -255,23 +256,31 @@ TEST_F(AddItemDialogsTest, TickedAddOnsGoOnTheLineWithTheirPrices) {
   ASSERT_EQ(line.modifiers.size(), 2u);
   EXPECT_EQ(line.modifiers[0].name, "Cheese");
   EXPECT_EQ(line.modifiers[1].name, "Olives");
-  EXPECT_DOUBLE_EQ(line.total(), 250);
+  EXPECT_EQ(line.total(), rs("250"));
 }
 
-TEST(BillDiscountRules, TheFieldBecomesOneAmountWithinTheItemsTotal) {
+TEST(BillDiscountRules, TheFieldBecomesOneAmountWithinTheItemsTotalOrIsRefused) {
   const struct {
     const char* text;
     bool percentage;
-    double total;
-    std::optional<double> amount;
+    const char* total;
+    std::optional<const char*> amount;  // none: refused with a word
   } cases[] = {
-      {"10", true, 500, 50},      {"150", true, 500, 500},     {"600", false, 500, 500},
-      {"12.345", false, 500, 12.35}, {"33.333", true, 100, 33.33}, {"10,5", false, 500, 0},
-      {"", true, 500, 0},         {"-5", false, 500, std::nullopt}, {"-5", true, 500, std::nullopt},
+      {"10", true, "500", "50"},        {"150", true, "500", "500"},     {"600", false, "500", "500"},
+      {" 12.5 ", false, "500", "12.50"}, {"12.5", true, "99.99", "12.50"}, {"", true, "500", "0"},
+      {"12.345", false, "500", {}},     {"33.333", true, "100", {}},     {"10,5", false, "500", {}},
+      {"1o", true, "500", {}},          {"abc8o", false, "500", {}},     {"-5", false, "500", {}},
+      {"-5", true, "500", {}},          {"1e3", false, "5000", {}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(std::string(test.text) + (test.percentage ? " %" : " amount"));
-    EXPECT_EQ(billDiscountAmount(test.text, test.percentage, test.total), test.amount);
+    const BillDiscountEntry entry = billDiscountAmount(test.text, test.percentage, rs(test.total));
+    if (test.amount) {
+      EXPECT_EQ(entry.amount, rs(*test.amount));
+    } else {
+      EXPECT_EQ(entry.amount, std::nullopt);
+      EXPECT_FALSE(entry.error.isEmpty());
+    }
   }
 }
 
@@ -280,7 +289,7 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   settle();
   EXPECT_EQ(shownDialog<BillDiscountDialog>(), nullptr);  // an empty cart has nothing to discount
 
-  ASSERT_TRUE(cart()->replaceCartContents({typedLine("Thali", 500)}, 50));
+  ASSERT_TRUE(cart()->replaceCartContents({typedLine("Thali", 500)}, rs("50")));
   showBillDiscountDialog(host.get(), *container);
   BillDiscountDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = shownDialog<BillDiscountDialog>()) != nullptr);
@@ -288,7 +297,16 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   dialog->field()->setText("-5");
   dialog->apply();
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_DOUBLE_EQ(cartState().discount, 50);
+  EXPECT_EQ(dialog->errorText(), "The discount cannot be below zero");
+  EXPECT_EQ(cartState().discount, rs("50"));
+
+  dialog->setPercentage(true);
+  dialog->field()->setText("1o");
+  dialog->apply();
+  EXPECT_TRUE(dialog->isVisible()) << "a percentage that is no number is never applied as 0";
+  EXPECT_FALSE(dialog->errorText().isEmpty());
+  EXPECT_EQ(cartState().discount, rs("50"));
+  dialog->setPercentage(false);
 
   dialog->field()->setText("10");
   dialog->setPercentage(true);
@@ -296,7 +314,7 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   dialog->chips()[2]->click();
   EXPECT_EQ(dialog->field()->text(), "15");
   dialog->apply();
-  EXPECT_DOUBLE_EQ(cartState().discount, 75);
+  EXPECT_EQ(cartState().discount, rs("75"));
 }
 
 TEST(ManualItemRules, AQuantityThatIsNoWholeNumberCountsAsOne) {
@@ -353,12 +371,12 @@ TEST_F(RegisterDialogsTest, TheUpiDialogShowsTheBillsLinkAndOnlyAClickConfirms) 
   auto confirmed = std::make_shared<std::optional<bool>>();
   auto ask = [](QWidget* host, ProviderContainer* container,
                 std::shared_ptr<std::optional<bool>> answer) -> Task<void> {
-    *answer = co_await showUpiPaymentDialog(host, *container, 180.4);
+    *answer = co_await showUpiPaymentDialog(host, *container, rs("180.40"));
   };
   spawn(ask(host.get(), container.get(), confirmed));
   UpiPaymentDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = shownDialog<UpiPaymentDialog>()) != nullptr);
-  const QString link = buildUpiPaymentUri("corner@okbank", "Corner Shop", 180.4, QStringLiteral("Bill at Corner Shop"));
+  const QString link = buildUpiPaymentUri("corner@okbank", "Corner Shop", rs("180.40"), QStringLiteral("Bill at Corner Shop"));
   EXPECT_EQ(dialog->link(), link);
   EXPECT_TRUE(dialog->link().contains("am=180.40"));
   EXPECT_EQ(decodedQr(dialog->findChild<QWidget*>("upiQr")), link);
@@ -390,7 +408,7 @@ TEST(UpiQrRules, TheQrNeedsAnIdShapedNameAtBank) {
   }
   ShopProfile unnamed;
   unnamed.upiId = "corner@okbank";
-  EXPECT_EQ(upiLinkForShop(unnamed, 10), "upi://pay?pa=corner%40okbank&am=10.00&cu=INR");
+  EXPECT_EQ(upiLinkForShop(unnamed, rs("10")), "upi://pay?pa=corner%40okbank&am=10.00&cu=INR");
 }
 
 }  // namespace

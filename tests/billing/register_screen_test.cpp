@@ -323,7 +323,7 @@ TEST_F(RegisterScreenTest, CartTotalsTexts) {
   EXPECT_EQ(view.shownText(QStringLiteral("itemCountValue")), QStringLiteral("3.5"));
   EXPECT_EQ(view.shownText(QStringLiteral("taxLabel")), QStringLiteral("Tax"));
   EXPECT_EQ(view.shownText(QStringLiteral("totalValue")),
-            container->read(currencyFormatterProvider).format(cartState().total(), true));
+            container->read(currencyFormatterProvider).format(cartState().total().rupees(), true));
   const QList<QWidget*> rows = view.lineRows();
   EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("lineNote"))->text(), QStringLiteral("Tax: 5.0% "));
   EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("lineNote")), nullptr);

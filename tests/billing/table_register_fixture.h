@@ -43,7 +43,7 @@ class TableRegisterTest : public RegisterDialogsTest {
 
   std::shared_ptr<TableService> tables() { return container->read(tableServiceProvider); }
   void bill(std::optional<QString> tableId) { await(switchBillingTable(*container, std::move(tableId))); }
-  void fill(std::vector<CartItem> lines, double discount = 0) {
+  void fill(std::vector<CartItem> lines, Money discount = Money()) {
     ASSERT_TRUE(cart()->replaceCartContents(std::move(lines), discount));
   }
   std::optional<HeldBill> session(const QString& tableId) {

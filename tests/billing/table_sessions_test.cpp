@@ -3,6 +3,7 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/customer_module_settings.h"
+#include "support/money_values.h"
 
 namespace morvado::testing {
 namespace {
@@ -20,7 +21,7 @@ TEST_F(TableSessionTest, TheRegistersCartIsStoredIntoItsTableAndComesBackWhenThe
   await(container->notifier(customerModuleEnabledProvider)->setEnabled(true));
   const Customer asha = addCustomer(QStringLiteral("Asha"));
   bill(QStringLiteral("t1"));
-  fill({{.item = tea, .quantity = 2}}, 30);
+  fill({{.item = tea, .quantity = 2}}, rs("30"));
   cart()->redeemPoints(20, 1.0);  // 50 off, 20 of it from points
   cart()->setOrderType(OrderType::takeaway);
   container->notifier(selectedBillingCustomerProvider)->set(asha);
@@ -40,7 +41,7 @@ TEST_F(TableSessionTest, TheRegistersCartIsStoredIntoItsTableAndComesBackWhenThe
   await(tables()->openOnRegister(QStringLiteral("t2")));
   await(tables()->openOnRegister(QStringLiteral("t1")));
   EXPECT_EQ(linesOf(cartState().items), QStringList{"Tea 2"});
-  EXPECT_DOUBLE_EQ(cartState().discount, 30);
+  EXPECT_EQ(cartState().discount, rs("30"));
   EXPECT_EQ(cartState().orderType, OrderType::takeaway);
   ASSERT_TRUE(container->read(selectedBillingCustomerProvider));
   EXPECT_EQ(container->read(selectedBillingCustomerProvider)->id, asha.id);

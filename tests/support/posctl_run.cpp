@@ -4,6 +4,8 @@
 
 namespace morvado::testing {
 
+QString posctlTool() { return QStringLiteral(POSCTL_TOOL); }
+
 PosctlRun runPosctl(const QStringList& arguments, int timeoutMs, const QProcessEnvironment& environment) {
   QProcess process;
   process.setProcessEnvironment(environment);

@@ -18,4 +18,7 @@ struct PosctlRun {
 PosctlRun runPosctl(const QStringList& arguments, int timeoutMs = 120000,
                     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
+// The posctl program, for a test that starts several at once.
+QString posctlTool();
+
 }  // namespace morvado::testing

@@ -7,6 +7,7 @@
 #include "cart_command.h"
 #include "catalogue_commands.h"
 #include "checkout_command.h"
+#include "return_command.h"
 #include "gst_commands.h"
 #include "gstr1_command.h"
 #include "pdf_commands.h"
@@ -27,8 +28,10 @@ namespace {
 constexpr std::array kCommands{
     posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
                     posctl::runCartCommand},
-    posctl::Command{"checkout", "<database.sqlite> <cart.json>",
+    posctl::Command{"checkout", "<database.sqlite> <cart.json> [--preferences <file>]",
                     "writes the cart as one bill into the database and prints it", posctl::runCheckoutCommand},
+    posctl::Command{"return", "<database.sqlite> <bill id> [--all | --line <n> <qty>]",
+                    "returns the bill or one line of it and prints the refund", posctl::runReturnCommand},
     posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
                     posctl::runGstinCommand},
     posctl::Command{"fy", "<YYYY-MM-DD>", "the financial year of a date, as GST numbers name it",

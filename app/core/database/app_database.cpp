@@ -51,6 +51,7 @@ DatabaseSchema AppDatabase::schema() {
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
   schema.lookupIndexStatements = lookupIndexStatements();
+  schema.uniqueIndexStatements = uniqueIndexStatements();
   schema.upgrade = upgradeSchema;
   return schema;
 }

@@ -55,6 +55,7 @@ bool DatabaseConnection::start() {
     plan.createStatements = schema_.createStatements;
     plan.upgrade = schema_.upgrade;
     plan.lookupIndexStatements = schema_.lookupIndexStatements;
+    plan.uniqueIndexStatements = schema_.uniqueIndexStatements;
     plan.statementTrace = connection_.statementTrace;
     plan.readOnly = connection_.readOnly;
     session_ = std::make_shared<SqliteSession>();

@@ -49,6 +49,8 @@ struct DatabaseSchema {
   SchemaUpgrade upgrade;
   // Made sure of at every open, in new and old files alike.
   std::vector<QString> lookupIndexStatements;
+  // Tried at every open; a file holding a value twice opens without the index and says so in the log.
+  std::vector<QString> uniqueIndexStatements;
 };
 
 using SessionJob = std::function<StatementResult(SqliteSession&)>;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -91,7 +93,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (stored == 0) {
       // One transaction: a create step cut short leaves a file at version 0 that
       // the next start creates again, instead of tripping over half a schema.
-      run(QStringLiteral("BEGIN"));
+      run(QStringLiteral("BEGIN IMMEDIATE"));
       try {
         for (const QString& statement : plan.createStatements) run(statement);
         run(QStringLiteral("PRAGMA user_version = %1;").arg(plan.schemaVersion));
@@ -105,12 +107,39 @@ void SqliteSession::open(const OpenPlan& plan) {
     }
     // Files of this version written before an index was added gain it here.
     for (const QString& statement : plan.lookupIndexStatements) run(statement);
+    for (const QString& statement : plan.uniqueIndexStatements) makeUniqueIndex(statement);
   } catch (...) {
     openError_ = std::current_exception();
     finalizeAll();
     const std::lock_guard handle(handleMutex_);
     if (db_) api_->closeV2(db_);
     db_ = nullptr;
+  }
+}
+
+void SqliteSession::makeUniqueIndex(const QString& statement) {
+  try {
+    run(statement);
+  } catch (const SqliteException& error) {
+    if ((error.extendedCode() & 0xff) != SQLITE_CONSTRAINT) throw;
+    // "CREATE UNIQUE INDEX IF NOT EXISTS <name> ON <table> (<column>) WHERE ...": the values found twice.
+    static const QRegularExpression target(QStringLiteral(" ON (\\w+) \\((\\w+)\\)"));
+    const QRegularExpressionMatch found = target.match(statement);
+    QStringList twice;
+    if (found.hasMatch()) {
+      const StatementResult repeated = run(QStringLiteral("SELECT %2 AS value, COUNT(*) AS times FROM %1 WHERE %2 IS NOT "
+                                                          "NULL GROUP BY %2 HAVING COUNT(*) > 1 ORDER BY %2 LIMIT 5")
+                                               .arg(found.captured(1), found.captured(2)));
+      for (const QueryRow& row : repeated.rows) {
+        twice << QStringLiteral("%1 (%2 times)")
+                     .arg(row.read<QString>(QStringLiteral("value")))
+                     .arg(row.read<std::int64_t>(QStringLiteral("times")));
+      }
+    }
+    AppLog::w(QStringLiteral("The database holds numbers used more than once, so it opens without the check that "
+                             "keeps them unique (") +
+              error.message() + QStringLiteral("): ") + twice.join(QStringLiteral(", ")) +
+              QStringLiteral(". They stay as they are; new numbers are drawn above them."));
   }
 }
 
@@ -307,7 +336,7 @@ SqlValue SqliteSession::columnValue(sqlite3_stmt* statement, int column) const {
 
 void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {
   if (savepoint.isEmpty()) {
-    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("BEGIN IMMEDIATE"));
   } else {
     beginSavepoint(savepoint);
   }

@@ -66,6 +66,9 @@ struct OpenPlan {
   SchemaUpgrade upgrade;
   // Run at every open after the version check ("CREATE INDEX IF NOT EXISTS ...").
   std::vector<QString> lookupIndexStatements;
+  // Tried at every open after those ("CREATE UNIQUE INDEX IF NOT EXISTS ..."): values that are there twice
+  // already leave the index out and are named in the log, and the file opens all the same.
+  std::vector<QString> uniqueIndexStatements;
   // Called on the worker with the text of every statement SQLite starts.
   std::function<void(const QString&)> statementTrace;
   // Opens an existing file of exactly schemaVersion for reading only: no schema is created or upgraded, and every
@@ -109,6 +112,8 @@ class SqliteSession {
   sqlite3_stmt* prepareOne(const QString& sql);
   // Prepared, run and finalised: for statements that never come again.
   void runOnce(const QString& sql);
+  // One statement of OpenPlan::uniqueIndexStatements: made, or left out with a warning naming what is there twice.
+  void makeUniqueIndex(const QString& statement);
   SqlValue columnValue(sqlite3_stmt* statement, int column) const;
   [[noreturn]] void throwError(int code, const QString& sql) const;
   void finalizeAll();

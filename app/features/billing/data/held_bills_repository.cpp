@@ -128,13 +128,16 @@ Task<void> writeTableSession(Transaction tx, std::shared_ptr<AppDatabase> databa
 
 // Read and write in one transaction, so two bills printed at once keep one number.
 Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr<AppDatabase> database, QString tableId,
-                                                 std::int64_t number) {
+                                                 BillNumberPlan plan, QDateTime at) {
   Task<std::optional<HeldBill>> reading = firstRowOfTable(tx, database, tableId);
   const std::optional<HeldBill> row = co_await std::move(reading);
   if (!row) co_return std::nullopt;
   if (row->reservedBillNumber) co_return row->reservedBillNumber;
+  Task<std::int64_t> drawing = BillNumberService::drawIn(tx, plan);
+  const std::int64_t number = co_await std::move(drawing);
   const HeldBillsTable& heldBills = database->heldBills();
-  HeldBillsCompanion record{.reservedBillNumber = std::optional<std::int64_t>(number)};
+  HeldBillsCompanion record{.reservedBillNumber = std::optional<std::int64_t>(number),
+                            .billNumberReservedAt = std::optional<QDateTime>(at)};
   Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(row->id));
   co_await std::move(updating);
   co_return number;
@@ -143,11 +146,11 @@ Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr
 }  // namespace
 
 Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
-                                             QString label, std::optional<OrderType> orderType, double discount) const {
+                                             QString label, std::optional<OrderType> orderType, Money discount) const {
   auto database = database_;
   HeldBillsCompanion record = HeldBillsCompanion::insert(
       std::move(label), HeldCartCodec::encode(lines),
-      {.discount = discount, .customerId = customerId, .orderType = orderTypeStorage(orderType)});
+      {.discount = discount.rupees(), .customerId = customerId, .orderType = orderTypeStorage(orderType)});
   Task<std::int64_t> inserting = database->insert(database->heldBills(), std::move(record));
   co_return co_await std::move(inserting);
 }
@@ -198,7 +201,7 @@ Task<std::optional<HeldCart>> HeldBillsRepository::loadTableSession(QString tabl
 }
 
 Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines,
-                                                 double discount, std::optional<std::int64_t> customerId,
+                                                 Money discount, std::optional<std::int64_t> customerId,
                                                  std::optional<OrderType> orderType,
                                                  std::optional<QString> lastKotItemsJson) const {
   auto database = database_;
@@ -206,7 +209,7 @@ Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableL
       .tableId = std::move(tableId),
       .tableLabel = std::move(tableLabel),
       .itemsJson = HeldCartCodec::encode(lines),
-      .discount = discount,
+      .discount = discount.rupees(),
       .customerId = customerId,
       .orderType = orderTypeStorage(orderType),
       .lastKotItemsJson = std::move(lastKotItemsJson),
@@ -230,10 +233,13 @@ Task<void> HeldBillsRepository::clearTableSession(QString tableId) const {
   co_await std::move(deleting);
 }
 
-Task<std::optional<std::int64_t>> HeldBillsRepository::reserveBillNumber(QString tableId, std::int64_t number) const {
+Task<std::optional<std::int64_t>> HeldBillsRepository::reserveBillNumber(QString tableId, BillNumberPlan plan,
+                                                                         QDateTime at) const {
   auto database = database_;
-  Task<std::optional<std::int64_t>> keeping = database->transaction(
-      [database, tableId, number](Transaction tx) { return keepBillNumber(std::move(tx), database, tableId, number); });
+  Task<std::optional<std::int64_t>> keeping =
+      database->transaction([database, tableId, plan, at](Transaction tx) {
+        return keepBillNumber(std::move(tx), database, tableId, plan, at);
+      });
   co_return co_await std::move(keeping);
 }
 

@@ -18,6 +18,7 @@
 #include "core/providers/stream_provider.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
+#include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/held_cart_codec.h"
@@ -39,7 +40,7 @@ class HeldBillsRepository {
 
   // Parks a cart; gives the new row's id.
   Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
-                          std::optional<OrderType> orderType, double discount) const;
+                          std::optional<OrderType> orderType, Money discount) const;
   // Gives the number of rows deleted: 0 when the row was already gone.
   Task<int> deleteHeldBill(std::int64_t id) const;
   // Every row, parked bills and table orders, oldest first; again after every change.
@@ -50,15 +51,16 @@ class HeldBillsRepository {
   // Writes the table's one row (created on the first save). Other lines than
   // the stored ones clear bill_printed_at; last_kot_items_json changes only
   // when given; note, held_at and reserved_bill_number are never touched.
-  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, double discount,
+  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, Money discount,
                               std::optional<std::int64_t> customerId, std::optional<OrderType> orderType,
                               std::optional<QString> lastKotItemsJson = std::nullopt) const;
   // The lines last sent to the kitchen; a table without a row stays without one.
   Task<void> setLastKot(QString tableId, std::vector<CartItem> lines) const;
   Task<void> clearTableSession(QString tableId) const;
-  // Keeps `number` as the bill number of the table's row unless it has one
-  // already; gives the number the row keeps, none when the table has no row.
-  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, std::int64_t number) const;
+  // Draws the next bill number inside the transaction that keeps it on the
+  // table's row, at `at`, unless the row has one already; gives the number the
+  // row keeps, none when the table has no row.
+  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, BillNumberPlan plan, QDateTime at) const;
   // The table's bill was printed at `at`; its next change of lines clears the mark.
   Task<void> markBillPrinted(QString tableId, QDateTime at) const;
 

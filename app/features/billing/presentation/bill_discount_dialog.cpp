@@ -1,7 +1,7 @@
 #include "features/billing/presentation/bill_discount_dialog.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
+#include "domain/percent.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/shot_registry.h"
@@ -32,13 +32,19 @@ constexpr int kChipsPerRow = 3;
 
 }  // namespace
 
-std::optional<double> billDiscountAmount(const QString& text, bool percentage, double total) {
-  bool ok = false;
-  double number = text.trimmed().toDouble(&ok);
-  if (!ok) number = 0;
-  if (number < 0) return std::nullopt;
-  const double amount = percentage ? total * std::clamp(number, 0.0, 100.0) / 100 : std::clamp(number, 0.0, total);
-  return roundMoney(amount);
+BillDiscountEntry billDiscountAmount(const QString& text, bool percentage, Money total) {
+  const QString typed = text.trimmed();
+  if (typed.isEmpty()) return {.amount = Money()};
+  // A percentage is read like an amount: two decimals, so 12.5 % is 1250 hundredths.
+  const std::optional<Money> number = Money::parse(typed.toStdString());
+  if (!number) {
+    return {.error = percentage ? QStringLiteral("Enter the percentage as a number, like 10 or 12.5")
+                                : QStringLiteral("Enter the discount as an amount, like 50 or 12.50")};
+  }
+  if (number->isNegative()) return {.error = QStringLiteral("The discount cannot be below zero")};
+  if (!percentage) return {.amount = min(*number, max(total, Money()))};
+  const std::int64_t hundredths = std::min<std::int64_t>(number->paise(), Percent::kWhole);
+  return {.amount = max(total, Money()).timesRatio(hundredths, Percent::kWhole)};
 }
 
 BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* parent)
@@ -53,7 +59,7 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   auto* title = new QLabel(QStringLiteral("Custom discount"), this);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);
-  auto* totalLine = new QLabel(QStringLiteral("Bill total before discount: ") + money.format(itemsTotal_), this);
+  auto* totalLine = new QLabel(QStringLiteral("Bill total before discount: ") + money.format(itemsTotal_.rupees()), this);
   totalLine->setObjectName(QStringLiteral("itemsTotal"));
   column->addWidget(totalLine);
 
@@ -75,13 +81,20 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   field_->setObjectName(QStringLiteral("discount"));
   field_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
   field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  if (cart.discount > 0) field_->setText(QString::number(cart.discount, 'f', 2));
+  if (cart.discount > Money()) field_->setText(QString::fromStdString(cart.discount.decimalText()));
   suffix_ = new QLabel(QStringLiteral("%"), this);
   entry->addWidget(prefix_);
   entry->addWidget(field_, 1);
   entry->addWidget(suffix_);
   column->addLayout(entry);
+  error_ = new QLabel(this);
+  error_->setObjectName(QStringLiteral("discountError"));
+  error_->setWordWrap(true);
+  error_->setStyleSheet(QStringLiteral("color: %1;").arg(kRegisterRed.name()));
+  error_->hide();
+  column->addWidget(error_);
   connect(field_, &QLineEdit::returnPressed, this, &BillDiscountDialog::apply);
+  connect(field_, &QLineEdit::textEdited, error_, &QLabel::hide);
 
   chipRow_ = new QWidget(this);
   auto* chipGrid = new QGridLayout(chipRow_);
@@ -115,16 +128,22 @@ void BillDiscountDialog::setPercentage(bool percentage) {
 }
 
 void BillDiscountDialog::apply() {
-  const std::optional<double> amount = billDiscountAmount(field_->text(), percentage_, itemsTotal_);
-  if (!amount) return;
-  container_.notifier(billingControllerProvider)->setDiscount(*amount);
+  const BillDiscountEntry entry = billDiscountAmount(field_->text(), percentage_, itemsTotal_);
+  if (!entry.amount) {
+    error_->setText(entry.error);
+    error_->show();
+    return;
+  }
+  container_.notifier(billingControllerProvider)->setDiscount(*entry.amount);
   accept();
 }
 
 void BillDiscountDialog::clear() {
-  container_.notifier(billingControllerProvider)->setDiscount(0);
+  container_.notifier(billingControllerProvider)->setDiscount(Money());
   accept();
 }
+
+QString BillDiscountDialog::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
 
 void BillDiscountDialog::refresh() {
   const QColor primary = AppTheme::primaryOf(this);

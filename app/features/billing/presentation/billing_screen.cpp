@@ -387,7 +387,7 @@ Task<void> BillingScreen::goToTables(QPointer<BillingScreen> screen, ProviderCon
 }
 
 Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container) {
-  if (!screen || container->read(billingControllerProvider).total() <= 0) co_return;
+  if (!screen || container->read(billingControllerProvider).total() <= Money()) co_return;
   const std::optional<QString> method =
       quickCheckoutMethod(container->read(shopProfileProvider).quickCheckoutMode,
                           container->read(paymentMethodsProvider).valueOr({}));

@@ -1,7 +1,6 @@
 #include "features/billing/presentation/cart_view.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
@@ -304,16 +303,17 @@ void CartView::showTotals(const BillingState& cart) {
   const bool dark = container_.read(themeModeProvider);
   const auto label = [this](const char* name) { return totals_->findChild<QLabel*>(QLatin1String(name)); };
   label("subtotalLabel")->setText(QStringLiteral("Subtotal"));
-  label("subtotalValue")->setText(money.format(cart.subtotal()));
+  const CartTotals totals = cart.totals();
+  label("subtotalValue")->setText(money.format(totals.subtotal.rupees()));
   label("taxLabel")->setText(profile.pricesIncludeTax ? QStringLiteral("Tax (included)") : QStringLiteral("Tax"));
-  label("taxValue")->setText(money.format(cart.taxAmount()));
+  label("taxValue")->setText(money.format(totals.taxAmount.rupees()));
 
   const bool hasLines = !cart.items.empty();
   QLabel* includes = label("includesItemDiscounts");
   includes->setText(QStringLiteral("Includes item discounts"));
-  includes->setVisible(cart.discount > 0 && cart.discount < cart.totalDiscount());
+  includes->setVisible(cart.discount > Money() && cart.discount < totals.totalDiscount);
   QLabel* discountValue = label("discountValue");
-  discountValue->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
+  discountValue->setText(QStringLiteral("-") + money.format(totals.totalDiscount.rupees()));
   setStyleSheetIfChanged(discountValue, QStringLiteral("color: %1;").arg(kRegisterGreen.name()));
   auto* discountRow = totals_->findChild<QToolButton*>(QStringLiteral("discountRow"));
   discountRow->setEnabled(hasLines);
@@ -329,7 +329,7 @@ void CartView::showTotals(const BillingState& cart) {
   label("itemCountValue")->setVisible(hasLines);
 
   QLabel* total = label("totalValue");
-  total->setText(money.format(roundMoney(cart.itemsTotal() - cart.appliedDiscount()), true));
+  total->setText(money.format(totals.total.rupees(), true));
   setStyleSheetIfChanged(
       total, QStringLiteral("color: %1; font-weight: 700;").arg(AppTheme::primaryFor(dark).name(QColor::HexArgb)));
 }

@@ -302,7 +302,7 @@ void ScannerView::rebuildLines() {
     stepperRow->addWidget(cells.minus);
     stepperRow->addWidget(cells.quantity, 1);
     stepperRow->addWidget(cells.plus);
-    cells.total = new QLabel(money.format(line.total()), linesPage_);
+    cells.total = new QLabel(money.format(line.total().rupees()), linesPage_);
     cells.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells.remove = smallIconButton(QStringLiteral("close"), QStringLiteral("✕"), kRegisterRed, linesPage_);
     cells.remove->setToolTip(QStringLiteral("Remove"));

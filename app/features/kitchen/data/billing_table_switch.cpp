@@ -79,7 +79,7 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   std::vector<CartItem> lines = session && session->isReadable() ? session->lines() : std::vector<CartItem>{};
   if (carried) lines.insert(lines.end(), cart.items.begin(), cart.items.end());
   if (lines.empty()) co_return;
-  const double discount = (session ? session->row().discount : 0) + (carried ? cart.discount - cart.pointsDiscount : 0);
+  const Money discount = (session ? session->discount() : Money()) + (carried ? cart.discount - cart.pointsDiscount : Money());
   const std::optional<OrderType> orderType =
       carried && cart.orderType ? cart.orderType
                                 : orderTypeFromStorage(session ? session->row().orderType : std::nullopt);

@@ -62,7 +62,7 @@ Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> h
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
   if (!session || session->lines().empty()) co_return;
-  register_->replaceCartContents(session->lines(), session->row().discount, std::nullopt,
+  register_->replaceCartContents(session->lines(), session->discount(), std::nullopt,
                                  orderTypeFromStorage(session->row().orderType));
   Task<std::optional<Customer>> reading = sessionCustomer(container, session->row().customerId);
   std::optional<Customer> customer = co_await std::move(reading);

@@ -10,7 +10,6 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/bill_number_draw.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/gst_series.h"
 #include "features/billing/data/gst_settings.h"
@@ -300,17 +299,16 @@ Task<void> ReturnsScreen::submitSteps(QPointer<ReturnsScreen> self, ProviderCont
                                       QString refundMode) {
   std::optional<QString> failure;
   try {
-    std::optional<NumberDraw> creditNote;
+    std::optional<GstNumberPlan> creditNote;
     if (container->read(gstInvoicingEnabledProvider)) {
-      Task<NumberDraw> drawing = container->read(gstSeriesProvider)->nextCreditNoteNo();
-      creditNote.emplace(co_await std::move(drawing));
+      Task<GstNumberPlan> planning = container->read(gstSeriesProvider)->creditNotePlan();
+      creditNote = co_await std::move(planning);
     }
-    Task<std::int64_t> saving = SalesReturnService::submitReturn(
-        container->read(appDatabaseProvider), creditNote ? std::optional<QString>(creditNote->text()) : std::nullopt,
-        std::move(lines), billId, normalizePaymentModeForDatabase(refundMode));
+    // The credit-note number is drawn inside the return's transaction: a failed return uses none.
+    Task<std::int64_t> saving = SalesReturnService::submitReturn(container->read(appDatabaseProvider), creditNote,
+                                                                 std::move(lines), billId,
+                                                                 normalizePaymentModeForDatabase(refundMode));
     co_await std::move(saving);
-    // Only a committed return moves the series on; a failed one leaves no gap.
-    if (creditNote) co_await creditNote->confirm();
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }

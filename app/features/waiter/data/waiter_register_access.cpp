@@ -80,7 +80,7 @@ Task<void> WaiterRegisterAccess::saveTableSession(QString hostId, QString name, 
   const std::optional<OrderType> orderType =
       session ? orderTypeFromStorage(session->row().orderType) : std::optional<OrderType>();
   return container_.read(heldBillsRepositoryProvider)
-      ->saveTableSession(std::move(hostId), std::move(name), std::move(lines), session ? session->row().discount : 0.0,
+      ->saveTableSession(std::move(hostId), std::move(name), std::move(lines), session ? session->discount() : Money(),
                          session ? session->row().customerId : std::nullopt, orderType.value_or(OrderType::dineIn),
                          std::move(lastKotItemsJson));
 }

@@ -11,7 +11,7 @@ WaiterTable waiterTableSnapshot(const DiningTable& table, const std::vector<Cart
   Money total;
   for (const CartItem& line : lines) {
     count += line.quantity;
-    const Money lineTotal = Money::fromRupees(line.total());
+    const Money lineTotal = line.total();
     total += lineTotal;
     if (withLines) snapshot.lines.push_back({.name = line.item.name, .qty = line.quantity, .total = lineTotal.rupees()});
   }
