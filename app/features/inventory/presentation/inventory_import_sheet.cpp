@@ -63,9 +63,9 @@ class ImportTypeCard : public QFrame {
     top_->addWidget(badge);
     top_->addStretch();
     top_->addWidget(download);
-    label_ = new LineClampedText(choice.label, 2, TextStyle::titleSmall, this);
+    label_ = new LineClampedText(choice.label, 2, {.style = TextStyle::titleSmall, .pixelSize = 15, .weight = 700}, this);
     label_->setObjectName(QStringLiteral("kindLabel"));
-    description_ = new LineClampedText(choice.description, 3, TextStyle::bodySmall, this);
+    description_ = new LineClampedText(choice.description, 3, {.style = TextStyle::bodySmall, .pixelSize = 12}, this);
     description_->setObjectName(QStringLiteral("kindDescription"));
     tap_ = new QLabel(QStringLiteral("Tap to import"), this);
     tap_->setStyleSheet(QStringLiteral("color: palette(highlight); font-weight: 600; font-size: 11px;"));

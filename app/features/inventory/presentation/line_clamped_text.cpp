@@ -27,19 +27,19 @@ QTextOption wrappingOption() {
 
 }  // namespace
 
-LineClampedText::LineClampedText(QString text, int maxLines, TextStyle style, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), maxLines_(std::max(1, maxLines)), style_(style) {
+LineClampedText::LineClampedText(QString text, int maxLines, ClampedTextLook look, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), maxLines_(std::max(1, maxLines)), look_(look) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 }
 
 QFont LineClampedText::styledFont() const {
-  const TextStyleSpec& spec = specOf(this, style_);
+  const TextStyleSpec& spec = specOf(this, look_.style);
   QFont styled = font();
   if (!spec.families.isEmpty()) styled.setFamilies(spec.families);
-  styled.setPixelSize(spec.size);
-  styled.setWeight(static_cast<QFont::Weight>(spec.weight));
+  styled.setPixelSize(look_.pixelSize > 0 ? look_.pixelSize : spec.size);
+  styled.setWeight(static_cast<QFont::Weight>(look_.weight > 0 ? look_.weight : spec.weight));
   return styled;
 }
 
@@ -77,7 +77,7 @@ void LineClampedText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QFont styled = styledFont();
   painter.setFont(styled);
-  painter.setPen(specOf(this, style_).color);
+  painter.setPen(specOf(this, look_.style).color);
   const QFontMetrics metrics(styled);
   const int room = std::clamp(height() / metrics.lineSpacing(), 1, maxLines_);
 

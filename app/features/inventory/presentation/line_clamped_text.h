@@ -4,7 +4,7 @@
 // It asks for the lines its whole text needs (heightForWidth), so a layout that
 // follows the ask shows it whole.
 //
-//   auto* label = new LineClampedText(choice.label, 2, TextStyle::titleSmall, card);
+//   auto* label = new LineClampedText(choice.label, 2, {.style = TextStyle::titleSmall, .weight = 700}, card);
 #pragma once
 
 #include "core/widgets/theme_roles.h"
@@ -14,11 +14,18 @@
 
 namespace morvado {
 
+// A theme text style, its size or weight changed where they are not 0.
+struct ClampedTextLook {
+  TextStyle style = TextStyle::bodyMedium;
+  int pixelSize = 0;
+  int weight = 0;
+};
+
 class LineClampedText : public QWidget {
   Q_OBJECT
 
  public:
-  LineClampedText(QString text, int maxLines, TextStyle style, QWidget* parent = nullptr);
+  LineClampedText(QString text, int maxLines, ClampedTextLook look, QWidget* parent = nullptr);
 
   const QString& text() const { return text_; }
   // The lines the whole text takes at this width, not clamped.
@@ -40,7 +47,7 @@ class LineClampedText : public QWidget {
 
   QString text_;
   int maxLines_;
-  TextStyle style_;
+  ClampedTextLook look_;
   bool elided_ = false;
 };
 
