@@ -101,10 +101,12 @@ TEST(XlsxSheetTest, HandWrittenCellsInlineStringsMissingReferencesAndBadSharedSt
                      "<c t=\"s\"><v>1</v></c></row>"
                      "<row><c r=\"C2\" t=\"s\"><v>0</v></c><c t=\"s\"><v>1.5</v></c><c t=\"s\"><v>-1</v></c>"
                      "<c t=\"s\"><v>9</v></c><c r=\"C2\"><v>later wins</v></c></row>"
+                     // A reference without column letters counts as none.
+                     "<row><c r=\"7\"><v>a</v></c><c r=\"b3\"><v>b</v></c></row>"
                      "<row/>"),
       QStringLiteral("<si><t>first</t></si><si><r><t>sec</t></r><r><t>ond</t></r></si>"));
   EXPECT_EQ(cellsOf(XlsxSheetReader::read(bytes)),
-            (Rows{{"Rich text", "12.5", "second"}, {"", "", "later wins", "", "", ""}, {}}));
+            (Rows{{"Rich text", "12.5", "second"}, {"", "", "later wins", "", "", ""}, {"a", "b"}, {}}));
 }
 
 TEST(XlsxSheetTest, RowsKeepTheirNumbersCellsWhatTheyWereStoredAsAndMergesFillTheirRange) {

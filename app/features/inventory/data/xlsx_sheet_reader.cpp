@@ -340,14 +340,15 @@ std::optional<std::int64_t> columnLetters(QStringView reference, qsizetype* lett
 }
 
 // Column of a reference such as AB12, from 0; refused beyond the last column.
-std::int64_t columnOf(QStringView reference) {
+// A reference without column letters counts as none: the cell follows the one before.
+std::int64_t columnOf(QStringView reference, std::int64_t previousColumn) {
   qsizetype letters = 0;
   const std::optional<std::int64_t> column = columnLetters(reference, &letters);
   if (!column) {
     throw XlsxFormatError("Cell reference \"" + reference.left(32).toString().toStdString() +
                           "\" is beyond the last column XFD");
   }
-  return *column;
+  return letters == 0 ? previousColumn + 1 : *column;
 }
 
 QString sharedStringAt(const std::vector<QString>& strings, const QString& index) {
@@ -374,7 +375,7 @@ Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetCon
   // Views into `attributes`, which lives to the end of the cell.
   const QStringView type = attributes.value(QLatin1String("t"));
   const std::int64_t column = attributes.hasAttribute(QLatin1String("r"))
-                                  ? columnOf(attributes.value(QLatin1String("r")))
+                                  ? columnOf(attributes.value(QLatin1String("r")), previousColumn)
                                   : previousColumn + 1;
   if (column >= Limits::kMaxColumns) throw XlsxFormatError("A row goes beyond the last column XFD");
   bool styled = false;
