@@ -25,14 +25,8 @@ constexpr int kHeaderSearchRows = 20;
 // Longer names are cut in messages, so an absurd cell cannot swamp the preview.
 constexpr int kQuotedNameLength = 200;
 
-const CategoriesTable& planCategories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& planItems() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
 
 QString quotedName(const QString& text) {
   if (text.size() <= kQuotedNameLength) return u'"' + text + u'"';
@@ -382,9 +376,9 @@ Task<ItemImportPlan> ItemBulkIO::plan(DatabaseExecutor db, SheetGrid grid, BulkP
     co_return empty;
   }
 
-  Task<std::vector<Item>> readingItems = db.select(planItems()).orderBy({planItems().id.asc()}).get();
+  Task<std::vector<Item>> readingItems = db.select(items()).orderBy({items().id.asc()}).get();
   const std::vector<Item> allItems = co_await std::move(readingItems);
-  Task<std::vector<Category>> readingCategories = db.select(planCategories()).get();
+  Task<std::vector<Category>> readingCategories = db.select(categories()).get();
   const std::vector<Category> allCategories = co_await std::move(readingCategories);
 
   Planner planner(grid, header, catalogueOf(allItems, allCategories));

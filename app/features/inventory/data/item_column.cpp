@@ -7,14 +7,14 @@ namespace morvado {
 
 namespace {
 
-struct ColumnInfo {
+struct SheetColumnInfo {
   ItemColumn column;
   const char* header;
   std::initializer_list<const char*> aliases;
 };
 
-const std::array<ColumnInfo, kItemColumnCount>& columnInfos() {
-  static const std::array<ColumnInfo, kItemColumnCount> infos{{
+const std::array<SheetColumnInfo, kItemColumnCount>& columnInfos() {
+  static const std::array<SheetColumnInfo, kItemColumnCount> infos{{
       {ItemColumn::name, "Name", {"itemname", "product", "productname", "item"}},
       {ItemColumn::code, "Code", {"barcode", "sku", "itemcode"}},
       {ItemColumn::category, "Category", {"categoryname", "group"}},
@@ -68,7 +68,7 @@ std::optional<ItemColumn> matchItemColumn(const QString& header) {
   // Each column's header and aliases, normalised once: a header search tries many cells.
   static const std::vector<std::pair<ItemColumn, QStringList>> names = [] {
     std::vector<std::pair<ItemColumn, QStringList>> all;
-    for (const ColumnInfo& info : columnInfos()) {
+    for (const SheetColumnInfo& info : columnInfos()) {
       QStringList normalized{normalizedItemHeader(QString::fromLatin1(info.header))};
       for (const char* alias : info.aliases) normalized << normalizedItemHeader(QString::fromLatin1(alias));
       all.emplace_back(info.column, normalized);

@@ -13,11 +13,11 @@ namespace morvado {
 
 namespace {
 
-const char kNoPrinter[] = "No printer connected. Connect a printer in Settings.";
+const char kNoPrinterText[] = "No printer connected. Connect a printer in Settings.";
 
 Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
   const PrinterStatus status = container->read(printerStatusProvider);
-  if (!status.connected) throw std::runtime_error(kNoPrinter);
+  if (!status.connected) throw std::runtime_error(kNoPrinterText);
   switch (status.connectionType) {
     case PrinterConnectionType::usb:
       co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
@@ -28,7 +28,7 @@ Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
     case PrinterConnectionType::none:
       break;
   }
-  throw std::runtime_error(kNoPrinter);
+  throw std::runtime_error(kNoPrinterText);
 }
 
 }  // namespace
