@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace morvado {
@@ -44,6 +45,24 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
 
   const PosctlRun next = runPosctl({QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
   EXPECT_TRUE(next.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << next.err.toStdString();
+}
+
+TEST(PosctlCheckout, EndsAfterItsCountersAreWrittenAndLeavesNoTemporaryFolder) {
+  QTemporaryDir folder;
+  QTemporaryDir temporary;
+  ASSERT_TRUE(folder.isValid() && temporary.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString cart = QStringLiteral(CART_FIXTURES "/cart_worked_example.json");
+  // The counters' write raced the end of the run about one time in four.
+  for (int run = 1; run <= 12; ++run) {
+    const PosctlRun checkout = runPosctl({QStringLiteral("checkout"), database, cart}, 120000, environment);
+    ASSERT_EQ(checkout.exitCode, 0) << checkout.err.toStdString();
+    EXPECT_EQ(checkout.err, QString()) << "run " << run;
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "run " << run;
+  }
 }
 
 }  // namespace

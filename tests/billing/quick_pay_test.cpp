@@ -3,8 +3,11 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
+#include "core/widgets/app_snack_bar.h"
+#include "features/billing/presentation/billing_screen.h"
 #include "features/billing/presentation/checkout_page.h"
 #include "features/billing/presentation/customer_tagging_checkout_selector.h"
+#include "features/billing/presentation/pay_actions_row.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/register_dialogs.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace morvado::testing {
 namespace {
@@ -172,6 +176,50 @@ TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
   cart()->setDiscount(0);
   EXPECT_EQ(page.tenderedText(), "0");
   EXPECT_EQ(page.titleText(), "Checkout · Cash · ₹110.00");
+}
+
+// The page is a window of its own in front of the register: what it says is shown on it, for 4 seconds.
+TEST_F(SettleBillTest, F12OpensThePageOnThePayRowsMethodWithIconsAndItsMessagesShowOnThePage) {
+  SnackBarMessenger::install(host.get(), clock);
+  await(container->notifier(paymentMethodsProvider)->addMethod(QStringLiteral("GPay")));
+  fillCart();
+  auto* screen = new BillingScreen(*container, std::nullopt, [](const QString&) {}, host.get());
+  screen->resize(1200, 700);
+  screen->show();
+  BillingPayActionsRow* row = nullptr;
+  ASSERT_EVENTUALLY((row = dynamic_cast<BillingPayActionsRow*>(screen->findChild<QWidget*>(QStringLiteral("payActionsRow")))) != nullptr && row->isVisible());
+  QComboBox* methods = row->methods();
+  ASSERT_EVENTUALLY(methods->findText(QStringLiteral("GPay")) >= 0);
+  methods->setFocus();
+  while (methods->currentText() != QStringLiteral("GPay")) QTest::keyClick(methods, Qt::Key_Down);
+  ASSERT_EQ(container->read(billingQuickPayMethodProvider), QStringLiteral("GPay"));
+
+  QTest::keyClick(screen, Qt::Key_F12);
+  QWidget* window = nullptr;
+  ASSERT_EVENTUALLY((window = host->findChild<QWidget*>(QStringLiteral("checkoutPageWindow"))) != nullptr &&
+                    window->isVisible());
+  auto* page = window->findChild<CheckoutPage*>();
+  EXPECT_EQ(page->selectedPaymentMethod(), QStringLiteral("GPay"));
+  for (const QString& method : page->paymentMethods()) {
+    auto* option = page->findChild<QPushButton*>(QStringLiteral("method_") + method);
+    ASSERT_NE(option, nullptr) << method.toStdString();
+    EXPECT_FALSE(option->icon().isNull()) << method.toStdString();
+    EXPECT_EQ(option->toolTip(), method);
+  }
+
+  QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("method_Cash")), Qt::LeftButton);
+  QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("key_5")), Qt::LeftButton);
+  QTest::mouseClick(page->completeButton(), Qt::LeftButton);
+  SnackBar* message = nullptr;
+  ASSERT_EVENTUALLY((message = window->findChild<SnackBar*>()) != nullptr && message->isVisible());
+  EXPECT_EQ(message->message(), QStringLiteral("Amount tendered is less than total amount!"));
+  EXPECT_EQ(message->window(), window) << "drawn on the page, not on the register under it";
+  clock->advance(std::chrono::milliseconds(3900));
+  EXPECT_TRUE(message->isVisible());
+  clock->advance(std::chrono::milliseconds(200));
+  ASSERT_EVENTUALLY(window->findChild<SnackBar*>() == nullptr || !window->findChild<SnackBar*>()->isVisible());
+  EXPECT_TRUE(bills().empty());
+  delete screen;
 }
 
 TEST_F(SettleBillTest, TheCheckoutPageRefusesShortCashAndSavesOneBill) {

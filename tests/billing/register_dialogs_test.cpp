@@ -5,6 +5,8 @@
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "domain/upi_payment_link.h"
 #include "features/billing/presentation/bill_discount_dialog.h"
+#include "features/billing/presentation/cart_view.h"
+#include "features/billing/presentation/cart_view_line_row.h"
 #include "features/billing/presentation/item_modifier_picker.h"
 #include "features/billing/presentation/manual_item_dialog.h"
 #include "features/billing/presentation/qty_entry_dialog.h"
@@ -17,6 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+
+#include <chrono>
 
 namespace morvado::testing {
 namespace {
@@ -93,6 +98,63 @@ TEST_F(AddItemDialogsTest, AWeighedItemGoesInAsTheQuantityTypedInItsUnitOrSubUni
     ASSERT_EVENTUALLY(quantityInCart(item.id) > 0);
     EXPECT_DOUBLE_EQ(quantityInCart(item.id), test.added);
   }
+}
+
+// A person types with pauses between the keys; a scanner sends its code in one burst.
+void typeByHand(QLineEdit* field, const QString& text, FakeClock& clock) {
+  for (const QChar key : text) {
+    clock.advance(std::chrono::milliseconds(150));
+    QTest::keyClick(field, key.toLatin1());
+  }
+  clock.advance(std::chrono::milliseconds(150));
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST_F(AddItemDialogsTest, AScanIntoTheWeightFieldAndAQuantityNoCounterSellsAreRefused) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  startAdding(rice);
+  QtyEntryDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<QtyEntryDialog>()) != nullptr);
+  QTest::keyClicks(dialog->quantityField(), QStringLiteral("8901003000004"));
+  QTest::keyClick(dialog->quantityField(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("That was a scanned code, not a quantity: type the quantity"));
+  EXPECT_EQ(dialog->quantityField()->text(), QString());
+
+  typeByHand(dialog->quantityField(), QStringLiteral("250000"), *clock);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("At most 100000 kg on one line"));
+  dialog->quantityField()->clear();
+  typeByHand(dialog->quantityField(), QStringLiteral("1.25"), *clock);
+  ASSERT_EVENTUALLY(quantityInCart(rice.id) > 0);
+  EXPECT_DOUBLE_EQ(quantityInCart(rice.id), 1.25);
+}
+
+TEST_F(AddItemDialogsTest, TheArrowOfAWeighedLineOpensItsDialogOnTheLinesQuantity) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  cart()->addItem(rice, 0.25);
+  settle();
+  auto* view = new CartView(*container, host.get());
+  view->show();
+  ASSERT_EVENTUALLY(view->lineRows().size() == 1u);
+  const auto openDialogOf = [&](const char* control) -> QtyEntryDialog* {
+    QTest::mouseClick(view->lineRows().at(0)->findChild<QAbstractButton*>(QLatin1String(control)), Qt::LeftButton);
+    QtyEntryDialog* dialog = nullptr;
+    waitUntil([&] { return (dialog = shownDialog<QtyEntryDialog>()) != nullptr; });
+    return dialog;
+  };
+  QtyEntryDialog* dialog = openDialogOf("lineUp");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("0.25"));
+  EXPECT_EQ(dialog->quantityField()->selectedText(), QStringLiteral("0.25"));
+  QTest::keyClick(dialog->quantityField(), Qt::Key_Return);
+  ASSERT_EVENTUALLY(shownDialog<QtyEntryDialog>() == nullptr);
+  EXPECT_DOUBLE_EQ(cartState().items.at(0).quantity, 0.25) << "Enter keeps the weight the line had";
+
+  dialog = openDialogOf("lineQuantity");
+  ASSERT_NE(dialog, nullptr);
+  typeByHand(dialog->quantityField(), QStringLiteral("0.5"), *clock);
+  ASSERT_EVENTUALLY(cartState().items.at(0).quantity == 0.5);
 }
 
 TEST_F(AddItemDialogsTest, TheDialogShowsUnitPriceAndSummaryAndRefusesWhatIsNoQuantity) {

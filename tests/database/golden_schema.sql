@@ -40,6 +40,7 @@ CREATE INDEX IF NOT EXISTS idx_purchase_order_lines_purchase_order_id ON purchas
 CREATE INDEX IF NOT EXISTS idx_supplier_payments_supplier_id ON supplier_payments (supplier_id)
 CREATE INDEX IF NOT EXISTS idx_items_code ON items (code)
 CREATE INDEX IF NOT EXISTS idx_items_category_id ON items (category_id)
+CREATE INDEX IF NOT EXISTS idx_items_sort_order_search ON items (sort_order, id, name, code)
 CREATE INDEX IF NOT EXISTS idx_item_modifiers_item_id ON item_modifiers (item_id)
 CREATE INDEX IF NOT EXISTS idx_item_price_presets_item_id ON item_price_presets (item_id)
 CREATE INDEX IF NOT EXISTS idx_recipe_ingredients_ingredient_id ON recipe_ingredients (ingredient_id)

@@ -1,5 +1,6 @@
 #include "app/app_router.h"
 #include "core/analytics/route_observers_provider.h"
+#include "core/router/pushed_page.h"
 #include "core/router/router_error_page.h"
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"
@@ -34,9 +35,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace morvado {
 namespace {
@@ -243,6 +248,55 @@ TEST(RegisterRouter, FullScreenPageCoversTheShellAndBackReturnsToThePageBelow) {
   EXPECT_EQ(app.view->currentPage(), billing);
   EXPECT_EQ(app.arguments(), "quotation=none");
   EXPECT_TRUE(app.view->shellFrame()->isVisibleTo(app.view.get()));
+}
+
+// Each page pushed over the app has its way back: a back control, Escape. Taken
+// from the route table, so a page added later is held to it too.
+TEST(RegisterRouter, EveryPushedPageHasABackControlAndEscapeReturnsToThePageBelow) {
+  Register app;
+  app.view->resize(1200, 700);
+  app.view->show();
+  settle();
+  for (const Route& route : app.router->fullScreenRoutes()) {
+    const QString location = QString(route.path).replace(QRegularExpression(QStringLiteral(":[a-zA-Z]+")), QStringLiteral("1"));
+    SCOPED_TRACE(location.toStdString());
+    app.router->push(location);
+    settle();
+    if (app.inShell()) continue;  // sent on to a page of the shell
+    QWidget* page = app.view->currentPage();
+    ASSERT_NE(page, nullptr);
+    const auto* frame = qobject_cast<PushedPage*>(page->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    if (!page->property(PushedPage::kOwnBackControl).toBool()) {
+      ASSERT_NE(frame->backButton(), nullptr);
+      EXPECT_TRUE(frame->backButton()->isVisible());
+    }
+    QTest::keyClick(page, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(app.inShell()) << "still on " << app.router->location().toStdString();
+    EXPECT_EQ(app.router->location(), QStringLiteral("/dashboard"));
+  }
+}
+
+TEST(RegisterRouter, ThePushedPagesBackButtonAltLeftAndTheMouseBackButtonGoBack) {
+  Register app;
+  app.view->resize(1200, 700);
+  app.view->show();
+  const std::vector<std::function<void(QWidget* page)>> gestures = {
+      [](QWidget* page) {
+        QTest::mouseClick(qobject_cast<PushedPage*>(page->parentWidget())->backButton(), Qt::LeftButton);
+      },
+      [](QWidget* page) { QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier); },
+      [](QWidget* page) { QTest::mouseClick(page, Qt::BackButton, {}, QPoint(40, 200)); },
+  };
+  for (const auto& goBack : gestures) {
+    app.router->push(QStringLiteral("/gst-filing"));
+    settle();
+    ASSERT_EQ(app.router->location(), QStringLiteral("/gst-filing"));
+    goBack(app.view->currentPage());
+    settle();
+    EXPECT_EQ(app.router->location(), QStringLiteral("/dashboard"));
+  }
 }
 
 TEST(RegisterRouter, HiddenCustomerModuleSendsCustomersToTheDashboard) {

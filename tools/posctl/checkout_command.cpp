@@ -40,9 +40,11 @@ morvado::BillWithItems writeBill(const QString& databaseFile, morvado::BillingSt
   try {
     std::optional<BillWithItems> stored =
         runTaskToCompletion(writer.writeBill(std::move(cart), {.paymentMode = QStringLiteral("Cash")}));
+    runUntilSpawnedTasksEnd();
     runTaskToCompletion(database->close());
     return std::move(stored).value();
   } catch (...) {
+    runUntilSpawnedTasksEnd();
     runTaskToCompletion(database->close());
     throw;
   }

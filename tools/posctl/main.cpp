@@ -8,9 +8,12 @@
 #include "catalogue_commands.h"
 #include "checkout_command.h"
 #include "gst_commands.h"
+#include "gstr1_command.h"
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
+#include "report_command.h"
+#include "search_command.h"
 #include "upi_command.h"
 #include "waiter_serve_command.h"
 
@@ -51,6 +54,12 @@ constexpr std::array kCommands{
                     posctl::runItemsExportCommand},
     posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
+    posctl::Command{"report", "<db> --from <YYYY-MM-DD> --to <YYYY-MM-DD> --query daily|tender|hsn|top|profit",
+                    "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
+    posctl::Command{"gstr1", "<db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]",
+                    "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
+    posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
+                    posctl::runSearchCommand},
     posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
                     "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
                     posctl::runWaiterServeCommand},

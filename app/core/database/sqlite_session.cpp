@@ -45,14 +45,18 @@ void SqliteSession::open(const OpenPlan& plan) {
   try {
     trace_ = plan.statementTrace;
     const QString folder = QFileInfo(plan.file).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!plan.readOnly && !QDir().mkpath(folder)) {
       throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
     }
     api_ = loadSqliteApi(plan.sqliteLibraries);
     // One worker thread runs every statement of a session, so SQLite need not
     // lock the connection on each call.
-    const int opened = api_->openV2(plan.file.toUtf8().constData(), &db_,
-                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access = plan.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int opened = SQLITE_OK;
+    {
+      const std::lock_guard handle(handleMutex_);
+      opened = api_->openV2(plan.file.toUtf8().constData(), &db_, access | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     if (opened != SQLITE_OK) {
       const QString message = QString::fromUtf8(db_ ? api_->errmsg(db_) : api_->errstr(opened));
       throw SqliteException(db_ ? api_->extendedErrcode(db_) : opened, message, QString());
@@ -65,6 +69,15 @@ void SqliteSession::open(const OpenPlan& plan) {
     const auto stored = static_cast<int>(version.rows.front().read<std::int64_t>(QStringLiteral("user_version")));
     // A file this build does not open is refused before anything writes to it.
     if (stored < 0 || stored > plan.schemaVersion) throw SchemaVersionException(stored, plan.schemaVersion);
+    // A reader reads only what the writing connection created and upgraded; the write-ahead log is the file's.
+    if (plan.readOnly) {
+      if (stored == plan.schemaVersion) return;
+      throw std::runtime_error(QStringLiteral("The database file is at schema version %1, not yet upgraded to %2; "
+                                              "it is read once the register has opened it.")
+                                   .arg(stored)
+                                   .arg(plan.schemaVersion)
+                                   .toStdString());
+    }
 
     // Durability must not depend on the library's defaults: write-ahead log, and
     // every commit on disk when COMMIT returns.
@@ -95,6 +108,7 @@ void SqliteSession::open(const OpenPlan& plan) {
   } catch (...) {
     openError_ = std::current_exception();
     finalizeAll();
+    const std::lock_guard handle(handleMutex_);
     if (db_) api_->closeV2(db_);
     db_ = nullptr;
   }
@@ -104,8 +118,14 @@ void SqliteSession::close() {
   if (closed_) return;
   closed_ = true;
   finalizeAll();
+  const std::lock_guard handle(handleMutex_);
   if (db_) api_->closeV2(db_);
   db_ = nullptr;
+}
+
+void SqliteSession::interrupt() {
+  const std::lock_guard handle(handleMutex_);
+  if (db_) api_->interrupt(db_);
 }
 
 void SqliteSession::ensureUsable() const {

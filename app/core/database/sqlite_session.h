@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,9 @@ struct OpenPlan {
   std::vector<QString> lookupIndexStatements;
   // Called on the worker with the text of every statement SQLite starts.
   std::function<void(const QString&)> statementTrace;
+  // Opens an existing file of exactly schemaVersion for reading only: no schema is created or upgraded, and every
+  // write fails.
+  bool readOnly = false;
 };
 
 class SqliteSession {
@@ -95,6 +99,8 @@ class SqliteSession {
   void commit();
   // Undo without throwing when there is nothing left to undo.
   void rollback(const QString& savepoint = {});
+  // From any thread: the statement running now fails with SQLITE_INTERRUPT; nothing when the session is not open.
+  void interrupt();
 
  private:
   void ensureUsable() const;
@@ -110,6 +116,8 @@ class SqliteSession {
 
   std::shared_ptr<const SqliteApi> api_;
   sqlite3* db_ = nullptr;
+  // Held while the handle opens or closes and while another thread interrupts it.
+  std::mutex handleMutex_;
   std::exception_ptr openError_;
   bool closed_ = false;
   std::function<void(const QString&)> trace_;

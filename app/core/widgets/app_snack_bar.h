@@ -1,7 +1,9 @@
 // The app-wide snack bar. The root of the app installs one messenger over its
 // window; from then on any code, with or without a screen of its own, shows
 // a message through showAppSnackBar(). The newest message replaces the one
-// showing. Before a messenger is installed, messages are dropped.
+// showing. A modal page or dialog in front of the window (the checkout page)
+// shows it instead, so a page's message is seen on the page. Before a
+// messenger is installed, messages are dropped.
 //
 //   SnackBarMessenger::install(window, ref.read(clockProvider));   // the root, once
 //   showAppSnackBar(QStringLiteral("Saved to ") + path, kSnackBarGreen);
@@ -41,6 +43,7 @@ class SnackBarMessenger : public QObject {
 
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
+  QWidget* frontWindow() const;
 
   QWidget* host_;
   std::shared_ptr<Clock> clock_;

@@ -2,7 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/database/generated/sales_returns_table.h"
-#include "features/billing/data/bill_storage_queries.h"
+#include "features/reports/data/bill_storage_queries.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>

@@ -4,11 +4,13 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace morvado {
 
@@ -25,6 +28,7 @@ namespace {
 constexpr int kDiscountDialogWidth = 320;
 constexpr int kPercentChips[] = {5, 10, 15, 20, 25};
 constexpr int kAmountChips[] = {10, 20, 50, 100, 200};
+constexpr int kChipsPerRow = 3;
 
 }  // namespace
 
@@ -80,8 +84,9 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   connect(field_, &QLineEdit::returnPressed, this, &BillDiscountDialog::apply);
 
   chipRow_ = new QWidget(this);
-  new QHBoxLayout(chipRow_);
-  chipRow_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* chipGrid = new QGridLayout(chipRow_);
+  chipGrid->setContentsMargins(0, 0, 0, 0);
+  chipGrid->setSpacing(6);
   column->addWidget(chipRow_);
 
   auto* buttons = new QHBoxLayout;
@@ -136,13 +141,15 @@ void BillDiscountDialog::refresh() {
   for (QPushButton* chip : chips_) delete chip;
   chips_.clear();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
+  // Three to a row: five in one do not fit the dialog's width.
   auto addChip = [this](const QString& text, int number) {
     auto* chip = new QPushButton(text, chipRow_);
     chip->setObjectName(QStringLiteral("chip"));
     chip->setAutoDefault(false);
-    setButtonKind(chip, ButtonKind::outlined);
+    setButtonKind(chip, ButtonKind::chip);
     connect(chip, &QPushButton::clicked, this, [this, number] { field_->setText(QString::number(number)); });
-    chipRow_->layout()->addWidget(chip);
+    const int place = static_cast<int>(chips_.size());
+    static_cast<QGridLayout*>(chipRow_->layout())->addWidget(chip, place / kChipsPerRow, place % kChipsPerRow);
     chips_.push_back(chip);
   };
   if (percentage_) {
@@ -161,5 +168,22 @@ void showBillDiscountDialog(QWidget* host, ProviderContainer& container) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
+
+namespace {
+
+// Over a cart of three lines, in percent, with a preset chosen.
+const ShotRegistration kDiscountShot{"discount-dialog", [](ProviderContainer& container) -> QWidget* {
+  std::vector<CartItem> lines;
+  for (const auto& [name, price, quantity] : {std::tuple{"Masala Dosa", 90.0, 2.0}, std::tuple{"Filter Coffee", 35.0, 3.0},
+                                              std::tuple{"Idli Vada Combo", 70.0, 1.0}}) {
+    lines.push_back({.item = Item{.id = 0, .name = QString::fromUtf8(name), .price = price}, .quantity = quantity});
+  }
+  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), 0);
+  auto* dialog = new BillDiscountDialog(container);
+  dialog->setPercentage(true);
+  return dialog;
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -11,6 +11,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/cart_view_dialogs.h"
 #include "features/billing/presentation/pay_actions_row.h"
+#include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/receipt_texts.h"
@@ -30,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <variant>
 
 namespace morvado {
 
@@ -59,15 +59,12 @@ QLabel* namedLabel(const QString& name, TextStyle style, QWidget* parent) {
   return label;
 }
 
-// A decimal line's quantity goes through the register's quantity and weight dialog.
-Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item) {
+// A decimal line's quantity goes through the register's weight dialog, which opens on the line's quantity.
+Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item, double quantity) {
   if (!host) co_return;
-  std::shared_ptr<AddItemPrompts> prompts = registerAddItemPrompts(host, *container);
-  const std::optional<QtyEntry> entry = co_await prompts->showQtyEntryDialog(item, {});
-  if (!host || !entry) co_return;
-  if (const auto* entered = std::get_if<QtyEntered>(&*entry)) {
-    container->notifier(billingControllerProvider)->updateQuantity(item, entered->quantity);
-  }
+  const std::optional<double> entered = co_await showWeightEntryDialog(host, *container, item, quantity);
+  if (!host || !entered) co_return;
+  container->notifier(billingControllerProvider)->updateQuantity(item, *entered);
 }
 
 }  // namespace
@@ -90,11 +87,14 @@ CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(pare
   customer->setToolTip(QStringLiteral("Customer"));
   header->addWidget(title);
   header->addWidget(countPill_);
-  header->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this), 1);
+  header->addStretch();
   header->addWidget(new SendKotButton(container_, this));
   header->addWidget(new TableBillButton(container_, this));
   header->addWidget(customer);
   column->addLayout(header);
+  // A row of their own: in the 400-pixel column beside the title and the table's buttons the
+  // table's name would shrink to its icon.
+  column->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this));
   connect(customer, &QToolButton::clicked, this, [this] { showCustomerSheet(window(), container_); });
 
   emptyState_ = new QWidget(this);
@@ -264,7 +264,7 @@ void CartView::onLineAction(CartLineAction action, CartItem line) {
   const auto cart = container_.notifier(billingControllerProvider);
   const auto askQuantity = [&] {
     if (decimal) {
-      spawn(askDecimalQuantity(window(), &container_, item));
+      spawn(askDecimalQuantity(window(), &container_, item, line.quantity));
     } else {
       spawn(askLineQuantity(window(), &container_, item, line.quantity));
     }

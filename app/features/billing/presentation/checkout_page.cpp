@@ -8,6 +8,7 @@
 #include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
@@ -18,6 +19,7 @@
 #include "domain/upi_payment_link.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/customer_tagging_checkout_selector.h"
+#include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
@@ -56,6 +58,7 @@ constexpr int kSummaryMin = 280;
 constexpr int kSummaryMax = 380;
 constexpr int kMethodWidth = 96;
 constexpr int kMethodHeight = 34;
+constexpr int kMethodIconSize = 16;
 constexpr int kKeypadMinHeight = 120;
 constexpr int kChipHeight = 30;
 constexpr int kButtonHeight = 44;
@@ -89,8 +92,9 @@ std::optional<QString> typed(const QLineEdit* field) {
   return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Shown on the page, which is a window of its own in front of the register.
 void showMessage(const QString& text, const QColor& colour) {
-  showAppSnackBar(text, colour, std::chrono::seconds(2));
+  showAppSnackBar(text, colour, std::chrono::seconds(4));
 }
 
 Task<void> printThenKot(ProviderContainer* container, CheckoutResult result) {
@@ -136,7 +140,9 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::
                            QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("checkoutPage"));
-  method_ = matchPaymentMethodToList(kFixedMethods, preferredMethod);
+  // The method the register's pay row shows, among those this page offers.
+  method_ = matchPaymentMethodToList(paymentMethods(), preferredMethod);
+  bool methodFromDefaults = !container_.read(paymentMethodsProvider).hasValue();
   build();
   syncTendered(amountDue, false);
   applyCustomerToFields(container_.read(selectedBillingCustomerProvider));
@@ -153,10 +159,12 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::
     }
     refresh();
   });
-  methods_ = container_.listen(paymentMethodsProvider, [this, preferredMethod](const AsyncValue<QStringList>& value) {
+  methods_ = container_.listen(paymentMethodsProvider, [this, preferredMethod, methodFromDefaults](
+                                                          const AsyncValue<QStringList>& value) mutable {
     const QStringList* list = value.value();
-    if (list && !list->isEmpty() && !list->contains(method_)) {
-      method_ = matchPaymentMethodToList(*list, preferredMethod);
+    if (list && !list->isEmpty() && (methodFromDefaults || !paymentMethods().contains(method_))) {
+      method_ = matchPaymentMethodToList(paymentMethods(), preferredMethod);
+      methodFromDefaults = false;
       syncTendered(totalDue(), false);
     }
     refresh();
@@ -405,6 +413,7 @@ void CheckoutPage::build() {
   complete_ = new QPushButton(bottomBar_);
   complete_->setObjectName(QStringLiteral("complete"));
   complete_->setFixedHeight(kButtonHeight);
+  complete_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; }"));
   complete_->setAutoDefault(false);
   setButtonKind(complete_, ButtonKind::filled);
   connect(complete_, &QPushButton::clicked, this, &CheckoutPage::completeTransaction);
@@ -577,14 +586,23 @@ void CheckoutPage::refreshPayment() {
   const double total = totalDue();
   clearLayout(methodRow_);
   for (const QString& method : paymentMethods()) {
-    auto* option = new QPushButton(method, methodRow_->parentWidget());
+    const bool chosen = method == method_;
+    auto* option = new QPushButton(methodRow_->parentWidget());
     option->setObjectName(QStringLiteral("method_") + method);
     option->setFixedSize(kMethodWidth, kMethodHeight);
     option->setAutoDefault(false);
-    option->setToolTip(paymentMethodIcon(method));
-    option->setStyleSheet(method == method_
-                              ? QStringLiteral("background: %1; color: white; border-radius: 6px;").arg(accent.name())
-                              : QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(accent.name()));
+    option->setToolTip(method);
+    option->setIcon(materialIcon(paymentMethodIcon(method), kMethodIconSize, IconStyle::filled,
+                                 chosen ? QColor(Qt::white) : accent));
+    option->setIconSize(QSize(kMethodIconSize, kMethodIconSize));
+    option->setStyleSheet(chosen ? QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 0 6px;")
+                                       .arg(accent.name())
+                                 : QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 0 6px;")
+                                       .arg(accent.name()));
+    // A shop's own long name ("Google Pay UPI") ends in "…" on its button; the tooltip has it whole.
+    option->ensurePolished();
+    const int textRoom = kMethodWidth - kMethodIconSize - 4 - 2 * 6 - 2;
+    option->setText(option->fontMetrics().elidedText(method, Qt::ElideRight, textRoom).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(option, &QPushButton::clicked, this, [this, method] { selectPaymentMethod(method); });
     methodRow_->addWidget(option);
   }
@@ -751,7 +769,7 @@ Task<bool> openCheckoutPage(QWidget* host, ProviderContainer& container) {
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(0, 0, 0, 0);
   auto* page = new CheckoutPage(container, container.read(billingControllerProvider).total(),
-                                container.read(billingQuickPayMethodProvider), dialog);
+                                shownPayMethod(container), dialog);
   column->addWidget(page);
   page->onClosed = [dialog](bool saved) {
     if (dialog) dialog->done(saved ? QDialog::Accepted : QDialog::Rejected);

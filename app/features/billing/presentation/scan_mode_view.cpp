@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
+#include "core/widgets/app_fonts.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
@@ -94,8 +95,7 @@ ScannerView::ScannerView(ProviderContainer& container, OffImportPrompt importPro
   field_->setObjectName(QStringLiteral("scanField"));
   field_->setPlaceholderText(QStringLiteral("Scan barcode or search item name / code…"));
   field_->setFrame(false);
-  QFont large = field_->font();
-  large.setPointSizeF(large.pointSizeF() * 1.25);
+  QFont large = scaledFont(field_->font(), 1.25);
   large.setBold(true);
   field_->setFont(large);
   field_->setStyleSheet(QStringLiteral("border: none; background: transparent;"));

@@ -4,6 +4,7 @@
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/logging/app_log.h"
+#include "core/router/pushed_page.h"
 #include "core/utils/double_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/material_icon.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -95,6 +99,7 @@ QRegularExpression quantityPattern(bool fractional) {
 ReturnsScreen::ReturnsScreen(ProviderContainer& container, std::function<void()> back, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("returnsScreen"));
+  setProperty(PushedPage::kOwnBackControl, true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -258,7 +263,11 @@ void ReturnsScreen::showBill(BillWithItems bill, const std::set<std::int64_t>& f
     quantities_.push_back(field);
   }
   table_->resizeColumnToContents(1);
-  table_->setColumnWidth(2, kQuantityFieldWidth + 24);
+  // As wide as the field, and as its heading needs.
+  const QHeaderView* header = table_->horizontalHeader();
+  table_->setColumnWidth(2, std::max(kQuantityFieldWidth + 24,
+                                     header->fontMetrics().horizontalAdvance(QStringLiteral("Return qty")) +
+                                         4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8));
   loaded_ = std::move(bill);
   billPanel_->show();
 }
