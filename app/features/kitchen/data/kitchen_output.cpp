@@ -13,11 +13,9 @@ namespace morvado {
 
 namespace {
 
-const char kNoPrinter[] = "No printer connected. Connect a printer in Settings.";
-
 Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
   const PrinterStatus status = container->read(printerStatusProvider);
-  if (!status.connected) throw std::runtime_error(kNoPrinter);
+  if (!status.connected) throw std::runtime_error(kNoKitchenBillPrinter);
   switch (status.connectionType) {
     case PrinterConnectionType::usb:
       co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
@@ -28,7 +26,7 @@ Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
     case PrinterConnectionType::none:
       break;
   }
-  throw std::runtime_error(kNoPrinter);
+  throw std::runtime_error("Unsupported printer connection for KOT.");
 }
 
 }  // namespace
@@ -44,8 +42,8 @@ Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes) 
       co_await sendToBillPrinter(container, std::move(bytes));
       co_return;
     case KitchenPrinterMode::system: {
-      const QString queue = container->read(kitchenPrinterQueueProvider);
-      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer first");
+      const QString queue = container->read(kitchenPrinterQueueProvider).trimmed();
+      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer in Settings.");
       co_await container->read(printerQueueClientProvider)->sendRaw(queue, std::move(bytes), QStringLiteral("KOT"));
       co_return;
     }
