@@ -42,6 +42,7 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
   QTest::mouseClick(floor->cardOf(QStringLiteral("t2")), Qt::LeftButton);
   ASSERT_EVENTUALLY_EQ(visited, QStringList{"/billing"});
   EXPECT_EQ(container->read(selectedBillingTableIdProvider), QStringLiteral("t2"));
+  ASSERT_EVENTUALLY_EQ(floor->onRegisterText(), QStringLiteral("On the register: Table 2"));
 
   auto* kot = new SendKotButton(*container, host.get());
   auto* billButton = new TableBillButton(*container, host.get());
@@ -89,6 +90,7 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
 
   EXPECT_FALSE(session(QStringLiteral("t2")));
   EXPECT_FALSE(container->read(diningTablesProvider)[1].occupied);
+  ASSERT_EVENTUALLY(floor->onRegisterText().isEmpty());
   ASSERT_EVENTUALLY(floor->cardOf(QStringLiteral("t2")) &&
                     floor->cardOf(QStringLiteral("t2"))->overview().stage() == TableStage::vacant);
   const std::vector<Bill> bills = await(db()->select(db()->bills()).get());

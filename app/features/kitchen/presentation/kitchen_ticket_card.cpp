@@ -77,8 +77,9 @@ KitchenTicketCard::KitchenTicketCard(KitchenTicket ticket, bool dark, const QDat
   late_ = ticket_.isLate(now);
   meta_ = new ElidedLabel(ticketMeta(ticket_, now), this);
   meta_->setObjectName(QStringLiteral("ticketMeta"));
-  meta_->setStyleSheet(late_ ? QStringLiteral("color: %1; font-weight: 700;").arg(QColor::fromRgba(kLateRed).name())
-                             : QStringLiteral("color: palette(mid);"));
+  meta_->setStyleSheet(late_ ? QStringLiteral("color: %1; font-size: 12px; font-weight: 700;")
+                                   .arg(QColor::fromRgba(kLateRed).name())
+                             : QStringLiteral("color: palette(mid); font-size: 12px;"));
   inner->addWidget(meta_);
   if (ticket_.isCancelled()) {
     auto* banner = new ElidedLabel(ticket_.orderCancelled() ? QStringLiteral("ORDER CANCELLED — stop")

@@ -6,10 +6,12 @@
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
+#include "features/billing/data/billing_controller.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -111,6 +113,9 @@ Task<void> seedRestaurantShot(ProviderContainer& container) {
                           now.addSecs(-4 * 60), QStringLiteral("new"), QStringLiteral("open"), false);
   co_await seedShotTicket(db, 5, QStringLiteral("Patio 1"), shotOrder(dishes, {{4, 2}}), now.addSecs(-12 * 60),
                           QStringLiteral("new"), QStringLiteral("cancelled"), false);
+  // The register is open on Table 1, as it is while the cashier takes its order.
+  container.notifier(billingControllerProvider);
+  co_await container.notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t1"));
 }
 
 Task<void> settleRestaurantShot(ProviderContainer& container, std::function<bool()> shown) {

@@ -3,6 +3,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "features/kitchen/data/kitchen_texts.h"
+#include "features/kitchen/presentation/label_texts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,13 +105,7 @@ TableCard::TableCard(TableOverview overview, const TableCardLook& look, std::sha
 }
 
 QStringList TableCard::shownTexts() const {
-  QStringList texts;
-  for (const QLabel* label : findChildren<QLabel*>()) {
-    if (qobject_cast<const MaterialIcon*>(label)) continue;
-    const auto* elided = qobject_cast<const ElidedLabel*>(label);
-    texts << (elided ? elided->fullText() : label->text());
-  }
-  return texts;
+  return labelTexts(this);
 }
 
 void TableCard::mousePressEvent(QMouseEvent* event) {

@@ -11,6 +11,7 @@
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/table_overviews_provider.h"
+#include "features/kitchen/presentation/label_texts.h"
 #include "features/kitchen/presentation/restaurant_shot_fixture.h"
 #include "features/kitchen/presentation/table_dialog.h"
 #include "features/settings/data/table_management_settings.h"
@@ -165,15 +166,8 @@ QMenu* TableManagementScreen::menuOf(const QString& tableId) {
 }
 
 QStringList TableManagementScreen::cardTexts(const QString& tableId) const {
-  QStringList texts;
-  if (QWidget* card = cardOf(tableId)) {
-    for (const QLabel* label : card->findChildren<QLabel*>()) {
-      if (qobject_cast<const MaterialIcon*>(label)) continue;
-      const auto* elided = qobject_cast<const ElidedLabel*>(label);
-      texts << (elided ? elided->fullText() : label->text());
-    }
-  }
-  return texts;
+  const QWidget* card = cardOf(tableId);
+  return card ? labelTexts(card) : QStringList();
 }
 
 QString TableManagementScreen::emptyText() const { return empty_->isVisibleTo(this) ? empty_->text() : QString(); }

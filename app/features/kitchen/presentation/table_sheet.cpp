@@ -11,6 +11,7 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/kitchen_texts.h"
 #include "features/kitchen/data/table_overviews_provider.h"
+#include "features/kitchen/presentation/label_texts.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/restaurant_shot_fixture.h"
 #include "features/kitchen/presentation/send_table_kot.h"
@@ -104,13 +105,7 @@ QStringList TableSheet::actionLabels() const {
 }
 
 QStringList TableSheet::shownTexts() const {
-  QStringList texts;
-  for (const QLabel* label : findChildren<QLabel*>()) {
-    if (qobject_cast<const MaterialIcon*>(label)) continue;
-    const auto* elided = qobject_cast<const ElidedLabel*>(label);
-    texts << (elided ? elided->fullText() : label->text());
-  }
-  return texts;
+  return labelTexts(this);
 }
 
 void TableSheet::rebuild() {

@@ -9,6 +9,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/presentation/billing_routes.h"
 #include "features/kitchen/data/billing_table_switch.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_overviews_provider.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/card_grid.h"
@@ -110,6 +111,13 @@ TablesFloorScreen::TablesFloorScreen(ProviderContainer& container, FloorNavigati
   barRow->addWidget(counterBill_);
   barRow->addWidget(manage_);
   column->addWidget(bar);
+  // Which table the register bills, whole at any width: it wraps rather than cuts.
+  onRegister_ = new QLabel(this);
+  onRegister_->setObjectName(QStringLiteral("floorOnRegister"));
+  onRegister_->setWordWrap(true);
+  onRegister_->setContentsMargins(16, 0, 16, 8);
+  setTextStyle(onRegister_, TextStyle::bodyMedium);
+  column->addWidget(onRegister_);
   connect(kitchen_, &QToolButton::clicked, this, [this] { navigation_.push(kitchenLocation()); });
   connect(manage_, &QToolButton::clicked, this, [this] { navigation_.push(tableManagementLocation()); });
   connect(counterBill_, &QPushButton::clicked, this, [this] { spawn(goToCounter(this, &container_)); });
@@ -158,6 +166,7 @@ TablesFloorScreen::TablesFloorScreen(ProviderContainer& container, FloorNavigati
   keepUntilDestroyed(this, container_.listen(canManageProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(themeModeProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(selectedBillingTableIdProvider, refreshed));
   // Only the time texts move on; the data comes through the watches.
   repaint_ = container_.read(clockProvider)->periodic(kFloorRepaint, [this] { refresh(); });
   // The cards include what the register has rung up for its table.
@@ -195,6 +204,10 @@ TableCard* TablesFloorScreen::cardOf(const QString& tableId) const {
   return nullptr;
 }
 
+QString TablesFloorScreen::onRegisterText() const {
+  return onRegister_->isVisibleTo(this) ? onRegister_->text() : QString();
+}
+
 QString TablesFloorScreen::emptyText() const { return empty_->isVisibleTo(this) ? empty_->text() : QString(); }
 
 void TablesFloorScreen::refresh() {
@@ -205,6 +218,10 @@ void TablesFloorScreen::refresh() {
   if (!managed) return;
 
   const std::vector<TableOverview>& overviews = container_.read(tableOverviewsProvider);
+  const std::optional<QString> billed = registerTableId(container_);
+  const std::optional<TableOverview> current = billed ? overviewOf(overviews, *billed) : std::nullopt;
+  onRegister_->setVisible(current.has_value());
+  if (current) onRegister_->setText(QStringLiteral("On the register: ") + current->displayName());
   for (const auto& [stage, chip] : chips_) {
     if (!stage) {
       chip->setText(QStringLiteral("All (%1)").arg(overviews.size()));

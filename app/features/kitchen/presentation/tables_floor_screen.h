@@ -51,6 +51,8 @@ class TablesFloorScreen : public QWidget {
   std::vector<TableCard*> cards() const;
   TableCard* cardOf(const QString& tableId) const;
   QString emptyText() const;
+  // "On the register: Table 1 + Table 3" while the register bills a table; empty otherwise.
+  QString onRegisterText() const;
   // The sheet shown now, none while none is open.
   TableSheet* openSheet() const;
 
@@ -71,6 +73,7 @@ class TablesFloorScreen : public QWidget {
   QToolButton* kitchen_;
   QPushButton* counterBill_;
   QToolButton* manage_;
+  QLabel* onRegister_;
   QStackedWidget* body_;
   std::vector<std::pair<std::optional<TableStage>, FilterChip*>> chips_;
   QScrollArea* scroll_;
