@@ -3,7 +3,11 @@
 // receipt, then trimmed, thresholded and encoded as GS v 0; posctl's --raster),
 // also in its two halves, and the strict mode's path: the roll PDF receipt
 // drawn, rasterised at 203 dpi by QtPdf (as the PDF plugin does) and encoded.
-// Receipts per second are the items_per_second column; time it in Release:
+// Receipts per second are the items_per_second column. The floor, measured in
+// the same run, is what any raster receipt costs at least: its page already
+// drawn, only thresholded and encoded (BM_EncodeReceiptPages); the summary
+// gives receipts per second of both raster paths against the target of 100
+// and their time over the floor's. Time it in Release:
 //
 //   cmake -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target receipt_bench
 //
@@ -23,6 +27,10 @@
 #include <QPdfDocument>
 
 #include <benchmark/benchmark.h>
+
+#include "run_times_reporter.h"
+
+#include <iostream>
 
 namespace {
 
@@ -164,13 +172,27 @@ void BM_RollPdfReceipts(benchmark::State& state) {
 }
 BENCHMARK(BM_RollPdfReceipts)->Unit(benchmark::kMillisecond);
 
+void printReceiptRates(const RunTimesReporter& runs) {
+  const std::optional<double> floor = runs.time("BM_EncodeReceiptPages");
+  for (const char* run : {"BM_RasterReceipts", "BM_RollPdfRasterReceipts"}) {
+    const std::optional<double> batch = runs.time(run);  // milliseconds per 100 receipts
+    if (!batch || *batch <= 0) continue;
+    std::cout << run << ": " << kReceipts * 1000 / *batch << " receipts/s at " << kPaperMm
+              << " mm (target: at least 100)";
+    if (floor && *floor > 0) std::cout << ", " << *batch / *floor << "x the floor";
+    std::cout << '\n';
+  }
+  if (floor && *floor > 0) std::cout << "floor (encode only): " << kReceipts * 1000 / *floor << " receipts/s\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RunTimesReporter reporter(printReceiptRates);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

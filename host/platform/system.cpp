@@ -23,6 +23,8 @@ constexpr DWORD kUseImmersiveDarkMode = 20;
 
 // The desktop's theme variant on the X window, which window managers use for the title bar.
 void setThemeVariant(QWidget* widget, bool dark) {
+  // Only the xcb platform has X windows; others (offscreen, minimal) may still answer for an X connection.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || widget->windowHandle() == nullptr) return;
   xcb_connection_t* connection = x11->connection();

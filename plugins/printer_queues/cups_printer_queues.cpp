@@ -2,7 +2,10 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace morvado::plugins {
 
@@ -25,8 +28,21 @@ class CupsPrinterQueues : public PrinterQueues {
     }
     std::vector<PrinterQueue> queues;
     for (int i = 0; i < count; ++i) {
-      if (destinations[i].instance != nullptr) continue;
-      queues.push_back({destinations[i].name, destinations[i].is_default != 0});
+      const cups_dest_t& destination = destinations[i];
+      if (destination.instance != nullptr) continue;
+      PrinterQueue queue{destination.name, destination.is_default != 0};
+      const auto option = [&destination](const char* name) {
+        const char* value = cupsGetOption(name, destination.num_options, destination.options);
+        return std::string(value != nullptr ? value : "");
+      };
+      const std::string state = option("printer-state");
+      queue.state = state == "5" ? "stopped" : state == "4" ? "processing" : "idle";
+      std::stringstream reasons(option("printer-state-reasons"));
+      for (std::string reason; std::getline(reasons, reason, ',');) {
+        if (!reason.empty() && reason != "none") queue.stateReasons.push_back(reason);
+      }
+      queue.acceptingJobs = option("printer-is-accepting-jobs") != "false";
+      queues.push_back(std::move(queue));
     }
     cupsFreeDests(count, destinations);
     return queues;
@@ -52,6 +68,54 @@ class CupsPrinterQueues : public PrinterQueues {
       throw cupsFailure("The print job did not complete");
     }
     return job;
+  }
+
+  PrintJobState waitForJob(const std::string& queue, int64_t job, int waitMs) override {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+      PrintJobState state = jobState(queue, job);
+      const bool ended = state.state == "completed" || state.state == "canceled" || state.state == "aborted";
+      if (ended || std::chrono::steady_clock::now() >= deadline) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+ private:
+  static PrintJobState jobState(const std::string& queue, int64_t job) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", static_cast<int>(job));
+    static const char* const kWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+    ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    PrintJobState state;
+    if (answer == nullptr) return state;
+    if (ipp_attribute_t* value = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM)) {
+      switch (ippGetInteger(value, 0)) {
+        case IPP_JSTATE_PENDING: state.state = "pending"; break;
+        case IPP_JSTATE_HELD: state.state = "held"; break;
+        case IPP_JSTATE_PROCESSING: state.state = "processing"; break;
+        case IPP_JSTATE_STOPPED: state.state = "stopped"; break;
+        case IPP_JSTATE_CANCELED: state.state = "canceled"; break;
+        case IPP_JSTATE_ABORTED: state.state = "aborted"; break;
+        case IPP_JSTATE_COMPLETED: state.state = "completed"; break;
+        default: break;
+      }
+    }
+    if (ipp_attribute_t* reasons = ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD)) {
+      for (int i = 0; i < ippGetCount(reasons); ++i) {
+        const char* reason = ippGetString(reasons, i, nullptr);
+        if (reason != nullptr && std::string(reason) != "none") state.reasons.emplace_back(reason);
+      }
+    }
+    if (ipp_attribute_t* message = ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT)) {
+      if (const char* text = ippGetString(message, 0, nullptr)) state.message = text;
+    }
+    ippDelete(answer);
+    return state;
   }
 };
 

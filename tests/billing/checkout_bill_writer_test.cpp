@@ -1,4 +1,5 @@
 #include "billing/checkout_fixture.h"
+#include "billing/valid_gstin.h"
 #include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/bill_archive_service.h"
 #include "features/billing/data/bill_repository.h"
@@ -18,8 +19,6 @@ namespace {
 using ::testing::HasSubstr;
 
 // A valid GSTIN of the state whose code it starts with.
-QString gstinOf(const QString& firstFourteen) { return firstFourteen + gstinCheckCharacter(firstFourteen); }
-
 const GstBillSettings kGstOn{.invoicingEnabled = true,
                              .invoicePrefix = QStringLiteral("INV"),
                              .shopGstin = gstinOf(QStringLiteral("33AAAAA0000A1Z"))};

@@ -9,6 +9,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
 #include "features/billing/data/checkout_bill_writer.h"
+#include "support/await_task.h"
 #include "support/temp_app_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ namespace {
 constexpr char kFolderVariable[] = "MORVADO_CHECKOUT_CRASH_FOLDER";
 constexpr double kTeaStock = 100000;
 constexpr int kKills = 20;
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 std::int64_t readCount(AppDatabase& db, const QString& sql) {
   const std::vector<QueryRow> rows = await(db.customSelect(sql).get());

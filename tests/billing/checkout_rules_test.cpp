@@ -1,4 +1,5 @@
 #include "billing/checkout_fixture.h"
+#include "billing/valid_gstin.h"
 #include "features/billing/data/checkout_customer.h"
 #include "features/billing/data/checkout_gst_fields.h"
 #include "features/billing/data/checkout_points.h"
@@ -25,8 +26,6 @@ TEST(PointsEarnedForTest, OnePointPerSpendWholePointsOnly) {
     EXPECT_EQ(pointsEarnedFor(c.amount, c.enabled, c.spendPerPoint), c.points);
   }
 }
-
-QString gstinOf(const QString& firstFourteen) { return firstFourteen + gstinCheckCharacter(firstFourteen); }
 
 TEST(GstCustomerFieldsTest, ThePlaceOfSupplyIsTheCustomersStateElseTheirGstinsElseTheShops) {
   const QString karnataka = gstinOf(QStringLiteral("29ABCDE1234F1Z"));

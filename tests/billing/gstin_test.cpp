@@ -8,7 +8,7 @@
 namespace morvado {
 namespace {
 
-std::optional<QString> text(const char* value) {
+std::optional<QString> optionalText(const char* value) {
   return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
 }
 
@@ -43,7 +43,7 @@ TEST(Gstin, EachKindOfFaultIsFoundInItsOrder) {
       {nullptr, GstinFault::form},
   };
   for (const Case& c : cases) {
-    const std::optional<QString> gstin = text(c.gstin);
+    const std::optional<QString> gstin = optionalText(c.gstin);
     EXPECT_EQ(gstinFault(gstin), c.expected) << (c.gstin ? c.gstin : "(none)");
     EXPECT_EQ(isValidGstin(gstin), c.expected == GstinFault::none) << (c.gstin ? c.gstin : "(none)");
   }
@@ -65,8 +65,8 @@ TEST(Gstin, AnyOneChangedCharacterBreaksTheCheck) {
 }
 
 TEST(Gstin, TheStateComesFromAValidGstinElseFromTheSavedCode) {
-  EXPECT_EQ(stateCodeFromGstin(text(" 33abcde1234f1z7 ")), QStringLiteral("33"));
-  EXPECT_EQ(stateCodeFromGstin(text("33ABCDE1234F1Z8")), std::nullopt);
+  EXPECT_EQ(stateCodeFromGstin(optionalText(" 33abcde1234f1z7 ")), QStringLiteral("33"));
+  EXPECT_EQ(stateCodeFromGstin(optionalText("33ABCDE1234F1Z8")), std::nullopt);
   EXPECT_EQ(stateCodeFromGstin(std::nullopt), std::nullopt);
 
   struct Case {
@@ -81,7 +81,7 @@ TEST(Gstin, TheStateComesFromAValidGstinElseFromTheSavedCode) {
       {nullptr, "97", QStringLiteral("97")},           {nullptr, nullptr, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(shopStateCode(text(c.shopGstin), text(c.saved)), c.expected)
+    EXPECT_EQ(shopStateCode(optionalText(c.shopGstin), optionalText(c.saved)), c.expected)
         << (c.shopGstin ? c.shopGstin : "(none)") << " / " << (c.saved ? c.saved : "(none)");
   }
 }

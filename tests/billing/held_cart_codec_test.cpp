@@ -62,12 +62,12 @@ const char* const kAwkwardText =
     R"json("costPrice":1e+21,"qty":0.000001,"priceIncludesTax":false,"modifiers":[{"id":1,"name":"Cup","extraPrice":0.0},)json"
     R"json({"id":2,"name":"Lid","extraPrice":-1.5}],"presetQuantity":0.5}])json";
 
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+QString utf8Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(HeldCartCodec, GoldenTexts) {
   EXPECT_EQ(HeldCartCodec::encode({}), QStringLiteral("[]"));
-  EXPECT_EQ(HeldCartCodec::encode({masalaTea()}), text(kMasalaTeaText));
-  EXPECT_EQ(HeldCartCodec::encode({awkwardLine()}), text(kAwkwardText));
+  EXPECT_EQ(HeldCartCodec::encode({masalaTea()}), utf8Text(kMasalaTeaText));
+  EXPECT_EQ(HeldCartCodec::encode({awkwardLine()}), utf8Text(kAwkwardText));
 }
 
 TEST(HeldCartCodec, RoundTripsByteForByte) {
@@ -76,7 +76,7 @@ TEST(HeldCartCodec, RoundTripsByteForByte) {
   EXPECT_EQ(HeldCartCodec::encode(HeldCartCodec::decode(held)), held);
   EXPECT_EQ(HeldCartCodec::encode(HeldCartCodec::decode(held, live)), held);
 
-  const std::vector<CartItem> lines = HeldCartCodec::decode(text(kAwkwardText));
+  const std::vector<CartItem> lines = HeldCartCodec::decode(utf8Text(kAwkwardText));
   ASSERT_EQ(lines.size(), 1u);
   const CartItem& line = lines[0];
   EXPECT_EQ(line.item, (Item{.id = -3,

@@ -12,6 +12,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
 #include "features/billing/data/bill_number_draw.h"
+#include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/wait_until.h"
 #include "support/temp_app_folder.h"
@@ -27,11 +28,6 @@
 #include <string>
 
 namespace morvado::testing {
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 // A draw started and not awaited: empty until the counter gives it its number.
 struct PendingDraw {

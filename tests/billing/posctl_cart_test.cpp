@@ -1,29 +1,19 @@
+#include "support/posctl_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace morvado {
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun posctl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(POSCTL_TOOL), arguments);
-  if (!process.waitForFinished(60000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::PosctlRun;
+using testing::runPosctl;
 
 TEST(PosctlCart, PricesTheWorkedExample) {
-  const ToolRun run = posctl({QStringLiteral("cart"), QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
+  const PosctlRun run = runPosctl({QStringLiteral("cart"), QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, QStringLiteral("line 1 A: itemDiscount 20.0, total 212.4, itemTax 32.4\n"
                                     "line 2 B: itemDiscount 0.0, total 59.0, itemTax 9.0\n"
@@ -59,13 +49,13 @@ TEST(PosctlCart, MalformedFixturesExitWithTwoAndSayWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(cases[i].fixture);
     file.close();
-    const ToolRun run = posctl({QStringLiteral("cart"), path});
+    const PosctlRun run = runPosctl({QStringLiteral("cart"), path});
     EXPECT_EQ(run.exitCode, 2) << cases[i].fixture;
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_EQ(run.err, QStringLiteral("posctl cart: %1: %2\n").arg(path, QString::fromUtf8(cases[i].message)));
   }
 
-  const ToolRun missing = posctl({QStringLiteral("cart"), QDir(folder.path()).filePath(QStringLiteral("none.json"))});
+  const PosctlRun missing = runPosctl({QStringLiteral("cart"), QDir(folder.path()).filePath(QStringLiteral("none.json"))});
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_TRUE(missing.err.contains(QStringLiteral("none.json: cannot be read"))) << missing.err.toStdString();
 }
@@ -73,12 +63,12 @@ TEST(PosctlCart, MalformedFixturesExitWithTwoAndSayWhy) {
 TEST(PosctlCart, WrongArgumentsShowTheCommands) {
   for (const QStringList& arguments :
        {QStringList{}, QStringList{QStringLiteral("carts")}, QStringList{QStringLiteral("cart")}}) {
-    const ToolRun run = posctl(arguments);
+    const PosctlRun run = runPosctl(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_FALSE(run.err.isEmpty());
   }
-  EXPECT_TRUE(posctl({}).err.contains(QStringLiteral("cart <fixture.json>")));
+  EXPECT_TRUE(runPosctl({}).err.contains(QStringLiteral("cart <fixture.json>")));
 }
 
 }  // namespace

@@ -1,24 +1,13 @@
 // posctl gstin, fy and upi: what a person checking a GSTIN, a date or a QR link sees.
-#include <gtest/gtest.h>
+#include "support/posctl_run.h"
 
-#include <QProcess>
+#include <gtest/gtest.h>
 
 namespace morvado {
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun posctl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(POSCTL_TOOL), arguments);
-  if (!process.waitForFinished(60000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
+using testing::PosctlRun;
+using testing::runPosctl;
 
 TEST(PosctlGst, GstinSaysValidWithTheStateOrTheReason) {
   struct Case {
@@ -35,7 +24,7 @@ TEST(PosctlGst, GstinSaysValidWithTheStateOrTheReason) {
        "invalid: not 2 digits, 10 letters or digits, 1 letter or digit, Z and 1 letter or digit\n"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = posctl({QStringLiteral("gstin"), QString::fromLatin1(c.gstin)});
+    const PosctlRun run = runPosctl({QStringLiteral("gstin"), QString::fromLatin1(c.gstin)});
     EXPECT_EQ(run.exitCode, c.exitCode) << c.gstin;
     EXPECT_EQ(run.out, QString::fromLatin1(c.out)) << c.gstin;
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
@@ -43,18 +32,18 @@ TEST(PosctlGst, GstinSaysValidWithTheStateOrTheReason) {
 }
 
 TEST(PosctlGst, FyNamesTheFinancialYearOfADate) {
-  EXPECT_EQ(posctl({QStringLiteral("fy"), QStringLiteral("2026-03-31")}).out, QStringLiteral("2025-26\n"));
-  const ToolRun april = posctl({QStringLiteral("fy"), QStringLiteral("2026-04-01")});
+  EXPECT_EQ(runPosctl({QStringLiteral("fy"), QStringLiteral("2026-03-31")}).out, QStringLiteral("2025-26\n"));
+  const PosctlRun april = runPosctl({QStringLiteral("fy"), QStringLiteral("2026-04-01")});
   EXPECT_EQ(april.exitCode, 0);
   EXPECT_EQ(april.out, QStringLiteral("2026-27\n"));
 }
 
 TEST(PosctlGst, UpiPrintsThePaymentLink) {
-  const ToolRun run = posctl(
+  const PosctlRun run = runPosctl(
       {QStringLiteral("upi"), QStringLiteral("shop@bank"), QStringLiteral("Corner Shop"), QStringLiteral("99.5")});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(run.out, QStringLiteral("upi://pay?pa=shop%40bank&pn=Corner%20Shop&am=99.50&cu=INR\n"));
-  EXPECT_EQ(posctl({QStringLiteral("upi"), QStringLiteral("shop@bank"), QStringLiteral("Corner Shop"),
+  EXPECT_EQ(runPosctl({QStringLiteral("upi"), QStringLiteral("shop@bank"), QStringLiteral("Corner Shop"),
                     QStringLiteral("99.5"), QStringLiteral("Bill 12")})
                 .out,
             QStringLiteral("upi://pay?pa=shop%40bank&pn=Corner%20Shop&am=99.50&cu=INR&tn=Bill%2012\n"));
@@ -72,13 +61,13 @@ TEST(PosctlGst, WrongArgumentsExitWithTwoAndSayWhy) {
       {QStringLiteral("upi"), QStringLiteral("shop@bank"), QStringLiteral("Shop"), QStringLiteral("inf")},
   };
   for (const QStringList& arguments : wrong) {
-    const ToolRun run = posctl(arguments);
+    const PosctlRun run = runPosctl(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("posctl ") + arguments.front() + QStringLiteral(": ")))
         << run.err.toStdString();
   }
-  EXPECT_TRUE(posctl({}).err.contains(QStringLiteral("upi <id> <name> <amount> [note]")));
+  EXPECT_TRUE(runPosctl({}).err.contains(QStringLiteral("upi <id> <name> <amount> [note]")));
 }
 
 }  // namespace

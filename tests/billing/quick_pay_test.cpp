@@ -1,4 +1,5 @@
 #include "billing/register_dialogs_fixture.h"
+#include "billing/qr_decoding.h"
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
@@ -16,8 +17,6 @@
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,16 +24,6 @@
 
 namespace morvado::testing {
 namespace {
-
-QString symbolText(const std::wstring& text) { return QString::fromStdWString(text); }
-
-QString decodedQr(QWidget* widget) {
-  const QImage grey = widget->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                              int(grey.bytesPerLine()));
-  const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
-  return result.isValid() ? symbolText(result.text()) : QString();
-}
 
 class SettleBillTest : public RegisterDialogsTest {
  protected:

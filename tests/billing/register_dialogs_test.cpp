@@ -1,4 +1,5 @@
 #include "billing/register_dialogs_fixture.h"
+#include "billing/qr_decoding.h"
 #include "core/database/generated/item_modifiers_table.h"
 #include "core/database/generated/item_price_presets_table.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
@@ -11,8 +12,6 @@
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,16 +23,6 @@ namespace {
 
 CartItem typedLine(const QString& name, double price) {
   return {.item = Item{.id = 0, .name = name, .price = price}, .quantity = 1};
-}
-
-QString symbolText(const std::wstring& text) { return QString::fromStdWString(text); }
-
-QString decodedQr(QWidget* widget) {
-  const QImage grey = widget->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
-  const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                              int(grey.bytesPerLine()));
-  const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
-  return result.isValid() ? symbolText(result.text()) : QString();
 }
 
 void typeInto(QLineEdit* field, const QString& text) {

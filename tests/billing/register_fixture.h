@@ -7,6 +7,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
 #include "features/billing/data/billing_controller.h"
+#include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace morvado::testing {
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 // The catalogue fields a test sets; the rest keep the table's defaults.
 struct NewItem {

@@ -6,14 +6,13 @@
 #include "core/widgets/app_snack_bar.h"
 #include "register_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/qt_print.h"
 #include "support/wait_until.h"
 
 #include <QApplication>
 #include <QWidget>
 
 #include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace morvado::testing {
 

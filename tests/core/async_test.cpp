@@ -3,6 +3,7 @@
 #include "core/utils/run_task.h"
 #include "core/utils/task.h"
 
+#include "core/utils/ui_thread.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -22,12 +23,11 @@
 namespace morvado {
 namespace {
 
-bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 Task<bool> resumesOnUiAfterWorker(std::thread::id* workerThread) {
   Task<std::thread::id> job = runInBackground([] { return std::this_thread::get_id(); });
   *workerThread = co_await std::move(job);
-  co_return onMainThread();
+  co_return onUiThread();
 }
 
 TEST(Task, ResumesOnTheUiThreadAfterBackgroundWork) {
@@ -69,7 +69,7 @@ TEST(Task, IsLazyUntilAwaited) {
 
 Task<bool> awaitsCompleterFilledElsewhere(Completer<int> completer, int* value) {
   *value = co_await completer.task();
-  co_return onMainThread();
+  co_return onUiThread();
 }
 
 TEST(Completer, CompletedFromAnotherThreadResumesOnUi) {

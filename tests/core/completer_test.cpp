@@ -1,6 +1,7 @@
 #include "core/utils/background.h"
 #include "core/utils/completer.h"
 #include "core/utils/run_task.h"
+#include "core/utils/ui_thread.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,6 @@
 namespace morvado {
 namespace {
 
-bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 Task<void> recordBreak(Task<int> waiting, QString* reason, bool* resumedOnUi) {
   try {
@@ -27,7 +27,7 @@ Task<void> recordBreak(Task<int> waiting, QString* reason, bool* resumedOnUi) {
   } catch (const BrokenPromise& broken) {
     *reason = QString::fromUtf8(broken.what());
   }
-  *resumedOnUi = onMainThread();
+  *resumedOnUi = onUiThread();
 }
 
 class BrokenPromiseTest : public ::testing::TestWithParam<bool> {};

@@ -15,20 +15,19 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FakeClock;
 using testing::FakeHttpServer;
-using testing::HttpResponse;
 using testing::TempAppFolder;
 using testing::waitUntil;
 
 constexpr const char* kCollect = "/g/collect";
 
-HttpResponse answer(int status) {
-  HttpResponse response;
+testing::HttpResponse answer(int status) {
+  testing::HttpResponse response;
   response.status = status;
   return response;
 }
 
-HttpResponse silence() {
-  HttpResponse response;
+testing::HttpResponse silence() {
+  testing::HttpResponse response;
   response.silent = true;
   return response;
 }

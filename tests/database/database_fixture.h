@@ -5,6 +5,8 @@
 
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
+#include "support/await_task.h"
+#include "support/qt_print.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -19,18 +21,7 @@
 
 #include <ostream>
 
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-  *out << "[" << texts.join(QStringLiteral(" | ")).toStdString() << "]";
-}
-
 namespace morvado::testing {
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 // The error a task ends with, or "no error".
 template <class T>

@@ -11,7 +11,7 @@
 namespace morvado::testing {
 namespace {
 
-Task<void> insertThenFail(Transaction tx, const CategoriesTable* table) {
+Task<void> insertThenJam(Transaction tx, const CategoriesTable* table) {
   Task<std::int64_t> inserting = tx.insert(*table, CategoriesCompanion::insert(QStringLiteral("rolled back")));
   co_await std::move(inserting);
   throw std::runtime_error("till jammed");
@@ -19,7 +19,7 @@ Task<void> insertThenFail(Transaction tx, const CategoriesTable* table) {
 
 Task<void> rollBack(std::shared_ptr<AppDatabase> db, bool* ended) {
   const CategoriesTable* table = &db->categories();
-  Task<void> running = db->transaction([table](Transaction tx) { return insertThenFail(tx, table); });
+  Task<void> running = db->transaction([table](Transaction tx) { return insertThenJam(tx, table); });
   EXPECT_THROW(co_await std::move(running), std::runtime_error);
   *ended = true;
 }

@@ -16,7 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
 const BleDevice kOther{"11:22:33:44:55:66", ""};
 
 class BluetoothManagerTest : public ::testing::Test {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", ""};
+const BleDevice kUnnamedPrinter{"AA:BB:CC:DD:EE:FF", ""};
 
 class BluetoothTabTest : public CounterPrintingTest {
  protected:
@@ -58,9 +58,9 @@ TEST_F(BluetoothTabTest, AScanListsThePrintersAndEndsAfterFifteenSeconds) {
   ASSERT_EVENTUALLY(button(panel, "Scanning...") != nullptr);
   EXPECT_FALSE(button(panel, "Scanning...")->isEnabled());
   EXPECT_TRUE(ble->scanning);
-  ble->results.publish({{kPrinter, "RPP02N-BLE"}});
+  ble->results.publish({{kUnnamedPrinter, "RPP02N-BLE"}});
   ASSERT_EVENTUALLY(labels(panel).contains("RPP02N-BLE"));
-  EXPECT_TRUE(labels(panel).contains(kPrinter.remoteId));
+  EXPECT_TRUE(labels(panel).contains(kUnnamedPrinter.remoteId));
   EXPECT_FALSE(labels(panel).contains("No devices found"));
   EXPECT_NE(button(panel, "Connect"), nullptr);
 
@@ -74,7 +74,7 @@ TEST_F(BluetoothTabTest, ConnectingShowsTheDialogThenTheConnectedCardAndRunsTheC
   int connectedCalls = 0;
   BluetoothPrinterConnectPanel panel(*container, [&connectedCalls] { ++connectedCalls; }, &host);
   button(panel, "Scan for Devices")->click();
-  ble->results.publish({{kPrinter, "RPP02N-BLE"}});
+  ble->results.publish({{kUnnamedPrinter, "RPP02N-BLE"}});
   ASSERT_EVENTUALLY(button(panel, "Connect") != nullptr);
 
   button(panel, "Connect")->click();
@@ -82,7 +82,7 @@ TEST_F(BluetoothTabTest, ConnectingShowsTheDialogThenTheConnectedCardAndRunsTheC
   EXPECT_EQ(connectingDialog(), nullptr) << "the dialog closes with the connect";
   ASSERT_EVENTUALLY(snackText() == "Connected to RPP02N-BLE");
   EXPECT_EQ(snackBar()->background(), kSnackBarGreen);
-  EXPECT_EQ(container->read(connectedDeviceProvider), kPrinter);
+  EXPECT_EQ(container->read(connectedDeviceProvider), kUnnamedPrinter);
   EXPECT_TRUE(container->read(printerStatusProvider).connectedOver(PrinterConnectionType::bluetooth));
   ASSERT_EVENTUALLY(labels(panel).contains("Connected Device"));
 }
@@ -91,7 +91,7 @@ TEST_F(BluetoothTabTest, AFailedConnectClosesTheDialogAndSaysWhyInRed) {
   int connectedCalls = 0;
   BluetoothPrinterConnectPanel panel(*container, [&connectedCalls] { ++connectedCalls; }, &host);
   button(panel, "Scan for Devices")->click();
-  ble->results.publish({{kPrinter, "RPP02N-BLE"}});
+  ble->results.publish({{kUnnamedPrinter, "RPP02N-BLE"}});
   ASSERT_EVENTUALLY(button(panel, "Connect") != nullptr);
   ble->connectFails = true;
   button(panel, "Connect")->click();
@@ -105,7 +105,7 @@ TEST_F(BluetoothTabTest, AFailedConnectClosesTheDialogAndSaysWhyInRed) {
 
 TEST_F(BluetoothTabTest, WithBluetoothOffTheNoticeShowsAndNoReconnectIsTried) {
   ble->adapter = BleAdapterState::off;
-  runTaskToCompletion(container->read(preferencesProvider)->setString("saved_bluetooth_device", kPrinter.remoteId));
+  runTaskToCompletion(container->read(preferencesProvider)->setString("saved_bluetooth_device", kUnnamedPrinter.remoteId));
   BluetoothPrinterConnectPanel panel(*container, {}, &host);
   ASSERT_EVENTUALLY(labels(panel).contains("Bluetooth is not enabled"));
   QApplication::processEvents();

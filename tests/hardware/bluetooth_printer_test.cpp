@@ -13,7 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
 
 BleService serviceWith(std::vector<BleCharacteristic> characteristics) {
   return {"000018f0-0000-1000-8000-00805f9b34fb", std::move(characteristics)};

@@ -13,8 +13,6 @@
 namespace morvado::testing {
 namespace {
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
-
 class CashDrawerTest : public ::testing::Test {
  protected:
   CashDrawerTest() {

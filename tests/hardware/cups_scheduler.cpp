@@ -115,4 +115,12 @@ QString CupsScheduler::rejectJobs(const QString& name) const {
   return run(QStringLiteral("/usr/sbin/cupsreject"), {name});
 }
 
+QString CupsScheduler::stopQueue(const QString& name) const {
+  return run(QStringLiteral("/usr/sbin/cupsdisable"), {name});
+}
+
+QString CupsScheduler::startQueue(const QString& name) const {
+  return run(QStringLiteral("/usr/sbin/cupsenable"), {name});
+}
+
 }  // namespace morvado::testing

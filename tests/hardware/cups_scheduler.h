@@ -30,6 +30,9 @@ class CupsScheduler {
   // Empty on success, else what the command said.
   QString addRawQueue(const QString& name, const QString& deviceUri) const;
   QString rejectJobs(const QString& name) const;
+  // A stopped queue keeps its jobs until it is started again, as one whose printer is off.
+  QString stopQueue(const QString& name) const;
+  QString startQueue(const QString& name) const;
 
  private:
   QString run(const QString& program, const QStringList& arguments) const;

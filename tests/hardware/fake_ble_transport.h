@@ -15,6 +15,9 @@
 
 namespace morvado::testing {
 
+// The receipt printer the tests pair with.
+inline const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
+
 struct RecordedWrite {
   QString characteristic;
   QByteArray bytes;

@@ -29,10 +29,22 @@ class FakePrinterQueues final : public PrinterQueueClient {
     co_return answer;
   }
 
-  Task<void> sendRaw(QString queue, QByteArray bytes, QString) override {
+  Task<qint64> sendRaw(QString queue, QByteArray bytes, QString) override {
     if (sendFails) throw std::runtime_error("The printer did not take the data.");
     sent.emplace_back(std::move(queue), std::move(bytes));
-    co_return;
+    co_return qint64(sent.size());
+  }
+
+  Task<std::vector<PrinterQueueInfo>> queueStates() override {
+    const QStringList listed = co_await listQueues();
+    std::vector<PrinterQueueInfo> queues;
+    for (const QString& name : listed) queues.push_back({.name = name, .stopped = stopped.contains(name)});
+    co_return queues;
+  }
+
+  // Every job ends as `jobEnd` says (completed unless the test says otherwise).
+  Task<PrintJobState> waitForJob(QString, qint64, std::chrono::milliseconds) override {
+    co_return PrintJobState{.phase = jobEnd, .state = QStringLiteral("pending")};
   }
 
   QStringList names;
@@ -40,6 +52,8 @@ class FakePrinterQueues final : public PrinterQueueClient {
   // The next listing answers the names of its start only once this completes.
   std::optional<Completer<void>> holdNextListing;
   bool sendFails = false;
+  QStringList stopped;  // queues whose printer is stopped
+  PrintJobPhase jobEnd = PrintJobPhase::completed;
   int listings = 0;
   std::vector<std::pair<QString, QByteArray>> sent;
 };

@@ -86,8 +86,24 @@ TEST(NetworkPrinter, AStalledPrinterFailsAtTheWriteLimitAndHoldsUpNoOtherPrinter
   ASSERT_EVENTUALLY(working.jobs().size() == 1u);
   EXPECT_EQ(working.jobs().front(), "KOT");
   ASSERT_TRUE(waitUntil([&] { return !stalledFailure.empty(); }, 20000));
-  EXPECT_EQ(stalledFailure.rfind(QStringLiteral("Kitchen printer at 127.0.0.1:%1 is not reachable (").arg(stalled.port()).toStdString(), 0), 0u)
+  EXPECT_EQ(stalledFailure.rfind(QStringLiteral("Kitchen printer at 127.0.0.1:%1 did not take the ticket (").arg(stalled.port()).toStdString(), 0), 0u)
       << stalledFailure;
+}
+
+// Bytes written into the socket are not printed: a job small enough to sit in
+// the kernel's buffers of both ends is done only when the printer took it.
+TEST(NetworkPrinter, APrinterThatNeverReadsIsNeverReportedPrinted) {
+  RawPrinterListener neverReads(false);
+  NetworkPrinterSender sender({.connect = 2s, .write = 1s});
+  for (const int size : {55 * 1024, 400 * 1024}) {
+    const std::string failure = failureOf(sender.send(local(neverReads.port()), QByteArray(size, 'x')));
+    EXPECT_EQ(failure.rfind(QStringLiteral("Kitchen printer at 127.0.0.1:%1 did not take the ticket (")
+                                .arg(neverReads.port())
+                                .toStdString(),
+                            0),
+              0u)
+        << size << ": " << failure;
+  }
 }
 
 }  // namespace

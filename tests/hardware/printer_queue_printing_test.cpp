@@ -31,7 +31,18 @@ class PrinterQueuePrintingTest : public ::testing::Test {
     overrides.push_back(clockProvider.overrideWithValue(std::static_pointer_cast<Clock>(clock)));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     runTaskToCompletion(container->read(preferencesProvider)->setString("print_mode", "raw"));
+    container->read(printerServiceProvider)->setJobFollowLimit(kFollowFor);
   }
+
+  void printReceipt() {
+    const RawReceiptJob job = receiptJob();
+    runTaskToCompletion(container->notifier(printerStatusProvider)->trackPrintJob(container->read(printerServiceProvider)->printReceipt(
+        job.bill, {}, job.format, job.items, job.footerLines, job.profile)));
+  }
+
+  // Long enough for a loaded machine's scheduler to finish a job; a job meant to wait waits kWaitFor.
+  static constexpr std::chrono::milliseconds kFollowFor{15000};
+  static constexpr std::chrono::milliseconds kWaitFor{2000};
 
   RawReceiptJob receiptJob() const {
     ShopProfile profile;
@@ -64,7 +75,7 @@ TEST_F(PrinterQueuePrintingTest, AReceiptReachesThePrinterBehindTheQueueByteForB
   const QByteArray expected = runTaskToCompletion(buildRawReceiptBytes(job));
   ASSERT_EVENTUALLY(printer.jobs().size() == 1u);
   EXPECT_EQ(printer.jobs().front().toHex(), expected.toHex());
-  EXPECT_TRUE(expected.endsWith(QByteArray("\x1d\x56\x42\x05", 4))) << "the job ends with the cut";
+  EXPECT_TRUE(expected.endsWith(QByteArray("\x1b\x64\x05\x1d\x56\x42\x00", 7))) << "the job ends with the feed and the cut";
 }
 
 TEST_F(PrinterQueuePrintingTest, TheDrawerGetsExactlyItsPulseOverTheUsbQueue) {
@@ -97,6 +108,53 @@ TEST_F(PrinterQueuePrintingTest, AQueueThatRefusesJobsFailsThePrintAndDropsTheQu
     EXPECT_STREQ(error.what(), "No printer connected");
   }
   EXPECT_EQ(printer.connections(), 0);
+}
+
+TEST_F(PrinterQueuePrintingTest, AReceiptIsPrintedOnlyOnceThePrinterTookIt) {
+  auto status = container->notifier(printerStatusProvider);
+  ASSERT_TRUE(runTaskToCompletion(container->read(printerServiceProvider)->connectUsbPrinter("Counter")));
+  status->connectUSB("Counter", "Counter");
+  printReceipt();
+  EXPECT_EQ(status->state().printActivity, QString("Print complete"));
+  ASSERT_EVENTUALLY(printer.jobs().size() == 1u);
+}
+
+// A printer that is off: its queue stops and holds the job. The cashier is
+// told it waits, never that it printed, and it prints once when the printer is back.
+TEST_F(PrinterQueuePrintingTest, AJobOnAStoppedQueueWaitsAndPrintsOnceWhenItIsBack) {
+  ASSERT_EQ(cups.stopQueue("Counter"), QString());
+  container->read(printerServiceProvider)->setJobFollowLimit(kWaitFor);
+  auto status = container->notifier(printerStatusProvider);
+  ASSERT_TRUE(runTaskToCompletion(container->read(printerServiceProvider)->connectUsbPrinter("Counter")));
+  status->connectUSB("Counter", "Counter");
+  ASSERT_EVENTUALLY_EQ(status->state().queueProblem, std::optional<QString>("Printer stopped"));
+  try {
+    printReceipt();
+    FAIL() << "a job still in the queue was reported printed";
+  } catch (const PrintJobWaiting& waiting) {
+    EXPECT_NE(std::string(waiting.what()).find("Waiting for the printer \u201CCounter\u201D (printer stopped)"),
+              std::string::npos)
+        << waiting.what();
+  }
+  EXPECT_EQ(status->state().printActivity, QString("Waiting for the printer"));
+  EXPECT_EQ(container->read(printerServiceProvider)->queueName(), std::optional<QString>("Counter"));
+  EXPECT_EQ(printer.connections(), 0);
+  ASSERT_EQ(cups.startQueue("Counter"), QString());
+  ASSERT_EVENTUALLY(printer.jobs().size() == 1u);
+  EXPECT_EQ(printer.connections(), 1) << "sent once";
+}
+
+TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
+  RawPrinterListener stalled(false);
+  ASSERT_EQ(cups.addRawQueue("Stalled", QStringLiteral("socket://127.0.0.1:%1").arg(stalled.port())), QString());
+  auto service = container->read(printerServiceProvider);
+  service->setJobFollowLimit(kWaitFor);
+  ASSERT_TRUE(runTaskToCompletion(service->connectUsbPrinter("Stalled")));
+  const RawReceiptJob job = receiptJob();
+  EXPECT_THROW(runTaskToCompletion(service->printReceipt(job.bill, {}, job.format, job.items, job.footerLines,
+                                                         job.profile)),
+               PrintJobWaiting);
+  EXPECT_EQ(stalled.connections(), 1);
 }
 
 }  // namespace

@@ -1,9 +1,24 @@
 #include "hardware/raw_printer_listener.h"
 
+#include <sys/socket.h>
+
 namespace morvado::testing {
+
+namespace {
+
+// What a thermal printer's network card takes in before its firmware reads:
+// a few kilobytes, not the megabytes a computer's kernel would buffer.
+constexpr int kPrinterReceiveBuffer = 4096;
+
+}  // namespace
 
 RawPrinterListener::RawPrinterListener(bool reads) : reads_(reads) {
   server_.listen(QHostAddress::LocalHost, 0);
+  if (!reads_) {
+    // Accepted connections take the listener's buffer size.
+    setsockopt(static_cast<int>(server_.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kPrinterReceiveBuffer,
+               sizeof kPrinterReceiveBuffer);
+  }
   connect(&server_, &QTcpServer::newConnection, this, [this] {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       const size_t index = connections_.size();

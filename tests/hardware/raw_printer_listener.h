@@ -1,7 +1,8 @@
 // A network printer stand-in on 127.0.0.1: takes TCP connections on a free
 // port and keeps the bytes of each one, in the order they connected (a later
 // connection may close first while the earlier one's bytes are on their way). With
-// `reads` false it accepts and never reads, like a printer that has stalled.
+// `reads` false it accepts and never reads, like a printer that has stalled, and
+// takes in no more than a printer's few kilobytes.
 #pragma once
 
 #include <QByteArray>

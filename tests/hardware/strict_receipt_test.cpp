@@ -11,6 +11,8 @@
 #include "features/hardware/data/strict_receipt_bytes.h"
 #include "hardware/fake_ble_transport.h"
 #include "hardware/fake_printer_queues.h"
+#include "printing/escpos_reader.h"
+#include "printing/text_recognition.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -24,7 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const BleDevice kPrinter{"AA:BB:CC:DD:EE:FF", "RPP02N"};
 
 struct RasterImage {
   int bytesPerRow = 0;
@@ -104,10 +105,16 @@ TEST_F(StrictReceiptTest, AUsbReceiptIsOneRasterOfTheRollPdfAtThePapersDots) {
     EXPECT_NE(sent, formatRasterBill(receipt, std::nullopt)) << "not the text receipt drawn as a picture";
     qsizetype end = 0;
     const std::vector<RasterImage> images = rasterImages(sent, end);
-    ASSERT_EQ(images.size(), 1u) << "a printer queue gets the page as one image";
-    EXPECT_EQ(images.front().bytesPerRow, paperMmToPixels(paperWidthMm) / 8);
-    EXPECT_GT(images.front().rows, 600) << "thirty lines and the totals";
-    EXPECT_EQ(sent.mid(end), QByteArray("\x1b\x32\x1d\x56\x42\x05", 6)) << "ESC 2, then feed 5 and cut";
+    ASSERT_GE(images.size(), 2u) << "a long page goes in bands a small printer buffer takes";
+    int rows = 0;
+    for (const RasterImage& image : images) {
+      EXPECT_EQ(image.bytesPerRow, paperMmToPixels(paperWidthMm) / 8);
+      EXPECT_LE(image.rows, 512);
+      rows += image.rows;
+    }
+    EXPECT_GT(rows, 600) << "thirty lines and the totals";
+    EXPECT_EQ(sent.mid(end), QByteArray("\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 9))
+        << "ESC 2, then feed 5 lines and cut";
   }
 }
 
@@ -150,7 +157,25 @@ TEST_F(StrictReceiptTest, ABluetoothReceiptIsTheSafeRasterOfTheRollPdfInBands) {
     rows += image.rows;
   }
   EXPECT_EQ(int(images.size()), (rows + 511) / 512) << "every band but the last is full";
-  EXPECT_EQ(sent.mid(end), QByteArray("\x1b\x64\x04\x1b\x32\x1d\x56\x42\x05", 9));
+  EXPECT_EQ(sent.mid(end), QByteArray("\x1b\x64\x04\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 12));
+}
+
+// Strict mode's test print tries strict mode's own path: the demo receipt's
+// PDF with the rupee sign and letters outside Latin, rasterised, not the raw
+// test page drawn as a picture.
+TEST_F(StrictReceiptTest, TheStrictTestPrintIsTheDemoReceiptOfTheStrictPath) {
+  if (!textRecognitionAvailable("eng")) GTEST_SKIP() << textRecognitionMissing("eng").toStdString();
+  const QByteArray bytes = runTaskToCompletion(container->read(printerServiceProvider)->getDemoReceiptBytes());
+  const EscPosReading printed = readEscPos(bytes);
+  EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+  EXPECT_TRUE(printed.lines.empty()) << "nothing printed as text";
+  ASSERT_FALSE(printed.images.empty());
+  EXPECT_EQ(printed.linesFedBeforeCut, 5);
+  const QImage page = printed.stackedImages();
+  EXPECT_EQ(page.width(), 576);
+  const QString title = recognizeTextLine(page.copy(0, 0, page.width(), 48), "eng");
+  EXPECT_TRUE(title.contains("STRICT") && title.contains("80mm")) << title.toStdString();
+  EXPECT_FALSE(title.contains("RAW")) << title.toStdString();
 }
 
 }  // namespace

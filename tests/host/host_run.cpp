@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <random>
 #include <stdexcept>
 
 namespace morvado::testing {
 
 namespace {
+
+constexpr const char* kScreen = "2560x1600x24";
 
 void copyFile(const QString& from, const QString& to) {
   QFile::remove(to);
@@ -33,23 +36,50 @@ QString install(const QString& folder, bool withProbe) {
 }  // namespace
 
 VirtualDisplay::VirtualDisplay() {
-  // Xvfb picks a free display itself and writes its number to the given
-  // descriptor: tests that run side by side never race for one.
-  server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
-  server_.waitForStarted();
-  morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || server_.canReadLine(); }, 30000);
-  const QString number = QString::fromUtf8(server_.readLine()).trimmed();
-  if (server_.state() != QProcess::Running || number.isEmpty()) {
-    throw std::runtime_error("no virtual X display could be started");
+  // Each try takes a random number that no server here holds, by lock file, socket file or abstract socket: a
+  // server in another mount namespace on this network may hold only the abstract socket, and a client would reach
+  // it instead of ours. The display is handed out once a client has reached our server on it.
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> numbers(100, 30000);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int number = numbers(random);
+    if (displayNumberInUse(number)) continue;
+    name_ = ":" + QString::number(number);
+    server_.start("Xvfb", {name_, "-screen", "0", kScreen, "-nolisten", "tcp"});
+    if (!server_.waitForStarted()) break;
+    morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || answersAsOurs(); }, 30000);
+    if (server_.state() == QProcess::Running && answersAsOurs()) return;
+    stopServer();
   }
-  name_ = ":" + number;
+  throw std::runtime_error("no virtual X display could be started");
 }
 
-VirtualDisplay::~VirtualDisplay() {
+bool VirtualDisplay::displayNumberInUse(int number) {
+  if (QFile::exists(QString("/tmp/.X%1-lock").arg(number))) return true;
+  const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+  if (QFile::exists(socket)) return true;
+  QFile sockets("/proc/net/unix");
+  if (!sockets.open(QIODevice::ReadOnly)) return false;
+  // Every listening socket of this network namespace, abstract ones with a leading '@'.
+  for (const QByteArray& line : sockets.readAll().split('\n')) {
+    if (line.endsWith(socket.toUtf8())) return true;
+  }
+  return false;
+}
+
+bool VirtualDisplay::answersAsOurs() const {
+  const QString info = run("xdpyinfo", {"-display", name_});
+  return info.contains(QString("dimensions:    %1 pixels").arg(QString(kScreen).section('x', 0, 1)));
+}
+
+void VirtualDisplay::stopServer() {
+  if (server_.state() == QProcess::NotRunning) return;
   server_.terminate();
   if (!server_.waitForFinished(3000)) server_.kill();
   server_.waitForFinished();
 }
+
+VirtualDisplay::~VirtualDisplay() { stopServer(); }
 
 QString VirtualDisplay::run(const QString& program, const QStringList& arguments) const {
   QProcess tool;

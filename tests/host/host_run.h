@@ -27,6 +27,9 @@ class VirtualDisplay {
   bool closeLikeAUser(const QString& window) const;
 
  private:
+  static bool displayNumberInUse(int number);
+  bool answersAsOurs() const;
+  void stopServer();
   QString run(const QString& program, const QStringList& arguments) const;
 
   QProcess server_;

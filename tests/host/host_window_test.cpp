@@ -2,7 +2,11 @@
 // what reaches the app's entry.
 #include "host_run.h"
 
+#include "support/wait_until.h"
+
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -97,6 +101,36 @@ TEST(MainWindow, KeepsTheExitCodeTheAppAskedFor) {
   run.environment().insert("PROBE_EXIT_CODE", "1");
   run.start();
   EXPECT_EQ(run.waitForExit(), 1) << run.output().toStdString();
+}
+
+// Without a window system the register still starts (its database appears) or ends with a sentence, never a crash.
+TEST(MainWindow, StartsOnAPlatformWithoutAWindowSystem) {
+  for (const char* platform : {"offscreen", "minimal"}) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("XDG_DATA_HOME");
+    environment.remove("XDG_CONFIG_HOME");
+    environment.insert("HOME", home.path());
+    environment.insert("QT_QPA_PLATFORM", platform);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(HostRun::realProgram());
+    ASSERT_TRUE(program.waitForStarted()) << platform;
+    const QString database = QDir(home.path()).filePath("Documents/cartello.sqlite");
+    testing::waitUntil([&] { return QFile::exists(database) || program.state() == QProcess::NotRunning; }, 60000);
+    if (program.state() == QProcess::NotRunning) {
+      EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << platform;
+      EXPECT_NE(program.exitCode(), 0) << platform;
+      EXPECT_FALSE(program.readAll().trimmed().isEmpty()) << platform;
+      continue;
+    }
+    // Started: it keeps running until it is stopped.
+    EXPECT_FALSE(program.waitForFinished(2000)) << platform << ": " << program.readAll().toStdString();
+    program.kill();
+    program.waitForFinished();
+  }
 }
 
 }  // namespace

@@ -1,26 +1,13 @@
+#include "support/posctl_run.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace morvado::testing {
 namespace {
-
-struct ToolRun {
-  int exitCode = -1;
-  QString out;
-  QString err;
-};
-
-ToolRun posctl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(POSCTL_TOOL), arguments);
-  if (!process.waitForFinished(120000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
@@ -32,18 +19,18 @@ TEST(PosctlCatalogueTest, SeedExportAndImportOnADatabaseFile) {
   const QString db = folder.filePath(QStringLiteral("new/shop.sqlite"));
   ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("new"))));
 
-  EXPECT_EQ(posctl({"seed", db, "bakery"}).out, QStringLiteral("seeded 17 items\n"));
-  EXPECT_EQ(posctl({"seed", db, "bakery"}).out, QStringLiteral("not empty, nothing written: 17 items\n"));
-  const ToolRun unknown = posctl({"seed", db, "Bakery"});
+  EXPECT_EQ(runPosctl({"seed", db, "bakery"}).out, QStringLiteral("seeded 17 items\n"));
+  EXPECT_EQ(runPosctl({"seed", db, "bakery"}).out, QStringLiteral("not empty, nothing written: 17 items\n"));
+  const PosctlRun unknown = runPosctl({"seed", db, "Bakery"});
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_EQ(unknown.err, QStringLiteral("posctl: no shop kind \"Bakery\"\n"));
 
   const QString csv = folder.filePath(QStringLiteral("items.csv"));
-  ASSERT_EQ(posctl({"items-export", db, csv}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"items-export", db, csv}).exitCode, 0);
   EXPECT_EQ(fileBytes(csv), fileBytes(QStringLiteral(INVENTORY_FIXTURES "/bakery_items_export.csv")));
   const QString xlsx = folder.filePath(QStringLiteral("items.xlsx"));
-  ASSERT_EQ(posctl({"items-export", db, xlsx}).exitCode, 0);
-  EXPECT_EQ(posctl({"items-import", db, xlsx}).out, QStringLiteral("new 0, update 17, skipped 0\n"));
+  ASSERT_EQ(runPosctl({"items-export", db, xlsx}).exitCode, 0);
+  EXPECT_EQ(runPosctl({"items-import", db, xlsx}).out, QStringLiteral("new 0, update 17, skipped 0\n"));
 
   const QString sheet = folder.filePath(QStringLiteral("more.csv"));
   QFile file(sheet);
@@ -52,10 +39,10 @@ TEST(PosctlCatalogueTest, SeedExportAndImportOnADatabaseFile) {
   file.close();
   const QString plan = QStringLiteral("new 1, update 1, skipped 1\nerror row 4: Name is empty\n"
                                       "warning row 3: \"Rusk\": HSN \"12\" is not 4\u20138 digits\n");
-  EXPECT_EQ(posctl({"items-import", db, sheet}).out, plan);
-  EXPECT_EQ(posctl({"items-import", db, sheet, "--apply", "--no-stock"}).out,
+  EXPECT_EQ(runPosctl({"items-import", db, sheet}).out, plan);
+  EXPECT_EQ(runPosctl({"items-import", db, sheet, "--apply", "--no-stock"}).out,
             plan + QStringLiteral("new 1, updated 1, failed 0\n"));
-  EXPECT_EQ(posctl({"items-import", db, sheet, "--bogus"}).exitCode, 2);
+  EXPECT_EQ(runPosctl({"items-import", db, sheet, "--bogus"}).exitCode, 2);
 }
 
 QStringList linesStartingWith(const QByteArray& csv, const QStringList& starts) {
@@ -71,34 +58,34 @@ QStringList linesStartingWith(const QByteArray& csv, const QStringList& starts) 
 TEST(PosctlCatalogueTest, TheWholesaleColumnRoundTripsThroughTheRegistersPreferences) {
   QTemporaryDir folder;
   const QString db = folder.filePath(QStringLiteral("shop.sqlite"));
-  ASSERT_EQ(posctl({"seed", db, "bakery"}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"seed", db, "bakery"}).exitCode, 0);
   const QString sheet = folder.filePath(QStringLiteral("wholesale.csv"));
   QFile file(sheet);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("Name,Code,RetailPrice,WholesalePrice\nWhite Bread,BKY-BR-01,50,42.5\nRusk,RSK-1,40,35\n");
   file.close();
-  EXPECT_EQ(posctl({"items-import", db, sheet, "--apply"}).out,
+  EXPECT_EQ(runPosctl({"items-import", db, sheet, "--apply"}).out,
             QStringLiteral("new 1, update 1, skipped 0\nnew 1, updated 1, failed 0\n"));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("preferences.json"))));
 
   const QStringList items{QStringLiteral("White Bread,"), QStringLiteral("Rusk,")};
   const QString csv = folder.filePath(QStringLiteral("items.csv"));
-  ASSERT_EQ(posctl({"items-export", db, csv}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"items-export", db, csv}).exitCode, 0);
   EXPECT_EQ(linesStartingWith(fileBytes(csv), items),
             (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,42.5"),
                          QStringLiteral("Rusk,RSK-1,General,40.0,35.0")}));
 
   // Another register's preferences know no wholesale prices; an import through them fills them in.
   const QString other = folder.filePath(QStringLiteral("other.json"));
-  ASSERT_EQ(posctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
   EXPECT_EQ(linesStartingWith(fileBytes(csv), items), (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,"),
                                                                    QStringLiteral("Rusk,RSK-1,General,40.0,")}));
-  ASSERT_EQ(posctl({"items-import", db, sheet, "--apply", "--preferences", other}).exitCode, 0);
-  ASSERT_EQ(posctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"items-import", db, sheet, "--apply", "--preferences", other}).exitCode, 0);
+  ASSERT_EQ(runPosctl({"items-export", db, csv, "--preferences", other}).exitCode, 0);
   EXPECT_EQ(linesStartingWith(fileBytes(csv), items),
             (QStringList{QStringLiteral("White Bread,BKY-BR-01,Breads,50.0,42.5"),
                          QStringLiteral("Rusk,RSK-1,General,40.0,35.0")}));
-  EXPECT_EQ(posctl({"items-export", db, csv, "--preferences"}).exitCode, 2);
+  EXPECT_EQ(runPosctl({"items-export", db, csv, "--preferences"}).exitCode, 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/save_file_dialog.h"
 #include "support/fake_clock.h"
+#include "support/qt_print.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -23,8 +24,6 @@
 
 #include <memory>
 #include <optional>
-
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace morvado::testing {
 

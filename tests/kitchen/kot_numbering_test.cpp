@@ -86,6 +86,33 @@ TEST_F(KotNumberingTest, AKotThePrinterRefusedIsNotRecordedAndItsNumberGoesToThe
   EXPECT_EQ(printKot({{.item = tea, .quantity = 1}}), 1);
 }
 
+// The kitchen's queue took the job, but the printer did not print it: off and
+// waiting, or the job aborted. Either is a failed send the cashier is told of.
+TEST_F(KotNumberingTest, AKotTheKitchenQueueDidNotPrintIsNotRecorded) {
+  struct JobEnd {
+    PrintJobPhase phase;
+    const char* told;
+  };
+  for (const JobEnd& end : {JobEnd{PrintJobPhase::waiting, "Waiting for the printer \u201CKitchen\u201D"},
+                            JobEnd{PrintJobPhase::failed, "The printer did not print the job (pending)."}}) {
+    SCOPED_TRACE(end.told);
+    queues->jobEnd = end.phase;
+    try {
+      printKot({{.item = tea, .quantity = 1}}, {.tableId = QStringLiteral("t1"), .tableLabel = "Table 1"});
+      ADD_FAILURE() << "the KOT counted as printed";
+    } catch (const std::runtime_error& error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QString::fromUtf8(end.told))) << error.what();
+    }
+    EXPECT_TRUE(tickets().empty());
+    EXPECT_TRUE(await(container->read(kitchenServiceProvider)->open()).empty());
+  }
+  EXPECT_EQ(kitchenJobs(), 2u);
+  queues->jobEnd = PrintJobPhase::completed;
+  EXPECT_EQ(printKot({{.item = tea, .quantity = 1}}), 1);
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
+}
+
 TEST_F(KotNumberingTest, OnceTheCancellationPrintedAFailedAdditionSendsOnlyTheAdditionAgain) {
   bill(QStringLiteral("t1"));
   fill({{.item = tea, .quantity = 3}});

@@ -31,8 +31,77 @@ ShopProfile shop() {
   return profile;
 }
 
-QByteArray invoice(const Bill& bill, const std::vector<BillItem>& items, const ShopProfile& profile) {
-  return runTaskToCompletion(InvoicePdfService::buildBillPdf(bill, QStringLiteral("₹"), items, profile));
+QByteArray invoice(const Bill& bill, const std::vector<BillItem>& items, const ShopProfile& profile,
+                   std::optional<QString> buyerAddress = std::nullopt) {
+  return runTaskToCompletion(
+      InvoicePdfService::buildBillPdf(bill, QStringLiteral("₹"), items, profile, std::move(buyerAddress)));
+}
+
+// A GST tax invoice of a registered buyer: two lines at 5 % and one at 18 %, a
+// bill discount of 10.00 spread over them, within Tamil Nadu or to Karnataka.
+struct GstBill {
+  Bill bill;
+  std::vector<BillItem> items;
+};
+
+GstBill gstBill(const char* placeOfSupply) {
+  GstBill gst;
+  gst.items = {
+      BillItem{.itemName = "Masala Dosa", .itemPrice = 80, .taxPercent = 5, .hsnCode = QStringLiteral("2106"),
+               .quantity = 2, .total = 168},
+      BillItem{.itemName = "Filter Coffee", .itemPrice = 30, .taxPercent = 5, .hsnCode = QStringLiteral("2101"),
+               .quantity = 1, .total = 31.5},
+      BillItem{.itemName = "Gift Box", .itemPrice = 100, .taxPercent = 18, .hsnCode = QStringLiteral("4819"),
+               .quantity = 1, .total = 118},
+  };
+  // 317.50 of lines less 10.00; the tax (9.50 + 18.00 = 27.50) shrinks with the total as the cart stores it.
+  gst.bill = Bill{.id = 7, .billDateTime = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 30)), .totalAmount = 307.5,
+                  .taxAmount = 26.63, .discountAmount = 9.13, .paymentMode = "Card", .customerName = "Ravi Traders",
+                  .billNumber = 12, .customerGstin = "29AABCR1234M1Z5", .placeOfSupply = QString::fromLatin1(placeOfSupply),
+                  .invoiceNo = "INV/2025-26/0007"};
+  return gst;
+}
+
+TEST(A4Invoice, AGstInvoiceCarriesEveryParticularTheBillHolds) {
+  GstBill gst = gstBill("33");
+  const QByteArray pdf = invoice(gst.bill, gst.items, shop(), QStringLiteral("4 MG Road, Bengaluru"));
+  const QString text = pdfLines(pdf).join('\n');
+  EXPECT_TRUE(linesInOrder(pdfLines(pdf), {
+      "^Anna's Kitchen$", "^GSTIN: 33abcde1234f1z7$", "^Tax Invoice$", "^Invoice INV/2025-26/0007 2026-03-05 09:07:30$",
+      "^Place of supply: Tamil Nadu \\(State code: 33\\)$", "^Reverse charge: No$", "^Bill to$", "^Ravi Traders$",
+      "^4 MG Road, Bengaluru$", "^GSTIN: 29AABCR1234M1Z5$",
+      "^# Item HSN Qty Price Taxable value CGST SGST Total$",
+      // 168.00 less its share 5.29 of the discount is 162.71, of which 7.75 tax (the odd paisa to CGST).
+      "^1 Masala Dosa 2106 2.0 ₹80.00 ₹154.96 ₹3.88 ₹3.87 ₹162.71$", "^@2.5% @2.5%$",
+      "^2 Filter Coffee 2101 1.0 ₹30.00 ₹29.06 ₹0.73 ₹0.72 ₹30.51$",
+      "^3 Gift Box 4819 1.0 ₹100.00 ₹96.85 ₹8.72 ₹8.71 ₹114.28$", "^@9% @9%$",
+      "^Taxable value: ₹280.87$", "^CGST @2.5%: ₹4.60$", "^SGST @2.5%: ₹4.60$", "^CGST @9%: ₹8.72$",
+      "^SGST @9%: ₹8.71$", "^Tax: ₹26.63$", "^Discount: -₹9.13$", "^TOTAL: ₹307.50$", "^For Anna's Kitchen$",
+      "^Authorised signatory$"}))
+      << text.toStdString();
+  // Across states the same tax is IGST, at the whole rate.
+  gst = gstBill("29");
+  const QStringList igst = pdfLines(invoice(gst.bill, gst.items, shop()));
+  EXPECT_TRUE(linesInOrder(igst, {"^Place of supply: Karnataka \\(State code: 29\\)$", "IGST Total$",
+                                  "^IGST @5%: ₹9.20$", "^IGST @18%: ₹17.43$", "^Tax: ₹26.63$"}))
+      << igst.join('\n').toStdString();
+}
+
+TEST(A4Invoice, TheLinesTableIsRuledAndAVoidBillSaysSo) {
+  GstBill gst = gstBill("33");
+  gst.bill.status = "voided";
+  const QByteArray pdf = invoice(gst.bill, gst.items, shop());
+  EXPECT_TRUE(linesInOrder(pdfLines(pdf), {"^Tax Invoice$", "^\\*\\*\\* VOID \\*\\*\\*$", "^Invoice INV"}));
+  // Ruled: a dark line across the table above and below each of its four rows.
+  const QImage page = pdfPageImages(pdf, 100).front();
+  int ruledRows = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    int dark = 0;
+    for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 128;
+    // A rule runs across most of the text width (2 cm margins: 81 % of the page).
+    if (dark > page.width() * 3 / 4) ++ruledRows;
+  }
+  EXPECT_GE(ruledRows, 5) << "the table's rules";
 }
 
 TEST(A4Invoice, PrintsHeadingLinesAndTotalsInOrderOnA4) {

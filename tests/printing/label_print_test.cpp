@@ -67,7 +67,7 @@ TEST(LabelPdf, SymbolsDecodeBackToTheItemsCode) {
       {LabelBarcodeType::code128, LabelSize::medium, std::nullopt, QStringLiteral("Filter Coffee"), "Filter Coffee"},
       {LabelBarcodeType::ean13, LabelSize::small, QStringLiteral("890123456789"), QStringLiteral("Tea"), "8901234567890"},
       {LabelBarcodeType::ean13, LabelSize::large, QStringLiteral("4006381333931"), QStringLiteral("Pen"), "4006381333931"},
-      {LabelBarcodeType::qrCode, LabelSize::small, upi, QStringLiteral("Pay"), upi.toStdString()},
+      {LabelBarcodeType::qrCode, LabelSize::medium, upi, QStringLiteral("Pay"), upi.toStdString()},
       {LabelBarcodeType::qrCode, LabelSize::medium, std::nullopt, QStringLiteral("மசாலா தோசை"),
        QStringLiteral("மசாலா தோசை").toStdString()},
   };
@@ -76,6 +76,13 @@ TEST(LabelPdf, SymbolsDecodeBackToTheItemsCode) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(decodeSymbols(pages[0]), std::vector<std::string>{c.decoded}) << c.decoded;
   }
+}
+
+// A symbol the label cannot hold at a module a scanner reads is refused, not shrunk into one that does not scan.
+TEST(LabelPdf, ASymbolTooDenseForItsLabelIsRefused) {
+  const QString upi = buildUpiPaymentUri(QStringLiteral("annas.kitchen@okaxis"), QStringLiteral("Anna's Kitchen"),
+                                         199.5, QStringLiteral("Bill 42"));
+  EXPECT_THROW(label(LabelBarcodeType::qrCode, upi, QStringLiteral("Pay"), LabelSize::small), LabelCodeError);
 }
 
 TEST(LabelPdf, OnePageOfTheLabelsSizePerCopyWithNamePriceAndCode) {

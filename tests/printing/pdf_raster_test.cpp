@@ -46,13 +46,13 @@ TEST(PdfRaster, PagesAreRasterisedScaledToThePaperAndEncoded) {
   const qsizetype second = 2 + 8 + qsizetype(rows) * 72;
   EXPECT_EQ(bytes.mid(second, 4), QByteArray("\x1d\x76\x30\x00", 4));
   EXPECT_EQ(rowsOfImageAt(bytes, second), rows);
-  EXPECT_TRUE(bytes.endsWith(QByteArray("\x1b\x32\x1d\x56\x42\x05", 6)));
+  EXPECT_TRUE(bytes.endsWith(QByteArray("\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 9)));
 
   const QByteArray bleSafe = runTaskToCompletion(
       pdfToEscPosImage(engine.messenger(), rollPagePdf(1), 384, {.bleSafeRaster = true, .feedLines = 3}));
   EXPECT_TRUE(bleSafe.startsWith(QByteArray("\x1b\x40\x1d\x76\x30\x00\x30\x00", 8)));  // 48 bytes a row
   EXPECT_NEAR(rowsOfImageAt(bleSafe, 2), 48 + 48, 2);
-  EXPECT_TRUE(bleSafe.endsWith(QByteArray("\x1b\x64\x04\x1b\x32\x1d\x56\x42\x03", 9)));
+  EXPECT_TRUE(bleSafe.endsWith(QByteArray("\x1b\x64\x04\x1b\x32\x1b\x64\x03\x1d\x56\x42\x00", 12)));
 }
 
 TEST(PdfRaster, APdfThePluginCannotReadFailsTheJob) {

@@ -51,6 +51,26 @@ TEST(PdfReceipt, PrintsTheBillsRowsInOrderOnOnePageAsWideAsTheRoll) {
   EXPECT_NEAR(pages[0].width(), 204.3, 0.5);  // 576 dots at 203 dpi, in the writer's whole points
 }
 
+// Names give way to the amounts by wrapping, and are never cut inside a letter.
+// (poppler gives Tamil vowel signs in their drawn order: only a word without
+// them or conjuncts is read back here; the raw mode's test reads both with tesseract.)
+TEST(PdfReceipt, NamesPrintWholeOnEveryRoll) {
+  const QString hindi = QStringLiteral("पनीर बटर मसाला थाली");
+  const QString tamil = QStringLiteral("மைசூர் மசாலா தோசை");
+  for (const int mm : {58, 80, 104}) {
+    PdfReceiptJob job = dosaBill();
+    job.paperWidthMm = mm;
+    job.items[0].itemName = hindi;
+    job.items[1].itemName = tamil;
+    const QString text = pdfLines(receipt(job)).join(' ');
+    QStringList words = hindi.split(' ');
+    words << QStringLiteral("மசாலா");
+    for (const QString& word : words) {
+      EXPECT_TRUE(text.contains(word)) << mm << " mm lacks " << word.toStdString() << ":\n" << text.toStdString();
+    }
+  }
+}
+
 TEST(PdfReceipt, PageWidthFollowsThePrintersDots) {
   for (const auto& [mm, width] : {std::pair{58, 136.2}, std::pair{80, 204.3}, std::pair{104, 295.09}}) {
     EXPECT_NEAR(PdfReceiptGenerator::getPageWidth(mm), width, 0.01) << mm;
@@ -123,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"^Item Qty Total$", "^Masala Dosa 2 ₹168.00$", "^Items: 3$", "^TOTAL: ₹199.50$"},
                     {"Subtotal", "CGST", "HSN"}},
         ReceiptCase{"TaxColumn", [](PdfReceiptJob& job) { job.format.columns.showTax = true; },
-                    {"^Item Qty Price Tax Total$", "^Masala Dosa 2 ₹80.00 ₹8.00 ₹168.00$"}, {}},
+                    // The amounts take what they need; the name wraps in what is left.
+                    {"^Item Qty Price Tax Total$", "^Masala 2 ₹80.00 ₹8.00 ₹168.00$", "^Dosa$"}, {}},
         ReceiptCase{"BlankCustomerName", [](PdfReceiptJob& job) { job.bill.customerName = QStringLiteral("   "); },
                     {"^Cashier: Ravi$", "^Phone: 9000000001$"}, {"Name:"}},
         ReceiptCase{"NarrowPaperPutsTheNameAboveTheAmounts", [](PdfReceiptJob& job) { job.paperWidthMm = 58; },

@@ -1,9 +1,11 @@
+#include "printing/escpos_reader.h"
 #include "printing/expected_bytes.h"
+#include "printing/printing_fixtures.h"
+#include "support/posctl_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,27 +13,12 @@
 namespace morvado::testing {
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-};
-
-ToolRun posctl(const QStringList& arguments) {
-  QProcess process;
-  process.start(QStringLiteral(POSCTL_TOOL), arguments);
-  if (!process.waitForFinished(60000)) return {};
-  return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString fixture(const char* name) { return QStringLiteral(PRINTING_FIXTURES "/") + QString::fromLatin1(name); }
-
 QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const std::initializer_list<int> kInit{0x1B, 0x40};
+const std::initializer_list<int> kInit{0x1B, 0x40, 0x1B, 0x74, 16};
 const std::initializer_list<int> kCentre{0x1B, 0x61, 1};
 const std::initializer_list<int> kLeft{0x1B, 0x61, 0};
 const std::initializer_list<int> kBoldOn{0x1B, 0x45, 1};
@@ -39,7 +26,7 @@ const std::initializer_list<int> kBoldOff{0x1B, 0x45, 0};
 const std::initializer_list<int> kDoubleWidth{0x1D, 0x21, 16};
 const std::initializer_list<int> kNormalSize{0x1D, 0x21, 0};
 const std::initializer_list<int> kFeedOne{0x1B, 0x64, 1};
-const std::initializer_list<int> kCutAfterFive{0x1D, 0x56, 0x42, 5};
+const std::initializer_list<int> kCutAfterFive{0x1B, 0x64, 5, 0x1D, 0x56, 0x42, 0};
 
 // The closing part both widths share after the last "-" rule.
 void closing(ExpectedBytes& expected, const char* subtotal, const char* cgst, const char* sgst, const char* total,
@@ -76,10 +63,10 @@ QByteArray receiptAt58mm() {
   shopHeader(expected, 32);
   expected.line("Bill #: 42      05/03/2025 09:07");
   expected.line("Table: T4 | Dine-in").line("Cashier: Ravi").line("Name: Meena").line("Phone: 9000000001");
-  expected.rule('-', 32).cmd(kBoldOn).line("Item          Qty  Price   Total").cmd(kBoldOff).rule('-', 32);
-  // Narrow paper: the whole name on its own line, then the amounts under their titles.
-  expected.line("Masala Dosa").line("                2Rs80.00Rs168.00").line("  HSN: 2106");
-  expected.line("Filter Coffee").line("                1Rs30.00 Rs31.50");
+  expected.rule('-', 32).cmd(kBoldOn).line("Item        Qty   Price    Total").cmd(kBoldOff).rule('-', 32);
+  // Narrow paper: the whole name on its own line, then the amounts under their titles, a space before each.
+  expected.line("Masala Dosa").line("              2 Rs80.00 Rs168.00").line("  HSN: 2106");
+  expected.line("Filter Coffee").line("              1 Rs30.00  Rs31.50");
   expected.rule('-', 32);
   closing(expected, "Subtotal:               Rs190.00", "CGST:                     Rs4.75",
           "SGST:                     Rs4.75", "TOTAL:                  Rs199.50", 32);
@@ -87,14 +74,14 @@ QByteArray receiptAt58mm() {
 }
 
 TEST(PosctlEscpos, WritesTheReceiptTextOfABillAt80And58mm) {
-  const ToolRun at80 = posctl({QStringLiteral("escpos"), fixture("receipt_bill.json")});
+  const PosctlRun at80 = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill.json")});
   EXPECT_EQ(at80.exitCode, 0) << at80.err.toStdString();
-  EXPECT_BYTES_EQ(at80.out, receiptAt80mm());
+  EXPECT_BYTES_EQ(at80.bytes, receiptAt80mm());
 
-  const ToolRun at58 = posctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("--mm"),
+  const PosctlRun at58 = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("--mm"),
                                QStringLiteral("58")});
   EXPECT_EQ(at58.exitCode, 0) << at58.err.toStdString();
-  EXPECT_BYTES_EQ(at58.out, receiptAt58mm());
+  EXPECT_BYTES_EQ(at58.bytes, receiptAt58mm());
 }
 
 TEST(PosctlEscpos, AnArchivedVoidedInvoicePrintsItsVoidMarkBuyerAndIntegratedTax) {
@@ -109,16 +96,16 @@ TEST(PosctlEscpos, AnArchivedVoidedInvoicePrintsItsVoidMarkBuyerAndIntegratedTax
   expected.rule('-', 48);
   // The symbol only on the grand total; another state's buyer pays integrated tax.
   expected.line("Subtotal:                                1250.00").line("Discount:                                 -50.00");
-  expected.line("IGST:                                      60.00").rule('=', 48).line("Items: 1");
+  expected.line("IGST @5%:                                  60.00").rule('=', 48).line("Items: 1");
   expected.cmd(kBoldOn).cmd(kDoubleWidth).line("TOTAL:                                 Rs1260.00");
   expected.cmd(kNormalSize).cmd(kBoldOff).rule('=', 48).line("Payment: UPI");
   expected.cmd(kFeedOne).cmd(kCentre).line("Thank you for visiting!").line("Please come again");
-  expected.cmd({0x1D, 0x56, 0x42, 3});
+  expected.cmd({0x1B, 0x64, 3, 0x1D, 0x56, 0x42, 0});
 
-  const ToolRun run = posctl({QStringLiteral("escpos"), fixture("receipt_bill_archived_void.json"),
+  const PosctlRun run = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill_archived_void.json"),
                               QStringLiteral("--feed"), QStringLiteral("3")});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_BYTES_EQ(run.out, expected.bytes());
+  EXPECT_BYTES_EQ(run.bytes, expected.bytes());
 }
 
 // The raster receipt is the drawn text page; its golden files were checked by
@@ -130,15 +117,20 @@ TEST(PosctlEscpos, WritesTheRasterReceiptOfABillAt80And58mm) {
     int rowBytes;
   };
   for (const Case& test : {Case{"80", "receipt_bill_80mm_raster.bin", 72}, Case{"58", "receipt_bill_58mm_raster.bin", 48}}) {
-    const ToolRun run = posctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("--raster"),
+    const PosctlRun run = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("--raster"),
                                 QStringLiteral("--mm"), QString::fromLatin1(test.mm)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QByteArray& bytes = run.out;
-    ASSERT_GT(bytes.size(), 14);
-    EXPECT_EQ(bytes.left(8).toHex(), QByteArray::fromHex("1b401d763000").toHex() + QByteArray::number(test.rowBytes, 16).rightJustified(2, '0') + "00");
-    const int rows = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-    EXPECT_EQ(bytes.size(), 10 + qsizetype(rows) * test.rowBytes + 6) << test.mm;
-    EXPECT_EQ(bytes.right(6).toHex(), QByteArray("1b321d564205"));
+    const QByteArray& bytes = run.bytes;
+    const EscPosReading printed = readEscPos(bytes);
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    EXPECT_TRUE(printed.lines.empty());
+    ASSERT_FALSE(printed.images.empty());
+    for (const QImage& band : printed.images) {
+      EXPECT_EQ(band.width(), test.rowBytes * 8);
+      EXPECT_LE(band.height(), 512);
+    }
+    EXPECT_EQ(printed.linesFedBeforeCut, 5);
+    EXPECT_EQ(bytes.right(9).toHex(), QByteArray("1b321b64051d564200"));
     EXPECT_BYTES_EQ(bytes, fileBytes(fixture(test.golden)));
   }
 }
@@ -154,9 +146,9 @@ TEST(PosctlEscpos, AnArchivedBillPrintsLikeTheSameLiveBill) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(archived);
   file.close();
-  const ToolRun run = posctl({QStringLiteral("escpos"), path});
+  const PosctlRun run = runPosctl({QStringLiteral("escpos"), path});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_BYTES_EQ(run.out, receiptAt80mm());
+  EXPECT_BYTES_EQ(run.bytes, receiptAt80mm());
 }
 
 TEST(PosctlEscpos, TheShopLogoPrintsAboveTheShopNameInTextAndRaster) {
@@ -173,30 +165,30 @@ TEST(PosctlEscpos, TheShopLogoPrintsAboveTheShopNameInTextAndRaster) {
   file.write(withLogo);
   file.close();
 
-  const ToolRun text = posctl({QStringLiteral("escpos"), path});
+  const PosctlRun text = runPosctl({QStringLiteral("escpos"), path});
   ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
   // Two stripes of 24 rows, 576 dots wide, then the header as without a logo.
-  const QByteArray stripes = text.out.mid(5, text.out.indexOf("\x1b\x32\x1b\x64\x01") - 5);
-  EXPECT_TRUE(text.out.startsWith("\x1b\x40\x1b\x61\x01\x1b\x33\x18\x1b\x2a\x21\x40\x02"));
+  const QByteArray stripes = text.bytes.mid(8, text.bytes.indexOf("\x1b\x32\x1b\x64\x01") - 8);
+  EXPECT_TRUE(text.bytes.startsWith("\x1b\x40\x1b\x74\x10\x1b\x61\x01\x1b\x33\x18\x1b\x2a\x21\x40\x02"));
   EXPECT_EQ(stripes.count("\x1b\x2a\x21\x40\x02"), 2);
-  EXPECT_BYTES_EQ(text.out.mid(text.out.indexOf("\x1b\x32\x1b\x64\x01") + 5), receiptAt80mm().mid(2));
+  EXPECT_BYTES_EQ(text.bytes.mid(text.bytes.indexOf("\x1b\x32\x1b\x64\x01") + 5), receiptAt80mm().mid(5));
 
-  const ToolRun raster = posctl({QStringLiteral("escpos"), path, QStringLiteral("--raster")});
+  const PosctlRun raster = runPosctl({QStringLiteral("escpos"), path, QStringLiteral("--raster")});
   ASSERT_EQ(raster.exitCode, 0) << raster.err.toStdString();
   // The logo's black rows are the first rows of the page: 96 dots, centred.
-  EXPECT_EQ(raster.out.mid(10, 72).toHex(), (QByteArray(30, '\0') + QByteArray(12, char(0xFF)) + QByteArray(30, '\0')).toHex());
+  EXPECT_EQ(raster.bytes.mid(10, 72).toHex(), (QByteArray(30, '\0') + QByteArray(12, char(0xFF)) + QByteArray(30, '\0')).toHex());
 }
 
 TEST(PosctlEscpos, WritesToTheFileGivenAndLeavesStandardOutputEmpty) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString out = QDir(folder.path()).filePath(QStringLiteral("receipt.bin"));
-  const ToolRun run = posctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("-o"), out});
+  const PosctlRun run = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("-o"), out});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(run.bytes.isEmpty());
   EXPECT_BYTES_EQ(fileBytes(out), receiptAt80mm());
 
-  const ToolRun unwritable = posctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("-o"),
+  const PosctlRun unwritable = runPosctl({QStringLiteral("escpos"), fixture("receipt_bill.json"), QStringLiteral("-o"),
                                      QDir(folder.path()).filePath(QStringLiteral("none/receipt.bin"))});
   EXPECT_EQ(unwritable.exitCode, 1);
   EXPECT_TRUE(unwritable.err.contains(QStringLiteral("cannot be written"))) << unwritable.err.toStdString();
@@ -234,9 +226,9 @@ TEST(PosctlEscpos, RefusesMalformedFixturesAndArgumentsAndSaysWhy) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(cases[i].fixture);
     file.close();
-    const ToolRun run = posctl({QStringLiteral("escpos"), path});
+    const PosctlRun run = runPosctl({QStringLiteral("escpos"), path});
     EXPECT_EQ(run.exitCode, 2) << cases[i].fixture;
-    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.bytes.isEmpty());
     EXPECT_EQ(run.err, QStringLiteral("posctl escpos: %1: %2\n").arg(path, QString::fromUtf8(cases[i].message)));
   }
 
@@ -248,9 +240,9 @@ TEST(PosctlEscpos, RefusesMalformedFixturesAndArgumentsAndSaysWhy) {
       {QStringLiteral("test-page"), fixture("receipt_bill.json")},
   };
   for (const QStringList& arguments : wrongArguments) {
-    const ToolRun run = posctl(arguments);
+    const PosctlRun run = runPosctl(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.bytes.isEmpty());
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("posctl ") + arguments.front() + QStringLiteral(": ")))
         << run.err.toStdString();
   }
@@ -263,18 +255,18 @@ TEST(PosctlKotAndTestPage, WriteTheTicketOfABillAndTheTestPage) {
   ticket.cmd(kBoldOn).line("Bill #: 42").line("Table: T4").line("Type: Dine-in").line("By: Ravi").cmd(kBoldOff);
   ticket.rule('-', 32).cmd(kBoldOn).line("Item                         Qty").cmd(kBoldOff).rule('-', 32);
   ticket.line("Masala Dosa                    2").line("Filter Coffee                  1").rule('=', 32);
-  const ToolRun kot = posctl({QStringLiteral("kot"), fixture("receipt_bill.json"), QStringLiteral("--mm"),
+  const PosctlRun kot = runPosctl({QStringLiteral("kot"), fixture("receipt_bill.json"), QStringLiteral("--mm"),
                               QStringLiteral("58"), QStringLiteral("--no-cut")});
   EXPECT_EQ(kot.exitCode, 0) << kot.err.toStdString();
-  EXPECT_BYTES_EQ(kot.out, ticket.bytes());
+  EXPECT_BYTES_EQ(kot.bytes, ticket.bytes());
 
   ExpectedBytes page;
   page.cmd(kInit).cmd(kCentre).cmd({0x1D, 0x21, 17}).cmd(kBoldOn).line("RAW MODE \xB7 80mm").cmd(kBoldOff);
   page.cmd(kNormalSize).cmd(kFeedOne).cmd(kLeft).line("Printer connected successfully!").line("Columns: 48");
   page.line("Date: 01/04/2026").line("Time: 18:30").rule('-', 48).cmd(kCutAfterFive);
-  const ToolRun test = posctl({QStringLiteral("test-page"), QStringLiteral("--at"), QStringLiteral("2026-04-01T18:30")});
+  const PosctlRun test = runPosctl({QStringLiteral("test-page"), QStringLiteral("--at"), QStringLiteral("2026-04-01T18:30")});
   EXPECT_EQ(test.exitCode, 0) << test.err.toStdString();
-  EXPECT_BYTES_EQ(test.out, page.bytes());
+  EXPECT_BYTES_EQ(test.bytes, page.bytes());
 }
 
 }  // namespace

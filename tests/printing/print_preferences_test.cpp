@@ -53,11 +53,11 @@ TEST(PrintPreferences, StoredValuesAreReadAsTheyStand) {
 }
 
 TEST(PrintPreferences, TheCutFeedsItsLinesAndTheRupeeBecomesRs) {
-  // GS V 66 n feeds n lines and cuts; the bare partial cut (GS V 49) takes no count byte.
-  EXPECT_EQ(buildReceiptCutSequence(5).toHex(), QByteArray("1d564205"));
-  EXPECT_EQ(buildReceiptCutSequence(0).toHex(), QByteArray("1d564200"));
-  EXPECT_EQ(buildReceiptCutSequence(15, true).toHex(), QByteArray("1d56420f"));
-  EXPECT_EQ(buildReceiptCutSequence(300).toHex(), QByteArray("1d5642ff"));
+  // The lines are fed with ESC d n; GS V 66 then feeds to the cutter and cuts (its count is dots, so 0).
+  EXPECT_EQ(buildReceiptCutSequence(5).toHex(), QByteArray("1b64051d564200"));
+  EXPECT_EQ(buildReceiptCutSequence(0).toHex(), QByteArray("1b64001d564200"));
+  EXPECT_EQ(buildReceiptCutSequence(15, true).toHex(), QByteArray("1b640f1d564200"));
+  EXPECT_EQ(buildReceiptCutSequence(300).toHex(), QByteArray("1b64ff1d564200"));
   EXPECT_TRUE(buildReceiptCutSequence(5, false).isEmpty());
   EXPECT_EQ(currencySymbolForRawPrint(QStringLiteral("\u20B9")), QStringLiteral("Rs"));
   for (const char* symbol : {"$", "Rp", "RM", "Rs"}) {

@@ -93,20 +93,25 @@ TEST(RasterEncoder, BlankRowsAreTrimmedAndTheCutGetsPadding) {
   EXPECT_EQ(oneRow.images.front().rows, 1);
 }
 
-TEST(RasterEncoder, TallPagesGoAsBandsWhenAskedAndNeverBeyondOneHeader) {
+// Printers with small buffers take no image taller than a band, however the job is sent.
+TEST(RasterEncoder, TallPagesAlwaysGoAsBandsOfAtMost512Rows) {
   const QImage page = pageWithInk(576, 1300, 0, 1299);
-  std::vector<int> bands;
-  for (const RasterImage& image : parse(encode({page}, 576, {.windowsBands = true})).images) bands.push_back(image.rows);
-  EXPECT_EQ(bands, (std::vector<int>{512, 512, 324}));  // 1300 + 48 padding rows
-  EXPECT_EQ(parse(encode({page}, 576)).images.size(), 1U);
+  for (const RasterOptions options : {RasterOptions{}, RasterOptions{.windowsBands = true}}) {
+    std::vector<int> bands;
+    for (const RasterImage& image : parse(encode({page}, 576, options)).images) bands.push_back(image.rows);
+    EXPECT_EQ(bands, (std::vector<int>{512, 512, 324}));  // 1300 + 48 padding rows
+  }
 
   const QImage tall = pageWithInk(8, 70000, 0, 69999);
-  std::vector<int> pieces;
-  for (const RasterImage& image : parse(encode({tall}, 8)).images) pieces.push_back(image.rows);
-  EXPECT_EQ(pieces, (std::vector<int>{65535, 70048 - 65535}));
+  int rows = 0;
+  for (const RasterImage& image : parse(encode({tall}, 8)).images) {
+    EXPECT_LE(image.rows, 512);
+    rows += image.rows;
+  }
+  EXPECT_EQ(rows, 70048);
 
   std::vector<int> exact;
-  const QByteArray encoded = encodeImageGsV0Mono(pageWithInk(8, 1300, 0, 1299), 200, true);
+  const QByteArray encoded = encodeImageGsV0Mono(pageWithInk(8, 1300, 0, 1299), 200);
   for (const RasterImage& image : parse("\x1b\x40" + encoded).images) {
     exact.push_back(image.rows);
   }
@@ -122,11 +127,11 @@ TEST(RasterEncoder, EachOptionSetHasItsThresholdAndEnding) {
     QByteArray tail;
   };
   const Case cases[] = {
-      {{}, true, QByteArray("\x1b\x32\x1d\x56\x42\x05", 6)},
-      {{.windowsBands = true}, true, QByteArray("\x1b\x32\x1d\x56\x42\x05", 6)},
-      {{.bleSafeRaster = true}, false, QByteArray("\x1b\x64\x04\x1b\x32\x1d\x56\x42\x05", 9)},
+      {{}, true, QByteArray("\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 9)},
+      {{.windowsBands = true}, true, QByteArray("\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 9)},
+      {{.bleSafeRaster = true}, false, QByteArray("\x1b\x64\x04\x1b\x32\x1b\x64\x05\x1d\x56\x42\x00", 12)},
       {{.bleSafeRaster = true, .feedLines = 2, .windowsBands = true}, false,
-       QByteArray("\x1b\x64\x04\x1b\x32\x1d\x56\x42\x02", 9)},
+       QByteArray("\x1b\x64\x04\x1b\x32\x1b\x64\x02\x1d\x56\x42\x00", 12)},
       {{.autoCut = false}, true, QByteArray("\x1b\x32", 2)},
   };
   for (const Case& test : cases) {

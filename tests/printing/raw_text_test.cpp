@@ -1,3 +1,4 @@
+#include "printing/escpos_reader.h"
 #include "printing/expected_bytes.h"
 
 #include "features/hardware/data/esc_pos_text.h"
@@ -74,12 +75,13 @@ TEST(RawReceipt, ItemAmountsFollowTheDecimalsSettingAndTotalsKeepTwo) {
   EXPECT_TRUE(bytes.contains("TOTAL:                                   Rs65.00\n")) << readableBytes(bytes);
 }
 
-TEST(RawReceipt, AnAmountWiderThanItsColumnKeepsItsLeftmostCharacters) {
+TEST(RawReceipt, AnAmountWiderThanItsColumnWidensItAndTheItemColumnGivesWay) {
   RawReceiptJob job = jobFor({line("Saree", 1234.56, 1)}, 58);
   job.format.columns.showTax = true;
   const QByteArray bytes = receipt(job);
-  // 58 mm with every column: 11, 4, 6, 4, 7.
-  EXPECT_TRUE(bytes.contains("Saree\n              1Rs1234Rs0.Rs1234.\n")) << readableBytes(bytes);
+  // 58 mm with every column would be 11, 4, 6, 4, 7: the amounts take what they need, a space before each.
+  EXPECT_TRUE(bytes.contains("Saree\n    1 Rs1234.56 Rs0.00 Rs1234.56\n")) << readableBytes(bytes);
+  EXPECT_TRUE(bytes.contains("TOTAL:                 Rs1234.56\n")) << readableBytes(bytes);
 }
 
 TEST(RawReceipt, TotalsBlockFollowsThePriceColumnAndTheTaxLine) {
@@ -94,6 +96,12 @@ TEST(RawReceipt, TotalsBlockFollowsThePriceColumnAndTheTaxLine) {
       << readableBytes(receipt(job));
   job.format.columns.showPrice = false;
   job.format.columns.showTaxLine = false;
+  // The discount shows whatever the switches say, so the lines add up to the total.
+  EXPECT_TRUE(receipt(job).contains("Subtotal:                                Rs43.00\n"
+                                    "Discount:                                -Rs5.00\n" +
+                                    QByteArray(48, '=')))
+      << readableBytes(receipt(job));
+  job.bill.discountAmount = 0;
   const QByteArray bare = receipt(job);
   EXPECT_FALSE(bare.contains("Subtotal:"));
   // The rule under the items runs straight into the item count.
@@ -103,11 +111,17 @@ TEST(RawReceipt, TotalsBlockFollowsThePriceColumnAndTheTaxLine) {
 TEST(RawReceipt, TheLogoComesFirstAndTheCutOnlyWithAutoCut) {
   RawReceiptJob job = jobFor({line("Tea", 40, 1)});
   const QByteArray logo("\x1b\x33\x18" "LOGO", 7);
-  EXPECT_TRUE(formatBill(job, logo).startsWith(QByteArray("\x1b\x40\x1b\x61\x01") + logo + "\x1b\x32\x1b\x64\x01"));
-  EXPECT_TRUE(formatBill(job, QByteArray()).startsWith("\x1b\x40\x1b\x61\x01\x1b\x45\x01"));
-  EXPECT_TRUE(receipt(job).endsWith("Please come again\n\x1d\x56\x42\x05"));
-  job.feedLines = 0;
-  EXPECT_TRUE(receipt(job).endsWith(QByteArray("Please come again\n\x1d\x56\x42\x00", 22)));
+  EXPECT_TRUE(formatBill(job, logo).startsWith(QByteArray("\x1b\x40\x1b\x74\x10\x1b\x61\x01") + logo + "\x1b\x32\x1b\x64\x01"));
+  EXPECT_TRUE(formatBill(job, QByteArray()).startsWith("\x1b\x40\x1b\x74\x10\x1b\x61\x01\x1b\x45\x01"));
+  // The set lines are fed (ESC d n), then the cut feeds to the cutter (GS V 66 0: its count is dots).
+  EXPECT_TRUE(receipt(job).endsWith(QByteArray("Please come again\n\x1b\x64\x05\x1d\x56\x42\x00", 25)));
+  for (const int feed : {0, 1, 15}) {
+    job.feedLines = feed;
+    const EscPosReading printed = readEscPos(receipt(job));
+    EXPECT_TRUE(printed.cut);
+    EXPECT_EQ(printed.linesFedBeforeCut, feed);
+    EXPECT_EQ(printed.commands.back(), "GS V 66 0");
+  }
   job.autoCut = false;
   EXPECT_TRUE(receipt(job).endsWith("Please come again\n"));
 }
@@ -120,7 +134,7 @@ TEST(RawKot, TicketsWrapLongNamesAndRightAlignQuantities) {
                                        {"Idli", 1.2504}, {QString(50, 'X'), 3}},
                                       58, profile, QStringLiteral("KOT - ADD-ON"), at);
   ExpectedBytes expected;
-  expected.cmd({0x1B, 0x40, 0x1B, 0x61, 1, 0x1D, 0x21, 17, 0x1B, 0x45, 1}).line("KOT - ADD-ON");
+  expected.cmd({0x1B, 0x40, 0x1B, 0x74, 16, 0x1B, 0x61, 1, 0x1D, 0x21, 17, 0x1B, 0x45, 1}).line("KOT - ADD-ON");
   expected.cmd({0x1B, 0x45, 0, 0x1D, 0x21, 0}).line("Morvado").cmd({0x1B, 0x61, 0}).rule('=', 32);
   expected.line("Date: 05/03/2025  Time: 21:05").cmd({0x1B, 0x45, 1}).line("KOT #: 7").cmd({0x1B, 0x45, 0});
   expected.rule('-', 32).cmd({0x1B, 0x45, 1}).line("Item                         Qty").cmd({0x1B, 0x45, 0});
@@ -129,7 +143,7 @@ TEST(RawKot, TicketsWrapLongNamesAndRightAlignQuantities) {
   expected.line("Lemon Tea                    0.5");
   expected.line("Idli                        1.25");
   expected.line("XXXXXXXXXXXXXXXXXXXXXXXX       3").line("  XXXXXXXXXXXXXXXXXXXXXXXX").line("  XX");
-  expected.rule('=', 32).cmd({0x1D, 0x56, 0x42, 5});
+  expected.rule('=', 32).cmd({0x1B, 0x64, 5, 0x1D, 0x56, 0x42, 0});
   EXPECT_BYTES_EQ(ticket, expected.bytes());
 
   EXPECT_EQ(wrapKotItemName(QString(24, 'A'), 24), QStringList{QString(24, 'A')});
@@ -159,25 +173,26 @@ TEST(RawKot, HeaderRowsFitEachWidthAndTheBoldBlockNeedsHeaderLines) {
 TEST(RawTestPage, NamesThePaperAndItsColumns) {
   const QDateTime at(QDate(2026, 4, 1), QTime(18, 30));
   ExpectedBytes expected;
-  expected.cmd({0x1B, 0x40, 0x1B, 0x61, 1, 0x1D, 0x21, 17, 0x1B, 0x45, 1}).line("RAW MODE \xB7 58mm");
+  expected.cmd({0x1B, 0x40, 0x1B, 0x74, 16, 0x1B, 0x61, 1, 0x1D, 0x21, 17, 0x1B, 0x45, 1}).line("RAW MODE \xB7 58mm");
   expected.cmd({0x1B, 0x45, 0, 0x1D, 0x21, 0, 0x1B, 0x64, 1, 0x1B, 0x61, 0}).line("Printer connected successfully!");
   expected.line("Columns: 32").line("Date: 01/04/2026").line("Time: 18:30").rule('-', 32);
   EXPECT_BYTES_EQ(getTestPrintBytes(false, 58, at), expected.bytes());
   EXPECT_TRUE(getTestPrintBytes(true, 80, at).contains("RAW MODE \xB7 80mm\n"));
   EXPECT_TRUE(getTestPrintBytes(true, 80, at).contains("Columns: 48\n"));
-  EXPECT_TRUE(getTestPrintBytes(true, 80, at).endsWith("\x1d\x56\x42\x05"));
+  EXPECT_TRUE(getTestPrintBytes(true, 80, at).endsWith(QByteArray("\x1b\x64\x05\x1d\x56\x42\x00", 7)));
 }
 
 // Names, notes and shop texts are typed by people or received: none of their
-// characters may reach the printer as a command byte.
-TEST(RawText, ControlBytesInTextsPrintAsHarmlessCharacters) {
-  // ESC, GS, LF, NUL, DLE, DEL; Devanagari CHHA (U+091B) and U+0A1D, whose low
-  // bytes are ESC and GS; an emoji, whose second code unit ends in NUL.
+// characters may reach the printer as a command. Control characters print as
+// "?"; letters the table cannot hold (U+091B and U+0A1D, whose low bytes are
+// ESC and GS; an emoji) go only inside a picture's counted data.
+TEST(RawText, TextsNeverCarryACommand) {
   const QString hostile = QStringLiteral("A") + QChar(0x1B) + QStringLiteral("@B") + QChar(0x1D) + QStringLiteral("V") +
                           QChar(0x0A) + QChar(0x00) + QChar(0x10) + QChar(0x7F) + QChar(0x091B) + QChar(0x0A1D) +
                           QStringLiteral("\U0001F600\u00E9");
-  const QString shownAs = QStringLiteral("A?@B?V?????" "?=?\u00E9");
-  EXPECT_EQ(printableBytes(hostile), QByteArray("A?@B?V?????" "?=?\xE9"));
+  const QString controlsOnly = QStringLiteral("A") + QChar(0x1B) + QStringLiteral("@B") + QChar(0x1D) +
+                               QStringLiteral("V") + QChar(0x0A) + QChar(0x00) + QChar(0x10) + QChar(0x7F) +
+                               QStringLiteral("\u00E9");
   const QDateTime at(QDate(2025, 3, 5), QTime(9, 7));
   const auto everyTextOf = [&at](const QString& text) {
     RawReceiptJob job = jobFor({line("Tea", 40, 1)});
@@ -196,7 +211,18 @@ TEST(RawText, ControlBytesInTextsPrintAsHarmlessCharacters) {
     kitchen.shopName = text;
     return formatBill(job, std::nullopt) + formatKot(true, {text}, {{text, 1}}, 58, kitchen, text, at);
   };
-  EXPECT_BYTES_EQ(everyTextOf(hostile), everyTextOf(shownAs));
+  const QStringList allowed{"ESC @", "ESC t 16", "ESC a 0", "ESC a 1", "ESC E 0", "ESC E 1", "GS ! 0", "GS ! 16",
+                            "GS ! 17", "ESC d 1", "ESC d 5", "GS V 66 0"};
+  for (const QString& text : {hostile, controlsOnly}) {
+    const EscPosReading printed = readEscPos(everyTextOf(text));
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    for (const QString& command : printed.commands) {
+      EXPECT_TRUE(allowed.contains(command) || command.startsWith("GS v 0 ")) << command.toStdString();
+    }
+  }
+  const EscPosReading plain = readEscPos(everyTextOf(controlsOnly));
+  EXPECT_TRUE(plain.images.empty());
+  EXPECT_TRUE(plain.texts().contains(QStringLiteral("A?@B?V????\u00E9")));
 }
 
 }  // namespace

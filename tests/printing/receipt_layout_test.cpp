@@ -2,6 +2,8 @@
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_categories.h"
 #include "features/hardware/data/receipt_columns.h"
+#include "features/hardware/data/esc_pos_text.h"
+#include "features/hardware/data/text_fitting.h"
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/hardware/data/receipt_texts.h"
 
@@ -53,7 +55,7 @@ TEST(ReceiptColumns, WidthsShareEachLineAndAlwaysFillIt) {
   };
   for (const Case& test : cases) {
     const ReceiptColumnSettings columns = columnsShowing(test.qty, test.price, test.tax);
-    SCOPED_TRACE(testing::Message() << "qty " << test.qty << ", price " << test.price << ", tax " << test.tax);
+    SCOPED_TRACE(::testing::Message() << "qty " << test.qty << ", price " << test.price << ", tax " << test.tax);
     EXPECT_EQ(rawColumnWidths(32, columns), test.at32);
     EXPECT_EQ(rawColumnWidths(48, columns), test.at48);
     EXPECT_EQ(rawColumnWidths(64, columns), test.at64);
@@ -64,12 +66,18 @@ TEST(ReceiptColumns, WidthsShareEachLineAndAlwaysFillIt) {
     const std::vector<double> points = receiptColumnWidthsPt(80, columns);
     EXPECT_NEAR(std::accumulate(points.begin(), points.end(), 0.0), receiptContentWidthPt(80), 1e-9);
   }
-  const ReceiptColumnSettings standard = columnsShowing(true, true, false);
-  EXPECT_EQ(truncateReceiptItemName(QStringLiteral("Paneer Butter Masala Special"), 80, standard),
-            QStringLiteral("Paneer Butter Masala"));
-  EXPECT_EQ(truncateReceiptItemName(QStringLiteral("Paneer Butter Masala Special"), 58, standard),
-            QStringLiteral("Paneer Butter"));
-  EXPECT_EQ(truncateReceiptItemName(QStringLiteral("Tea"), 58, standard), QStringLiteral("Tea"));
+}
+
+// A letter is a grapheme cluster: a Devanagari consonant with its vowel sign,
+// a Tamil conjunct, a consonant with its pulli. Cuts and padding count those.
+TEST(ReceiptColumns, NamesAreCutBetweenLettersNeverInsideOne) {
+  EXPECT_EQ(graphemeCount(QStringLiteral("मसाला")), 3);
+  EXPECT_EQ(leftGraphemes(QStringLiteral("मसाला"), 2), QStringLiteral("मसा"));
+  // பொ, ங்க, ல்: the final pulli stays with its letter.
+  EXPECT_EQ(graphemeCount(QStringLiteral("பொங்கல்")), 3);
+  EXPECT_EQ(leftGraphemes(QStringLiteral("பொங்கல்"), 2), QStringLiteral("பொங்க"));
+  EXPECT_EQ(padRight(QStringLiteral("பொங்கல்"), 6), QStringLiteral("பொங்கல்   "));
+  EXPECT_EQ(padLeft(QStringLiteral("Paneer Butter Masala Special"), 20), QStringLiteral("Paneer Butter Masala"));
 }
 
 TEST(ReceiptTexts, QuantitiesAndAmounts) {

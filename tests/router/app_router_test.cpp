@@ -28,6 +28,8 @@
 #include "features/staff/presentation/staff_routes.h"
 #include "features/hardware/presentation/unified_printer_settings_screen.h"
 #include "features/support/presentation/support_screen.h"
+#include "features/waiter/presentation/waiter_devices_screen.h"
+#include "support/settle_events.h"
 #include "support/temp_app_folder.h"
 
 #include <QCoreApplication>
@@ -39,12 +41,9 @@
 namespace morvado {
 namespace {
 
+using testing::settle;
 using testing::TempAppFolder;
 
-void settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
 
 // The test's folder, with the preferences the register finds there at start.
 std::vector<ProviderOverride> overridesFor(const TempAppFolder& folder, const QByteArray& storedPreferences,
@@ -83,6 +82,7 @@ struct Register {
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
+    if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
@@ -309,9 +309,9 @@ TEST(RegisterRouter, IsBuiltAnewWhenWatchedAgain) {
   EXPECT_EQ(second->location(), "/restricted?from=%2Fitems");
 }
 
-class RecordingObserver : public RouteObserver {
+class StackObserver : public RouteObserver {
  public:
-  RecordingObserver(int stack, QStringList& log) : stack_(stack), log_(log) {}
+  StackObserver(int stack, QStringList& log) : stack_(stack), log_(log) {}
   void didPush(const RouteInfo& route, const std::optional<RouteInfo>&) override { record("push", route); }
   void didReplace(const RouteInfo& route, const RouteInfo&) override { record("replace", route); }
   void didPop(const RouteInfo&, const RouteInfo& previous) override { record("pop to", previous); }
@@ -328,7 +328,7 @@ TEST(RegisterRouter, EachStackGetsAFreshObserverList) {
   QStringList log;
   int lists = 0;
   Register app({routeObserversProvider.overrideWithValue([&log, &lists] {
-    return RouteObserverList{std::make_shared<RecordingObserver>(++lists, log)};
+    return RouteObserverList{std::make_shared<StackObserver>(++lists, log)};
   })});
   EXPECT_EQ(lists, 2);
   app.router->go("/reports?x=1");

@@ -3,6 +3,7 @@
 #include "core/router/router_error_page.h"
 #include "core/router/router_view.h"
 #include "core/widgets/placeholder_screen.h"
+#include "support/settle_events.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -15,10 +16,7 @@
 namespace morvado {
 namespace {
 
-void settle() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
+using testing::settle;
 
 // Remembers every path the router hands it.
 class RecordingShell : public ShellFrame {

@@ -7,6 +7,7 @@
 #include "core/utils/run_task.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/staff/data/current_staff.h"
+#include "support/await_task.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -24,12 +25,9 @@
 namespace morvado {
 namespace {
 
-using Answer = std::optional<std::optional<std::int64_t>>;
+using testing::await;
 
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
+using Answer = std::optional<std::optional<std::int64_t>>;
 
 Task<void> showInto(QPointer<QWidget> host, ProviderContainer* container, std::shared_ptr<Answer> answer) {
   Task<std::optional<std::int64_t>> asking = showOpenShiftDialog(host, container);

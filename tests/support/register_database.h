@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/database/generated/items_table.h"
 #include "core/utils/run_task.h"
+#include "support/qt_print.h"
 #include "support/temp_app_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
-
-// Readable failure output for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace morvado::testing {
 

@@ -13,6 +13,7 @@
 #include "posctl_command.h"
 #include "receipt_commands.h"
 #include "upi_command.h"
+#include "waiter_serve_command.h"
 
 #include <array>
 #include <iostream>
@@ -54,6 +55,9 @@ constexpr std::array kCommands{
                     posctl::runItemsExportCommand},
     posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
+    posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
+                    "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
+                    posctl::runWaiterServeCommand},
 };
 
 int usage() {

@@ -35,6 +35,7 @@ struct PdfOptions {
   LabelSize size = LabelSize::medium;
   LabelBarcodeType type = LabelBarcodeType::code128;
   bool sheet = false;
+  bool raw = false;
   std::optional<std::string> output;
 };
 
@@ -68,6 +69,8 @@ PdfOptions parseOptions(const std::vector<std::string>& arguments, Accepted acce
       options.output = value();
     } else if (argument == "--mm" && accepted.paper) {
       options.paperWidthMm = named(papers, value(), argument);
+    } else if (argument == "--raw" && accepted.labels) {
+      options.raw = true;
     } else if (argument == "--title" && accepted.title) {
       options.title = QString::fromStdString(value());
     } else if (argument == "--size" && accepted.labels) {
@@ -133,19 +136,24 @@ int runLabels(const std::vector<std::string>& arguments) {
   const PdfOptions options = parseOptions(arguments, {.labels = true});
   const LabelFixture fixture = readLabelFixture(QString::fromStdString(*options.fixture));
   if (!options.sheet && fixture.entries.size() != 1) throw UsageError("without --sheet the fixture holds one item");
+  if (options.sheet && options.raw) throw UsageError("the A4 sheet is a PDF: --raw is for the thermal printer's labels");
   const auto application = offscreenApplication();
   try {
-    QByteArray pdf;
+    QByteArray bytes;
     if (options.sheet) {
-      pdf = runTaskToCompletion(LabelPrintService::generateA4StickerSheet(options.type, fixture.currencySymbol,
+      bytes = runTaskToCompletion(LabelPrintService::generateA4StickerSheet(options.type, fixture.currencySymbol,
                                                                           fixture.entries, options.size));
+    } else if (options.raw) {
+      const Item& item = fixture.entries.front().item;
+      bytes = LabelPrintService::thermalLabelBytes(options.type, fixture.currencySymbol, item.code, item.name,
+                                                 options.size, fixture.entries.front().count, item.price);
     } else {
       const Item& item = fixture.entries.front().item;
-      pdf = runTaskToCompletion(LabelPrintService::generateLabel(options.type, fixture.currencySymbol, item.code,
+      bytes = runTaskToCompletion(LabelPrintService::generateLabel(options.type, fixture.currencySymbol, item.code,
                                                                  item.name, options.size,
                                                                  fixture.entries.front().count, item.price));
     }
-    return writeOutput(pdf, options.output, "labels");
+    return writeOutput(bytes, options.output, "labels");
   } catch (const LabelCodeError& error) {
     throw UsageError(error.what());
   } catch (const std::invalid_argument& error) {

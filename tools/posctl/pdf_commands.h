@@ -4,7 +4,7 @@
 //   posctl pdf-receipt <bill.json> [--mm 58|80|104] [-o receipt.pdf]
 //   posctl pdf-kot <bill.json> [--mm 58|80|104] [--title TEXT] [-o kot.pdf]
 //   posctl a4 <bill.json> [-o invoice.pdf]
-//   posctl labels <items.json> [--size small|medium|large] [--type code128|ean13|qr] [--sheet] [-o labels.pdf]
+//   posctl labels <items.json> [--size small|medium|large] [--type code128|ean13|qr] [--sheet | --raw] [-o labels.pdf]
 //
 // `pdf-receipt` is the strict print mode's roll receipt of the bill, `pdf-kot`
 // its kitchen ticket (headed by the shop, the bill's time, number, table, order
@@ -13,8 +13,9 @@
 // 80 mm.
 //
 // `labels` draws price labels, medium Code 128 unless told otherwise: without
-// --sheet one item's label, a page per copy; with --sheet an A4 sheet of
-// stickers of every item. The items fixture:
+// --sheet one item's label, a page per copy; with --raw the bytes the receipt
+// printer gets for them instead (its dots, GS v 0 images); with --sheet an A4
+// sheet of stickers of every item. The items fixture:
 //
 //   {"currency": "₹",
 //    "items": [{"name": "Masala Dosa", "code": "8901234567897", "price": 80, "count": 2},

@@ -6,12 +6,15 @@
 #include "posctl_command.h"
 
 #include "core/utils/run_task.h"
+#include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_kot_text.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/raw_test_page.h"
 #include "features/hardware/data/receipt_print_preparation.h"
-
+#include "features/hardware/data/strict_receipt_bytes.h"
+#include "pdf_rasterizer.h"
 
 #include <iostream>
 #include <optional>
@@ -32,6 +35,7 @@ struct PrintOptions {
   std::optional<std::string> fixture;
   int paperWidthMm = 80;
   bool raster = false;
+  bool strict = false;
   bool autoCut = true;
   int feedLines = 5;
   std::optional<QDateTime> at;
@@ -71,6 +75,8 @@ PrintOptions parseOptions(const std::vector<std::string>& arguments, Accepted ac
       options.autoCut = false;
     } else if (argument == "--raster" && accepted.raster) {
       options.raster = true;
+    } else if (argument == "--strict" && accepted.raster) {
+      options.strict = true;
     } else if (argument == "--feed" && accepted.feed) {
       options.feedLines = wholeNumber(value(), argument);
       if (options.feedLines < 0 || options.feedLines > 255) throw UsageError("--feed takes 0 to 255 lines");
@@ -86,7 +92,19 @@ PrintOptions parseOptions(const std::vector<std::string>& arguments, Accepted ac
     }
   }
   if (accepted.fixture && !options.fixture) throw UsageError("give one bill fixture file");
+  if (options.raster && options.strict) throw UsageError("--raster and --strict are two different jobs: give one");
   return options;
+}
+
+// What strict mode sends a printer queue: the roll PDF, rasterised at 203 dpi
+// by the PDF plugin's own code, encoded with the receipt's feed and cut.
+QByteArray strictReceiptBytes(const RawReceiptJob& job) {
+  const QByteArray pdf = runTaskToCompletion(PdfReceiptGenerator::generateReceipt(pdfReceiptJobOf(job)));
+  std::vector<QImage> pages;
+  for (const plugins::RasterPage& page : plugins::rasterizePdf(pdf, {}, 203)) pages.push_back(page.image);
+  return processPages({.pages = std::move(pages),
+                       .paperWidthPx = paperMmToPixels(job.paperWidthMm),
+                       .options = strictReceiptRasterOptions(job)});
 }
 
 int runEscpos(const std::vector<std::string>& arguments) {
@@ -106,6 +124,7 @@ int runEscpos(const std::vector<std::string>& arguments) {
       .footerLines = resolveReceiptFooterLines(fixture.shop),
       .symbolOnTotalOnly = fixture.symbolOnTotalOnly,
   };
+  if (options.strict) return writeOutput(strictReceiptBytes(job), options.output, "escpos");
   const QByteArray bytes = runTaskToCompletion(options.raster ? buildRasterReceiptBytes(std::move(job))
                                                               : buildRawReceiptBytes(std::move(job)));
   return writeOutput(bytes, options.output, "escpos");

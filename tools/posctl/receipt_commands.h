@@ -1,12 +1,13 @@
 // posctl's printer commands: the exact bytes the register sends to a thermal
 // printer, to a file (-o) or to standard output.
 //
-//   posctl escpos <bill.json> [--mm 58|80|104] [--raster] [--no-cut] [--feed N] [-o out.bin]
+//   posctl escpos <bill.json> [--mm 58|80|104] [--strict | --raster] [--no-cut] [--feed N] [-o out.bin]
 //   posctl kot <bill.json> [--mm 58|80|104] [--no-cut] [-o out.bin]
 //   posctl test-page [--mm 58|80|104] [--no-cut] [--at 2025-03-05T09:07] [-o out.bin]
 //
-// `escpos` prints the bill's receipt as ESC/POS text, or with --raster as the
-// raster image of that text. `kot` prints the kitchen ticket of the bill's
+// `escpos` prints the bill's receipt as ESC/POS text (the raw print mode), with
+// --strict exactly the bytes strict mode sends a printer queue (the roll PDF
+// rasterised at 203 dpi), or with --raster the raster image of the text. `kot` prints the kitchen ticket of the bill's
 // lines, headed by its number, table, order type and cashier, at the bill's
 // time. The paper is 80 mm, the receipt feeds 5 lines and every job ends with
 // the cut unless told otherwise.

@@ -50,9 +50,10 @@ bool SnackBarMessenger::eventFilter(QObject* watched, QEvent* event) {
 void SnackBarMessenger::place() {
   if (!current_) return;
   const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(host_));
-  const int width = std::max(0, host_->width() - 2 * theme.snackBarInsetHorizontal);
+  int width = std::max(0, host_->width() - 2 * theme.snackBarInsetHorizontal);
+  if (current_->maxWidth() > 0) width = std::min(width, current_->maxWidth());
   const int height = current_->heightForWidth(width) > 0 ? current_->heightForWidth(width) : current_->sizeHint().height();
-  current_->setGeometry(theme.snackBarInsetHorizontal, host_->height() - theme.snackBarInsetVertical - height, width,
+  current_->setGeometry((host_->width() - width) / 2, host_->height() - theme.snackBarInsetVertical - height, width,
                         height);
 }
 

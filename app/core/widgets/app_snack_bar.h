@@ -33,13 +33,14 @@ class SnackBarMessenger : public QObject {
   void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
   void hideCurrent();
   SnackBar* current() const { return current_; }
+  // Places the bar again, after its width or content changed.
+  void place();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
-  void place();
 
   QWidget* host_;
   std::shared_ptr<Clock> clock_;

@@ -266,7 +266,9 @@ std::string header(const Table& table) {
   for (const Column& column : table.columns) {
     out << "  const Column<" << valueType(column) << "> " << column.field << ";\n";
   }
-  out << "};\n\n}  // namespace morvado\n\ntemplate <>\nstruct std::hash<morvado::" << table.rowClass
+  out << "};\n\nnamespace tables {\n// The one table object for code that works without an AppDatabase.\nconst "
+      << table.tableClass() << "& " << table.accessor << "();\n}  // namespace tables\n";
+  out << "\n}  // namespace morvado\n\ntemplate <>\nstruct std::hash<morvado::" << table.rowClass
       << "> {\n  std::size_t operator()(const morvado::" << table.rowClass
       << "& row) const { return row.hash(); }\n};\n";
   return out.str();
@@ -363,6 +365,8 @@ std::string source(const Table& table) {
   out << " {\n  setColumns({";
   for (std::size_t i = 0; i < table.columns.size(); ++i) out << (i ? ", " : "") << "&" << table.columns[i].field;
   out << "});\n}\n\n"
+      << "const " << table.tableClass() << "& tables::" << table.accessor << "() {\n  static const "
+      << table.tableClass() << " table;\n  return table;\n}\n\n"
       << "const TableInfo& " << info << " {\n  static const TableInfo tableInfo(" << cString(table.name) << ", "
       << cString(table.rowClass) << ", " << columns << ", {";
   for (std::size_t k = 0; k < table.uniqueKeys.size(); ++k) {

@@ -6,7 +6,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 
 #include <QHBoxLayout>
@@ -22,7 +22,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 320;
+constexpr int kDiscountDialogWidth = 320;
 constexpr int kPercentChips[] = {5, 10, 15, 20, 25};
 constexpr int kAmountChips[] = {10, 20, 50, 100, 200};
 
@@ -40,7 +40,7 @@ std::optional<double> billDiscountAmount(const QString& text, bool percentage, d
 BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* parent)
     : QDialog(parent), container_(container) {
   setObjectName(QStringLiteral("billDiscountDialog"));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kDiscountDialogWidth);
   const BillingState& cart = container_.read(billingControllerProvider);
   itemsTotal_ = cart.itemsTotal();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);

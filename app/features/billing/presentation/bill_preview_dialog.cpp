@@ -26,7 +26,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 400;
+constexpr int kPreviewDialogWidth = 400;
 constexpr int kQtyWidth = 36;
 constexpr int kTotalWidth = 70;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -72,7 +72,7 @@ BillPreviewDialog::BillPreviewDialog(ProviderContainer& container, Bill bill, QW
     : QDialog(parent), container_(container), bill_(std::move(bill)) {
   setObjectName(QStringLiteral("billPreviewDialog"));
   setWindowTitle(formatBillLabel(bill_));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kPreviewDialogWidth);
   auto* column = new QVBoxLayout(this);
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(new MaterialIcon(QStringLiteral("receipt"), 22, IconStyle::outlined, this));
@@ -83,7 +83,7 @@ BillPreviewDialog::BillPreviewDialog(ProviderContainer& container, Bill bill, QW
   column->addLayout(titleRow);
 
   content_ = new QStackedWidget(this);
-  content_->setMaximumHeight(kDialogWidth);
+  content_->setMaximumHeight(kPreviewDialogWidth);
   auto* waiting = new QWidget(content_);
   auto* waitingLayout = new QVBoxLayout(waiting);
   waitingLayout->addWidget(new CircularProgressIndicator(32, 3, waiting), 0, Qt::AlignCenter);

@@ -12,15 +12,16 @@
 #include "features/billing/presentation/item_grid.h"
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/register_dialogs.h"
-#include "features/billing/presentation/shown_error_text.h"
-#include "features/hardware/presentation/print_last_bill.h"
 #include "features/billing/presentation/register_footer.h"
 #include "features/billing/presentation/register_header.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_shortcuts_dialog.h"
 #include "features/billing/presentation/register_status_bar.h"
+#include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/data/barcode_scan_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
+#include "features/hardware/presentation/print_last_bill.h"
 #include "features/hardware/presentation/printer_connect_sheet.h"
 #include "features/hardware/presentation/scanner_listener.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
@@ -53,9 +54,6 @@ namespace {
 
 constexpr int kCompactBelow = 840;
 constexpr int kCartWidth = 400;
-constexpr QRgb kGreen = 0xFF38A169;
-constexpr QRgb kRed = 0xFFE53E3E;
-constexpr QRgb kOrange = 0xFFED8936;
 const QString kBillingLocation = QStringLiteral("/billing");
 
 QPushButton* segment(const QString& name, const QString& text, bool selected, QWidget* parent) {
@@ -224,7 +222,7 @@ void BillingScreen::showScanResult(const QString& message, bool success) {
   banner_->setText(message);
   banner_->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: 700; border-radius: 12px;"
                                         " padding: 10px 18px;")
-                             .arg(QColor::fromRgba(success ? kGreen : kRed).name()));
+                             .arg((success ? kRegisterGreen : kRegisterRed).name()));
   banner_->adjustSize();
   banner_->move((width() - banner_->width()) / 2, 80);
   banner_->show();
@@ -275,7 +273,7 @@ Task<void> BillingScreen::loadQuotation(QPointer<BillingScreen> screen, Provider
     screen->loadedQuotation_ = id;
   } else {
     showAppSnackBar(QStringLiteral("Could not load that estimate (missing items or already sold)."),
-                    QColor::fromRgba(kRed), std::chrono::seconds(4));
+                    kRegisterRed, std::chrono::seconds(4));
   }
   screen->go_(kBillingLocation);
 }
@@ -382,7 +380,7 @@ Task<void> BillingScreen::goToTables(QPointer<BillingScreen> screen, ProviderCon
     co_await container->read(tableServiceProvider)->flushRegister();
   } catch (...) {
     // The cart was not stored: it stays in view rather than look lost from the floor.
-    showAppSnackBar(shownErrorText(errorText(std::current_exception())), QColor::fromRgba(kOrange));
+    showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterOrange);
     co_return;
   }
   if (screen) screen->go_(tablesLocation());
@@ -423,12 +421,12 @@ Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContai
     const std::int64_t kot = co_await container->read(tableServiceProvider)
                                  ->printKot(cart.items, cart.orderType, currentStaffName(*container));
     if (screen) {
-      showAppSnackBar(QStringLiteral("KOT #%1 sent to kitchen printer").arg(kot), QColor::fromRgba(kGreen));
+      showAppSnackBar(QStringLiteral("KOT #%1 sent to kitchen printer").arg(kot), kRegisterGreen);
     }
   } catch (...) {
     if (screen) {
       showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
-                      QColor::fromRgba(kOrange));
+                      kRegisterOrange);
     }
   }
 }

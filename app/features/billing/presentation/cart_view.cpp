@@ -12,6 +12,7 @@
 #include "features/billing/presentation/cart_view_dialogs.h"
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/receipt_texts.h"
 #include "features/kitchen/presentation/billing_table_and_customer_controls.h"
 #include "features/kitchen/presentation/send_kot_button.h"
@@ -35,7 +36,6 @@ namespace morvado {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF38A169;
 
 QToolButton* iconButton(const QString& name, const QString& icon, int size, const QColor& color, QWidget* parent) {
   auto* button = new QToolButton(parent);
@@ -314,7 +314,7 @@ void CartView::showTotals(const BillingState& cart) {
   includes->setVisible(cart.discount > 0 && cart.discount < cart.totalDiscount());
   QLabel* discountValue = label("discountValue");
   discountValue->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
-  setStyleSheetIfChanged(discountValue, QStringLiteral("color: %1;").arg(QColor::fromRgba(kGreen).name()));
+  setStyleSheetIfChanged(discountValue, QStringLiteral("color: %1;").arg(kRegisterGreen.name()));
   auto* discountRow = totals_->findChild<QToolButton*>(QStringLiteral("discountRow"));
   discountRow->setEnabled(hasLines);
   discountRow->findChild<MaterialIcon*>(QStringLiteral("discountEdit"))->setVisible(hasLines);

@@ -16,7 +16,7 @@
 #include "domain/payment_mode.h"
 #include "domain/sell_unit.h"
 #include "domain/upi_payment_link.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/customer_tagging_checkout_selector.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/shown_error_text.h"

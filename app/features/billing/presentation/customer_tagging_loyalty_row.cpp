@@ -5,6 +5,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/settings/data/loyalty_settings.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@ namespace morvado {
 
 namespace {
 
-const QColor kOrange{0xED, 0x89, 0x36};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ LoyaltyRedeemRow::LoyaltyRedeemRow(ProviderContainer& container, std::int64_t cu
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 4, 6, 4);
   auto* star = new MaterialIcon(QStringLiteral("star"), 18, IconStyle::filled, this);
-  star->setColor(kOrange);
+  star->setColor(kRegisterOrange);
   text_ = new QLabel(this);
   text_->setWordWrap(true);
   button_ = new QPushButton(this);

@@ -2,6 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/widgets/theme_roles.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
@@ -16,7 +17,6 @@ namespace morvado {
 
 namespace {
 
-const QColor kRed{0xE5, 0x3E, 0x3E};
 
 }  // namespace
 
@@ -37,7 +37,7 @@ NewCustomerDialog::NewCustomerDialog(ProviderContainer& container, QWidget* pare
   form->addRow(QStringLiteral("Phone"), phone_);
   column->addLayout(form);
   error_ = new QLabel(this);
-  error_->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+  error_->setStyleSheet(QStringLiteral("color: %1;").arg(kRegisterRed.name()));
   error_->setWordWrap(true);
   error_->hide();
   column->addWidget(error_);

@@ -32,7 +32,6 @@ namespace morvado {
 namespace {
 
 constexpr int kCompactBelow = 840;
-constexpr int kGap = 10;
 constexpr int kMargin = 12;
 constexpr int kBandHeight = 48;
 constexpr QRgb kMutedLight = 0xFF555A91;
@@ -117,7 +116,7 @@ ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(pare
   view_->setMouseTracking(true);
   view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->viewport()->setAutoFillBackground(false);
-  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: %1px %2px %2px %1px; }").arg(kMargin).arg(kMargin - kGap));
+  view_->setStyleSheet(QStringLiteral("QListView { background: transparent; padding: %1px %2px %2px %1px; }").arg(kMargin).arg(kMargin - kItemGridGap));
   model_ = new ItemGridModel(view_);
   delegate_ = new ItemCardDelegate(container_.read(itemPictureCacheProvider), view_);
   view_->setModel(model_);
@@ -248,11 +247,11 @@ void ItemGrid::resizeEvent(QResizeEvent* event) {
 void ItemGrid::layOutCards() {
   const CardShape shape = cardShapeForWindowWidth(window()->width());
   const int available = std::max(1, width() - 2 * kMargin - view_->verticalScrollBar()->sizeHint().width());
-  const int columns = std::max(1, static_cast<int>(std::ceil(double(available + kGap) / (shape.maxWidth + kGap))));
-  cardWidth_ = std::min(shape.maxWidth, (available - (columns - 1) * kGap) / columns);
+  const int columns = std::max(1, static_cast<int>(std::ceil(double(available + kItemGridGap) / (shape.maxWidth + kItemGridGap))));
+  cardWidth_ = std::min(shape.maxWidth, (available - (columns - 1) * kItemGridGap) / columns);
   const QSize card(cardWidth_, static_cast<int>(std::lround(cardWidth_ / shape.aspect)));
   delegate_->setCardSize(card);
-  view_->setGridSize(card + QSize(kGap, kGap));
+  view_->setGridSize(card + QSize(kItemGridGap, kItemGridGap));
 }
 
 void ItemGrid::addItem(const QModelIndex& index) {

@@ -13,7 +13,6 @@ namespace morvado {
 
 namespace {
 
-constexpr int kGap = 10;  // between cards, in both directions
 
 // Two lines at most, broken at a space where one fits; the second is cut with an ellipsis.
 void drawTwoLines(QPainter* painter, const QFontMetrics& metrics, const QRectF& box, const QString& text) {
@@ -94,7 +93,7 @@ QFont ItemCardDelegate::priceFont(const QFont& cardFont, const QString& text, in
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-  return cardSize_ + QSize(kGap, kGap);
+  return cardSize_ + QSize(kItemGridGap, kItemGridGap);
 }
 
 void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -17,6 +17,9 @@
 
 namespace morvado {
 
+// The space between cards, in both directions.
+inline constexpr int kItemGridGap = 10;
+
 // The items whose lower-cased name, or code, contains the lower-cased query
 // (as typed, not trimmed), in the given order; every item for an empty query.
 std::vector<Item> filterGridItems(const std::vector<Item>& items, const QString& query);

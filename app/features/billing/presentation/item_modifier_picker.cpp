@@ -17,7 +17,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 360;
+constexpr int kPickerWidth = 360;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ ItemModifierPicker::ItemModifierPicker(ProviderContainer& container, Item item, 
                                        QWidget* parent)
     : QDialog(parent), container_(container), item_(std::move(item)), modifiers_(std::move(modifiers)) {
   setObjectName(QStringLiteral("itemModifierPicker"));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kPickerWidth);
   auto* column = new QVBoxLayout(this);
   auto* title = new QLabel(item_.name, this);
   title->setWordWrap(true);

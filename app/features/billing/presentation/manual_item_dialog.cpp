@@ -6,7 +6,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/hardware/data/barcode_scan_service.h"
 #include "features/hardware/data/open_food_facts_api.h"
@@ -24,7 +24,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 440;
+constexpr int kManualItemDialogWidth = 440;
 constexpr int kStepButtonSide = 48;
 
 QWidget* messageBox(QWidget* parent, const QColor& colour, const QString& icon, QLabel*& text) {
@@ -60,7 +60,7 @@ int manualItemQuantity(const QString& text) {
 ManualItemDialog::ManualItemDialog(ProviderContainer& container, QWidget* parent)
     : QDialog(parent), container_(container) {
   setObjectName(QStringLiteral("manualItemDialog"));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kManualItemDialogWidth);
   auto* column = new QVBoxLayout(this);
 
   auto* header = new QHBoxLayout;

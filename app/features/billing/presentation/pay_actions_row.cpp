@@ -25,7 +25,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kRowHeight = 38;
+constexpr int kPayRowHeight = 38;
 
 // A pay button whose label and key cap shrink together when its share of the row is narrower than they are.
 class PayButton : public QPushButton {
@@ -35,7 +35,7 @@ class PayButton : public QPushButton {
       : QPushButton(parent) {
     setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
     setToolTip(tooltip);
-    setFixedHeight(kRowHeight);
+    setFixedHeight(kPayRowHeight);
     setMinimumWidth(0);
     setCursor(Qt::PointingHandCursor);
     setButtonKind(this, primary ? ButtonKind::filled : ButtonKind::outlined);
@@ -66,7 +66,7 @@ class PayButton : public QPushButton {
     glyph_->setColor(ink);
     restyle();
   }
-  QSize minimumSizeHint() const override { return {0, kRowHeight}; }
+  QSize minimumSizeHint() const override { return {0, kPayRowHeight}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -155,7 +155,7 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer& container, QWidget
   row->setSpacing(6);
   methods_ = new QComboBox(this);
   methods_->setObjectName(QStringLiteral("payMethod"));
-  methods_->setFixedHeight(kRowHeight);
+  methods_->setFixedHeight(kPayRowHeight);
   methods_->setMaxVisibleItems(5);  // about 180 pixels of list
   methods_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   methods_->setMinimumContentsLength(4);

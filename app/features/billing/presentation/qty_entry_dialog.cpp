@@ -5,7 +5,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/item_price_tier_service.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
 #include <QButtonGroup>

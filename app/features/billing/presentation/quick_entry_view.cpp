@@ -17,6 +17,7 @@
 #include "features/billing/presentation/quick_entry_view_lookup.h"
 #include "features/billing/presentation/quick_entry_view_shot_sample.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_message_colors.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -41,9 +42,6 @@ namespace morvado {
 
 namespace {
 
-const QColor kGreen{0x38, 0xA1, 0x69};
-const QColor kOrange{0xED, 0x89, 0x36};
-const QColor kRed{0xE5, 0x3E, 0x3E};
 constexpr int kPanelMaxWidth = 420;
 constexpr auto kFeedbackShown = std::chrono::seconds(3);
 
@@ -171,7 +169,7 @@ void QuickEntryView::buildMainPanel() {
   auto* foundColumn = new QVBoxLayout(found);
   foundColumn->setSpacing(8);
   foundColumn->addStretch();
-  foundColumn->addWidget(iconInTintedSquare(QStringLiteral("check_circle"), kGreen, found), 0, Qt::AlignCenter);
+  foundColumn->addWidget(iconInTintedSquare(QStringLiteral("check_circle"), kRegisterGreen, found), 0, Qt::AlignCenter);
   foundColumn->addWidget(centredLabel(QStringLiteral("Item found"), TextStyle::labelLarge, found));
   foundName_ = centredLabel(QString(), TextStyle::headlineSmall, found);
   foundColumn->addWidget(foundName_);
@@ -192,14 +190,14 @@ void QuickEntryView::buildMainPanel() {
   auto* missingColumn = new QVBoxLayout(missing);
   missingColumn->setSpacing(8);
   missingColumn->addStretch();
-  missingColumn->addWidget(iconInTintedSquare(QStringLiteral("search_off"), kRed, missing), 0, Qt::AlignCenter);
+  missingColumn->addWidget(iconInTintedSquare(QStringLiteral("search_off"), kRegisterRed, missing), 0, Qt::AlignCenter);
   auto* missingTitle = centredLabel(QStringLiteral("Item not found"), TextStyle::titleLarge, missing);
-  missingTitle->setStyleSheet(QStringLiteral("color: %1;").arg(kRed.name()));
+  missingTitle->setStyleSheet(QStringLiteral("color: %1;").arg(kRegisterRed.name()));
   missingColumn->addWidget(missingTitle);
   notFoundCodeLabel_ = centredLabel(QString(), TextStyle::bodyLarge, missing);
   notFoundCodeLabel_->setFont(monospace());
   notFoundCodeLabel_->setStyleSheet(
-      QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 12px;").arg(tint(kRed, 0.4)));
+      QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 6px 12px;").arg(tint(kRegisterRed, 0.4)));
   missingColumn->addWidget(notFoundCodeLabel_, 0, Qt::AlignCenter);
   missingColumn->addWidget(centredLabel(
       QStringLiteral("Check the code or pick an item from the list after clearing the field."), TextStyle::bodyMedium,
@@ -262,7 +260,7 @@ void QuickEntryView::buildEntryArea() {
   input->addWidget(entry_, 1);
   cancel_ = new QPushButton(QStringLiteral("✗"), inputBox_);
   setButtonKind(cancel_, ButtonKind::text);
-  cancel_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kRed.name()));
+  cancel_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(kRegisterRed.name()));
   cancel_->setFocusPolicy(Qt::NoFocus);
   input->addWidget(cancel_);
   column->addWidget(inputBox_);
@@ -505,7 +503,7 @@ void QuickEntryView::refresh() {
     foundCode_->setText(shownItem->code.value_or(QString()));
     foundCode_->setVisible(!shownItem->code.value_or(QString()).isEmpty());
     foundPrice_->setText(priceText(*shownItem));
-    const QColor hintColour = quantityStep ? kOrange : primary;
+    const QColor hintColour = quantityStep ? kRegisterOrange : primary;
     foundHint_->setText(quantityStep ? QStringLiteral("Enter quantity below (Enter = 1)")
                                      : QStringLiteral("Press Enter to confirm and enter quantity"));
     foundHint_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 8px;")
@@ -532,9 +530,9 @@ void QuickEntryView::refresh() {
                                   .arg(tint(primary, 0.12)));
 
   inputBox_->setStyleSheet(QStringLiteral("#quickEntryInputBox { border: 1.5px solid %1; border-radius: 10px; }")
-                               .arg((quantityStep ? kOrange : primary).name()));
+                               .arg((quantityStep ? kRegisterOrange : primary).name()));
   inputIcon_->setIcon(quantityStep ? QStringLiteral("tag") : QStringLiteral("sell"), IconStyle::filled);
-  inputIcon_->setColor(quantityStep ? kOrange : primary);
+  inputIcon_->setColor(quantityStep ? kRegisterOrange : primary);
   entry_->setPlaceholderText(quantityStep ? QStringLiteral("Enter quantity (Enter = 1)…")
                                           : QStringLiteral("Enter item code or number…"));
   if (quantityStep && !entry_->validator()) {
@@ -548,7 +546,7 @@ void QuickEntryView::refresh() {
 
   feedbackLine_->setVisible(feedback_.has_value());
   if (feedback_) {
-    const QColor colour = feedbackSuccess_ ? kGreen : kRed;
+    const QColor colour = feedbackSuccess_ ? kRegisterGreen : kRegisterRed;
     feedbackLabel_->setText(*feedback_);
     feedbackLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     feedbackIcon_->setIcon(feedbackSuccess_ ? QStringLiteral("check_circle") : QStringLiteral("error"), IconStyle::filled);

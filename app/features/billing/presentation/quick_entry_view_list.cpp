@@ -11,7 +11,7 @@ namespace morvado {
 namespace {
 
 const QColor kInCartGreen{0x38, 0xA1, 0x69};
-constexpr int kRowHeight = 56;
+constexpr int kQuickEntryRowHeight = 56;
 constexpr int kBadge = 36;
 constexpr int kMark = 24;
 
@@ -58,7 +58,7 @@ QVariant QuickEntryItemModel::data(const QModelIndex& index, int role) const {
 }
 
 QSize QuickEntryItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kRowHeight};
+  return {option.rect.width(), kQuickEntryRowHeight};
 }
 
 void QuickEntryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -11,13 +11,14 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_customer.h"
 #include "domain/payment_mode.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/quick_pay_points_offer.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/hardware/data/bluetooth_printer.h"
 #include "features/hardware/data/bluetooth_state_providers.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/receipt_print_preparation.h"
@@ -35,7 +36,7 @@ namespace morvado {
 
 namespace {
 
-constexpr auto kMessageTime = std::chrono::seconds(2);
+constexpr auto kFollowUpMessageTime = std::chrono::seconds(2);
 
 // The containers whose quick pay is running: one bill per press.
 std::set<const ProviderContainer*>& running() {
@@ -83,16 +84,18 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
   }
   if (failure) {
     AppLog::w(QStringLiteral("Quick pay print failed"), failure);
-    const QString reason = QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
+    // A receipt still queued prints when the printer is back: no "failed", and not printed twice.
+    const QString reason = isPrintJobWaiting(failure) ? shownErrorText(errorText(failure))
+                                                      : QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
     if (shown(screen)) {
       co_await showBillPdfOptions(screen, *container, result.bill, result.items, reason);
     } else {
-      showAppSnackBar(reason, kRegisterOrange, kMessageTime);
+      showAppSnackBar(reason, kRegisterOrange, kFollowUpMessageTime);
     }
     co_return;
   }
   co_await container->notifier(billingControllerProvider)->printKotForCompletedBill(result);
-  showAppSnackBar(QStringLiteral("Printed successfully"), kRegisterGreen, kMessageTime);
+  showAppSnackBar(QStringLiteral("Printed successfully"), kRegisterGreen, kFollowUpMessageTime);
 }
 
 Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QString method, bool printReceipt) {
@@ -122,18 +125,18 @@ Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QStr
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Quick pay checkout failed"), error);
-    showAppSnackBar(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed, kMessageTime);
+    showAppSnackBar(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed, kFollowUpMessageTime);
     co_return false;
   }
   if (!result) {
-    showAppSnackBar(QStringLiteral("Checkout failed"), kRegisterRed, kMessageTime);
+    showAppSnackBar(QStringLiteral("Checkout failed"), kRegisterRed, kFollowUpMessageTime);
     co_return false;
   }
   container->notifier(printCountProvider)->update([](int count) { return count + 1; });
-  for (const QString& failure : result->followUpFailures) showAppSnackBar(failure, kRegisterOrange, kMessageTime);
+  for (const QString& failure : result->followUpFailures) showAppSnackBar(failure, kRegisterOrange, kFollowUpMessageTime);
 
   if (!printReceipt) {
-    showAppSnackBar(QStringLiteral("Bill saved"), kRegisterGreen, kMessageTime);
+    showAppSnackBar(QStringLiteral("Bill saved"), kRegisterGreen, kFollowUpMessageTime);
     co_return true;
   }
   if (!printer.connected) {

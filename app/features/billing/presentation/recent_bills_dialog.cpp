@@ -37,9 +37,9 @@ namespace morvado {
 
 namespace {
 
-constexpr int kContentWidth = 520;
+constexpr int kRecentBillsWidth = 520;
 constexpr int kContentHeight = 400;
-constexpr std::chrono::seconds kMessageTime{4};
+constexpr std::chrono::seconds kRecentBillsMessageTime{4};
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString kBulletJoin = QStringLiteral(" \u2022 ");
 
@@ -101,7 +101,7 @@ RecentBillsDialog::RecentBillsDialog(ProviderContainer& container, QWidget* pare
   column->addWidget(title);
 
   content_ = new QStackedWidget(this);
-  content_->setFixedSize(kContentWidth, kContentHeight);
+  content_->setFixedSize(kRecentBillsWidth, kContentHeight);
   auto* waiting = new QWidget(content_);
   auto* waitingLayout = new QVBoxLayout(waiting);
   waitingLayout->addWidget(new CircularProgressIndicator(32, 3, waiting), 0, Qt::AlignCenter);
@@ -218,7 +218,7 @@ void RecentBillsDialog::voidBill(const Bill& bill) { spawn(voidSteps(this, &cont
 
 Task<void> RecentBillsDialog::voidSteps(QPointer<RecentBillsDialog> self, ProviderContainer* container, Bill bill) {
   if (!container->read(canManageProvider)) {
-    showAppSnackBar(QStringLiteral("Only an Owner or Admin can void bills"), kRegisterRed, kMessageTime);
+    showAppSnackBar(QStringLiteral("Only an Owner or Admin can void bills"), kRegisterRed, kRecentBillsMessageTime);
     co_return;
   }
   const QString label = formatBillLabel(bill);
@@ -237,9 +237,9 @@ Task<void> RecentBillsDialog::voidSteps(QPointer<RecentBillsDialog> self, Provid
   }
   if (!self) co_return;
   if (voided) {
-    showAppSnackBar(label + QStringLiteral(" voided \u2014 stock restored"), kRegisterRed, kMessageTime);
+    showAppSnackBar(label + QStringLiteral(" voided \u2014 stock restored"), kRegisterRed, kRecentBillsMessageTime);
   } else {
-    showAppSnackBar(refusal.value_or(QStringLiteral("Could not void bill")), kRegisterRed, kMessageTime);
+    showAppSnackBar(refusal.value_or(QStringLiteral("Could not void bill")), kRegisterRed, kRecentBillsMessageTime);
   }
   self->reload();
 }

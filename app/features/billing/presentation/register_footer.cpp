@@ -5,6 +5,7 @@
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/presentation/order_type_selector.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_message_colors.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -16,9 +17,6 @@ namespace morvado {
 
 namespace {
 
-constexpr QRgb kRed = 0xFFE53E3E;
-constexpr QRgb kOrange = 0xFFED8936;
-constexpr QRgb kGreen = 0xFF38A169;
 
 QPushButton* footerButton(const QString& name, const QString& text, const QString& icon, const QString& tooltip,
                           std::optional<QColor> color, bool compact, QWidget* parent) {
@@ -62,13 +60,13 @@ RegisterFooter::RegisterFooter(ProviderContainer& container, bool compact, QWidg
   add(QStringLiteral("discountButton"), QStringLiteral("Discount"), QStringLiteral("sell"), QStringLiteral("Discount"),
       std::nullopt, showBillDiscountDialog);
   add(QStringLiteral("clearButton"), QStringLiteral("Clear"), QStringLiteral("delete_sweep"), QStringLiteral("Clear cart"),
-      QColor::fromRgba(kRed), showClearCartDialog);
+      kRegisterRed, showClearCartDialog);
   add(QStringLiteral("holdButton"), QStringLiteral("Hold"), QStringLiteral("pause_circle"), QStringLiteral("Hold"),
-      QColor::fromRgba(kOrange), showHoldBillDialog);
+      kRegisterOrange, showHoldBillDialog);
   add(QStringLiteral("estimateButton"), QStringLiteral("Estimate"), QStringLiteral("description"),
       QStringLiteral("Estimate"), std::nullopt, showEstimateSheet);
   add(QStringLiteral("recallButton"), QString(), QStringLiteral("restore"), QStringLiteral("Recall held bills"),
-      QColor::fromRgba(kGreen), showRecallBillDialog);
+      kRegisterGreen, showRecallBillDialog);
   row->addStretch();
   scroll->setWidget(strip);
   outer->addWidget(scroll);

@@ -8,6 +8,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_price_mode.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -23,7 +24,6 @@ namespace morvado {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF38A169;
 constexpr QRgb kGreyDot = 0xFFBDBDBD;
 
 QPushButton* switchButton(const QString& name, const QString& text, const QString& icon, bool selected, bool iconOnly,
@@ -166,7 +166,7 @@ void RegisterHeader::rebuild() {
   row->addWidget(recent);
 
   const PrinterStatus& printer = container_.read(printerStatusProvider);
-  const QColor printerColor = printer.connected ? QColor::fromRgba(kGreen) : QColor(Qt::gray);
+  const QColor printerColor = printer.connected ? kRegisterGreen : QColor(Qt::gray);
   auto* printerButton = headerIcon(
       QStringLiteral("printerButton"), QStringLiteral("print"),
       printer.connected ? QStringLiteral("Printer: ") + printer.savedPrinterName.value_or(QStringLiteral("Connected")) +
@@ -178,7 +178,7 @@ void RegisterHeader::rebuild() {
   dot->setFixedSize(8, 8);
   dot->move(24, 4);
   dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
-                         .arg((printer.connected ? QColor::fromRgba(kGreen) : QColor::fromRgba(kGreyDot)).name()));
+                         .arg((printer.connected ? kRegisterGreen : QColor::fromRgba(kGreyDot)).name()));
   connect(printerButton, &QToolButton::clicked, this, [this] { actions_.openPrinter(); });
   row->addWidget(printerButton);
 

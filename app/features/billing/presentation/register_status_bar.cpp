@@ -8,6 +8,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/held_bills_repository.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/shifts/presentation/open_shift_dialog.h"
@@ -27,9 +28,6 @@ namespace morvado {
 
 namespace {
 
-constexpr QRgb kGreen = 0xFF38A169;
-constexpr QRgb kRed = 0xFFE53E3E;
-constexpr QRgb kOrange = 0xFFED8936;
 
 QFrame* separator(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -213,7 +211,7 @@ void RegisterStatusBar::refresh() {
       printer.connected
           ? printer.savedPrinterName.value_or(compact_ ? QStringLiteral("OK") : QStringLiteral("Connected"))
           : (compact_ ? QStringLiteral("No printer") : QStringLiteral("No Printer — tap to connect"));
-  printer_->showText(printerText, QColor::fromRgba(printer.connected ? kGreen : kRed), nameWidth);
+  printer_->showText(printerText, printer.connected ? kRegisterGreen : kRegisterRed, nameWidth);
   const int prints = container_.read(printCountProvider);
   prints_->showText(compact_ ? QString::number(prints) : QStringLiteral("Prints: %1").arg(prints), std::nullopt);
   if (compact_) {
@@ -225,7 +223,7 @@ void RegisterStatusBar::refresh() {
     const std::optional<Shift> open = container_.read(openShiftProvider).valueOr(std::nullopt);
     const QString text = open ? (compact_ ? QStringLiteral("#%1") : QStringLiteral("Shift #%1")).arg(open->id)
                               : (compact_ ? QStringLiteral("No shift") : QStringLiteral("No shift — tap to open"));
-    shift_->place()->showText(text, QColor::fromRgba(open ? kGreen : kRed));
+    shift_->place()->showText(text, open ? kRegisterGreen : kRegisterRed);
   } else {
     shift_->remove();
   }
@@ -237,7 +235,7 @@ void RegisterStatusBar::refresh() {
   }
   const std::size_t held = container_.read(heldBillsProvider).size();
   held_->showText(compact_ ? QString::number(held) : QStringLiteral("Held: %1").arg(held),
-                  held > 0 ? std::optional(QColor::fromRgba(kOrange)) : std::nullopt);
+                  held > 0 ? std::optional(kRegisterOrange) : std::nullopt);
   const std::int64_t quantity = container_.read(billingControllerProvider).totalQuantityRounded();
   items_->showText(compact_ ? QString::number(std::max<std::int64_t>(quantity, 0))
                             : (quantity < 1 ? QStringLiteral("0 items") : QStringLiteral("%1 items").arg(quantity)),

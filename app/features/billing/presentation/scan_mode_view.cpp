@@ -6,11 +6,12 @@
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
+#include "domain/sell_unit.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/item_price_tier_service.h"
-#include "domain/sell_unit.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/scan_mode_view_matching.h"
 #include "features/kitchen/presentation/billing_table_and_customer_controls.h"
 #include "features/kitchen/presentation/send_kot_button.h"
@@ -35,8 +36,6 @@ namespace morvado {
 
 namespace {
 
-const QColor kOrange{0xED, 0x89, 0x36};
-const QColor kRed{0xE5, 0x3E, 0x3E};
 constexpr int kScanRowHeight = 52;
 constexpr int kMostSuggestionsHeight = 260;
 // Column shares of the scanned lines: details, SKU, price, quantity, total, remove.
@@ -235,11 +234,11 @@ Task<void> ScannerView::submit(QPointer<ScannerView> self, ProviderContainer* co
   if (matches.size() == 1) {
     co_await addAndClear(self, prompts, container, matches.front());
   } else if (matches.empty()) {
-    showAppSnackBar(QStringLiteral("Item not found: ") + text, kRed, std::chrono::seconds(4));
+    showAppSnackBar(QStringLiteral("Item not found: ") + text, kRegisterRed, std::chrono::seconds(4));
     self->field_->clear();
     self->focusField();
   } else {
-    showAppSnackBar(QStringLiteral("%1 items match — pick one from the list").arg(matches.size()), kOrange,
+    showAppSnackBar(QStringLiteral("%1 items match — pick one from the list").arg(matches.size()), kRegisterOrange,
                     std::chrono::seconds(2));
     self->focusField();
   }
@@ -305,7 +304,7 @@ void ScannerView::rebuildLines() {
     stepperRow->addWidget(cells.plus);
     cells.total = new QLabel(money.format(line.total()), linesPage_);
     cells.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cells.remove = smallIconButton(QStringLiteral("close"), QStringLiteral("✕"), kRed, linesPage_);
+    cells.remove = smallIconButton(QStringLiteral("close"), QStringLiteral("✕"), kRegisterRed, linesPage_);
     cells.remove->setToolTip(QStringLiteral("Remove"));
 
     const double step = line.sellUnit().isDecimal ? 0.1 : 1.0;

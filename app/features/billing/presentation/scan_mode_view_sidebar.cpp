@@ -8,6 +8,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/pay_actions_row.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
 #include "features/kitchen/presentation/billing_table_and_customer_controls.h"
 #include "features/settings/data/shop_profile_notifier.h"
@@ -26,7 +27,6 @@ namespace morvado {
 
 namespace {
 
-const QColor kGreen{0x38, 0xA1, 0x69};
 constexpr auto kHintShown = std::chrono::seconds(2);
 constexpr int kTotalLargestPixels = 36;
 constexpr int kTotalSmallestPixels = 14;
@@ -109,7 +109,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer& container, QWidget* parent)
   subtotal_ = addSummaryRow(summaryColumn, summary, &caption, QStringLiteral("Subtotal"));
   tax_ = addSummaryRow(summaryColumn, summary, &taxLabel_, QStringLiteral("Tax"));
   discounts_ = addSummaryRow(summaryColumn, summary, &caption, QStringLiteral("Discounts"));
-  discounts_->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
+  discounts_->setStyleSheet(QStringLiteral("color: %1;").arg(kRegisterGreen.name()));
   count_ = addSummaryRow(summaryColumn, summary, &countLabel_, QString());
   countRow_ = count_->parentWidget();
   summaryColumn->addWidget(new Divider(summary));

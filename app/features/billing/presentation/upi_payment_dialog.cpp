@@ -4,7 +4,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/upi_payment_link.h"
-#include "features/billing/presentation/checkout_page_colors.h"
+#include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/qr_symbol.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
@@ -20,7 +20,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kContentWidth = 320;
+constexpr int kUpiDialogWidth = 320;
 constexpr int kQrSide = 220;
 constexpr int kQrMargin = 10;
 
@@ -81,7 +81,7 @@ UpiPaymentDialog::UpiPaymentDialog(const ShopProfile& profile, const CurrencyFor
   column->addLayout(header);
 
   auto* content = new QWidget(this);
-  content->setFixedWidth(kContentWidth);
+  content->setFixedWidth(kUpiDialogWidth);
   auto* centred = new QVBoxLayout(content);
   centred->setAlignment(Qt::AlignHCenter);
   auto* amountLabel = new QLabel(money.format(amount, true), content);

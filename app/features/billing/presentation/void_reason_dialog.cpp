@@ -17,7 +17,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kContentWidth = 340;
+constexpr int kVoidDialogWidth = 340;
 const QString kOther = QStringLiteral("Other");
 
 }  // namespace
@@ -39,7 +39,7 @@ VoidReasonDialog::VoidReasonDialog(const QString& billLabel, QWidget* parent) : 
                      "into stock."),
       this);
   text->setWordWrap(true);
-  text->setFixedWidth(kContentWidth);
+  text->setFixedWidth(kVoidDialogWidth);
   text->setStyleSheet(QStringLiteral("font-size: 13pt;"));
   column->addWidget(text);
 
@@ -77,7 +77,7 @@ VoidReasonDialog::VoidReasonDialog(const QString& billLabel, QWidget* parent) : 
   column->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(void_, &QPushButton::clicked, this, &QDialog::accept);
-  setFixedWidth(kContentWidth + column->contentsMargins().left() + column->contentsMargins().right());
+  setFixedWidth(kVoidDialogWidth + column->contentsMargins().left() + column->contentsMargins().right());
 }
 
 void VoidReasonDialog::chooseReason(const QString& reason) {

@@ -14,30 +14,11 @@ namespace {
 // Ids bound in one IN list, well below SQLite's limit on bound values.
 constexpr std::size_t kIdsPerStatement = 500;
 
-const CustomersTable& customers() {
-  static const CustomersTable table;
-  return table;
-}
-
-const BillsTable& bills() {
-  static const BillsTable table;
-  return table;
-}
-
-const BillItemsTable& billItems() {
-  static const BillItemsTable table;
-  return table;
-}
-
-const ArchivedBillsTable& archivedBills() {
-  static const ArchivedBillsTable table;
-  return table;
-}
-
-const ArchivedBillItemsTable& archivedBillItems() {
-  static const ArchivedBillItemsTable table;
-  return table;
-}
+using tables::customers;
+using tables::bills;
+using tables::billItems;
+using tables::archivedBills;
+using tables::archivedBillItems;
 
 QString containing(const QString& search) { return QLatin1Char('%') + search + QLatin1Char('%'); }
 

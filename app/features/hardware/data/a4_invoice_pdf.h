@@ -1,10 +1,19 @@
-// A saved bill as a plain A4 invoice: the shop's heading and contact lines,
-// the bill's label, date and payment, a bordered table of its lines that runs
-// over as many pages as it needs (its header row again on each), and the tax,
+// A saved bill as an A4 invoice: the shop's heading and contact lines, the
+// bill's label, date and payment, a bordered table of its lines that runs over
+// as many pages as it needs (its header row again on each), and the tax,
 // discount and total at the right. The writer's default font; no receipt
-// settings apply.
+// settings apply. A voided bill says VOID under the heading.
 //
-//   QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill, "₹", lines, profile);
+// A GST invoice (a bill stored with an invoice number) is a tax invoice with
+// every particular of GST Rule 46 that the bill holds: the title "Tax Invoice",
+// the supplier's GSTIN, the invoice number and date, the buyer's name, address
+// and GSTIN, the place of supply with the state's name and code, reverse
+// charge, per line the HSN code, taxable value and the rate and amount of CGST
+// and SGST (or IGST), the tax by rate, and the supplier's signature line. Its
+// amounts come from the stored bill in paise (bill_tax_breakdown.h) and add up
+// to the stored total.
+//
+//   QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill, "₹", lines, profile, customer.address);
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
@@ -15,6 +24,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace morvado {
@@ -22,10 +32,11 @@ namespace morvado {
 class InvoicePdfService {
  public:
   // Laid out and written off the UI thread.
+  // `buyerAddress`: the billed customer's address, which the bill itself does not hold.
   static Task<QByteArray> buildBillPdf(Bill bill, QString currencySymbol, std::vector<BillItem> items,
-                                       ShopProfile profile);
+                                       ShopProfile profile, std::optional<QString> buyerAddress = std::nullopt);
   static QByteArray billPdf(const Bill& bill, const QString& currencySymbol, const std::vector<BillItem>& items,
-                            const ShopProfile& profile);
+                            const ShopProfile& profile, const std::optional<QString>& buyerAddress = std::nullopt);
 };
 
 }  // namespace morvado

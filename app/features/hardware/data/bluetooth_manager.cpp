@@ -20,8 +20,6 @@ constexpr std::chrono::seconds kReconnectDelay{3};
 constexpr std::chrono::seconds kConnectLimit{30};
 constexpr std::chrono::seconds kSavedDeviceScan{5};
 
-QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
-
 QString adapterStateName(BleAdapterState state) {
   switch (state) {
     case BleAdapterState::unknown: return QStringLiteral("unknown");
@@ -76,7 +74,7 @@ Task<void> BluetoothManager::startScanOn(BluetoothManager* self, LifetimeWatch a
     co_await self->transport_->startScan();
     if (!alive.alive()) co_return;
     self->listenWindowsNames();
-    AppLog::d(QStringLiteral("Scan started successfully (forUi: %1)").arg(flagText(forUi)));
+    AppLog::d(QStringLiteral("Scan started successfully (forUi: %1)").arg(QLatin1String(forUi ? "true" : "false")));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -332,7 +330,7 @@ Task<bool> BluetoothManager::isBluetoothOn() {
     first = {};
     const BleAdapterState state = co_await std::move(answer);
     const bool on = state == BleAdapterState::on;
-    AppLog::d(QStringLiteral("Bluetooth is on: %1 (state: %2)").arg(flagText(on), adapterStateName(state)));
+    AppLog::d(QStringLiteral("Bluetooth is on: %1 (state: %2)").arg(QLatin1String(on ? "true" : "false"), adapterStateName(state)));
     co_return on;
   } catch (...) {
     AppLog::w(QStringLiteral("Error checking Bluetooth state"), std::current_exception());
@@ -344,7 +342,7 @@ Task<bool> BluetoothManager::isBluetoothAvailable() {
   std::shared_ptr<BleTransport> transport = transport_;
   try {
     const bool supported = co_await transport->isSupported();
-    AppLog::d(QStringLiteral("Bluetooth supported: ") + flagText(supported));
+    AppLog::d(QStringLiteral("Bluetooth supported: ") + QLatin1String(supported ? "true" : "false"));
     co_return supported;
   } catch (...) {
     AppLog::w(QStringLiteral("Error checking Bluetooth availability"), std::current_exception());

@@ -22,8 +22,6 @@ constexpr std::chrono::milliseconds kRetryStep{80};
 constexpr std::chrono::milliseconds kReadyWait{2000};
 constexpr int kWriteAttempts = 3;
 
-QString flagText(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
-
 bool isTransientWriteError(const QString& text) {
   const QString lower = text.toLower();
   for (const char* mark : {"closed", "disposed", "not connected", "parameter is incorrect", "parameter"}) {
@@ -122,7 +120,7 @@ Task<void> BluetoothPrinter::transferBytes(Self self, BleDevice device, BleChara
   AppLog::d(QStringLiteral("Windows BLE sequential write: %1 bytes, chunk=%2, wor=%3")
                 .arg(bytes.size())
                 .arg(chunkSize)
-                .arg(flagText(writeWithoutResponse)));
+                .arg(QLatin1String(writeWithoutResponse ? "true" : "false")));
   const bool paced = bytes.size() > kShortJobBytes;
   int written = 0;
   for (qsizetype offset = 0; offset < bytes.size(); offset += chunkSize) {
@@ -195,7 +193,7 @@ Task<void> BluetoothPrinter::discoverAndCache(Self self, BleDevice device, Compl
       self->characteristic_ = chosen;
       self->characteristicDeviceId_ = device.remoteId;
       self->writeWithoutResponse_ = chosen->writeWithoutResponse || isFallback;
-      AppLog::d(QStringLiteral("BLE char cached: %1 (wor=%2)").arg(chosen->uuid, flagText(self->writeWithoutResponse_)));
+      AppLog::d(QStringLiteral("BLE char cached: %1 (wor=%2)").arg(chosen->uuid, QLatin1String(self->writeWithoutResponse_ ? "true" : "false")));
     }
   } catch (...) {
     failure = std::current_exception();

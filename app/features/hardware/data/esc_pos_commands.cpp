@@ -6,33 +6,32 @@ namespace morvado {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
-constexpr char kGs = 0x1D;
-
 QByteArray sequence(std::initializer_list<char> bytes) { return QByteArray(bytes.begin(), qsizetype(bytes.size())); }
 
 char countByte(int count) { return static_cast<char>(std::clamp(count, 0, 255)); }
 
 }  // namespace
 
-QByteArray escPosInit() { return sequence({kEsc, '@'}); }
+QByteArray escPosInit() { return sequence({kEscPosEscape, '@'}); }
 
-QByteArray escPosAlign(EscPosAlignment alignment) { return sequence({kEsc, 'a', static_cast<char>(alignment)}); }
+QByteArray escPosCodePage(char table) { return sequence({kEscPosEscape, 't', table}); }
 
-QByteArray escPosBold(bool on) { return sequence({kEsc, 'E', on ? char(1) : char(0)}); }
+QByteArray escPosAlign(EscPosAlignment alignment) { return sequence({kEscPosEscape, 'a', static_cast<char>(alignment)}); }
 
-QByteArray escPosTextSize(char size) { return sequence({kGs, '!', size}); }
+QByteArray escPosBold(bool on) { return sequence({kEscPosEscape, 'E', on ? char(1) : char(0)}); }
 
-QByteArray escPosFeedLines(int lines) { return sequence({kEsc, 'd', countByte(lines)}); }
+QByteArray escPosTextSize(char size) { return sequence({kEscPosGroup, '!', size}); }
 
-QByteArray escPosDefaultLineSpacing() { return sequence({kEsc, '2'}); }
+QByteArray escPosFeedLines(int lines) { return sequence({kEscPosEscape, 'd', countByte(lines)}); }
 
-QByteArray escPosLineSpacing(int dots) { return sequence({kEsc, '3', countByte(dots)}); }
+QByteArray escPosDefaultLineSpacing() { return sequence({kEscPosEscape, '2'}); }
+
+QByteArray escPosLineSpacing(int dots) { return sequence({kEscPosEscape, '3', countByte(dots)}); }
 
 QByteArray buildReceiptCutSequence(int feedLines, bool autoCut) {
   if (!autoCut) return {};
   // GS V 49 is the bare partial cut and takes no count: the count would print as text.
-  return sequence({kGs, 'V', 66, countByte(feedLines)});
+  return escPosFeedLines(feedLines) + sequence({kEscPosGroup, 'V', 66, 0});
 }
 
 }  // namespace morvado

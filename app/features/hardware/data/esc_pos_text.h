@@ -1,12 +1,16 @@
-// Raw ESC/POS text as it is built: commands go in as their bytes, texts one
-// byte per UTF-16 code unit (its low 8 bits; no code-page command is sent, so
-// Latin-1 prints as itself). A text can never carry a command: any code unit
-// whose low byte is a control byte (ESC, GS, LF, NUL, …; also from characters
-// such as U+091B or a surrogate half) goes out as "?".
+// Raw ESC/POS text as it is built. Every job starts with `init()`: ESC @ and
+// the WPC1252 character table (ESC t 16). Texts go out as that table's bytes;
+// a line the table cannot hold (Hindi, Tamil) goes out as a picture of that
+// line in the same style and character cells (esc_pos_raster_line.h). A text
+// can never carry a command: control characters print as "?".
 //
-//   EscPosText out;
-//   out.command(escPosBold(true)).line(shopName).command(escPosBold(false)).rule('-', 32);
+//   EscPosText out(paperMmToPixels(58), 32);
+//   out.init().bold(true).line(shopName).bold(false).rule('-', 32);
+//   out.row({name, "2", "Rs80.00"}, {20, 4, 8});
 #pragma once
+
+#include "features/hardware/data/esc_pos_commands.h"
+#include "features/hardware/data/esc_pos_raster_line.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,21 +22,28 @@ namespace morvado {
 
 class EscPosText {
  public:
+  EscPosText(int paperWidthPx, int charsPerLine) : paperWidthPx_(paperWidthPx), charsPerLine_(charsPerLine) {}
+
+  EscPosText& init();  // ESC @, ESC t 16; normal style
   EscPosText& command(const QByteArray& bytes);
-  EscPosText& text(const QString& text);
-  EscPosText& line(const QString& text);         // the text, then LF
-  EscPosText& rule(char character, int count);   // the character `count` times, then LF
+  EscPosText& align(EscPosAlignment alignment);
+  EscPosText& bold(bool on);
+  EscPosText& textSize(char size);  // GS ! n
+  EscPosText& line(const QString& text);        // the text, then LF
+  EscPosText& rule(char character, int count);  // the character `count` times, then LF
+  // The first text left-aligned in its width, the others right-aligned in theirs.
+  EscPosText& row(const QStringList& texts, const std::vector<int>& widths);
 
   const QByteArray& bytes() const { return bytes_; }
 
  private:
   QByteArray bytes_;
+  int paperWidthPx_;
+  int charsPerLine_;
+  EscPosTextStyle style_;
 };
 
-// The bytes a text prints as, with control bytes made harmless.
-QByteArray printableBytes(const QString& text);
-
-// Filled with spaces to `width`, or cut to its first `width` characters.
+// Filled with spaces to `width`, or cut to its first `width` letters.
 QString padRight(const QString& text, int width);
 QString padLeft(const QString& text, int width);
 // The first text left-aligned in its width, the others right-aligned.

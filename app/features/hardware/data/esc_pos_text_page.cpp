@@ -1,10 +1,13 @@
 #include "features/hardware/data/esc_pos_text_page.h"
 
+#include "features/hardware/data/esc_pos_commands.h"
+
 #include <QFont>
 #include <QPainter>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace morvado {
@@ -13,9 +16,6 @@ namespace {
 
 constexpr int kCellHeight = 24;
 constexpr int kDefaultLineSpacing = 30;
-constexpr char kEsc = 0x1B;
-constexpr char kGs = 0x1D;
-constexpr char kLineFeed = '\n';
 
 struct Style {
   bool bold = false;
@@ -59,12 +59,12 @@ class TextPrinter {
   // Reads one character or command; gives where the next one starts.
   qsizetype step(const QByteArray& bytes, qsizetype at) {
     const char byte = bytes[at];
-    if (byte == kLineFeed) {
+    if (byte == kEscPosLineFeed) {
       endLine();
       return at + 1;
     }
-    if (byte == kEsc) return escape(bytes, at);
-    if (byte == kGs) return groupSeparator(bytes, at);
+    if (byte == kEscPosEscape) return escape(bytes, at);
+    if (byte == kEscPosGroup) return groupSeparator(bytes, at);
     if (static_cast<unsigned char>(byte) >= 0x20) addCharacter(byte);
     return at + 1;
   }
@@ -79,6 +79,7 @@ class TextPrinter {
         lineSpacing_ = kDefaultLineSpacing;
         return at + 2;
       case 'a': centred_ = argument == 1; return at + 3;
+      case 't': return at + 3;
       case 'E': style_.bold = argument & 1; return at + 3;
       case '2': lineSpacing_ = kDefaultLineSpacing; return at + 2;
       case '3': lineSpacing_ = argument; return at + 3;
@@ -103,7 +104,28 @@ class TextPrinter {
       cut_ = true;
       return bytes.size();
     }
+    if (command == 'v') return rasterImage(bytes, at);
     return at + 2;
+  }
+
+  // GS v 0 m xL xH yL yH and the rows: a line drawn as a picture, as wide as its bytes.
+  qsizetype rasterImage(const QByteArray& bytes, qsizetype at) {
+    const int rowBytes = byteAt(bytes, at + 4) | (byteAt(bytes, at + 5) << 8);
+    const int rows = byteAt(bytes, at + 6) | (byteAt(bytes, at + 7) << 8);
+    const qsizetype data = at + 8;
+    QImage image(rowBytes * 8, rows, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < rowBytes * 8; ++x) {
+        if (byteAt(bytes, data + qsizetype(y) * rowBytes + x / 8) & (0x80 >> (x % 8))) image.setPixel(x, y, qRgb(0, 0, 0));
+      }
+    }
+    if (!line_.empty()) endLine();
+    placed_.push_back({0, y_, {image.width(), image.height(), [image](QPainter& painter, int x, int y) {
+                                 painter.drawImage(x, y, image);
+                               }}});
+    y_ += image.height();
+    return data + qsizetype(rowBytes) * rows;
   }
 
   // ESC * m nL nH and the columns: 24-dot modes take 3 bytes a column, 8-dot ones 1.
@@ -126,22 +148,29 @@ class TextPrinter {
     return data + qsizetype(columns) * bytesPerColumn;
   }
 
+  // Each character is drawn once per style and then copied: a receipt repeats few characters many times.
   void addCharacter(char byte) {
     const Style style = style_;
+    const int key = (static_cast<unsigned char>(byte) << 8) | (style.bold ? 0x80 : 0) | (style.widthScale << 3) |
+                    style.heightScale;
+    auto found = glyphs_.find(key);
+    if (found == glyphs_.end()) found = glyphs_.emplace(key, drawGlyph(byte, style)).first;
+    const QImage glyph = found->second;
+    add({glyph.width(), glyph.height(), [glyph](QPainter& painter, int x, int y) { painter.drawImage(x, y, glyph); }});
+  }
+
+  QImage drawGlyph(char byte, const Style& style) const {
+    QImage glyph(cellWidth_ * style.widthScale, kCellHeight * style.heightScale, QImage::Format_RGB32);
+    glyph.fill(Qt::white);
     QFont font = font_;
     font.setBold(style.bold);
-    const int cellWidth = cellWidth_;
-    const QString character(QChar::fromLatin1(byte));
-    add({cellWidth * style.widthScale, kCellHeight * style.heightScale,
-         [font, style, cellWidth, character](QPainter& painter, int x, int y) {
-           painter.save();
-           painter.translate(x, y);
-           painter.scale(style.widthScale, style.heightScale);
-           painter.setFont(font);
-           painter.setPen(Qt::black);
-           painter.drawText(QRect(0, 0, cellWidth, kCellHeight), Qt::AlignCenter, character);
-           painter.restore();
-         }});
+    QPainter painter(&glyph);
+    painter.scale(style.widthScale, style.heightScale);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, cellWidth_, kCellHeight), Qt::AlignCenter, QString(QChar::fromLatin1(byte)));
+    painter.end();
+    return glyph;
   }
 
   // A line that is full prints, and the rest goes on the next, as the printer does.
@@ -181,6 +210,7 @@ class TextPrinter {
   int lineWidth_ = 0;
   std::vector<Placed> placed_;
   int y_ = 0;
+  std::map<int, QImage> glyphs_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "features/hardware/data/barcode_symbol.h"
 #include "features/hardware/data/pdf_fonts.h"
 #include "features/hardware/data/qr_symbol.h"
+#include "features/hardware/data/text_fitting.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -27,76 +28,152 @@ struct LabelContent {
   QString name;
   QString price;
   QString code;  // empty: no code line
+  QString data;  // what the symbol carries
   LabelBarcodeType type = LabelBarcodeType::code128;
   std::vector<bool> bars;
   QString barsText;
   QrSymbol qr;
 };
 
+// Quiet zones in modules: Code 128 ten on each side, EAN-13 eleven before and
+// seven after, QR four all round.
+constexpr int kCode128Quiet = 10;
+constexpr int kEanQuietLeft = 11;
+constexpr int kEanQuietRight = 7;
+constexpr int kQrQuiet = 4;
+// The narrowest module a shop's scanner reads: 0.25 mm, two dots of a 203 dpi printer.
+constexpr double kMinModuleMm = 0.25;
+constexpr int kMinModuleDots = 2;
+
 LabelContent labelContent(LabelBarcodeType type, const QString& symbol, const std::optional<QString>& code,
                           const QString& name, double price) {
   LabelContent content{.name = name, .price = symbol + QString::number(price, 'f', 2), .code = code.value_or(QString()),
                        .type = type};
-  const QString data = LabelPrintService::barcodeData(code, name);
+  content.data = LabelPrintService::barcodeData(code, name);
   if (type == LabelBarcodeType::qrCode) {
-    content.qr = qrCodeSymbol(data);
+    content.qr = qrCodeSymbol(content.data);
   } else {
     const bool ean = type == LabelBarcodeType::ean13;
     if (ean) {
-      if (const std::optional<QString> problem = ean13CodeProblem(data)) throw LabelCodeError(problem->toStdString());
+      if (const std::optional<QString> problem = ean13CodeProblem(content.data)) {
+        throw LabelCodeError(problem->toStdString());
+      }
     }
-    const QString encoded = LabelPrintService::sanitizeBarcodeData(data, ean);
+    const QString encoded = LabelPrintService::sanitizeBarcodeData(content.data, ean);
     content.bars = linearBarcodeModules(type, encoded);
     content.barsText = ean ? encoded + ean13CheckDigit(encoded) : encoded;
   }
   return content;
 }
 
-// The longest start of the text that fits the width.
-QString cutToWidth(const QString& text, const QFontMetricsF& metrics, double width) {
-  QString cut = text;
-  while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > width) cut.chop(1);
-  return cut;
+// Where a label is drawn: a PDF in points, or the thermal printer's dots, where
+// every module of a symbol must be a whole number of dots or bars merge.
+struct LabelCanvas {
+  double unitsPerPt = 1;
+  bool wholeDots = false;
+
+  double minModule() const { return wholeDots ? kMinModuleDots : millimetresToPoints(kMinModuleMm); }
+  double snap(double value) const { return wholeDots ? std::floor(value) : value; }
+};
+
+QString symbolName(LabelBarcodeType type) {
+  switch (type) {
+    case LabelBarcodeType::code128: return QStringLiteral("Code 128 barcode");
+    case LabelBarcodeType::ean13: return QStringLiteral("EAN-13 barcode");
+    case LabelBarcodeType::qrCode: return QStringLiteral("QR code");
+  }
+  return {};
 }
 
 class LabelPainter {
  public:
-  LabelPainter(QPainter& painter, const LabelSizeSpec& spec)
-      : painter_(painter), spec_(spec), fonts_(loadPdfFonts()) {}
+  LabelPainter(QPainter& painter, const LabelSizeSpec& spec, LabelCanvas canvas)
+      : painter_(painter), spec_(spec), canvas_(canvas), fonts_(loadPdfFonts()) {}
 
-  // The column centred both ways in the box.
+  // The column centred both ways in the box. A symbol that cannot be drawn
+  // there with modules a scanner reads is refused with LabelCodeError.
   void draw(const QRectF& box, const LabelContent& content) {
-    const QFont nameFont = fonts_.font(spec_.namePt, true);
-    const QFont priceFont = fonts_.font(spec_.pricePt, true);
-    const QFont humanFont = fonts_.font(kHumanTextPt, false);
-    const QFont codeFont = fonts_.font(kCodeTextPt, false);
+    const QFont nameFont = font(spec_.namePt, true);
+    const QFont priceFont = font(spec_.pricePt, true);
+    const QFont humanFont = font(kHumanTextPt, false);
+    const QFont codeFont = font(kCodeTextPt, false);
     const bool qr = content.type == LabelBarcodeType::qrCode;
-    const double symbolHeight = qr ? spec_.qrSidePt : spec_.linearHeightPt + height(humanFont);
-    double height = this->height(nameFont) + 2 + this->height(priceFont) + 3 + symbolHeight;
-    if (!content.code.isEmpty()) height += 1 + this->height(codeFont);
-    double top = box.top() + (box.height() - height) / 2;
+    const double gap = canvas_.unitsPerPt;
+    const double textHeight = height(nameFont) + 2 * gap + height(priceFont) + 3 * gap +
+                              (content.code.isEmpty() ? 0 : gap + height(codeFont));
+    const Symbol symbol = qr ? qrSymbol(box, content, box.height() - textHeight)
+                             : linearSymbol(box, content, box.height() - textHeight - height(humanFont));
+    const double symbolHeight = qr ? symbol.height : symbol.height + height(humanFont);
+    double top = box.top() + (box.height() - textHeight - symbolHeight) / 2;
 
     painter_.save();
     painter_.setClipRect(box);
-    const QFontMetricsF nameMetrics(nameFont, painter_.device());
-    top = text(box, top, cutToWidth(content.name, nameMetrics, box.width()), nameFont) + 2;
-    top = text(box, top, content.price, priceFont) + 3;
+    top = text(box, top, elideTextToWidth(content.name, nameFont, box.width(), painter_.device()), nameFont) + 2 * gap;
+    top = text(box, top, content.price, priceFont) + 3 * gap;
+    const double left = canvas_.snap(box.center().x() - symbol.width / 2);
+    const double symbolTop = canvas_.snap(top);
     if (qr) {
-      drawQrSymbol(painter_, QRectF(box.center().x() - spec_.qrSidePt / 2, top, spec_.qrSidePt, spec_.qrSidePt),
+      const double quiet = kQrQuiet * symbol.module;
+      drawQrSymbol(painter_,
+                   QRectF(left + quiet, symbolTop + quiet, content.qr.side * symbol.module,
+                          content.qr.side * symbol.module),
                    content.qr);
-      top += spec_.qrSidePt;
+      top = symbolTop + symbol.height;
     } else {
+      const int quietLeft = content.type == LabelBarcodeType::ean13 ? kEanQuietLeft : kCode128Quiet;
       drawBarcodeModules(painter_,
-                         QRectF(box.center().x() - spec_.linearWidthPt / 2, top, spec_.linearWidthPt,
-                                spec_.linearHeightPt),
+                         QRectF(left + quietLeft * symbol.module, symbolTop,
+                                double(content.bars.size()) * symbol.module, symbol.height),
                          content.bars);
-      top = text(box, top + spec_.linearHeightPt, content.barsText, humanFont);
+      top = text(box, symbolTop + symbol.height, content.barsText, humanFont);
     }
-    if (!content.code.isEmpty()) text(box, top + 1, content.code, codeFont);
+    if (!content.code.isEmpty()) text(box, top + gap, content.code, codeFont);
     painter_.restore();
   }
 
  private:
+  struct Symbol {
+    double module = 0;
+    double width = 0;   // with its quiet zones
+    double height = 0;  // QR: with its quiet zones; linear: the bars
+  };
+
+  // The module nearest to the label size's own symbol width, at least the
+  // readable one, and no wider than the box allows.
+  double moduleFor(int modules, double wanted, double room, const LabelContent& content) const {
+    const double fits = canvas_.snap(room / modules);
+    double module = std::max(canvas_.minModule(), canvas_.wholeDots ? std::round(wanted / modules) : wanted / modules);
+    module = std::min(module, fits);
+    if (module < canvas_.minModule()) {
+      throw LabelCodeError(QStringLiteral("The %1 of \u201C%2\u201D does not fit a %3 label at a size a scanner "
+                                          "reads. Choose a larger label, or a QR code.")
+                               .arg(symbolName(content.type), content.data, spec_.label)
+                               .toStdString());
+    }
+    return module;
+  }
+
+  Symbol linearSymbol(const QRectF& box, const LabelContent& content, double heightRoom) const {
+    const bool ean = content.type == LabelBarcodeType::ean13;
+    const int modules = int(content.bars.size()) + (ean ? kEanQuietLeft + kEanQuietRight : 2 * kCode128Quiet);
+    const double module = moduleFor(modules, spec_.linearWidthPt * canvas_.unitsPerPt, box.width(), content);
+    const double barHeight = canvas_.snap(std::min(spec_.linearHeightPt * canvas_.unitsPerPt, heightRoom));
+    if (barHeight < 5 * module) {
+      throw LabelCodeError(QStringLiteral("The %1 of \u201C%2\u201D does not fit a %3 label. Choose a larger label.")
+                               .arg(symbolName(content.type), content.data, spec_.label)
+                               .toStdString());
+    }
+    return {module, modules * module, barHeight};
+  }
+
+  Symbol qrSymbol(const QRectF& box, const LabelContent& content, double heightRoom) const {
+    const int modules = content.qr.side + 2 * kQrQuiet;
+    const double room = std::min(box.width(), heightRoom);
+    const double module = moduleFor(modules, spec_.qrSidePt * canvas_.unitsPerPt, room, content);
+    return {module, modules * module, modules * module};
+  }
+
+  QFont font(double pointSize, bool bold) const { return fonts_.font(pointSize * canvas_.unitsPerPt, bold); }
   double height(const QFont& font) const { return QFontMetricsF(font, painter_.device()).height(); }
 
   double text(const QRectF& box, double top, const QString& line, const QFont& font) {
@@ -109,6 +186,7 @@ class LabelPainter {
 
   QPainter& painter_;
   const LabelSizeSpec& spec_;
+  const LabelCanvas canvas_;
   const PdfFontPair fonts_;
 };
 
@@ -149,7 +227,7 @@ QByteArray LabelPrintService::labelPdf(LabelBarcodeType barcodeType, const QStri
   PdfTarget target(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
   target.buffer.open(QIODevice::WriteOnly);
   QPainter painter(&target.writer);
-  LabelPainter label(painter, spec);
+  LabelPainter label(painter, spec, LabelCanvas{});
   const double padding = millimetresToPoints(kLabelPaddingMm);
   for (int copy = 0; copy < copies; ++copy) {
     if (copy > 0) target.writer.newPage();
@@ -194,7 +272,7 @@ QByteArray LabelPrintService::stickerSheetPdf(LabelBarcodeType barcodeType, cons
     painter.end();
     return target.bytes;
   }
-  LabelPainter label(painter, spec);
+  LabelPainter label(painter, spec, LabelCanvas{});
   const double padding = millimetresToPoints(kLabelPaddingMm);
   const std::size_t perPage = std::size_t(columns * rows);
   for (std::size_t i = 0; i < stickers.size(); ++i) {
@@ -208,6 +286,27 @@ QByteArray LabelPrintService::stickerSheetPdf(LabelBarcodeType barcodeType, cons
   }
   painter.end();
   return target.bytes;
+}
+
+std::vector<QImage> LabelPrintService::thermalLabelPages(LabelBarcodeType barcodeType, const QString& currencySymbol,
+                                                         const std::optional<QString>& code, const QString& name,
+                                                         LabelSize size, int copies, double price) {
+  if (copies < 1) throw std::invalid_argument("A label needs at least one copy.");
+  const LabelSizeSpec& spec = labelSizeSpec(size);
+  const LabelContent content = labelContent(barcodeType, currencySymbol, code, name, price);
+  const int width = labelRasterWidth(size);
+  const double dotsPerMm = width / spec.widthMm;
+  QImage page(width, int(std::lround(spec.heightMm * dotsPerMm)), QImage::Format_RGB32);
+  // Painter units are dots; at 72 "dpi" a font's point size is its size in dots.
+  page.setDotsPerMeterX(2835);
+  page.setDotsPerMeterY(2835);
+  page.fill(Qt::white);
+  QPainter painter(&page);
+  LabelPainter label(painter, spec, LabelCanvas{.unitsPerPt = dotsPerMm / millimetresToPoints(1), .wholeDots = true});
+  const double padding = std::round(kLabelPaddingMm * dotsPerMm);
+  label.draw(QRectF(0, 0, page.width(), page.height()).adjusted(padding, padding, -padding, -padding), content);
+  painter.end();
+  return std::vector<QImage>(std::size_t(copies), page);
 }
 
 Task<QByteArray> LabelPrintService::generateLabel(LabelBarcodeType barcodeType, QString currencySymbol,

@@ -19,6 +19,7 @@
 #include "features/hardware/data/printer_status_notifier.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -65,6 +66,18 @@ class LabelPrintService {
                                      QString currencySymbol, std::vector<LabelSheetEntry> entries, LabelSize size);
   // 576 dots for large labels, 384 for the others.
   static int labelRasterWidth(LabelSize size);
+
+  // The labels as the thermal printer prints them: one page per copy, drawn at
+  // its dots (labelRasterWidth) so every module of the symbol is whole dots
+  // with its quiet zones. A symbol too big for the label at a module a scanner
+  // reads (0.25 mm) is refused with LabelCodeError, never printed unreadable.
+  static std::vector<QImage> thermalLabelPages(LabelBarcodeType barcodeType, const QString& currencySymbol,
+                                               const std::optional<QString>& code, const QString& name,
+                                               LabelSize size, int copies, double price);
+  // The bytes a thermal printer gets for them (USB: the full raster; Bluetooth LE: its safe variant).
+  static QByteArray thermalLabelBytes(LabelBarcodeType barcodeType, const QString& currencySymbol,
+                                      const std::optional<QString>& code, const QString& name, LabelSize size,
+                                      int copies, double price, bool forBluetooth = false);
 
   // The same on the calling thread.
   static QByteArray labelPdf(LabelBarcodeType barcodeType, const QString& currencySymbol,

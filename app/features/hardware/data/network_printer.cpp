@@ -2,12 +2,32 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <stdexcept>
+
+#ifdef __linux__
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace morvado {
 
 namespace {
+
+constexpr std::chrono::milliseconds kSendQueuePoll{10};
+
+// Bytes the kernel still holds for the printer: written by us, not yet
+// acknowledged by it. -1 where the system cannot say.
+int unsentBytes(const QTcpSocket& socket) {
+#ifdef __linux__
+  int queued = 0;
+  if (ioctl(static_cast<int>(socket.socketDescriptor()), SIOCOUTQ, &queued) == 0) return queued;
+#else
+  Q_UNUSED(socket);
+#endif
+  return -1;
+}
 
 void sendOverTcp(const PrinterAddress& address, const QByteArray& bytes, NetworkPrinterLimits limits) {
   QTcpSocket socket;
@@ -20,14 +40,33 @@ void sendOverTcp(const PrinterAddress& address, const QByteArray& bytes, Network
                                   .arg(reason)
                                   .toStdString());
   };
+  const auto stalled = [&](int left) {
+    socket.abort();
+    return std::runtime_error(QStringLiteral("Kitchen printer at %1:%2 did not take the ticket (%3 of %4 bytes "
+                                             "still unsent after %5 s); it was not printed whole.")
+                                  .arg(address.host)
+                                  .arg(address.port)
+                                  .arg(left)
+                                  .arg(bytes.size())
+                                  .arg(double(limits.write.count()) / 1000)
+                                  .toStdString());
+  };
   socket.connectToHost(address.host, address.port);
   if (!socket.waitForConnected(static_cast<int>(limits.connect.count()))) throw unreachable();
   if (socket.write(bytes) != bytes.size()) throw unreachable();
   const QDeadlineTimer deadline(limits.write);
   while (socket.bytesToWrite() > 0) {
-    if (deadline.hasExpired() || !socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+    if (deadline.hasExpired()) throw stalled(int(socket.bytesToWrite()));
+    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+      if (deadline.hasExpired()) throw stalled(int(socket.bytesToWrite()));
       throw unreachable();
     }
+  }
+  // Written is not printed: the kernel holds what the printer has not acknowledged.
+  for (int left = unsentBytes(socket); left > 0; left = unsentBytes(socket)) {
+    if (deadline.hasExpired()) throw stalled(left);
+    if (socket.state() != QAbstractSocket::ConnectedState) throw unreachable();
+    QThread::msleep(static_cast<unsigned long>(kSendQueuePoll.count()));
   }
   socket.disconnectFromHost();
   if (socket.state() != QAbstractSocket::UnconnectedState) socket.abort();

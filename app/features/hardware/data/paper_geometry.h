@@ -7,6 +7,9 @@
 
 namespace morvado {
 
+// The thermal printers' resolution, in dots per inch.
+inline constexpr double kReceiptPrinterDpi = 203;
+
 // 32 up to 58 mm, 48 up to 80 mm, 64 above.
 int receiptCharsPerLine(int paperWidthMm);
 // 384, 576 and 832 at 58, 80 and 104 mm; other widths by the printable width

@@ -2,6 +2,7 @@
 
 #include "core/services/platform_channel.h"
 #include "core/utils/background.h"
+#include "features/hardware/data/paper_geometry.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -10,7 +11,6 @@ namespace morvado {
 
 namespace {
 
-constexpr double kPrinterDpi = 203;
 constexpr double kBleSafeDpi = 120;
 
 std::int64_t integerField(const vitrail::EncodableValue& page, const char* key) {
@@ -55,7 +55,7 @@ Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> m
 Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
                                   RasterOptions options) {
   std::vector<QImage> pages =
-      co_await rasterisePdfPages(std::move(messenger), std::move(pdf), options.bleSafeRaster ? kBleSafeDpi : kPrinterDpi);
+      co_await rasterisePdfPages(std::move(messenger), std::move(pdf), options.bleSafeRaster ? kBleSafeDpi : kReceiptPrinterDpi);
   co_return co_await runInBackground([pages = std::move(pages), paperWidthPx, options] {
     return processPages({.pages = pages, .paperWidthPx = paperWidthPx, .options = options});
   });

@@ -31,18 +31,32 @@ std::vector<Column> shownColumns(const ReceiptColumnSettings& columns) {
   return shown;
 }
 
-// The shown columns' widths. Narrow paper: exactly the raw receipt's widths.
-// Wider: quantity as the raw receipt's, price and tax of a fixed width, the
-// item 5 and the total 3 parts of the rest; no amount column narrower than
-// the widest text it holds, so no amount is cut.
+// Room between a right-aligned amount and the column to its left on narrow
+// paper, whose cells stand without gaps.
+constexpr double kNarrowAmountPadding = 3;
+
+// The shown columns' widths. Narrow paper starts from the raw receipt's widths,
+// wider paper from quantity as the raw receipt's, price and tax of a fixed
+// width and the total 3 of 8 parts of the rest. Then every amount column is at
+// least as wide as the widest text it holds, and the item column takes what is
+// left: names give way (they wrap), amounts never do.
 std::vector<double> columnWidths(int paperWidthMm, const ReceiptColumnSettings& columns,
                                  const std::vector<double>& widestTexts) {
   const std::vector<Column> shown = shownColumns(columns);
   std::vector<double> widths = receiptColumnWidthsPt(paperWidthMm, columns);
-  if (isNarrow(paperWidthMm)) return widths;
-  const double fixedWidth = std::round(paperMmToPixels(paperWidthMm) / 576.0 * kFixedColumnBase);
   const auto widest = [&](std::size_t i) { return i < widestTexts.size() ? widestTexts[i] : 0.0; };
-  double free = receiptContentWidthPt(paperWidthMm) - kCellGap * double(shown.size() - 1);
+  const double usable = receiptContentWidthPt(paperWidthMm);
+  if (isNarrow(paperWidthMm)) {
+    double amounts = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      widths[i] = std::max(widths[i], widest(i) + kNarrowAmountPadding);
+      amounts += widths[i];
+    }
+    widths.front() = std::max(0.0, usable - amounts);
+    return widths;
+  }
+  const double fixedWidth = std::round(paperMmToPixels(paperWidthMm) / 576.0 * kFixedColumnBase);
+  double free = usable - kCellGap * double(shown.size() - 1);
   for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
     widths[i] = std::max(shown[i] == Column::qty ? widths[i] : fixedWidth, widest(i));
     free -= widths[i];
@@ -52,12 +66,22 @@ std::vector<double> columnWidths(int paperWidthMm, const ReceiptColumnSettings& 
   return widths;
 }
 
+// How much the amount rows' font must shrink so the amount columns fit the
+// paper at all (1 when they fit, as they do for any sane bill).
+double amountFit(int paperWidthMm, const std::vector<double>& widths) {
+  const double amounts = std::accumulate(widths.begin() + 1, widths.end(), 0.0);
+  const double gaps = isNarrow(paperWidthMm) ? 0 : kCellGap * double(widths.size() - 1);
+  const double room = receiptContentWidthPt(paperWidthMm) - gaps;
+  return amounts > room ? room / amounts : 1.0;
+}
+
 // Cells of one row, texts in the shown columns' order.
-std::vector<PdfCell> columnCells(const std::vector<double>& widths, const QStringList& texts) {
+// The item cell wraps; the amount cells are as wide as their widest text.
+std::vector<PdfCell> columnCells(const std::vector<double>& widths, const QStringList& texts, double scale = 1) {
   std::vector<PdfCell> cells;
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    cells.push_back({.text = texts.value(qsizetype(i)), .width = widths[i],
-                     .align = i == 0 ? Qt::AlignLeft : Qt::AlignRight});
+    cells.push_back({.text = texts.value(qsizetype(i)), .width = widths[i] * (i == 0 ? 1 : scale),
+                     .align = i == 0 ? Qt::AlignLeft : Qt::AlignRight, .wraps = i == 0});
   }
   return cells;
 }
@@ -85,14 +109,26 @@ class ReceiptRows {
     };
     measure(columnTitles(columns()), font(9, true));
     for (const BillItem& item : job_.items) measure(amountTexts(item, QString()), font(10));
+    // Narrow paper sets the summary's amounts under the line totals.
+    if (isNarrow(mm_)) {
+      double& total = widest.back();
+      for (const ReceiptSummaryRow& row : summaryRows()) {
+        total = std::max(total, rows_.textWidth(row.prefix + money(row.amount), font(10)));
+      }
+      total = std::max(total, rows_.textWidth(money(job_.bill.totalAmount, true), font(13, true)));
+      if (job_.format.showItemCount) {
+        total = std::max(total, rows_.textWidth(formatReceiptQty(billTotalUnits(job_.items)), font(10)));
+      }
+    }
     widths_ = columnWidths(mm_, columns(), widest);
+    scale_ = amountFit(mm_, widths_);
   }
 
   void build(const QImage& logo) {
     header(logo);
     billLines();
     addReceiptRule(rows_);
-    rows_.cells(columnCells(widths_, columnTitles(columns())), font(9, true), columnGap(mm_));
+    rows_.cells(columnCells(widths_, columnTitles(columns()), scale_), amountFont(9, true), columnGap(mm_));
     addReceiptRule(rows_);
     items();
     addReceiptRule(rows_);
@@ -103,6 +139,12 @@ class ReceiptRows {
  private:
   const ReceiptColumnSettings& columns() const { return job_.format.columns; }
   QFont font(double base, bool bold = false) const { return fonts_.font(receiptFontSize(mm_, base), bold); }
+  QFont amountFont(double base, bool bold = false) const {
+    return fonts_.font(receiptFontSize(mm_, base) * scale_, bold);
+  }
+  std::vector<ReceiptSummaryRow> summaryRows() const {
+    return receiptSummaryRows(job_.bill, job_.items, columns(), job_.profile.taxId);
+  }
   void info(const QString& text) { rows_.paragraph(text, font(9), Qt::AlignLeft); }
 
   QString money(double amount, bool isGrandTotal = false, bool showDecimals = true) const {
@@ -162,11 +204,12 @@ class ReceiptRows {
   }
 
   void itemRow(const BillItem& item) {
-    const QString name = truncateReceiptItemName(item.itemName, mm_, columns());
-    // Narrow paper with amounts: the name on a line of its own above them.
+    const QString& name = item.itemName;
+    // Narrow paper with amounts: the whole name on lines of its own above them.
     const bool nameAbove = isNarrow(mm_) && (columns().showPrice || columns().showTax);
-    if (nameAbove) rows_.cells({{.text = name, .parts = 1}}, font(10), 0);
-    rows_.cells(columnCells(widths_, amountTexts(item, nameAbove ? QString() : name)), font(10), columnGap(mm_));
+    if (nameAbove) rows_.paragraph(name, font(10), Qt::AlignLeft);
+    rows_.cells(columnCells(widths_, amountTexts(item, nameAbove ? QString() : name), scale_), amountFont(10),
+                columnGap(mm_));
     if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
       rows_.paragraph(receiptHsnLine(item.hsnCode->trimmed()), font(8), Qt::AlignLeft);
     }
@@ -185,18 +228,9 @@ class ReceiptRows {
 
   void summary() {
     const Bill& bill = job_.bill;
-    if (columns().showPrice || columns().showTaxLine) {
-      summaryLine(QStringLiteral("Subtotal:"), money(bill.totalAmount - bill.taxAmount + bill.discountAmount), font(10));
-      if (bill.discountAmount > 0) {
-        summaryLine(QStringLiteral("Discount:"), QLatin1Char('-') + money(bill.discountAmount), font(10));
-      }
-      if (columns().showTaxLine && bill.taxAmount > 0) {
-        for (const ReceiptTaxRow& row : receiptTaxLines(bill, job_.profile.taxId)) {
-          summaryLine(row.label, money(row.amount), font(10));
-        }
-      }
-      addReceiptRule(rows_);
-    }
+    const std::vector<ReceiptSummaryRow> summary = summaryRows();
+    for (const ReceiptSummaryRow& row : summary) summaryLine(row.label, row.prefix + money(row.amount), font(10));
+    if (!summary.empty()) addReceiptRule(rows_);
     if (job_.format.showItemCount) {
       summaryLine(job_.format.itemCountLabel + QLatin1Char(':'), formatReceiptQty(billTotalUnits(job_.items)), font(10));
     }
@@ -216,6 +250,7 @@ class ReceiptRows {
   PdfRollRows& rows_;
   const int mm_;
   std::vector<double> widths_;
+  double scale_ = 1;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "features/hardware/data/pdf_roll_rows.h"
 
 #include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/text_fitting.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -15,12 +16,9 @@ namespace {
 
 constexpr double kMargin = 2;
 constexpr double kSpaceAfterRows = 10;
-constexpr double kPrinterDpi = 203;
 constexpr double kUnbounded = 1e7;
 
-int textFlags(Qt::Alignment align, bool wraps) {
-  return int(align | Qt::AlignTop) | (wraps ? Qt::TextWordWrap : Qt::TextSingleLine);
-}
+int textFlags(Qt::Alignment align) { return int(align | Qt::AlignTop) | Qt::TextSingleLine; }
 
 }  // namespace
 
@@ -48,25 +46,31 @@ void PdfRollRows::cells(std::vector<PdfCell> cells, const QFont& font, double ga
     parts += cell.parts;
   }
   const double free = std::max(0.0, width_ - fixed);
-  const QFontMetricsF metrics(font, metrics_);
-  double height = metrics.height();
+  const double lineHeight = this->lineHeight(font);
+  // Each cell as the lines it prints: wrapped, or one line cut with "…"; never a letter cut in two.
+  std::vector<QStringList> lines;
+  std::size_t rows = 1;
   for (PdfCell& cell : cells) {
     if (cell.parts > 0) cell.width = free * cell.parts / parts;
-    if (cell.wraps && !cell.text.isEmpty()) {
-      const QRectF bounds(0, 0, cell.width, kUnbounded);
-      height = std::max(height, metrics.boundingRect(bounds, textFlags(cell.align, true), cell.text).height());
+    if (cell.wraps) {
+      lines.push_back(wrapTextToWidth(cell.text, font, cell.width, metrics_));
+    } else if (textWidth(cell.text, font) > cell.width) {
+      lines.push_back({elideTextToWidth(cell.text, font, cell.width, metrics_)});
+    } else {
+      lines.push_back({cell.text});
     }
+    rows = std::max(rows, std::size_t(lines.back().size()));
   }
-  add(height, [cells = std::move(cells), font, gap, height](QPainter& painter, double top) {
+  add(double(rows) * lineHeight, [cells = std::move(cells), lines = std::move(lines), font, gap, lineHeight](
+                                     QPainter& painter, double top) {
     painter.setFont(font);
     double left = 0;
-    for (const PdfCell& cell : cells) {
-      const QRectF box(left, top, cell.width, height);
-      painter.save();
-      painter.setClipRect(box);
-      painter.drawText(box, textFlags(cell.align, cell.wraps), cell.text);
-      painter.restore();
-      left += cell.width + gap;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      for (qsizetype row = 0; row < lines[i].size(); ++row) {
+        const QRectF box(left, top + double(row) * lineHeight, cells[i].width, lineHeight);
+        painter.drawText(box, textFlags(cells[i].align), lines[i][row]);
+      }
+      left += cells[i].width + gap;
     }
   });
 }
@@ -75,8 +79,8 @@ void PdfRollRows::leftRight(const QString& label, const QString& value, const QF
   add(lineHeight(font), [label, value, font, width = width_](QPainter& painter, double top) {
     painter.setFont(font);
     const QRectF line(0, top, width, kUnbounded);
-    painter.drawText(line, textFlags(Qt::AlignLeft, false), label);
-    painter.drawText(line, textFlags(Qt::AlignRight, false), value);
+    painter.drawText(line, textFlags(Qt::AlignLeft), label);
+    painter.drawText(line, textFlags(Qt::AlignRight), value);
   });
 }
 
@@ -101,7 +105,7 @@ void PdfRollRows::paint(QPainter& painter) const {
   for (const auto& draw : painters_) draw(painter);
 }
 
-double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kPrinterDpi; }
+double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kReceiptPrinterDpi; }
 
 QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill) {
   QByteArray bytes;

@@ -27,7 +27,7 @@ struct PdfCell {
   double width = 0;
   double parts = 0;  // above 0: a share of the free width
   Qt::Alignment align = Qt::AlignLeft;
-  bool wraps = false;  // else one line, the rest cut off
+  bool wraps = false;  // else one line, cut with "…" when it does not fit
 };
 
 class PdfRollRows {
@@ -38,7 +38,7 @@ class PdfRollRows {
   double height() const { return height_; }
   double textWidth(const QString& text, const QFont& font) const;
 
-  // Wraps onto further lines when too long.
+  // Wraps onto further lines when too long, at words or between letters.
   void paragraph(const QString& text, const QFont& font, Qt::Alignment align);
   void cells(std::vector<PdfCell> cells, const QFont& font, double gap);
   // The label at the left edge, the value at the right edge.

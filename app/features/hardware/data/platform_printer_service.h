@@ -5,6 +5,8 @@
 
 #include "features/hardware/data/printer_queue_client.h"
 
+#include <optional>
+
 namespace morvado {
 
 enum class UsbQueuePresence { present, absent, unknown };
@@ -15,6 +17,12 @@ class PlatformPrinterService {
 
   // Exact, case-sensitive name; never throws.
   Task<UsbQueuePresence> checkUsbQueuePresence(QString queueName) const;
+  // The queue with its printer's state when it is listed; its presence either way. Never throws.
+  struct QueueLook {
+    UsbQueuePresence presence = UsbQueuePresence::unknown;
+    std::optional<PrinterQueueInfo> queue;
+  };
+  Task<QueueLook> inspectQueue(QString queueName) const;
   Task<bool> isUsbQueueReachable(QString queueName) const;
   Task<bool> isUsbQueueDefinitelyUnplugged(QString queueName) const;
 

@@ -1,13 +1,13 @@
 #include "features/hardware/data/printer_service.h"
 
 #include "core/logging/app_log.h"
-#include "core/utils/background.h"
 #include "core/utils/currency.h"
-#include "features/hardware/data/esc_pos_text_page.h"
 #include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/pdf_raster.h"
+#include "features/hardware/data/pdf_receipt_generator.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/print_preferences.h"
 #include "features/hardware/data/printer_ports.h"
-#include "features/hardware/data/raster_encoder.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/raw_test_page.h"
 #include "features/hardware/data/strict_receipt_bytes.h"
@@ -34,15 +34,6 @@ QString currencySymbolOf(const Preferences& store) {
 
 bool symbolOnTotalOnly(const Preferences& store) {
   return store.getBool(QString::fromLatin1(kCurrencySymbolTotalOnlyKey)).value_or(false);
-}
-
-// The strict mode's demo receipt: the test page as the printer prints it, rasterised.
-QByteArray rasterDemoReceipt(bool autoCut, int paperWidthMm, const QDateTime& printedAt) {
-  const int paperWidthPx = paperMmToPixels(paperWidthMm);
-  const QImage page =
-      drawEscPosTextPage(getTestPrintBytes(false, paperWidthMm, printedAt), paperWidthPx, receiptCharsPerLine(paperWidthMm));
-  return processPages(
-      {.pages = {page}, .paperWidthPx = paperWidthPx, .options = {.autoCut = autoCut, .feedLines = kDemoFeedLines}});
 }
 
 }  // namespace
@@ -115,7 +106,10 @@ Task<void> PrinterService::printReceiptOn(std::shared_ptr<PrinterService> self, 
 Task<void> PrinterService::sendAndForgetOnFailure(std::shared_ptr<PrinterService> self, QString queue,
                                                   QByteArray bytes, QString jobName, QString warning) {
   try {
-    co_await self->queues_->sendRaw(queue, std::move(bytes), std::move(jobName));
+    co_await sendAndFollowJob(self->queues_, queue, std::move(bytes), std::move(jobName), self->jobFollowLimit_);
+  } catch (const PrintJobWaiting&) {
+    // The queue took the job and keeps it: the printer is still the one connected.
+    throw;
   } catch (...) {
     AppLog::w(warning, std::current_exception());
     self->queueName_.reset();
@@ -131,7 +125,7 @@ Task<void> PrinterService::printRawBytes(QByteArray bytes) {
 
 Task<void> PrinterService::printRawEscPos(QByteArray bytes) {
   if (!queueName_) return refused("No USB printer connected");
-  return queues_->sendRaw(*queueName_, std::move(bytes), kRawJobName);
+  return sendAndFollowJob(queues_, *queueName_, std::move(bytes), kRawJobName, jobFollowLimit_);
 }
 
 Task<void> PrinterService::printDemoReceipt() {
@@ -142,8 +136,11 @@ Task<void> PrinterService::printDemoReceipt() {
 Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QString queue) {
   try {
     QByteArray bytes = co_await self->getDemoReceiptBytes();
-    co_await self->queues_->sendRaw(queue, std::move(bytes), QStringLiteral("Morvado test print"));
+    co_await sendAndFollowJob(self->queues_, queue, std::move(bytes), QStringLiteral("Morvado test print"),
+                              self->jobFollowLimit_);
     AppLog::d(QStringLiteral("Demo receipt sent to printer"));
+  } catch (const PrintJobWaiting&) {
+    throw;
   } catch (...) {
     AppLog::w(QStringLiteral("printDemoReceipt failed — auto-disconnecting"), std::current_exception());
     self->queueName_.reset();
@@ -153,13 +150,18 @@ Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QSt
 
 Task<QByteArray> PrinterService::getDemoReceiptBytes() {
   std::shared_ptr<Preferences> preferences = preferences_;
+  std::shared_ptr<PlatformMessenger> messenger = messenger_;
   const QDateTime printedAt = clock_->now();
   co_await preferences->load();
   const bool autoCut = autoCutFromPrefs(*preferences);
   const int paperWidthMm = paperWidthMmFromPrefs(*preferences);
   if (!isStrictPrintMode(*preferences)) co_return getTestPrintBytes(autoCut, paperWidthMm, printedAt);
-  co_return co_await runInBackground(
-      [autoCut, paperWidthMm, printedAt] { return rasterDemoReceipt(autoCut, paperWidthMm, printedAt); });
+  // Strict mode tests its own path: the demo receipt's PDF, with the rupee sign
+  // and letters outside Latin, rasterised as every strict receipt is.
+  QByteArray pdf = co_await PdfReceiptGenerator::generateDemoReceipt(currencySymbolOf(*preferences), paperWidthMm,
+                                                                      symbolOnTotalOnly(*preferences), printedAt);
+  co_return co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), paperMmToPixels(paperWidthMm),
+                                      {.autoCut = autoCut, .feedLines = kDemoFeedLines});
 }
 
 Task<QStringList> PrinterService::getUsbPrinterPorts() { return listUsbPrinterPorts(); }

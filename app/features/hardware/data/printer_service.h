@@ -1,14 +1,17 @@
 // The door to the USB printer: it remembers which printer queue is the
-// connected one and sends every USB job to it as one raw job. It builds the
-// receipt in the mode the settings ask for and forgets the queue after a
-// failed receipt, raw job or test print (the printer status's probe restores
-// it while the queue is there); a failed kitchen ticket keeps it.
+// connected one and sends every USB job to it as one raw job, followed until
+// the system says it printed (print_job_follow.h: a job still queued after the
+// limit throws PrintJobWaiting and is not sent again). It builds the receipt
+// in the mode the settings ask for and forgets the queue after a failed
+// receipt, raw job or test print (the printer status's probe restores it while
+// the queue is there); a failed kitchen ticket, or one still waiting, keeps it.
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/providers/core_providers.h"
 #include "core/services/platform_messenger.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_driver_installer.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/receipt_categories.h"
@@ -30,6 +33,8 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
         messenger_(std::move(messenger)) {}
 
   const std::optional<QString>& queueName() const { return queueName_; }
+  // How long a job is followed before it counts as waiting.
+  void setJobFollowLimit(std::chrono::milliseconds limit) { jobFollowLimit_ = limit; }
 
   // False when `usb_printer_name` could not be written; the queue is set either way.
   Task<bool> connectUsbPrinter(QString name);
@@ -61,6 +66,7 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   std::shared_ptr<Clock> clock_;
   std::shared_ptr<PlatformMessenger> messenger_;  // the PDF plugin rasterises strict receipts
   std::optional<QString> queueName_;
+  std::chrono::milliseconds jobFollowLimit_ = kPrintJobFollowLimit;
 };
 
 inline const Provider<std::shared_ptr<PrinterService>> printerServiceProvider{

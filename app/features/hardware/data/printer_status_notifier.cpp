@@ -189,10 +189,19 @@ Task<void> PrinterStatusNotifier::usbProbe(PrinterStatusNotifier* self, Lifetime
         service->queueName().value_or(self->state().savedId.value_or(self->state().savedPrinterName.value_or(QString())));
     if (queue.isEmpty()) co_return;
     const PlatformPrinterService platform(self->container_->read(printerQueueClientProvider));
-    const bool unplugged = co_await platform.isUsbQueueDefinitelyUnplugged(queue);
+    const PlatformPrinterService::QueueLook look = co_await platform.inspectQueue(queue);
     if (!alive.alive() || !self->state().connectedOver(PrinterConnectionType::usb)) co_return;
-    if (!unplugged) {
+    if (look.presence != UsbQueuePresence::absent) {
       self->usbMissCount_ = 0;
+      // A queue that is there may still not print: its printer stopped or unreachable.
+      if (look.presence == UsbQueuePresence::present) {
+        const std::optional<QString> problem = printerQueueProblem(*look.queue);
+        if (problem != self->state().queueProblem) {
+          PrinterStatus next = self->state();
+          next.queueProblem = problem;
+          self->setState(next);
+        }
+      }
       co_return;
     }
     ++self->usbMissCount_;
@@ -315,8 +324,11 @@ void PrinterStatusNotifier::beginJob(QString label) {
   setState(state().withActivity(true, std::move(label)));
 }
 
-void PrinterStatusNotifier::endJob(bool succeeded) {
-  setState(state().withActivity(false, succeeded ? QStringLiteral("Print complete") : QStringLiteral("Print failed")));
+void PrinterStatusNotifier::endJob(JobEnd end) {
+  const QString text = end == JobEnd::printed ? QStringLiteral("Print complete")
+                       : end == JobEnd::failed ? QStringLiteral("Print failed")
+                                               : QStringLiteral("Waiting for the printer");
+  setState(state().withActivity(false, text));
   if (!clock_) return;
   activityClear_ = clock_->singleShot(kActivityClear, [this] {
     if (state().connected) setState(state().withActivity(false, std::nullopt));

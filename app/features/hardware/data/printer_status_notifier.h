@@ -12,6 +12,7 @@
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 #include "features/hardware/data/ble_transport.h"
+#include "features/hardware/data/print_job_follow.h"
 
 #include <QString>
 
@@ -33,6 +34,8 @@ struct PrinterStatus {
   bool printing = false;
   std::optional<BleDevice> device;  // the connected Bluetooth printer
   std::optional<QString> savedId;   // USB: the queue name
+  // USB: what keeps the queue's printer from printing ("Printer stopped", "Printer not reachable"), from the probe.
+  std::optional<QString> queueProblem;
 
   // Keeps the printer, sets the job fields.
   PrinterStatus withActivity(bool isPrinting, std::optional<QString> activity) const;
@@ -59,7 +62,9 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
   void connectBluetooth(BleDevice device, QString name);
   void markBluetoothDisconnected();
 
-  // Shows `activeLabel`, then "Print complete" or "Print failed" for 4 s; the job's error reaches the caller.
+  // Shows `activeLabel`, then "Print complete", "Print failed" or, for a job the
+  // printer has not taken yet (PrintJobWaiting), "Waiting for the printer", for
+  // 4 s; the job's error reaches the caller.
   template <class T>
   Task<T> trackPrintJob(Task<T> job, QString activeLabel = kPrintingReceiptLabel) {
     return track(this, lifetime_.watch(), std::move(job), std::move(activeLabel));
@@ -77,20 +82,26 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
     if constexpr (std::is_void_v<T>) {
       try {
         co_await std::move(job);
+      } catch (const PrintJobWaiting&) {
+        if (alive.alive()) self->endJob(JobEnd::waiting);
+        throw;
       } catch (...) {
-        if (alive.alive()) self->endJob(false);
+        if (alive.alive()) self->endJob(JobEnd::failed);
         throw;
       }
-      if (alive.alive()) self->endJob(true);
+      if (alive.alive()) self->endJob(JobEnd::printed);
     } else {
       std::optional<T> result;
       try {
         result.emplace(co_await std::move(job));
+      } catch (const PrintJobWaiting&) {
+        if (alive.alive()) self->endJob(JobEnd::waiting);
+        throw;
       } catch (...) {
-        if (alive.alive()) self->endJob(false);
+        if (alive.alive()) self->endJob(JobEnd::failed);
         throw;
       }
-      if (alive.alive()) self->endJob(true);
+      if (alive.alive()) self->endJob(JobEnd::printed);
       co_return std::move(*result);
     }
   }
@@ -103,8 +114,9 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
   static Task<void> bluetoothProbe(PrinterStatusNotifier* self, LifetimeWatch alive);
   static Task<void> disconnectOn(PrinterStatusNotifier* self, LifetimeWatch alive);
 
+  enum class JobEnd { printed, failed, waiting };
   void beginJob(QString label);
-  void endJob(bool succeeded);
+  void endJob(JobEnd end);
   void startUsbProbe();
   void startBluetoothProbe();
   void dropBluetoothDevice();

@@ -16,8 +16,9 @@ constexpr int kBleSafeThreshold = 185;
 constexpr int kBlankRed = 248;
 constexpr int kWhiteLuma = 248;
 constexpr int kBottomPaddingRows = 48;
-constexpr int kWindowsBandRows = 512;
-constexpr int kMaxImageRows = 65535;
+// No image is taller than this: printers with small buffers drop or garble a
+// taller one, and a 100-line bill would otherwise be one image of 4,700 rows.
+constexpr int kBandRows = 512;
 constexpr int kBleSafeFeedLines = 4;
 
 // Opaque, 32 bits per pixel: what every later step reads.
@@ -95,8 +96,8 @@ void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int f
   }
 }
 
-QByteArray encodeSpan(const QImage& image, const RowSpan& span, int threshold, bool windowsBands) {
-  const int bandRows = windowsBands ? kWindowsBandRows : kMaxImageRows;
+QByteArray encodeSpan(const QImage& image, const RowSpan& span, int threshold) {
+  const int bandRows = kBandRows;
   const int total = span.rows + span.whiteRows;
   QByteArray out;
   for (int firstRow = 0; firstRow < total; firstRow += bandRows) {
@@ -112,9 +113,9 @@ int pixelLuma(QRgb pixel) {
   return (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) + 500) / 1000;
 }
 
-QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands) {
+QByteArray encodeImageGsV0Mono(const QImage& image, int threshold) {
   const QImage opaque = image.format() == QImage::Format_RGB32 ? image : flattenOnWhite(image);
-  return encodeSpan(opaque, {0, opaque.height(), 0}, threshold, windowsBands);
+  return encodeSpan(opaque, {0, opaque.height(), 0}, threshold);
 }
 
 QByteArray processPages(const RasterJob& job) {
@@ -132,9 +133,9 @@ QByteArray processPages(const RasterJob& job) {
     }
     if (options.bleSafeRaster && options.windowsBands) {
       const RowSpan span = trimTopWhitespaceOnly(image);
-      if (span.rows >= 1) out += encodeSpan(image, span, threshold, true);
+      if (span.rows >= 1) out += encodeSpan(image, span, threshold);
     } else {
-      out += encodeSpan(image, trimVerticalWhitespaceWithPadding(image), threshold, options.windowsBands);
+      out += encodeSpan(image, trimVerticalWhitespaceWithPadding(image), threshold);
     }
   }
   if (out.size() == header) return out;

@@ -4,10 +4,10 @@
 //
 //   QByteArray bytes = co_await runInBackground([job] { return processPages(job); });
 //
-// The variants: `bleSafeRaster` (a Bluetooth LE printer) thresholds lower and
-// feeds 4 lines before the cut; `windowsBands` sends images of at most 512 rows;
-// with both, only the top is trimmed. An image never exceeds the 65535 rows
-// one GS v 0 header can describe: a taller page goes as several images.
+// Every image goes in bands of at most 512 rows, as printers with small
+// buffers need. The variants: `bleSafeRaster` (a Bluetooth LE printer)
+// thresholds lower and feeds 4 lines before the cut; with `windowsBands` too,
+// only the top is trimmed.
 #pragma once
 
 #include <QByteArray>
@@ -36,7 +36,7 @@ QByteArray processPages(const RasterJob& job);
 
 // 0.299 red + 0.587 green + 0.114 blue, rounded half up.
 int pixelLuma(QRgb pixel);
-// GS v 0 images of the whole picture; a pixel darker than `threshold` is black.
-QByteArray encodeImageGsV0Mono(const QImage& image, int threshold, bool windowsBands);
+// GS v 0 images of the whole picture in bands; a pixel darker than `threshold` is black.
+QByteArray encodeImageGsV0Mono(const QImage& image, int threshold);
 
 }  // namespace morvado

@@ -1,5 +1,6 @@
 #include "features/hardware/data/raw_kot_text.h"
 
+#include "features/hardware/data/esc_pos_code_page.h"
 #include "features/hardware/data/esc_pos_commands.h"
 #include "features/hardware/data/esc_pos_text.h"
 #include "features/hardware/data/paper_geometry.h"
@@ -11,8 +12,6 @@ namespace morvado {
 
 namespace {
 
-constexpr char kNormalSize = 0;
-constexpr char kDoubleSize = 17;
 // Kitchen tickets always feed this many lines before the cut.
 constexpr int kTicketFeedLines = 5;
 
@@ -47,23 +46,28 @@ QByteArray formatKot(bool autoCut, const QStringList& headerLines, const std::ve
   const int charsPerLine = receiptCharsPerLine(paperWidthMm);
   const int itemWidth = static_cast<int>(std::round(charsPerLine * 24.0 / 32));
   const int qtyWidth = charsPerLine - itemWidth;
-  EscPosText out;
-  out.command(escPosInit()).command(escPosAlign(EscPosAlignment::centre));
-  out.command(escPosTextSize(kDoubleSize)).command(escPosBold(true)).line(title);
-  out.command(escPosBold(false)).command(escPosTextSize(kNormalSize));
+  EscPosText out(paperMmToPixels(paperWidthMm), charsPerLine);
+  out.init().align(EscPosAlignment::centre);
+  out.textSize(kEscPosDoubleSize).bold(true).line(title);
+  out.bold(false).textSize(kEscPosNormalSize);
   out.line(profile.shopName.isEmpty() ? QStringLiteral("Morvado") : profile.shopName);
-  out.command(escPosAlign(EscPosAlignment::left)).rule('=', charsPerLine);
+  out.align(EscPosAlignment::left).rule('=', charsPerLine);
   out.line(QStringLiteral("Date: ") + formatReceiptDate(printedAt) + QStringLiteral("  Time: ") +
            formatReceiptTime(printedAt));
   if (!headerLines.isEmpty()) {
-    out.command(escPosBold(true));
+    out.bold(true);
     for (const QString& header : headerLines) out.line(header);
-    out.command(escPosBold(false));
+    out.bold(false);
   }
-  out.rule('-', charsPerLine).command(escPosBold(true));
+  out.rule('-', charsPerLine).bold(true);
   out.line(padRight(QStringLiteral("Item"), itemWidth) + padLeft(QStringLiteral("Qty"), qtyWidth));
-  out.command(escPosBold(false)).rule('-', charsPerLine);
+  out.bold(false).rule('-', charsPerLine);
   for (const KotLine& line : lines) {
+    // A name the printer's table cannot hold is drawn, wrapped by its drawn width.
+    if (!encodeWpc1252(line.name)) {
+      out.row({line.name, formatReceiptQty(line.qty)}, {itemWidth, qtyWidth});
+      continue;
+    }
     const QStringList pieces = wrapKotItemName(line.name, itemWidth);
     out.line(padRight(pieces.front(), itemWidth) + padLeft(formatReceiptQty(line.qty), qtyWidth));
     for (qsizetype i = 1; i < pieces.size(); ++i) out.line(QStringLiteral("  ") + pieces[i]);

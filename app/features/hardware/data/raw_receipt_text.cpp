@@ -1,5 +1,6 @@
 #include "features/hardware/data/raw_receipt_text.h"
 
+#include "features/hardware/data/esc_pos_code_page.h"
 #include "features/hardware/data/esc_pos_commands.h"
 #include "features/hardware/data/esc_pos_text.h"
 #include "features/hardware/data/logo_encoder.h"
@@ -7,14 +8,14 @@
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_columns.h"
 #include "features/hardware/data/receipt_texts.h"
+#include "features/hardware/data/text_fitting.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace morvado {
 
 namespace {
-
-constexpr char kDoubleWidth = 16;
 
 // The pieces every part of one receipt reads.
 class RawReceiptLayout {
@@ -22,13 +23,14 @@ class RawReceiptLayout {
   explicit RawReceiptLayout(const RawReceiptJob& job)
       : job_(job),
         charsPerLine_(receiptCharsPerLine(job.paperWidthMm)),
-        widths_(rawColumnWidths(charsPerLine_, job.format.columns)),
-        symbol_(currencySymbolForRawPrint(job.currencySymbol)) {}
+        symbol_(currencySymbolForRawPrint(job.currencySymbol)),
+        widths_(fittedWidths()),
+        out_(paperMmToPixels(job.paperWidthMm), charsPerLine_) {}
 
   QByteArray build(const std::optional<QByteArray>& logo) {
-    out_.command(escPosInit());
+    out_.init();
     if (logo && !logo->isEmpty()) {
-      out_.command(escPosAlign(EscPosAlignment::centre)).command(*logo);
+      out_.align(EscPosAlignment::centre).command(*logo);
       out_.command(escPosDefaultLineSpacing()).command(escPosFeedLines(1));
     }
     header();
@@ -44,16 +46,21 @@ class RawReceiptLayout {
 
   void header() {
     const ShopProfile& profile = job_.profile;
-    out_.command(escPosAlign(EscPosAlignment::centre)).command(escPosBold(true));
+    out_.align(EscPosAlignment::centre).bold(true);
     const QString name = profile.shopName.isEmpty() ? QStringLiteral("Cartello Store") : profile.shopName;
-    for (const QString& line : wordWrap(name, charsPerLine_)) out_.line(line);
-    out_.command(escPosBold(false));
+    // A name the printer's table cannot hold is drawn, and wraps as it is drawn.
+    if (encodeWpc1252(name)) {
+      for (const QString& line : wordWrap(name, charsPerLine_)) out_.line(line);
+    } else {
+      out_.line(name);
+    }
+    out_.bold(false);
     if (!profile.address.isEmpty()) out_.line(profile.address);
     QStringList contact;
     if (!profile.phone.isEmpty()) contact << QStringLiteral("Tel: ") + profile.phone;
     if (!profile.taxId.isEmpty()) contact << receiptTaxIdLabel(profile.taxId, job_.bill);
     if (!contact.isEmpty()) out_.line(contact.join(QStringLiteral(" | ")));
-    out_.command(escPosFeedLines(1)).command(escPosAlign(EscPosAlignment::left)).rule('=', charsPerLine_);
+    out_.command(escPosFeedLines(1)).align(EscPosAlignment::left).rule('=', charsPerLine_);
   }
 
   void billLines() {
@@ -70,17 +77,16 @@ class RawReceiptLayout {
   }
 
   void itemTable() {
-    out_.rule('-', charsPerLine_).command(escPosBold(true));
+    out_.rule('-', charsPerLine_).bold(true);
     QStringList titles{columns().itemHeader};
     if (columns().showQty) titles << columns().qtyHeader;
     if (columns().showPrice) titles << columns().priceHeader;
     if (columns().showTax) titles << columns().taxHeader;
     titles << columns().totalHeader;
-    out_.line(joinColumns(titles, widths_)).command(escPosBold(false)).rule('-', charsPerLine_);
+    out_.row(titles, widths_).bold(false).rule('-', charsPerLine_);
     if (job_.format.categoryWise) {
       for (const ReceiptCategoryGroup& group : groupBillItemsByCategory(job_.items, job_.categoryNameByItemId)) {
-        out_.command(escPosBold(true)).line(QLatin1Char('[') + group.category + QLatin1Char(']'));
-        out_.command(escPosBold(false));
+        out_.bold(true).line(QLatin1Char('[') + group.category + QLatin1Char(']')).bold(false);
         for (const BillItem& item : group.items) itemLines(item);
         out_.rule('-', charsPerLine_);
       }
@@ -94,13 +100,7 @@ class RawReceiptLayout {
     const bool narrow = job_.paperWidthMm <= 58;
     // On narrow paper the whole name gets a line of its own; the printer wraps it.
     if (narrow) out_.line(item.itemName);
-    const bool decimals = columns().showItemDecimals;
-    QStringList cells{narrow ? QString() : item.itemName};
-    if (columns().showQty) cells << formatReceiptQty(item.quantity);
-    if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
-    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
-    cells << money(item.total, decimals, false);
-    out_.line(joinColumns(cells, widths_));
+    out_.row(amountCells(item, narrow ? QString() : item.itemName), widths_);
     if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
       out_.line(receiptHsnLine(*item.hsnCode));
     }
@@ -108,31 +108,37 @@ class RawReceiptLayout {
 
   void totals() {
     const Bill& bill = job_.bill;
-    if (columns().showPrice || columns().showTaxLine) {
-      totalLine(QStringLiteral("Subtotal:"), bill.totalAmount - bill.taxAmount + bill.discountAmount);
-      if (bill.discountAmount > 0) totalLine(QStringLiteral("Discount:"), bill.discountAmount, QStringLiteral("-"));
-      if (columns().showTaxLine && bill.taxAmount > 0) {
-        for (const ReceiptTaxRow& row : receiptTaxLines(bill, job_.profile.taxId)) totalLine(row.label, row.amount);
-      }
-      out_.rule('=', charsPerLine_);
-    }
+    const std::vector<ReceiptSummaryRow> summary =
+        receiptSummaryRows(bill, job_.items, columns(), job_.profile.taxId);
+    for (const ReceiptSummaryRow& row : summary) totalLine(row.label, row.amount, row.prefix);
+    if (!summary.empty()) out_.rule('=', charsPerLine_);
     if (job_.format.showItemCount) {
       out_.line(job_.format.itemCountLabel + QStringLiteral(": ") + formatReceiptQty(billTotalUnits(job_.items)));
     }
     // Laid out for normal width and printed at double width: a printer that
     // wraps shows the label, then the amount right-aligned below it.
-    out_.command(escPosBold(true)).command(escPosTextSize(kDoubleWidth));
+    out_.bold(true).textSize(kEscPosDoubleWidth);
     totalLine(columns().totalHeader.toUpper() + QLatin1Char(':'), bill.totalAmount, QString(), true);
-    out_.command(escPosTextSize(0)).command(escPosBold(false)).rule('=', charsPerLine_);
+    out_.textSize(0).bold(false).rule('=', charsPerLine_);
   }
 
   void closing() {
     out_.line(receiptPaymentLine(job_.bill.paymentMode));
-    out_.command(escPosFeedLines(1)).command(escPosAlign(EscPosAlignment::centre));
+    out_.command(escPosFeedLines(1)).align(EscPosAlignment::centre);
     for (const QString& footer : job_.footerLines) {
       if (!footer.trimmed().isEmpty()) out_.line(footer);
     }
     out_.command(buildReceiptCutSequence(job_.feedLines, job_.autoCut));
+  }
+
+  QStringList amountCells(const BillItem& item, const QString& name) const {
+    const bool decimals = columns().showItemDecimals;
+    QStringList cells{name};
+    if (columns().showQty) cells << formatReceiptQty(item.quantity);
+    if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
+    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
+    cells << money(item.total, decimals, false);
+    return cells;
   }
 
   QString money(double amount, bool showDecimals, bool isGrandTotal) const {
@@ -144,13 +150,30 @@ class RawReceiptLayout {
   void totalLine(const QString& label, double amount, const QString& prefix = {}, bool isGrandTotal = false) {
     const int amountWidth = widths_.back();
     const int labelWidth = std::accumulate(widths_.begin(), widths_.end() - 1, 0);
-    out_.line(padRight(label, labelWidth) + padLeft(prefix + money(amount, true, isGrandTotal), amountWidth));
+    out_.row({label, prefix + money(amount, true, isGrandTotal)}, {labelWidth, amountWidth});
+  }
+
+  // The Part's shares, widened so that every amount of this bill prints whole.
+  std::vector<int> fittedWidths() const {
+    std::vector<int> widest(rawColumnWidthShares(columns()).size(), 0);
+    const auto measure = [&widest](const QStringList& texts) {
+      for (qsizetype i = 1; i < texts.size() && i < qsizetype(widest.size()); ++i) {
+        widest[std::size_t(i)] = std::max(widest[std::size_t(i)], graphemeCount(texts[i]));
+      }
+    };
+    for (const BillItem& item : job_.items) measure(amountCells(item, QString()));
+    int& total = widest.back();
+    for (const ReceiptSummaryRow& row : receiptSummaryRows(job_.bill, job_.items, columns(), job_.profile.taxId)) {
+      total = std::max(total, graphemeCount(row.prefix + money(row.amount, true, false)));
+    }
+    total = std::max(total, graphemeCount(money(job_.bill.totalAmount, true, true)));
+    return fitRawColumnWidths(rawColumnWidths(charsPerLine_, columns()), widest, charsPerLine_);
   }
 
   const RawReceiptJob& job_;
   const int charsPerLine_;
-  const std::vector<int> widths_;
   const QString symbol_;
+  const std::vector<int> widths_;
   EscPosText out_;
 };
 

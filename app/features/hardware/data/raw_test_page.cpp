@@ -9,21 +9,19 @@ namespace morvado {
 
 namespace {
 
-constexpr char kNormalSize = 0;
-constexpr char kDoubleSize = 17;
 constexpr int kTestPageFeedLines = 5;
 
 }  // namespace
 
 QByteArray getTestPrintBytes(bool autoCut, int paperWidthMm, const QDateTime& printedAt) {
   const int charsPerLine = receiptCharsPerLine(paperWidthMm);
-  EscPosText out;
-  out.command(escPosInit()).command(escPosAlign(EscPosAlignment::centre));
-  out.command(escPosTextSize(kDoubleSize)).command(escPosBold(true));
-  // The middle dot is Latin-1 (183) and goes out as that one byte.
+  EscPosText out(paperMmToPixels(paperWidthMm), charsPerLine);
+  out.init().align(EscPosAlignment::centre);
+  out.textSize(kEscPosDoubleSize).bold(true);
+  // The middle dot is 183 in the selected table (WPC1252) and goes out as that one byte.
   out.line(QStringLiteral("RAW MODE \u00B7 %1mm").arg(paperWidthMm));
-  out.command(escPosBold(false)).command(escPosTextSize(kNormalSize)).command(escPosFeedLines(1));
-  out.command(escPosAlign(EscPosAlignment::left));
+  out.bold(false).textSize(kEscPosNormalSize).command(escPosFeedLines(1));
+  out.align(EscPosAlignment::left);
   out.line(QStringLiteral("Printer connected successfully!"));
   out.line(QStringLiteral("Columns: %1").arg(charsPerLine));
   out.line(QStringLiteral("Date: ") + formatReceiptDate(printedAt));

@@ -1,23 +1,12 @@
 #include "features/hardware/data/receipt_amounts.h"
 
-#include "core/utils/money.h"
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
-
-#include <cmath>
+#include "features/hardware/data/bill_tax_breakdown.h"
 
 namespace morvado {
 
-double billItemTax(const BillItem& item) {
-  if (item.taxPercent <= 0) return 0;
-  const double gross = item.itemPrice * item.quantity;
-  const double discount =
-      item.discountAmount > 0 ? item.discountAmount * item.quantity : item.discountPercent / 100 * gross;
-  double tax = item.total - (gross - discount);
-  // Within a paisa of nothing: the price included the tax.
-  if (std::abs(tax) < 0.011) tax = item.total - item.total * 100 / (item.taxPercent + 100);
-  return roundMoney(tax);
-}
+double billItemTax(const BillItem& item) { return billLineTax(item).rupees(); }
 
 double billTotalUnits(const std::vector<BillItem>& items) {
   double units = 0.0;
@@ -35,6 +24,50 @@ std::vector<ReceiptTaxRow> receiptTaxLines(const Bill& bill, const QString& shop
             {.amount = split.sgst, .label = QStringLiteral("SGST:")}};
   }
   return {{.amount = bill.taxAmount, .label = QStringLiteral("Tax:")}};
+}
+
+bool isGstInvoice(const Bill& bill) { return bill.invoiceNo && !bill.invoiceNo->trimmed().isEmpty(); }
+
+namespace {
+
+std::vector<ReceiptSummaryRow> gstRateRows(const Bill& bill, const std::vector<BillItem>& items,
+                                           const QString& shopTaxId) {
+  const BillTaxBreakdown gst = billTaxBreakdown(bill, items, shopTaxId);
+  std::vector<ReceiptSummaryRow> rows;
+  for (const GstRateRow& rate : gst.rates) {
+    const auto label = [&](const char* kind, double percent) {
+      return QStringLiteral("%1 @%2%:").arg(QLatin1String(kind), gstRateText(percent));
+    };
+    const double percent = rate.rateBasisPoints / 100.0;
+    switch (gst.supply) {
+      case GstSupply::interState: rows.push_back({label("IGST", percent), rate.igst.rupees()}); break;
+      case GstSupply::intraState:
+        rows.push_back({label("CGST", percent / 2), rate.cgst.rupees()});
+        rows.push_back({label("SGST", percent / 2), rate.sgst.rupees()});
+        break;
+      case GstSupply::unknown: rows.push_back({label("GST", percent), rate.tax.rupees()}); break;
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<ReceiptSummaryRow> receiptSummaryRows(const Bill& bill, const std::vector<BillItem>& items,
+                                                  const ReceiptColumnSettings& columns, const QString& shopTaxId) {
+  const bool discounted = bill.discountAmount > 0;
+  const bool gstInvoice = isGstInvoice(bill) && bill.taxAmount > 0;
+  if (!columns.showPrice && !columns.showTaxLine && !discounted && !gstInvoice) return {};
+  std::vector<ReceiptSummaryRow> rows{
+      {QStringLiteral("Subtotal:"),
+       (storedMoney(bill.totalAmount) - storedMoney(bill.taxAmount) + storedMoney(bill.discountAmount)).rupees()}};
+  if (discounted) rows.push_back({QStringLiteral("Discount:"), bill.discountAmount, QStringLiteral("-")});
+  if (gstInvoice) {
+    for (ReceiptSummaryRow& row : gstRateRows(bill, items, shopTaxId)) rows.push_back(std::move(row));
+  } else if (columns.showTaxLine && bill.taxAmount > 0) {
+    for (const ReceiptTaxRow& row : receiptTaxLines(bill, shopTaxId)) rows.push_back({row.label, row.amount});
+  }
+  return rows;
 }
 
 }  // namespace morvado

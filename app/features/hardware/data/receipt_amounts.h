@@ -1,10 +1,12 @@
 // Amounts a receipt prints that the bill does not store as such: the tax held
-// in one line, the units sold, and the tax rows of the totals block (CGST and
-// SGST inside the shop's state, IGST across states, else one "Tax:" row).
+// in one line, the units sold, the tax rows of the totals block (CGST and SGST
+// inside the shop's state, IGST across states, else one "Tax:" row) and the
+// whole summary block above the grand total.
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
+#include "features/hardware/data/receipt_format_settings.h"
 
 #include <QString>
 
@@ -12,8 +14,7 @@
 
 namespace morvado {
 
-// The tax on top of the price when the stored total holds it, else the tax
-// included in the total; rounded to the paisa.
+// The line's stored tax (billLineTax of bill_tax_breakdown.h) in rupees.
 double billItemTax(const BillItem& item);
 double billTotalUnits(const std::vector<BillItem>& items);
 
@@ -24,5 +25,21 @@ struct ReceiptTaxRow {
 };
 
 std::vector<ReceiptTaxRow> receiptTaxLines(const Bill& bill, const QString& shopTaxId);
+
+// A GST tax invoice is a bill stored with an invoice number.
+bool isGstInvoice(const Bill& bill);
+
+struct ReceiptSummaryRow {
+  QString label;
+  double amount = 0;
+  QString prefix;  // "-" for the discount
+};
+
+// "Subtotal:", "Discount:" and the tax rows, in that order; none when the
+// format shows neither prices nor the tax line. A discount is always shown, so
+// the lines add up to the total, and a GST invoice always shows its tax by
+// rate ("CGST @2.5%:", "SGST @2.5%:" or "IGST @5%:"), split as the bill stored it.
+std::vector<ReceiptSummaryRow> receiptSummaryRows(const Bill& bill, const std::vector<BillItem>& items,
+                                                  const ReceiptColumnSettings& columns, const QString& shopTaxId);
 
 }  // namespace morvado

@@ -17,9 +17,12 @@ namespace morvado {
 std::vector<int> rawColumnWidthShares(const ReceiptColumnSettings& columns);
 // Characters per column; the last column takes what the rounding left.
 std::vector<int> rawColumnWidths(int charsPerLine, const ReceiptColumnSettings& columns);
+// The widths made to hold every amount whole and apart: each amount column at
+// least its widest text and a space (only as wide as that when the shares'
+// widths would overrun the line), the item column what is left (none at
+// worst: names give way, amounts never do).
+std::vector<int> fitRawColumnWidths(std::vector<int> widths, const std::vector<int>& widestTexts, int charsPerLine);
 // The same widths in points of the PDF receipt's content width.
 std::vector<double> receiptColumnWidthsPt(int paperWidthMm, const ReceiptColumnSettings& columns);
-// The name cut to the item column of that paper.
-QString truncateReceiptItemName(const QString& name, int paperWidthMm, const ReceiptColumnSettings& columns);
 
 }  // namespace morvado

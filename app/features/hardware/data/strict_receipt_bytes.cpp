@@ -18,14 +18,15 @@ PdfReceiptJob pdfReceiptJobOf(const RawReceiptJob& job) {
                        .currencySymbolTotalOnly = job.symbolOnTotalOnly};
 }
 
+RasterOptions strictReceiptRasterOptions(const RawReceiptJob& job, bool forBluetooth) {
+  return {.autoCut = job.autoCut, .bleSafeRaster = forBluetooth, .feedLines = job.feedLines, .windowsBands = forBluetooth};
+}
+
 Task<QByteArray> buildStrictReceiptBytes(std::shared_ptr<PlatformMessenger> messenger, RawReceiptJob job,
                                          bool forBluetooth) {
   QByteArray pdf = co_await PdfReceiptGenerator::generateReceipt(pdfReceiptJobOf(job));
   co_return co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), paperMmToPixels(job.paperWidthMm),
-                                      {.autoCut = job.autoCut,
-                                       .bleSafeRaster = forBluetooth,
-                                       .feedLines = job.feedLines,
-                                       .windowsBands = forBluetooth});
+                                      strictReceiptRasterOptions(job, forBluetooth));
 }
 
 }  // namespace morvado

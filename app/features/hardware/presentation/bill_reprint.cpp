@@ -7,6 +7,7 @@
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/checkout_customer.h"
 #include "features/hardware/data/bluetooth_printer.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/receipt_print_preparation.h"
@@ -129,6 +130,10 @@ Task<void> reprintBill(QWidget* host, ProviderContainer& container, std::int64_t
   AppLog::w(QStringLiteral("Error printing bill"), failure);
   if (!screen) co_return;
   clearSnackBars();
+  if (isPrintJobWaiting(failure)) {
+    showAppSnackBar(errorText(failure), kDeviceSnackOrange, std::chrono::seconds(4));
+    co_return;
+  }
   showAppSnackBar(QStringLiteral("Print failed: Exception: ") + errorText(failure), kDeviceSnackRed,
                   std::chrono::seconds(3));
 }

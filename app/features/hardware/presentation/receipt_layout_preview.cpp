@@ -173,9 +173,8 @@ QWidget* receiptCard(const ShopProfile& profile, const ReceiptPreviewSample& sam
   }
   lines.text(lightRule, Qt::AlignHCenter, 9, QFont::Normal, kGrey);
 
-  if (columns.showPrice || columns.showTaxLine) {
-    lines.leftRight(QStringLiteral("Subtotal:"), money.format(bill.totalAmount - bill.taxAmount));
-    if (columns.showTaxLine && bill.taxAmount > 0) lines.leftRight(QStringLiteral("Tax:"), money.format(bill.taxAmount));
+  for (const ReceiptSummaryRow& row : receiptSummaryRows(bill, sample.items, columns, profile.taxId)) {
+    lines.leftRight(row.label, row.prefix + money.format(row.amount));
   }
   if (format.showItemCount) {
     lines.leftRight(format.itemCountLabel + QLatin1Char(':'), formatReceiptQty(billTotalUnits(sample.items)));

@@ -9,7 +9,7 @@ namespace {
 class TwoQueues final : public PrinterQueueClient {
  public:
   Task<QStringList> listQueues() override { co_return QStringList{"Counter TVS RP3160", "Kitchen Epson TM-T82"}; }
-  Task<void> sendRaw(QString, QByteArray, QString) override { co_return; }
+  Task<qint64> sendRaw(QString, QByteArray, QString) override { co_return 0; }
 };
 
 }  // namespace

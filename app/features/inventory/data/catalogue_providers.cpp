@@ -8,10 +8,7 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::items;
 
 }  // namespace
 

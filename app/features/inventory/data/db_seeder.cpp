@@ -9,14 +9,8 @@ namespace morvado {
 
 namespace {
 
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
 
 ItemsCompanion itemOf(const SeedItemSpec& spec, std::int64_t categoryId, bool writeUnit) {
   ItemsCompanion optional{.code = std::optional<QString>(spec.code), .taxPercent = spec.taxPercent,

@@ -26,22 +26,10 @@ namespace {
 
 constexpr std::size_t kBatchRows = 500;
 
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
-const ItemModifiersTable& modifiers() {
-  static const ItemModifiersTable table;
-  return table;
-}
-const ItemPricePresetsTable& presets() {
-  static const ItemPricePresetsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
+using tables::itemModifiers;
+using tables::itemPricePresets;
 
 // "ITEM-" and the time in microseconds; never the same twice in a run, so two
 // rows without a code written within one microsecond still get codes of their own.
@@ -180,17 +168,17 @@ ItemsCompanion updateOf(const ItemImportRow& row, const Item& item, std::int64_t
 
 Task<void> replaceExtras(Transaction tx, const ItemImportRow& row, std::int64_t itemId) {
   if (row.presets) {
-    Task<int> clearing = tx.deleteWhere(presets(), presets().itemId.equals(itemId));
+    Task<int> clearing = tx.deleteWhere(itemPricePresets(), itemPricePresets().itemId.equals(itemId));
     co_await std::move(clearing);
     Task<void> inserting = tx.batch(
-        [records = presetRecords(*row.presets, itemId)](Batch& batch) { batch.insertAll(presets(), records); });
+        [records = presetRecords(*row.presets, itemId)](Batch& batch) { batch.insertAll(itemPricePresets(), records); });
     co_await std::move(inserting);
   }
   if (row.addOns) {
-    Task<int> clearing = tx.deleteWhere(modifiers(), modifiers().itemId.equals(itemId));
+    Task<int> clearing = tx.deleteWhere(itemModifiers(), itemModifiers().itemId.equals(itemId));
     co_await std::move(clearing);
     Task<void> inserting = tx.batch(
-        [records = addOnRecords(*row.addOns, itemId)](Batch& batch) { batch.insertAll(modifiers(), records); });
+        [records = addOnRecords(*row.addOns, itemId)](Batch& batch) { batch.insertAll(itemModifiers(), records); });
     co_await std::move(inserting);
   }
 }
@@ -314,8 +302,8 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
       opening.push_back(*stock);
       stockWritten.push_back(std::move(item));
     }
-    if (row.presets) batch.insertAll(presets(), presetRecords(*row.presets, itemId));
-    if (row.addOns) batch.insertAll(modifiers(), addOnRecords(*row.addOns, itemId));
+    if (row.presets) batch.insertAll(itemPricePresets(), presetRecords(*row.presets, itemId));
+    if (row.addOns) batch.insertAll(itemModifiers(), addOnRecords(*row.addOns, itemId));
     if (row.has(ItemColumn::wholesale)) {
       wholesale.emplace_back(itemId, row.wholesale && *row.wholesale > 0 ? row.wholesale : std::nullopt);
     }

@@ -18,22 +18,10 @@ namespace {
 
 const QString kSheetName = QStringLiteral("Items");
 
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
-const ItemModifiersTable& modifiers() {
-  static const ItemModifiersTable table;
-  return table;
-}
-const ItemPricePresetsTable& presets() {
-  static const ItemPricePresetsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
+using tables::itemModifiers;
+using tables::itemPricePresets;
 
 QString yesNo(bool flag) { return flag ? QStringLiteral("yes") : QStringLiteral("no"); }
 
@@ -102,12 +90,12 @@ Task<std::vector<SheetRow>> ItemBulkIO::exportRows(DatabaseExecutor db, std::sha
   const std::vector<Item> allItems = co_await std::move(readingItems);
 
   Task<std::vector<ItemModifier>> readingAddOns =
-      db.select(modifiers()).where(modifiers().isActive.equals(true)).orderBy({modifiers().id.asc()}).get();
+      db.select(itemModifiers()).where(itemModifiers().isActive.equals(true)).orderBy({itemModifiers().id.asc()}).get();
   std::map<std::int64_t, std::vector<ItemModifier>> addOnsByItem;
   for (ItemModifier& addOn : co_await std::move(readingAddOns)) addOnsByItem[addOn.itemId].push_back(std::move(addOn));
 
   Task<std::vector<ItemPricePreset>> readingPresets =
-      db.select(presets()).orderBy({presets().quantity.asc(), presets().id.asc()}).get();
+      db.select(itemPricePresets()).orderBy({itemPricePresets().quantity.asc(), itemPricePresets().id.asc()}).get();
   std::map<std::int64_t, std::vector<ItemPricePreset>> presetsByItem;
   for (ItemPricePreset& entry : co_await std::move(readingPresets)) {
     presetsByItem[entry.itemId].push_back(std::move(entry));

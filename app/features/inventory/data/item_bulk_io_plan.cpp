@@ -20,14 +20,8 @@ namespace {
 
 constexpr int kMaxNameLength = 100;
 
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
 
 QString quotedText(const QString& text) { return u'"' + text + u'"'; }
 

@@ -4,14 +4,14 @@ namespace morvado {
 
 namespace {
 
-struct ColumnInfo {
+struct SheetColumnInfo {
   ItemColumn column;
   const char* header;
   std::initializer_list<const char*> aliases;
 };
 
-const std::array<ColumnInfo, kItemColumnCount>& columnInfos() {
-  static const std::array<ColumnInfo, kItemColumnCount> infos{{
+const std::array<SheetColumnInfo, kItemColumnCount>& columnInfos() {
+  static const std::array<SheetColumnInfo, kItemColumnCount> infos{{
       {ItemColumn::name, "Name", {"itemname", "product", "productname", "item"}},
       {ItemColumn::code, "Code", {"barcode", "sku", "itemcode"}},
       {ItemColumn::category, "Category", {"categoryname", "group"}},
@@ -64,7 +64,7 @@ QString normalizedItemHeader(const QString& header) {
 std::optional<ItemColumn> matchItemColumn(const QString& header) {
   const QString wanted = normalizedItemHeader(header);
   if (wanted.isEmpty()) return std::nullopt;
-  for (const ColumnInfo& info : columnInfos()) {
+  for (const SheetColumnInfo& info : columnInfos()) {
     if (normalizedItemHeader(QString::fromLatin1(info.header)) == wanted) return info.column;
     for (const char* alias : info.aliases) {
       if (normalizedItemHeader(QString::fromLatin1(alias)) == wanted) return info.column;

@@ -6,10 +6,7 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::items;
 
 Task<void> writeOrder(Transaction tx, std::vector<std::int64_t> orderedIds) {
   for (std::size_t i = 0; i < orderedIds.size(); ++i) {

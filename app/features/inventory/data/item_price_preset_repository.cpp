@@ -4,17 +4,14 @@ namespace morvado {
 
 namespace {
 
-const ItemPricePresetsTable& presetsTable() {
-  static const ItemPricePresetsTable table;
-  return table;
-}
+using tables::itemPricePresets;
 
 Task<void> writeIn(Transaction tx, std::int64_t itemId, std::vector<PricePresetPair> pairs) {
-  Task<int> deleting = tx.deleteWhere(presetsTable(), presetsTable().itemId.equals(itemId));
+  Task<int> deleting = tx.deleteWhere(itemPricePresets(), itemPricePresets().itemId.equals(itemId));
   co_await std::move(deleting);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     Task<std::int64_t> inserting =
-        tx.insert(presetsTable(), ItemPricePresetsCompanion::insert(itemId, pairs[i].quantity, pairs[i].price,
+        tx.insert(itemPricePresets(), ItemPricePresetsCompanion::insert(itemId, pairs[i].quantity, pairs[i].price,
                                                                     {.sortOrder = static_cast<std::int64_t>(i)}));
     co_await std::move(inserting);
   }

@@ -14,10 +14,7 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::items;
 
 std::optional<double> number(const QString& text) {
   bool ok = false;

@@ -6,10 +6,7 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::items;
 
 const QString kMatching = QStringLiteral(
     "SELECT * FROM items WHERE instr(lower(name), ?) > 0 OR instr(lower(IFNULL(code, '')), ?) > 0 "

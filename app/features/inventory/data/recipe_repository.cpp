@@ -13,10 +13,7 @@ namespace morvado {
 
 namespace {
 
-const RecipeIngredientsTable& recipeLines() {
-  static const RecipeIngredientsTable table;
-  return table;
-}
+using tables::recipeIngredients;
 
 const QString kLine = QStringLiteral("r");
 const QString kDish = QStringLiteral("d");
@@ -111,18 +108,18 @@ Task<std::optional<Recipe>> recipeOf(DatabaseExecutor db, std::int64_t itemId) {
 }
 
 Task<void> saveIn(Transaction tx, std::int64_t itemId, RecipeQuantities quantities) {
-  Task<int> deleting = tx.deleteWhere(recipeLines(), recipeLines().itemId.equals(itemId));
+  Task<int> deleting = tx.deleteWhere(recipeIngredients(), recipeIngredients().itemId.equals(itemId));
   co_await std::move(deleting);
   for (const auto& [ingredientId, quantity] : quantities) {
     if (ingredientId == itemId || !(quantity > 0)) continue;
     Task<std::int64_t> inserting =
-        tx.insert(recipeLines(), RecipeIngredientsCompanion::insert(itemId, ingredientId, quantity));
+        tx.insert(recipeIngredients(), RecipeIngredientsCompanion::insert(itemId, ingredientId, quantity));
     co_await std::move(inserting);
   }
 }
 
 Task<void> deleteLines(DatabaseExecutor db, Expression which) {
-  Task<int> deleting = db.deleteWhere(recipeLines(), std::move(which));
+  Task<int> deleting = db.deleteWhere(recipeIngredients(), std::move(which));
   co_await std::move(deleting);
 }
 
@@ -131,7 +128,7 @@ Task<void> deleteLines(DatabaseExecutor db, Expression which) {
 Task<std::optional<Recipe>> RecipeRepository::forItem(std::int64_t itemId) const { return recipeOf(db_, itemId); }
 
 Stream<std::vector<Recipe>> RecipeRepository::watchAll() const {
-  return db_.watchSelect(recipesJob(std::nullopt), {recipeLines().aliasedName(), ItemsTable::tableInfo().name()},
+  return db_.watchSelect(recipesJob(std::nullopt), {recipeIngredients().aliasedName(), ItemsTable::tableInfo().name()},
                          &takeRecipes);
 }
 
@@ -140,11 +137,11 @@ Task<void> RecipeRepository::save(std::int64_t itemId, RecipeQuantities quantiti
 }
 
 Task<void> RecipeRepository::deleteRecipe(std::int64_t itemId) const {
-  return deleteLines(db_, recipeLines().itemId.equals(itemId));
+  return deleteLines(db_, recipeIngredients().itemId.equals(itemId));
 }
 
 Task<void> RecipeRepository::deleteLinesOfItem(std::int64_t itemId) const {
-  return deleteLines(db_, recipeLines().itemId.equals(itemId) || recipeLines().ingredientId.equals(itemId));
+  return deleteLines(db_, recipeIngredients().itemId.equals(itemId) || recipeIngredients().ingredientId.equals(itemId));
 }
 
 }  // namespace morvado

@@ -16,14 +16,8 @@ namespace morvado {
 
 namespace {
 
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::categories;
+using tables::items;
 
 struct SampleRow {
   QString name, code, category;

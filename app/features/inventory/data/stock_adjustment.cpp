@@ -10,10 +10,7 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::items;
 
 QString notEnoughStock(const Item& item) {
   return QStringLiteral("Only ") + sellUnitFromStorage(item.sellUnit).formatQtyWithUnit(item.stockQty) +

@@ -11,20 +11,9 @@ namespace {
 
 constexpr int kHistoryLimit = 200;
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
-
-const StockMovementsTable& movements() {
-  static const StockMovementsTable table;
-  return table;
-}
-
-const RecipeIngredientsTable& recipeLines() {
-  static const RecipeIngredientsTable table;
-  return table;
-}
+using tables::items;
+using tables::stockMovements;
+using tables::recipeIngredients;
 
 std::optional<QString> trimmedNote(const std::optional<QString>& note) {
   if (!note) return std::nullopt;
@@ -43,7 +32,7 @@ Task<void> log(DatabaseExecutor db, StockChange change, double balanceAfter) {
   const StockMovementsCompanion record = StockMovementsCompanion::insert(
       change.itemId, change.delta, balanceAfter, change.type.storageCode(),
       {.refId = change.refId, .note = trimmedNote(change.note), .staffName = change.staffName});
-  Task<std::int64_t> inserting = db.insert(movements(), record);
+  Task<std::int64_t> inserting = db.insert(stockMovements(), record);
   co_await std::move(inserting);
 }
 
@@ -74,9 +63,9 @@ Task<void> adjustWithRecipeIn(Transaction tx, StockChange change) {
   Task<std::optional<double>> adjusting = StockLedger::adjust(tx, change);
   co_await std::move(adjusting);
 
-  Task<std::vector<RecipeIngredient>> reading = tx.select(recipeLines())
-                                                    .where(recipeLines().itemId.equals(change.itemId))
-                                                    .orderBy({recipeLines().id.asc()})
+  Task<std::vector<RecipeIngredient>> reading = tx.select(recipeIngredients())
+                                                    .where(recipeIngredients().itemId.equals(change.itemId))
+                                                    .orderBy({recipeIngredients().id.asc()})
                                                     .get();
   const std::vector<RecipeIngredient> lines = co_await std::move(reading);
   if (lines.empty()) co_return;
@@ -140,7 +129,7 @@ Task<void> StockLedger::record(DatabaseExecutor db, std::int64_t itemId, StockMo
 void StockLedger::addRecords(Batch& batch, const std::vector<RecordedStock>& changes) {
   for (const RecordedStock& recorded : changes) {
     if (recorded.change == 0) continue;
-    batch.insert(movements(), StockMovementsCompanion::insert(recorded.itemId, recorded.change, recorded.balanceAfter,
+    batch.insert(stockMovements(), StockMovementsCompanion::insert(recorded.itemId, recorded.change, recorded.balanceAfter,
                                                               recorded.type.storageCode()));
   }
 }
@@ -159,9 +148,9 @@ Task<void> StockLedger::setTo(DatabaseExecutor db, std::int64_t itemId, QString 
 }
 
 Stream<std::vector<StockMovement>> StockLedger::watchForItem(DatabaseExecutor db, std::int64_t itemId) {
-  return db.select(movements())
-      .where(movements().itemId.equals(itemId))
-      .orderBy({movements().id.desc()})
+  return db.select(stockMovements())
+      .where(stockMovements().itemId.equals(itemId))
+      .orderBy({stockMovements().id.desc()})
       .limit(kHistoryLimit)
       .watch();
 }

@@ -6,20 +6,9 @@ namespace morvado {
 
 namespace {
 
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
-
-const StockMovementsTable& movements() {
-  static const StockMovementsTable table;
-  return table;
-}
-
-const CategoriesTable& categories() {
-  static const CategoriesTable table;
-  return table;
-}
+using tables::items;
+using tables::stockMovements;
+using tables::categories;
 
 SelectQuery<ItemsTable> activeItemsQuery(DatabaseExecutor db) {
   return db.select(items()).where(items().isActive.equals(true)).orderBy({items().name.asc()});
@@ -35,16 +24,16 @@ Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db) { return activeIt
 
 Stream<std::vector<MovementRow>> watchRecentMovements(DatabaseExecutor db, std::optional<QString> kind) {
   JoinedSelect query =
-      db.select(movements()).join({leftOuterJoin(items(), items().id.equalsColumn(movements().itemId))});
-  if (kind) query = query.where(movements().type.equals(*kind));
-  return query.orderBy({movements().id.desc()})
+      db.select(stockMovements()).join({leftOuterJoin(items(), items().id.equalsColumn(stockMovements().itemId))});
+  if (kind) query = query.where(stockMovements().type.equals(*kind));
+  return query.orderBy({stockMovements().id.desc()})
       .limit(kRecentMovementsLimit)
       .watch()
       .map([](const std::vector<TypedResult>& results) {
         std::vector<MovementRow> rows;
         rows.reserve(results.size());
         for (const TypedResult& result : results) {
-          rows.push_back({result.readTable(movements()), result.readTableOrNull(items())});
+          rows.push_back({result.readTable(stockMovements()), result.readTableOrNull(items())});
         }
         return rows;
       });

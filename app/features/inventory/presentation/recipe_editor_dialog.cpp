@@ -32,9 +32,9 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 520;
+constexpr int kRecipeDialogWidth = 520;
 constexpr int kLoadingHeight = 120;
-constexpr int kQuantityWidth = 130;
+constexpr int kRecipeQuantityWidth = 130;
 
 QString shortLabelOf(const Item& item) { return QString::fromUtf8(sellUnitFromStorage(item.sellUnit).shortLabel); }
 
@@ -74,7 +74,7 @@ RecipeEditorDialog::RecipeEditorDialog(ProviderContainer& container, Item dish, 
                                        QWidget* parent)
     : QDialog(parent), container_(container), dish_(std::move(dish)), items_(std::move(items)) {
   setObjectName(QStringLiteral("recipeEditorDialog"));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kRecipeDialogWidth);
   setWindowTitle(QStringLiteral("Recipe: ") + dish_.name);
   auto* column = new QVBoxLayout(this);
   auto* title = new QLabel(QStringLiteral("Recipe: ") + dish_.name, this);
@@ -182,7 +182,7 @@ void RecipeEditorDialog::addIngredient(const Item& ingredient) {
   texts->addWidget(name);
   texts->addWidget(stock);
   auto* quantity = new QLineEdit(row);
-  quantity->setFixedWidth(kQuantityWidth);
+  quantity->setFixedWidth(kRecipeQuantityWidth);
   quantity->setPlaceholderText(QStringLiteral("0.1"));
   quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), quantity));
   quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -19,7 +19,7 @@ namespace morvado {
 namespace {
 
 constexpr QSize kContentSize(460, 420);
-constexpr int kQuantityWidth = 80;
+constexpr int kReorderQuantityWidth = 80;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ ReorderDialog::ReorderDialog(std::vector<Item> candidates, const QString& suppli
     setTextStyle(stock, TextStyle::bodySmall);
     texts->addWidget(stock);
     auto* quantity = new QLineEdit(suggestedReorderText(item), page);
-    quantity->setFixedWidth(kQuantityWidth);
+    quantity->setFixedWidth(kReorderQuantityWidth);
     quantity->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), quantity));
     quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(check);

@@ -20,7 +20,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kDialogWidth = 380;
+constexpr int kAdjustDialogWidth = 380;
 
 SellUnit unitOf(const Item& item) { return sellUnitFromStorage(item.sellUnit); }
 
@@ -31,7 +31,7 @@ QString chipName(StockMovementType type) { return QStringLiteral("kind_") + type
 StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Item item, QWidget* parent)
     : QDialog(parent), container_(container), item_(std::move(item)) {
   setObjectName(QStringLiteral("stockAdjustDialog"));
-  setFixedWidth(kDialogWidth);
+  setFixedWidth(kAdjustDialogWidth);
   auto* column = new QVBoxLayout(this);
   title_ = new QLabel(this);
   setTextStyle(title_, TextStyle::titleLarge);

@@ -2,6 +2,7 @@
 
 #include "features/hardware/data/bluetooth_printer_bytes.h"
 #include "features/hardware/data/network_printer.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -26,7 +27,7 @@ Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
     case PrinterConnectionType::none:
       break;
   }
-  throw std::runtime_error("Unsupported printer connection for KOT.");
+  throw std::runtime_error(kNoKitchenBillPrinter);
 }
 
 }  // namespace
@@ -44,7 +45,9 @@ Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes) 
     case KitchenPrinterMode::system: {
       const QString queue = container->read(kitchenPrinterQueueProvider).trimmed();
       if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer in Settings.");
-      co_await container->read(printerQueueClientProvider)->sendRaw(queue, std::move(bytes), QStringLiteral("KOT"));
+      // Sent only once the system says it printed; a job left waiting is not a sent ticket.
+      co_await sendAndFollowJob(container->read(printerQueueClientProvider), queue, std::move(bytes),
+                                QStringLiteral("KOT"));
       co_return;
     }
     case KitchenPrinterMode::network:

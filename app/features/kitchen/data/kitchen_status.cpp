@@ -37,6 +37,13 @@ KitchenStatus kitchenStatusFromStorage(const std::optional<QString>& stored) {
   return KitchenStatus::newTicket;
 }
 
+std::optional<KitchenStatus> kitchenStatusNamed(const QString& word) {
+  for (const KitchenStatusInfo& info : kKitchenStatuses) {
+    if (word == QLatin1String(info.storage)) return info.status;
+  }
+  return std::nullopt;
+}
+
 KitchenStatus nextKitchenStatus(KitchenStatus status) {
   switch (status) {
     case KitchenStatus::newTicket:

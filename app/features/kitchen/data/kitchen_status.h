@@ -16,6 +16,8 @@ QString kitchenStatusStorage(KitchenStatus status);  // "new", "preparing", "rea
 QString kitchenStatusLabel(KitchenStatus status);    // "New", "Preparing", "Ready", "Served"
 QRgb kitchenStatusColor(KitchenStatus status);
 KitchenStatus kitchenStatusFromStorage(const std::optional<QString>& stored);
+// Only the exact storage words; none for anything else (a request asking for an unknown stage).
+std::optional<KitchenStatus> kitchenStatusNamed(const QString& word);
 // The stage after `status`: preparing after new, ready after preparing, served after ready or served.
 KitchenStatus nextKitchenStatus(KitchenStatus status);
 

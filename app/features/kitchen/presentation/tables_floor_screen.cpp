@@ -242,8 +242,9 @@ void TablesFloorScreen::refresh() {
     if (filter_ && overview.stage() != *filter_) continue;
     auto* card = new TableCard(overview, look, container_.read(clockProvider));
     const QString id = overview.table.id;
-    connect(card, &TableCard::tapped, this, [this, id] { tap(id); });
-    connect(card, &TableCard::longPressed, this, [this, id] { showDetails(id); });
+    // Queued: what a tap starts may rebuild the cards, the tapped one among them, while its event still runs.
+    connect(card, &TableCard::tapped, this, [this, id] { tap(id); }, Qt::QueuedConnection);
+    connect(card, &TableCard::longPressed, this, [this, id] { showDetails(id); }, Qt::QueuedConnection);
     cards.push_back(card);
   }
   const bool none = cards.empty();

@@ -16,15 +16,8 @@ namespace morvado {
 
 namespace {
 
-const AppNotificationsTable& notices() {
-  static const AppNotificationsTable table;
-  return table;
-}
-
-const ItemsTable& items() {
-  static const ItemsTable table;
-  return table;
-}
+using tables::appNotifications;
+using tables::items;
 
 const QString kStockKeyPrefix = QStringLiteral("stock:");
 
@@ -72,23 +65,23 @@ Task<void> settle(DatabaseExecutor db, std::optional<AppNotification> existing, 
       co_return;
     }
     const AppNotificationsCompanion changes{.title = wanted->title, .body = wanted->body, .route = wanted->route};
-    Task<int> updating = db.update(notices(), changes, notices().id.equals(existing->id));
+    Task<int> updating = db.update(appNotifications(), changes, appNotifications().id.equals(existing->id));
     co_await std::move(updating);
     co_return;
   }
   if (existing) {
-    Task<int> deleting = db.deleteWhere(notices(), notices().id.equals(existing->id));
+    Task<int> deleting = db.deleteWhere(appNotifications(), appNotifications().id.equals(existing->id));
     co_await std::move(deleting);
   }
   if (!wanted) co_return;
   const AppNotificationsCompanion record = recordOf(*wanted);
-  Task<std::int64_t> inserting = db.insert(notices(), record);
+  Task<std::int64_t> inserting = db.insert(appNotifications(), record);
   co_await std::move(inserting);
 }
 
 Task<void> settleKey(Transaction tx, Notice wanted) {
   Task<std::optional<AppNotification>> reading =
-      tx.select(notices()).where(notices().dedupeKey.equals(wanted.dedupeKey)).getSingleOrNull();
+      tx.select(appNotifications()).where(appNotifications().dedupeKey.equals(wanted.dedupeKey)).getSingleOrNull();
   std::optional<AppNotification> existing = co_await std::move(reading);
   Task<void> settling = settle(tx, std::move(existing), std::move(wanted));
   co_await std::move(settling);
@@ -112,7 +105,7 @@ Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<s
   std::vector<QString> keys;
   keys.reserve(ids.size());
   for (const std::int64_t id : ids) keys.push_back(AppNotifier::stockKey(id));
-  Task<std::vector<AppNotification>> readingNotices = tx.select(notices()).where(notices().dedupeKey.isIn(keys)).get();
+  Task<std::vector<AppNotification>> readingNotices = tx.select(appNotifications()).where(appNotifications().dedupeKey.isIn(keys)).get();
   std::map<QString, AppNotification> existing;
   for (AppNotification& notice : co_await std::move(readingNotices)) {
     existing.emplace(*notice.dedupeKey, std::move(notice));
@@ -132,7 +125,7 @@ Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<s
   }
   if (fresh.empty()) co_return;
   Task<void> inserting =
-      tx.batch([fresh = std::move(fresh)](Batch& batch) { batch.insertAll(notices(), fresh); });
+      tx.batch([fresh = std::move(fresh)](Batch& batch) { batch.insertAll(appNotifications(), fresh); });
   co_await std::move(inserting);
 }
 
@@ -180,7 +173,7 @@ Task<void> scanIn(Transaction tx) {
   Task<std::vector<Item>> readingItems = tx.select(items()).where(mayWantStockNotice()).get();
   const std::vector<Item> all = co_await std::move(readingItems);
   Task<std::vector<AppNotification>> readingNotices =
-      tx.select(notices()).where(notices().dedupeKey.like(kStockKeyPrefix + QLatin1Char('%'))).get();
+      tx.select(appNotifications()).where(appNotifications().dedupeKey.like(kStockKeyPrefix + QLatin1Char('%'))).get();
   std::vector<AppNotification> stockNotices = co_await std::move(readingNotices);
 
   // LIKE ignores letter case; stock keys are written in lower case only.
@@ -202,7 +195,7 @@ Task<void> scanIn(Transaction tx) {
   if (unsettled.empty()) co_return;
   std::vector<std::int64_t> orphans;
   for (const auto& [key, notice] : unsettled) orphans.push_back(notice.id);
-  Task<int> deleting = tx.deleteWhere(notices(), notices().id.isIn(orphans));
+  Task<int> deleting = tx.deleteWhere(appNotifications(), appNotifications().id.isIn(orphans));
   co_await std::move(deleting);
 }
 
@@ -215,7 +208,7 @@ Task<void> AppNotifier::raise(DatabaseExecutor db, Notice notice) {
 }
 
 Task<void> AppNotifier::resolve(DatabaseExecutor db, QString dedupeKey) {
-  Task<int> deleting = db.deleteWhere(notices(), notices().dedupeKey.equals(dedupeKey));
+  Task<int> deleting = db.deleteWhere(appNotifications(), appNotifications().dedupeKey.equals(dedupeKey));
   co_await std::move(deleting);
 }
 
@@ -254,23 +247,23 @@ Task<void> AppNotifier::scanStock(DatabaseExecutor db) {
 
 Task<void> AppNotifier::markRead(DatabaseExecutor db, std::int64_t id, QDateTime readAt) {
   const AppNotificationsCompanion changes{.readAt = readAt};
-  Task<int> updating = db.update(notices(), changes, notices().id.equals(id) && notices().readAt.isNull());
+  Task<int> updating = db.update(appNotifications(), changes, appNotifications().id.equals(id) && appNotifications().readAt.isNull());
   co_await std::move(updating);
 }
 
 Task<void> AppNotifier::markAllRead(DatabaseExecutor db, QDateTime readAt) {
   const AppNotificationsCompanion changes{.readAt = readAt};
-  Task<int> updating = db.update(notices(), changes, notices().readAt.isNull());
+  Task<int> updating = db.update(appNotifications(), changes, appNotifications().readAt.isNull());
   co_await std::move(updating);
 }
 
 Task<void> AppNotifier::dismiss(DatabaseExecutor db, std::int64_t id) {
-  Task<int> deleting = db.deleteWhere(notices(), notices().id.equals(id));
+  Task<int> deleting = db.deleteWhere(appNotifications(), appNotifications().id.equals(id));
   co_await std::move(deleting);
 }
 
 Task<void> AppNotifier::clearRead(DatabaseExecutor db) {
-  Task<int> deleting = db.deleteWhere(notices(), notices().readAt.isNotNull());
+  Task<int> deleting = db.deleteWhere(appNotifications(), appNotifications().readAt.isNotNull());
   co_await std::move(deleting);
 }
 

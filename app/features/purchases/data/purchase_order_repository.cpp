@@ -7,23 +7,16 @@ namespace morvado {
 
 namespace {
 
-const PurchaseOrdersTable& orders() {
-  static const PurchaseOrdersTable table;
-  return table;
-}
-
-const PurchaseOrderLinesTable& orderLines() {
-  static const PurchaseOrderLinesTable table;
-  return table;
-}
+using tables::purchaseOrders;
+using tables::purchaseOrderLines;
 
 Task<std::int64_t> createIn(Transaction tx, std::int64_t supplierId, OrderQuantities quantities) {
-  Task<std::int64_t> inserting = tx.insert(orders(), PurchaseOrdersCompanion::insert(supplierId));
+  Task<std::int64_t> inserting = tx.insert(purchaseOrders(), PurchaseOrdersCompanion::insert(supplierId));
   const std::int64_t orderId = co_await std::move(inserting);
   for (const auto& [item, quantity] : quantities) {
     if (quantity <= 0) continue;
     Task<std::int64_t> line = tx.insert(
-        orderLines(),
+        purchaseOrderLines(),
         PurchaseOrderLinesCompanion::insert(orderId, item.id, quantity, {.unitCost = item.costPrice.value_or(0)}));
     co_await std::move(line);
   }

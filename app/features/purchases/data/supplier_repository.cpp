@@ -6,10 +6,7 @@ namespace morvado {
 
 namespace {
 
-const SuppliersTable& suppliers() {
-  static const SuppliersTable table;
-  return table;
-}
+using tables::suppliers;
 
 Task<std::vector<Supplier>> readActive(DatabaseExecutor db) {
   Task<std::vector<Supplier>> reading =

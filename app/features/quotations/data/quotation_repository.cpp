@@ -6,15 +6,8 @@ namespace morvado {
 
 namespace {
 
-const QuotationsTable& quotations() {
-  static const QuotationsTable table;
-  return table;
-}
-
-const QuotationItemsTable& quotationItems() {
-  static const QuotationItemsTable table;
-  return table;
-}
+using tables::quotations;
+using tables::quotationItems;
 
 Task<std::optional<QuotationWithItems>> readWithItems(DatabaseExecutor db, std::int64_t id) {
   Task<std::optional<Quotation>> readingQuotation =

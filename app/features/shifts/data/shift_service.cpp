@@ -4,13 +4,8 @@ namespace morvado {
 
 namespace {
 
-const ShiftsTable& shiftsTable() {
-  static const ShiftsTable table;
-  return table;
-}
-
 Task<std::int64_t> openIn(Transaction tx, std::optional<QString> openedBy, double openingCash) {
-  const ShiftsTable& shifts = shiftsTable();
+  const ShiftsTable& shifts = tables::shifts();
   Task<std::optional<Shift>> reading =
       tx.select(shifts).where(shifts.closedAt.isNull()).orderBy({shifts.id.desc()}).limit(1).getSingleOrNull();
   if (const std::optional<Shift> open = co_await std::move(reading)) co_return open->id;
@@ -23,14 +18,14 @@ Task<std::int64_t> openIn(Transaction tx, std::optional<QString> openedBy, doubl
 
 Task<std::optional<Shift>> ShiftService::openShift() const {
   auto database = database_;
-  const ShiftsTable& shifts = shiftsTable();
+  const ShiftsTable& shifts = tables::shifts();
   Task<std::optional<Shift>> reading =
       database->select(shifts).where(shifts.closedAt.isNull()).orderBy({shifts.id.desc()}).limit(1).getSingleOrNull();
   co_return co_await std::move(reading);
 }
 
 Stream<std::optional<Shift>> ShiftService::watchOpenShift() const {
-  const ShiftsTable& shifts = shiftsTable();
+  const ShiftsTable& shifts = tables::shifts();
   return database_->select(shifts)
       .where(shifts.closedAt.isNull())
       .orderBy({shifts.id.desc()})

@@ -24,6 +24,7 @@ QString printerStatusText(const PrinterStatus& status) {
   const QString separator = QStringLiteral(" \u00B7 ");
   const QString activity = status.printActivity.value_or(QString());
   if (!activity.isEmpty()) return name + separator + kind + separator + activity;
+  if (status.queueProblem) return name + separator + kind + separator + *status.queueProblem;
   return name + separator + kind + QStringLiteral(" connected");
 }
 
