@@ -1,6 +1,5 @@
 #include "features/kitchen/presentation/kitchen_ticket_card.h"
 
-#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "features/kitchen/data/kitchen_texts.h"
 
@@ -62,8 +61,10 @@ KitchenTicketCard::KitchenTicketCard(KitchenTicket ticket, bool dark, const QDat
                           .arg(accent.name()));
   auto* bandRow = new QHBoxLayout(band);
   bandRow->setContentsMargins(12, 8, 12, 8);
-  auto* table = new ElidedLabel(ticket_.row().tableLabel.value_or(QStringLiteral("Counter")), band);
+  // The cook must read which table, whole: its name and the other texts wrap rather than cut.
+  auto* table = new QLabel(ticket_.row().tableLabel.value_or(QStringLiteral("Counter")), band);
   table->setObjectName(QStringLiteral("ticketTable"));
+  table->setWordWrap(true);
   table->setStyleSheet(QStringLiteral("font-size: 17pt; font-weight: 800;"));
   auto* number = new QLabel(QStringLiteral("#%1").arg(ticket_.row().kotNo), band);
   number->setStyleSheet(QStringLiteral("font-size: 15pt; font-weight: 800;"));
@@ -75,17 +76,19 @@ KitchenTicketCard::KitchenTicketCard(KitchenTicket ticket, bool dark, const QDat
   inner->setContentsMargins(12, 0, 12, 0);
   inner->setSpacing(6);
   late_ = ticket_.isLate(now);
-  meta_ = new ElidedLabel(ticketMeta(ticket_, now), this);
+  meta_ = new QLabel(ticketMeta(ticket_, now), this);
   meta_->setObjectName(QStringLiteral("ticketMeta"));
+  meta_->setWordWrap(true);
   meta_->setStyleSheet(late_ ? QStringLiteral("color: %1; font-size: 12px; font-weight: 700;")
                                    .arg(QColor::fromRgba(kLateRed).name())
                              : QStringLiteral("color: palette(mid); font-size: 12px;"));
   inner->addWidget(meta_);
   if (ticket_.isCancelled()) {
-    auto* banner = new ElidedLabel(ticket_.orderCancelled() ? QStringLiteral("ORDER CANCELLED — stop")
-                                                            : QStringLiteral("CANCELLED ITEMS — remove"),
-                                   this);
+    auto* banner = new QLabel(ticket_.orderCancelled() ? QStringLiteral("ORDER CANCELLED — stop")
+                                                       : QStringLiteral("CANCELLED ITEMS — remove"),
+                              this);
     banner->setObjectName(QStringLiteral("ticketBanner"));
+    banner->setWordWrap(true);
     banner->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 800;").arg(accent.name()));
     inner->addWidget(banner);
   }
@@ -139,6 +142,6 @@ KitchenTicketCard::KitchenTicketCard(KitchenTicket ticket, bool dark, const QDat
   column->addLayout(inner, 1);
 }
 
-QString KitchenTicketCard::metaText() const { return meta_->fullText(); }
+QString KitchenTicketCard::metaText() const { return meta_->text(); }
 
 }  // namespace morvado

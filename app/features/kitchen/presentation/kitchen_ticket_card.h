@@ -11,12 +11,11 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 
 namespace morvado {
-
-class ElidedLabel;
 
 class KitchenTicketCard : public QFrame {
   Q_OBJECT
@@ -34,7 +33,7 @@ class KitchenTicketCard : public QFrame {
 
  private:
   KitchenTicket ticket_;
-  ElidedLabel* meta_;
+  QLabel* meta_;
   QPushButton* advance_;
   QToolButton* served_ = nullptr;
   bool late_ = false;
