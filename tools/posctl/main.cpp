@@ -10,6 +10,7 @@
 #include "return_command.h"
 #include "gst_commands.h"
 #include "gstr1_command.h"
+#include "kot_delta_command.h"
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
@@ -44,6 +45,9 @@ constexpr std::array kCommands{
                     "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
     posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
                     "the printer test page bytes", posctl::runTestPageCommand},
+    posctl::Command{"kot-delta", "<sent.json> <current.json>",
+                    "what a table's next KOT carries: the lines added, then the lines removed",
+                    posctl::runKotDeltaCommand},
     posctl::Command{"pdf-receipt", "<bill.json> [--mm 58|80|104] [-o file]",
                     "the bill's roll PDF receipt, as strict mode prints it", posctl::runPdfReceiptCommand},
     posctl::Command{"pdf-kot", "<bill.json> [--mm 58|80|104] [--title TEXT] [-o file]",

@@ -103,6 +103,9 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<BillingState> beginCheckout();
   void endCheckout();
   bool changesRefused() const { return state().isProcessing || storing_; }
+  // The selected table's saved order is still being read into the cart: the
+  // cart is not yet the table's, so nothing may be written back from it.
+  bool restoringTable() const { return restoringTables_ > 0; }
 
  private:
   static Task<void> addItemAsync(BillingController* self, LifetimeWatch alive, Item item,
@@ -130,6 +133,7 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<QDateTime> lastAddAt_;
   std::optional<std::int64_t> lastAddItemId_;
   bool storing_ = false;  // a hold or recall is being written
+  int restoringTables_ = 0;
   int repriceRuns_ = 0;   // only the latest re-pricing applies
   std::optional<QString> selectedTableId_;
   Subscription selectedTable_;

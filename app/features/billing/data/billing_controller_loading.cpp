@@ -47,6 +47,15 @@ Task<std::int64_t> typedLineCategoryOf(std::shared_ptr<AppDatabase> database) {
 }  // namespace
 
 Task<void> BillingController::restoreTable(BillingController* self, LifetimeWatch alive, QString tableId) {
+  struct Restoring {
+    BillingController* self;
+    LifetimeWatch alive;
+    ~Restoring() {
+      if (alive.alive()) --self->restoringTables_;
+    }
+  };
+  ++self->restoringTables_;
+  const Restoring restoring{self, alive};
   std::optional<HeldCart> held;
   try {
     Task<std::optional<HeldCart>> loading =

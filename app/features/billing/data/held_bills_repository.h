@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
+#include "core/database/database_executor.h"
 #include "core/database/generated/held_bills_table.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
@@ -36,7 +37,11 @@ namespace morvado {
 
 class HeldBillsRepository {
  public:
-  explicit HeldBillsRepository(std::shared_ptr<AppDatabase> database) : database_(std::move(database)) {}
+  explicit HeldBillsRepository(std::shared_ptr<AppDatabase> database) : database_(database), executor_(*database) {}
+  // One whose statements join a caller's transaction (a table merge, a shift, a
+  // cancel); it must outlive the tasks it gives.
+  HeldBillsRepository(std::shared_ptr<AppDatabase> database, DatabaseExecutor executor)
+      : database_(std::move(database)), executor_(std::move(executor)) {}
 
   // Parks a cart; gives the new row's id.
   Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
@@ -45,6 +50,8 @@ class HeldBillsRepository {
   Task<int> deleteHeldBill(std::int64_t id) const;
   // Every row, parked bills and table orders, oldest first; again after every change.
   Stream<std::vector<HeldCart>> watchAll() const;
+  // The same rows read once.
+  Task<std::vector<HeldCart>> readAll() const;
 
   Task<std::optional<HeldBill>> sessionForTable(QString tableId) const;
   Task<std::optional<HeldCart>> loadTableSession(QString tableId) const;
@@ -63,9 +70,15 @@ class HeldBillsRepository {
   Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, BillNumberPlan plan, QDateTime at) const;
   // The table's bill was printed at `at`; its next change of lines clears the mark.
   Task<void> markBillPrinted(QString tableId, QDateTime at) const;
+  // A merged order: its start, no bill printed for it, and the number it keeps.
+  Task<void> restartTableSession(QString tableId, QDateTime heldAt,
+                                 std::optional<std::int64_t> reservedBillNumber) const;
+  // The table's order moves to another table, everything else kept; gives the rows moved.
+  Task<int> moveTableSession(QString fromTableId, QString toTableId, QString toTableLabel) const;
 
  private:
   std::shared_ptr<AppDatabase> database_;
+  DatabaseExecutor executor_;
 };
 
 inline const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider{

@@ -6,9 +6,9 @@
 #include "core/utils/clock.h"
 #include "core/utils/json_field.h"
 #include "core/utils/json_text.h"
+#include "features/kitchen/data/kitchen_service.h"
 #include "features/staff/data/staff_repository.h"
 #include "features/staff/data/staff_settings.h"
-#include "features/waiter/data/kitchen_tickets.h"
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_request_reading.h"
 #include "features/waiter/data/waiter_server_notifier.h"
@@ -240,8 +240,7 @@ Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterD
 
 Task<HttpReply> kitchenTicketsReply(std::shared_ptr<WaiterServerNotifier> server) {
   ProviderContainer& container = server->container();
-  Task<std::vector<KitchenTicket>> reading =
-      openKitchenTickets(container.read(appDatabaseProvider), container.read(clockProvider)->now());
+  Task<std::vector<KitchenTicket>> reading = container.read(kitchenServiceProvider)->open();
   const std::vector<KitchenTicket> open = co_await std::move(reading);
   if (!server->mounted()) throw ServerReleased();
   Json list = Json::array();
@@ -255,7 +254,8 @@ Task<HttpReply> kitchenStatusReply(std::shared_ptr<WaiterServerNotifier> server,
   const std::optional<KitchenStatus> status = kitchenStatusNamed(waiterRequestText(body, "status"));
   if (!id || !status) co_return errorReply(400, QStringLiteral("Bad request."));
   ProviderContainer& container = server->container();
-  co_await setKitchenStatus(container.read(appDatabaseProvider), *id, *status, container.read(clockProvider)->now());
+  Task<int> changing = container.read(kitchenServiceProvider)->setStatus(*id, *status);
+  co_await std::move(changing);
   co_return jsonReply(200, Json{{"ok", true}});
 }
 

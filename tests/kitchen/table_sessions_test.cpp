@@ -1,4 +1,4 @@
-#include "billing/table_register_fixture.h"
+#include "kitchen/table_register_fixture.h"
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"

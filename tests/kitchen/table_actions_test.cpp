@@ -1,4 +1,4 @@
-#include "billing/table_register_fixture.h"
+#include "kitchen/table_register_fixture.h"
 #include "features/billing/presentation/billing_screen.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -93,9 +93,10 @@ TEST_F(TableActionsTest, OnlyWhatTheKitchenHasNotHadIsSentAndAFailedPrintRecords
   await(sendTableKot(*container, QStringLiteral("t1")));
   ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT failed: The printer did not take the data."));
   EXPECT_EQ(tickets().size(), 4u);
-  // The coffee was never sent: the next send still has it, under the number the failure did not use.
+  // The coffee was never sent: "Retry" sends it, under the number the failure did not use.
   queues->sendFails = false;
-  await(sendTableKot(*container, QStringLiteral("t1")));
+  ASSERT_EQ(scaffoldMessengerKey()->current()->actionLabel(), QStringLiteral("Retry"));
+  scaffoldMessengerKey()->current()->triggerAction();
   ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #5 sent"));
   EXPECT_EQ(linesOf(HeldCartCodec::decode(tickets().back().itemsJson)), QStringList{"Coffee 1"});
 }
