@@ -1,7 +1,7 @@
 // The register billing a dining table as a cashier works it: the table's
 // name stays readable in the cart, its chip and the customer bar open from a
 // click on their text, and Ctrl+Delete brings back the order the table saved.
-#include "billing/table_register_fixture.h"
+#include "kitchen/table_register_fixture.h"
 #include "core/widgets/copyable_app_scope.h"
 #include "core/widgets/elided_label.h"
 #include "features/billing/presentation/billing_screen.h"

@@ -12,7 +12,7 @@ class TableRearrangeTest : public TableRegisterTest {
   void order(const QString& tableId, std::vector<CartItem> lines, double discount, QTime started,
              std::optional<std::int64_t> reserved = std::nullopt, std::vector<CartItem> sent = {}) {
     const QString name = tables()->table(tableId).name;
-    await(heldBills()->saveTableSession(tableId, name, lines, discount, std::nullopt, std::nullopt,
+    await(heldBills()->saveTableSession(tableId, name, lines, Money::fromRupees(discount), std::nullopt, std::nullopt,
                                         sent.empty() ? std::nullopt : std::optional(HeldCartCodec::encode(sent))));
     await(heldBills()->restartTableSession(tableId, QDateTime(clock->now().date(), started), reserved));
   }

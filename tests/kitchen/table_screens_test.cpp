@@ -35,7 +35,7 @@ class TableScreensTest : public TableRegisterTest {
  protected:
   void order(const QString& tableId, std::vector<CartItem> lines, std::vector<CartItem> sent = {}) {
     await(container->read(heldBillsRepositoryProvider)
-              ->saveTableSession(tableId, tables()->table(tableId).name, lines, 0, std::nullopt, std::nullopt,
+              ->saveTableSession(tableId, tables()->table(tableId).name, lines, Money(), std::nullopt, std::nullopt,
                                  sent.empty() ? std::nullopt : std::optional(HeldCartCodec::encode(sent))));
   }
   TablesFloorScreen* showFloor() {
@@ -63,7 +63,8 @@ TEST_F(TableScreensTest, TheFloorShowsEachTablesStageOrderAndWhatTheKitchenStill
   await(tables()->merge(QStringLiteral("t3"), QStringLiteral("t1")));
   order(QStringLiteral("t2"), {{.item = coffee, .quantity = 1}});
   await(container->read(heldBillsRepositoryProvider)->markBillPrinted(QStringLiteral("t2"), clock->now()));
-  await(container->read(heldBillsRepositoryProvider)->reserveBillNumber(QStringLiteral("t2"), 12));
+  await(container->read(heldBillsRepositoryProvider)->reserveBillNumber(QStringLiteral("t2"), BillNumberPlan{.today = clock->now().date(), .counterFloor = 11},
+                                   clock->now()));
   await(container->read(heldBillsRepositoryProvider)
             ->restartTableSession(QStringLiteral("t1"), clock->now().addSecs(-3900), std::nullopt));
   TablesFloorScreen* floor = showFloor();

@@ -13,6 +13,9 @@
 #include "features/inventory/presentation/items_screen.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_screen.h"
+#include "features/kitchen/presentation/kitchen_screen.h"
+#include "features/kitchen/presentation/table_management_screen.h"
+#include "features/kitchen/presentation/tables_floor_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/quotations/presentation/quotations_routes.h"
@@ -88,6 +91,9 @@ struct Register {
     if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
+    if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
+    if (dynamic_cast<KitchenScreen*>(view->currentPage())) return QStringLiteral("Kitchen");
+    if (dynamic_cast<TableManagementScreen*>(view->currentPage())) return QStringLiteral("Table management");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {

@@ -223,7 +223,7 @@ TEST_F(WaiterOrders, TheRegistersOpenTableTakesTheLinesIntoItsCartUnlessItIsChec
   await(container->notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t3")));
   ASSERT_TRUE(cart->replaceCartContents({CartItem{.item = await(db()->select(db()->items()).where(db()->items().id.equals(coffee)).getSingle()),
                                                   .quantity = 1}},
-                                        0));
+                                        Money()));
   EXPECT_EQ(get("/api/tables/t3", token).json()["lines"][0]["name"], "Coffee") << "the live cart, not yet saved";
 
   ASSERT_EQ(order("t3", Json::array({line(tea, 1)})).status, 200);

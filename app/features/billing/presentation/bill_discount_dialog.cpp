@@ -197,7 +197,7 @@ const ShotRegistration kDiscountShot{"discount-dialog", [](ProviderContainer& co
                                               std::tuple{"Idli Vada Combo", 70.0, 1.0}}) {
     lines.push_back({.item = Item{.id = 0, .name = QString::fromUtf8(name), .price = price}, .quantity = quantity});
   }
-  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), 0);
+  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), Money());
   auto* dialog = new BillDiscountDialog(container);
   dialog->setPercentage(true);
   return dialog;

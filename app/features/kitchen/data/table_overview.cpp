@@ -58,8 +58,8 @@ QString TableOverview::displayName() const {
 }
 
 Money TableOverview::runningTotal() const {
-  const BillingState bill{.items = items, .discount = session ? session->discount : 0};
-  return Money::fromRupees(bill.itemsTotal()) - Money::fromRupees(bill.appliedDiscount());
+  const BillingState bill{.items = items, .discount = session ? Money::fromRupees(session->discount) : Money()};
+  return bill.itemsTotal() - bill.appliedDiscount();
 }
 
 double TableOverview::totalQuantity() const {

@@ -34,7 +34,7 @@ struct MergedOrder {
   QString hostName;
   QString sourceId;
   std::vector<CartItem> lines;
-  double discount = 0;
+  Money discount;
   std::optional<std::int64_t> customerId;
   std::optional<OrderType> orderType;
   std::optional<QString> sentJson;  // none: the host's record stays as it is
@@ -74,7 +74,7 @@ Task<void> mergeTables(const TableService* service, ProviderContainer* container
         .hostName = hostTable.name,
         .sourceId = tableId,
         .lines = mergeCartLines(hostSession ? hostSession->lines() : std::vector<CartItem>{}, sourceSession->lines()),
-        .discount = (into ? into->discount : 0) + from.discount,
+        .discount = (hostSession ? hostSession->discount() : Money()) + sourceSession->discount(),
         .customerId = into && into->customerId ? into->customerId : from.customerId,
         .orderType = into && orderTypeFromStorage(into->orderType) ? orderTypeFromStorage(into->orderType)
                                                                    : orderTypeFromStorage(from.orderType),

@@ -54,7 +54,7 @@ std::vector<CartItem> shotOrder(const std::vector<Item>& dishes, std::initialize
 Task<void> seedShotSession(std::shared_ptr<HeldBillsRepository> heldBills, QString tableId, QString name,
                            std::vector<CartItem> lines, std::vector<CartItem> sent, QDateTime heldAt,
                            std::optional<std::int64_t> billNumber) {
-  co_await heldBills->saveTableSession(tableId, name, lines, 0, std::nullopt, OrderType::dineIn,
+  co_await heldBills->saveTableSession(tableId, name, lines, Money(), std::nullopt, OrderType::dineIn,
                                        HeldCartCodec::encode(sent));
   co_await heldBills->restartTableSession(tableId, heldAt, billNumber);
   if (billNumber) co_await heldBills->markBillPrinted(tableId, heldAt.addSecs(40 * 60));

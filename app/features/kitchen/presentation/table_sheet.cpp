@@ -237,7 +237,7 @@ void TableSheet::addOrder(QVBoxLayout* column, const TableOverview& overview) {
     auto* qty = new QLabel(kitchenQuantityText(line.quantity) + QStringLiteral("×"), content_);
     qty->setStyleSheet(QStringLiteral("font-weight: 700;"));
     auto* item = new ElidedLabel(line.item.name, content_);
-    auto* total = new QLabel(money.format(line.total()), content_);
+    auto* total = new QLabel(money.format(line.total().rupees()), content_);
     row->addWidget(qty);
     row->addWidget(item, 1);
     row->addWidget(total);

@@ -50,6 +50,9 @@ WaiterQrTile::WaiterQrTile(int side, const QString& caption, QWidget* parent) : 
   label->setAlignment(Qt::AlignHCenter);
   label->setWordWrap(true);
   label->setMaximumWidth(side + 2 * kTilePadding + 40);
+  // Centred in the column, the caption gets its plain size hint: ask for the height its wrapped lines take.
+  label->ensurePolished();
+  label->setMinimumHeight(label->heightForWidth(label->maximumWidth()));
   column->addWidget(label, 0, Qt::AlignHCenter);
 }
 
