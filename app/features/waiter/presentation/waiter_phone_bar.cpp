@@ -86,6 +86,7 @@ void WaiterPhoneBar::addMenuEntry(const QString& label, std::function<void()> on
     menuButton_->setToolTip(QStringLiteral("More"));
     menuButton_->setMenu(menu_);
     menuButton_->setPopupMode(QToolButton::InstantPopup);
+    menuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     row_->addWidget(menuButton_);
   }
   QAction* entry = menu_->addAction(label);
