@@ -444,6 +444,114 @@ TEST_F(WaiterPhoneScreens, UseAsFullRegisterAsksFirstAndKeepsTheConnection) {
   EXPECT_EQ(phonePreferences()->getBool(QStringLiteral("waiter_mode")), false);
 }
 
+TEST_F(WaiterPhoneScreens, TableCardsShowTheirStateTheBannerKeepsThemAndNoPollRunsWhileAnOrderIsOpen) {
+  FakeHttpServer fake;
+  const QByteArray tables =
+      R"([{"id":"t1","name":"T1","occupied":false,"itemCount":3.0,"total":120.0},)"
+      R"({"id":"t2","name":"T2","occupied":true,"itemCount":0.0,"total":0.0},)"
+      R"({"id":"t3","name":"T3","occupied":false,"billed":true,"itemCount":0.0,"total":99.5},)"
+      R"({"id":"t4","name":"T4","occupied":false,"itemCount":0.0,"total":0.0}])";
+  fake.respond("GET", "/api/menu",
+               {.body = R"({"app":"morvado-waiter","currency":"₹","categories":[],"items":[],"tables":)" + tables + "}"});
+  fake.respond("GET", "/api/tables", {.status = 503, .body = R"({"error":"Busy."})"});
+  fake.respond("GET", "/api/tables/t1", {.status = 404});
+  auto* screen = showOnHost(new WaiterTablesScreen(
+      phone(),
+      WaiterConnection{.host = QStringLiteral("127.0.0.1"), .port = fake.port(), .token = QStringLiteral("t"),
+                       .waiter = QStringLiteral("Ravi")},
+      [] {}, [this] { ++unpaired; }));
+  ASSERT_EVENTUALLY(screen->tableCards().size() == 4);
+  const auto statusOf = [screen](int index) {
+    return screen->tableCards()[index]->findChild<QLabel*>(QStringLiteral("waiterTableStatus"))->text();
+  };
+  const auto colourOf = [screen](int index) {
+    return screen->tableCards()[index]->property("stateColor").value<QColor>().name();
+  };
+  EXPECT_EQ(statusOf(0), QStringLiteral("3 items · ₹120"));
+  EXPECT_EQ(colourOf(0), QStringLiteral("#ed8936"));
+  EXPECT_EQ(statusOf(1), QStringLiteral("Occupied"));
+  EXPECT_EQ(colourOf(1), QStringLiteral("#ed8936"));
+  EXPECT_EQ(statusOf(2), QStringLiteral("Bill printed · ₹99.50"));
+  EXPECT_EQ(statusOf(3), QStringLiteral("Free"));
+  EXPECT_EQ(colourOf(3), QStringLiteral("#38a169"));
+
+  passPhoneTime(WaiterTablesScreen::kPollInterval);
+  ASSERT_EVENTUALLY(screen->errorBanner()->isVisible());
+  EXPECT_EQ(screen->errorLabel()->text(), QStringLiteral("Busy."));
+  EXPECT_EQ(screen->tableCards().size(), 4) << "the last tables stay";
+
+  QTest::mouseClick(screen->tableCards()[0], Qt::LeftButton);
+  ASSERT_EVENTUALLY(screen->orderScreen());
+  const auto requestsFor = [&fake](const char* path) {
+    int count = 0;
+    for (const auto& request : fake.requests()) count += request.path == QLatin1String(path) ? 1 : 0;
+    return count;
+  };
+  const int polls = requestsFor("/api/tables");
+  const int menus = requestsFor("/api/menu");
+  passPhoneTime(WaiterTablesScreen::kPollInterval * 2);
+  EXPECT_EQ(requestsFor("/api/tables"), polls) << "no polling behind an order screen";
+  QTest::mouseClick(screen->orderScreen()->bar()->findChild<QToolButton*>(QStringLiteral("waiterBack")), Qt::LeftButton);
+  ASSERT_EVENTUALLY(!screen->orderScreen());
+  ASSERT_EVENTUALLY(requestsFor("/api/menu") == menus + 1) << "menu and tables read again at once";
+  ASSERT_EVENTUALLY(screen->errorBanner()->isHidden());
+  EXPECT_EQ(unpaired, 0);
+}
+
+TEST_F(WaiterPhoneScreens, SearchAndCategoriesNarrowTheMenuAndTheGridChoiceIsKept) {
+  WaiterMenu menu = teaMenu();
+  menu.categories.push_back({2, QStringLiteral("Food")});
+  menu.items.push_back({.id = 3, .name = QStringLiteral("Tea cake"), .price = 50, .categoryId = 2});
+  SnackBarMessenger::install(&host, phoneClock());
+  auto client = std::make_shared<WaiterClient>(
+      WaiterConnection{.host = QStringLiteral("127.0.0.1"), .port = 9, .token = QStringLiteral("t")}, phoneClock());
+  auto* screen = showOnHost(new WaiterOrderScreen(phone(), client, menu, menu.tables[0], [] {}));
+  const auto shownNames = [screen] {
+    QStringList names;
+    for (QPushButton* button : screen->itemButtons()) {
+      names << button->findChild<QLabel*>(QStringLiteral("waiterItemName"))->text();
+    }
+    return names;
+  };
+  QTest::keyClicks(screen->searchField(), QStringLiteral("  TEA "));
+  EXPECT_EQ(shownNames(), (QStringList{QStringLiteral("Tea"), QStringLiteral("Tea cake")}));
+  QTest::mouseClick(screen->categoryChips()[2], Qt::LeftButton);
+  ASSERT_EVENTUALLY(shownNames() == QStringList{QStringLiteral("Tea cake")});
+  QTest::keyClicks(screen->searchField(), QStringLiteral("xyz"));
+  EXPECT_TRUE(screen->noItemsLabel()->isVisible());
+  screen->searchField()->clear();
+  QTest::mouseClick(screen->categoryChips()[0], Qt::LeftButton);
+  ASSERT_EVENTUALLY(shownNames().size() == 3);
+
+  EXPECT_EQ(screen->gridToggle()->toolTip(), QStringLiteral("Grid view"));
+  QTest::mouseClick(screen->gridToggle(), Qt::LeftButton);
+  EXPECT_EQ(screen->gridToggle()->toolTip(), QStringLiteral("List view"));
+  EXPECT_EQ(screen->itemButtons()[0]->objectName(), QStringLiteral("waiterMenuCard"));
+  ASSERT_EVENTUALLY(phonePreferences()->getBool(QStringLiteral("waiter_menu_grid")) == true);
+  auto* next = showOnHost(new WaiterOrderScreen(phone(), client, menu, menu.tables[0], [] {}));
+  ASSERT_EVENTUALLY(next->grid());
+}
+
+TEST_F(WaiterPhoneScreens, ALongPressOpensTheSheetForAPlainItemAndItsStepperStartsAtOne) {
+  auto* screen = orderScreenOn(9);
+  QPushButton* coffee = screen->itemButtons()[1];
+  QTest::mousePress(coffee, Qt::LeftButton);
+  passPhoneTime(std::chrono::milliseconds(600));
+  QTest::mouseRelease(coffee, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(screen->draft().empty()) << "the hold is no tap";
+  QWidget* sheet = shownChild(screen, "waiterCustomizeSheet");
+  ASSERT_TRUE(sheet);
+  auto* minus = sheet->findChild<QToolButton*>(QStringLiteral("waiterCustomizeMinus"));
+  EXPECT_FALSE(minus->isEnabled());
+  QTest::mouseClick(sheet->findChild<QToolButton*>(QStringLiteral("waiterCustomizePlus")), Qt::LeftButton);
+  EXPECT_TRUE(minus->isEnabled());
+  EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("waiterCustomizeQty"))->text(), QStringLiteral("2"));
+  QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EVENTUALLY(!shownChild(screen, "waiterCustomizeSheet"));
+  EXPECT_TRUE(screen->draft().empty()) << "closing the sheet adds nothing";
+}
+
 TEST(WaiterPhoneFormat, MoneyIsWholeOrTwoDecimalsAndQuantitiesDropAWholeFraction) {
   EXPECT_EQ(waiterMoney(QStringLiteral("₹"), 120), QStringLiteral("₹120"));
   EXPECT_EQ(waiterMoney(QStringLiteral("₹"), 99.5), QStringLiteral("₹99.50"));

@@ -8,7 +8,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/theme_roles.h"
-#include "features/waiter/presentation/waiter_card_grid.h"
+#include "features/kitchen/presentation/card_grid.h"
 #include "features/waiter/presentation/waiter_hold_button.h"
 #include "features/waiter/presentation/waiter_item_sheets.h"
 #include "features/waiter/presentation/waiter_phone_bar.h"
@@ -114,7 +114,7 @@ WaiterOrderScreen::WaiterOrderScreen(ProviderContainer& container, std::shared_p
   list_ = new QVBoxLayout;
   list_->setSpacing(2);
   body_->addLayout(list_);
-  cards_ = new WaiterCardGrid(160, 10, 1.35, bodyHost);
+  cards_ = new CardGrid({.maxTileWidth = 160, .aspect = 1.35, .spacing = 10, .margin = 0}, bodyHost);
   body_->addWidget(cards_);
   body_->addStretch(1);
   scroll->setWidget(bodyHost);

@@ -28,7 +28,7 @@ namespace morvado {
 
 class CircularProgressIndicator;
 class WaiterBottomSheet;
-class WaiterCardGrid;
+class CardGrid;
 class WaiterPhoneBar;
 
 class WaiterOrderScreen : public QWidget {
@@ -109,7 +109,7 @@ class WaiterOrderScreen : public QWidget {
   QWidget* alreadyOrdered_;
   QLabel* noItems_;
   QVBoxLayout* list_;
-  WaiterCardGrid* cards_;
+  CardGrid* cards_;
   QWidget* bottomBar_;
   QPushButton* review_;
   QPushButton* send_;

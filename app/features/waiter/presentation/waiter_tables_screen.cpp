@@ -7,7 +7,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/waiter/presentation/waiter_card_grid.h"
+#include "features/kitchen/presentation/card_grid.h"
 #include "features/waiter/presentation/waiter_exit_confirmation.h"
 #include "features/waiter/presentation/waiter_order_screen.h"
 #include "features/waiter/presentation/waiter_phone_bar.h"
@@ -88,7 +88,7 @@ WaiterTablesScreen::WaiterTablesScreen(ProviderContainer& container, WaiterConne
   auto* gridHost = new QWidget(scroll);
   auto* gridColumn = new QVBoxLayout(gridHost);
   gridColumn->setContentsMargins(12, 12, 12, 12);
-  grid_ = new WaiterCardGrid(180, 12, 1.15, gridHost);
+  grid_ = new CardGrid({.maxTileWidth = 180, .aspect = 1.15, .spacing = 12, .margin = 0}, gridHost);
   gridColumn->addWidget(grid_);
   gridColumn->addStretch(1);
   scroll->setWidget(gridHost);

@@ -22,7 +22,7 @@ class QStackedLayout;
 namespace morvado {
 
 class CircularProgressIndicator;
-class WaiterCardGrid;
+class CardGrid;
 class WaiterOrderScreen;
 class WaiterPhoneBar;
 
@@ -73,7 +73,7 @@ class WaiterTablesScreen : public QWidget {
   QLabel* bannerText_;
   CircularProgressIndicator* loading_;
   QLabel* empty_;
-  WaiterCardGrid* grid_;
+  CardGrid* grid_;
   QWidget* gridScroll_;
   QPointer<WaiterOrderScreen> order_;
 };
