@@ -9,12 +9,17 @@
 #include "core/widgets/circular_progress_indicator.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
+#include "features/waiter/presentation/waiter_connect_screen.h"
+#include "features/waiter/presentation/waiter_phone_bar.h"
 #include "register_fixture.h"
 #include "support/wait_until.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -105,7 +110,17 @@ TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
   qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current())->joinAsWaiterButton()->click();
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::waiterApp);
-  qobject_cast<WaiterApp*>(root->bootstrap()->current())->leaveButton()->click();
+  auto* waiter = qobject_cast<WaiterApp*>(root->bootstrap()->current());
+  ASSERT_EVENTUALLY(qobject_cast<WaiterConnectScreen*>(waiter->current()));
+  auto* connect = qobject_cast<WaiterConnectScreen*>(waiter->current());
+  for (QAction* entry : connect->bar()->menu()->actions()) {
+    if (entry->text() == QStringLiteral("Use as full register")) entry->trigger();
+  }
+  QDialog* question = nullptr;
+  ASSERT_EVENTUALLY((question = connect->findChild<QDialog*>(QStringLiteral("waiterExitDialog"))));
+  for (QPushButton* button : question->findChildren<QPushButton*>()) {
+    if (button->text() == QStringLiteral("Switch")) button->click();
+  }
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
 }
 

@@ -21,7 +21,7 @@ Task<bool> askToConfirm(QWidget* parent, ConfirmQuestion question) {
   text->setWordWrap(true);
   column->addWidget(text);
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  auto* cancel = new QPushButton(question.cancel, dialog);
   auto* confirm = new QPushButton(question.confirm, dialog);
   setButtonKind(cancel, ButtonKind::text);
   setButtonKind(confirm, ButtonKind::filled);

@@ -19,6 +19,7 @@ struct ConfirmQuestion {
   QString title;
   QString text;
   QString confirm;  // the filled button's label
+  QString cancel = QStringLiteral("Cancel");
 };
 
 // True only for the confirming button; any other way of closing answers false.
