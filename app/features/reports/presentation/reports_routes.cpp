@@ -4,8 +4,10 @@
 
 namespace morvado {
 
+QString reportsLocation() { return QStringLiteral("/reports"); }
+
 void addReportsRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute({.path = QStringLiteral("/reports"),
+  routes.addShellRoute({.path = reportsLocation(),
                         .builder = placeholderPage(QStringLiteral("Reports")),
                         .access = {.needsManage = true}});
 }
