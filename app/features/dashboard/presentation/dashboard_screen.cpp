@@ -306,7 +306,7 @@ QWidget* DashboardScreen::buildQuickActions(QWidget* parent) {
   actions.push_back({text("returns"), QStringLiteral("assignment_return"), QColor(0xFF, 0x57, 0x22), push(QStringLiteral("/returns"))});
   actions.push_back({text("expense"), QStringLiteral("payments"), QColor(0xFF, 0x52, 0x52), push(QStringLiteral("/expenses"))});
   actions.push_back({text("shifts"), QStringLiteral("schedule"), QColor(0x4C, 0xAF, 0x50), push(shiftsLocation())});
-  actions.push_back({text("stock"), QStringLiteral("shelves"), QColor(0x79, 0x55, 0x48), push(stockLocation())});
+  actions.push_back({text("stock"), QStringLiteral("warehouse"), QColor(0x79, 0x55, 0x48), push(stockLocation())});
   actions.push_back({text("attendance"), QStringLiteral("punch_clock"), QColor(0x00, 0x96, 0x88), push(QStringLiteral("/attendance"))});
   actions.push_back({text("printer"), QStringLiteral("print"), QColor(0x60, 0x7D, 0x8B), push(printerSettingsLocation())});
   actions.push_back({text("settings"), QStringLiteral("settings"), QColor(0x9E, 0x9E, 0x9E), go(settingsLocation())});
@@ -350,7 +350,9 @@ QWidget* DashboardScreen::buildSalesChart(QWidget* parent) {
   period->setText(dashboardChartDaysLabel(days) + QStringLiteral(" ▾"));
   period->setAutoRaise(true);
   period->setPopupMode(QToolButton::InstantPopup);
-  period->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(dashboardMuted(dark).name()));
+  period->setStyleSheet(QStringLiteral("QToolButton { font-size: 11px; color: %1; } "
+                                      "QToolButton::menu-indicator { image: none; width: 0px; }")
+                            .arg(dashboardMuted(dark).name()));
   auto* menu = new QMenu(period);
   menu->setObjectName(QStringLiteral("dashboardChartPeriodMenu"));
   for (int choice : kDashboardChartPeriods) {
@@ -398,7 +400,8 @@ QWidget* DashboardScreen::buildRecentBills(QWidget* parent) {
     column->addStretch();
     return card;
   }
-  auto* list = new QWidget;
+  // Five rows fit the card: no scrolling.
+  auto* list = new QWidget(card);
   auto* rows = new QVBoxLayout(list);
   rows->setContentsMargins(0, 4, 0, 0);
   rows->setSpacing(12);
@@ -446,9 +449,7 @@ QWidget* DashboardScreen::buildRecentBills(QWidget* parent) {
     rows->addWidget(rowWidget);
   }
   rows->addStretch();
-  auto* scroll = new DampedScrollView(list, 80, nullptr, card);
-  scroll->setFrameShape(QFrame::NoFrame);
-  column->addWidget(scroll, 1);
+  column->addWidget(list, 1);
   return card;
 }
 

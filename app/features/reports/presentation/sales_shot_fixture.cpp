@@ -73,7 +73,7 @@ Task<void> seedSalesShot(ProviderContainer& container) {
     for (int daysAgo = kSalesShotDays - 1; daysAgo >= 0; --daysAgo) {
       const int billsThatDay = 2 + (daysAgo * 7) % 5;
       for (int k = 0; k < billsThatDay; ++k) {
-        const QDateTime at = daysAgo == 0 ? now.addSecs(-(k + 1) * 23 * 60)
+        const QDateTime at = daysAgo == 0 ? now.addSecs(-(billsThatDay - k) * 7 * 60)
                                           : QDateTime(now.date().addDays(-daysAgo), QTime(9 + k * 2, 15 + k * 7));
         ++billId;
         double total = 0;
