@@ -1,14 +1,18 @@
 #include "features/reports/presentation/reports_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/reports/presentation/reports_screen.h"
 
 namespace morvado {
 
 QString reportsLocation() { return QStringLiteral("/reports"); }
 
-void addReportsRoutes(RouteTable& routes, ProviderContainer&) {
+void addReportsRoutes(RouteTable& routes, ProviderContainer& container) {
   routes.addShellRoute({.path = reportsLocation(),
-                        .builder = placeholderPage(QStringLiteral("Reports")),
+                        .builder = [&container](const RouteState&) {
+                          return std::make_unique<ReportsScreen>(
+                              container, [&container](const QString& to) { container.read(goRouterProvider)->push(to); });
+                        },
                         .access = {.needsManage = true}});
 }
 
