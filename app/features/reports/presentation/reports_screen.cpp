@@ -245,6 +245,7 @@ void ReportsScreen::rebuildTabs() {
   const int inset = builtCompact_ ? 12 : 24;
   for (const ReportTab& tab : kReportTabs) {
     auto* framed = new QWidget;
+    framed->setObjectName(QStringLiteral("reportsTab"));
     auto* margins = new QVBoxLayout(framed);
     margins->setContentsMargins(inset, inset, inset, builtCompact_ ? inset + 72 : inset);
     margins->addWidget(tab.build(context));
