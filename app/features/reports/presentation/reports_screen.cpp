@@ -93,11 +93,20 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   tabs_ = new QTabBar(this);
   tabs_->setObjectName(QStringLiteral("reportsTabs"));
   tabs_->setExpanding(false);
-  tabs_->setUsesScrollButtons(true);
+  tabs_->setUsesScrollButtons(false);
   tabs_->setDrawBase(false);
   // "&&": a tab shows one "&" where a single one would mark a shortcut.
   for (const ReportTab& tab : kReportTabs) tabs_->addTab(QString::fromUtf8(tab.title).replace(u'&', QStringLiteral("&&")));
-  column_->addWidget(tabs_);
+  // Scrolls sideways on narrow windows, every tab at its full width.
+  auto* tabStrip = new QScrollArea(this);
+  tabStrip->setObjectName(QStringLiteral("reportsTabStrip"));
+  tabStrip->setFrameShape(QFrame::NoFrame);
+  tabStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tabStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tabStrip->setWidget(tabs_);
+  tabStrip->setFixedHeight(tabs_->sizeHint().height());
+  tabs_->resize(tabs_->sizeHint());
+  column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
   connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
