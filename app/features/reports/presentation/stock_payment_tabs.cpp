@@ -94,6 +94,7 @@ QWidget* inventoryContent(const ReportTabContext& context, const InventorySummar
                                         rows, 48, card));
   }
   column->addWidget(card);
+  column->addStretch();
   return page;
 }
 
