@@ -1,13 +1,20 @@
 #include "features/dashboard/presentation/dashboard_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
 
 namespace morvado {
 
 QString dashboardLocation() { return QStringLiteral("/dashboard"); }
 
-void addDashboardRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute({.path = dashboardLocation(), .builder = placeholderPage(QStringLiteral("Dashboard"))});
+void addDashboardRoutes(RouteTable& routes, ProviderContainer& container) {
+  routes.addShellRoute({.path = dashboardLocation(), .builder = [&container](const RouteState&) {
+                          return std::make_unique<DashboardScreen>(
+                              container,
+                              DashboardNavigation{
+                                  .go = [&container](const QString& to) { container.read(goRouterProvider)->go(to); },
+                                  .push = [&container](const QString& to) { container.read(goRouterProvider)->push(to); }});
+                        }});
 }
 
 }  // namespace morvado

@@ -1,12 +1,18 @@
 #include "features/reports/presentation/reports_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/reports/presentation/reports_screen.h"
 
 namespace morvado {
 
-void addReportsRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute({.path = QStringLiteral("/reports"),
-                        .builder = placeholderPage(QStringLiteral("Reports")),
+QString reportsLocation() { return QStringLiteral("/reports"); }
+
+void addReportsRoutes(RouteTable& routes, ProviderContainer& container) {
+  routes.addShellRoute({.path = reportsLocation(),
+                        .builder = [&container](const RouteState&) {
+                          return std::make_unique<ReportsScreen>(
+                              container, [&container](const QString& to) { container.read(goRouterProvider)->push(to); });
+                        },
                         .access = {.needsManage = true}});
 }
 

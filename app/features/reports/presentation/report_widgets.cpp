@@ -1,0 +1,127 @@
+#include "features/reports/presentation/report_widgets.h"
+
+#include "core/widgets/card.h"
+#include "core/widgets/material_icon.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace morvado {
+
+namespace {
+
+QString reportRgba(QColor color, double opacity) {
+  color.setAlphaF(opacity);
+  return color.name(QColor::HexArgb);
+}
+
+}  // namespace
+
+ReportPalette ReportPalette::of(bool dark) {
+  if (dark) {
+    return {.background = QColor(0x12, 0x13, 0x20),
+            .surface = QColor(0x1A, 0x1C, 0x2E),
+            .border = QColor(255, 255, 255, 13),
+            .text = QColor(0xE2, 0xE8, 0xF0),
+            .secondary = QColor(0x94, 0xA3, 0xB8),
+            .accent = QColor(0x9B, 0xA3, 0xFF)};
+  }
+  return {.background = QColor(0xF6, 0xF6, 0xF8),
+          .surface = Qt::white,
+          .border = QColor(0, 0, 0, 13),
+          .text = QColor(0x0F, 0x10, 0x1A),
+          .secondary = QColor(0x55, 0x5A, 0x91),
+          .accent = QColor(0x1A, 0x22, 0x7F)};
+}
+
+ReportCard::ReportCard(const ReportPalette& palette, const QString& title, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("reportCard"));
+  setStyleSheet(QStringLiteral("QFrame#reportCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                    .arg(palette.surface.name(), palette.border.name(QColor::HexArgb)));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(10);
+  if (!title.isEmpty()) {
+    QLabel* heading = reportLabel(title, 18, 700, palette.text, this);
+    heading->setObjectName(QStringLiteral("reportCardTitle"));
+    column->addWidget(heading);
+    column->addWidget(new Divider(this));
+  }
+  body_ = new QVBoxLayout;
+  body_->setSpacing(8);
+  column->addLayout(body_, 1);
+}
+
+QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent; "
+                                      "border: none;")
+                           .arg(pixelSize)
+                           .arg(weight)
+                           .arg(color.name(QColor::HexArgb)));
+  return label;
+}
+
+QWidget* reportKpiTile(const ReportPalette& palette, const QString& icon, const QString& label, const QString& value,
+                       bool isText, QWidget* parent) {
+  auto* tile = new ReportCard(palette, {}, parent);
+  tile->setObjectName(QStringLiteral("reportCard"));
+  tile->setProperty("kpiLabel", label);
+  auto* badge = new QLabel(tile);
+  badge->setFixedSize(36, 36);
+  badge->setAlignment(Qt::AlignCenter);
+  badge->setPixmap(materialIcon(icon, 20, IconStyle::outlined, palette.accent).pixmap(20, 20));
+  badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; border: none;")
+                           .arg(reportRgba(palette.accent, 0.10)));
+  tile->body()->addWidget(badge);
+  tile->body()->addStretch();
+  QLabel* name = reportLabel(label, 14, 400, palette.secondary, tile);
+  name->setWordWrap(true);
+  tile->body()->addWidget(name);
+  QLabel* shown = reportLabel(value, isText ? 18 : 24, 700, palette.text, tile);
+  shown->setObjectName(QStringLiteral("reportKpiValue"));
+  tile->body()->addWidget(shown);
+  return tile;
+}
+
+QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
+                     const std::vector<std::vector<ReportCell>>& rows, int gap, QWidget* parent) {
+  auto* grid = new QWidget;
+  grid->setObjectName(QStringLiteral("reportTable"));
+  grid->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* layout = new QGridLayout(grid);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setHorizontalSpacing(gap);
+  layout->setVerticalSpacing(10);
+  for (int c = 0; c < headers.size(); ++c) {
+    layout->addWidget(reportLabel(headers[c], 12, 700, palette.secondary, grid), 0, c);
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const ReportCell& cell = rows[r][c];
+      QLabel* label = reportLabel(cell.text, 13, cell.weight, cell.color.isValid() ? cell.color : palette.text, grid);
+      label->setObjectName(QStringLiteral("reportCell"));
+      label->setProperty("row", static_cast<int>(r));
+      label->setProperty("column", static_cast<int>(c));
+      if (cell.badge.isValid()) {
+        label->setStyleSheet(label->styleSheet() + QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
+                                                       .arg(reportRgba(cell.badge, 0.10)));
+      }
+      layout->addWidget(label, static_cast<int>(r) + 1, static_cast<int>(c), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  }
+  layout->setColumnStretch(static_cast<int>(headers.size()), 1);
+  auto* scroll = new QScrollArea(parent);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  scroll->setWidget(grid);
+  scroll->setMinimumHeight(grid->sizeHint().height() + 18);
+  return scroll;
+}
+
+}  // namespace morvado

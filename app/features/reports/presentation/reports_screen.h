@@ -1,0 +1,65 @@
+// The reports screen: one date range for all it shows, the presets and a range
+// picker, Refresh, and the analytics tabs over the range. The range covers whole
+// local days, the last one included. The tabs' queries run when the range is
+// set, on Refresh, and when the theme or the compact layout changes; never on a
+// repaint or a resize within one layout.
+//
+//   auto* reports = new ReportsScreen(container, [&](const QString& to) { router->push(to); });
+#pragma once
+
+#include "core/providers/provider_container.h"
+#include "features/reports/data/report_range.h"
+
+#include <QDate>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QVBoxLayout;
+
+namespace morvado {
+
+class ReportsScreen : public QWidget {
+ public:
+  enum class Preset { today, sevenDays, thirtyDays, thisMonth };
+
+  ReportsScreen(ProviderContainer& container, std::function<void(const QString&)> push, QWidget* parent = nullptr);
+
+  QDate firstDay() const { return first_; }
+  QDate lastDay() const { return last_; }
+  ReportRange queryRange() const;
+  int reloadCount() const { return reloadCount_; }
+  // A new range from the picker: the days given, even when they are the ones shown.
+  void setRange(QDate first, QDate last);
+  void choosePreset(Preset preset);
+  void reload();
+  QTabBar* tabBar() const { return tabs_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildHeader();
+  void rebuildTabs();
+  void openRangePicker();
+  void updateRangeButton();
+
+  ProviderContainer& container_;
+  std::function<void(const QString&)> push_;
+  QDate first_;
+  QDate last_;
+  int reloadCount_ = 0;
+  bool builtCompact_ = false;
+  QVBoxLayout* column_ = nullptr;
+  QWidget* header_ = nullptr;
+  QPushButton* rangeButton_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+};
+
+}  // namespace morvado

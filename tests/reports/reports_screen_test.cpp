@@ -1,0 +1,247 @@
+#include "core/l10n/currency_notifier.h"
+#include "features/reports/presentation/category_ring_chart.h"
+#include "features/reports/presentation/report_area.h"
+#include "features/reports/presentation/reports_screen.h"
+#include "reports/sales_database.h"
+#include "support/fake_clock.h"
+#include "support/wait_until.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <map>
+
+namespace morvado::testing {
+namespace {
+
+class ReportsScreenTest : public SalesDatabaseTest {
+ protected:
+  ReportsScreenTest() {
+    std::vector<ProviderOverride> overrides = folder.overrides();
+    overrides.push_back(clockProvider.overrideWithValue(clock));
+    overrides.push_back(appDatabaseProvider.overrideWithValue(db));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+  }
+  ~ReportsScreenTest() override {
+    screen.reset();
+    QApplication::processEvents();
+    container.reset();
+  }
+
+  // The register's own days, as the screen lays out its range.
+  QDateTime local(int daysAgo, int hour, int minute = 0) const {
+    return QDateTime(today().addDays(-daysAgo), QTime(hour, minute));
+  }
+  QDate today() const { return clock->now().date(); }
+
+  void open(int width = 1200) {
+    screen = std::make_unique<ReportsScreen>(*container, [this](const QString& to) { pushed << to; });
+    screen->resize(width, 900);
+    screen->show();
+    settle();
+  }
+  void settle() {
+    ASSERT_EVENTUALLY(allAreasDone());
+  }
+  bool allAreasDone() const {
+    bool any = false;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+      auto* area = dynamic_cast<ReportArea*>(widget);
+      if (!area) continue;
+      if (area->state() == ReportArea::State::waiting) return false;
+      any = true;
+    }
+    return any;
+  }
+  QWidget* page(int tab) const {
+    screen->tabBar()->setCurrentIndex(tab);
+    QApplication::processEvents();
+    for (QWidget* widget : screen->findChildren<QWidget*>(QStringLiteral("reportsTab"))) {
+      if (widget->isVisibleTo(screen.get())) return widget;
+    }
+    return nullptr;
+  }
+  std::map<QString, QString> kpis(QWidget* root) const {
+    std::map<QString, QString> shown;
+    for (QLabel* value : root->findChildren<QLabel*>(QStringLiteral("reportKpiValue"))) {
+      shown[value->parentWidget()->property("kpiLabel").toString()] = value->text();
+    }
+    return shown;
+  }
+  static QString text(QWidget* root, const char* name) {
+    auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+  }
+  static QStringList column(QWidget* root, int index) {
+    std::map<int, QString> byRow;
+    for (QLabel* cell : root->findChildren<QLabel*>(QStringLiteral("reportCell"))) {
+      if (cell->property("column").toInt() == index) byRow[cell->property("row").toInt()] = cell->text();
+    }
+    QStringList texts;
+    for (const auto& [row, shown] : byRow) texts << shown;
+    return texts;
+  }
+  static QStringList allTexts(QWidget* root) {
+    QStringList texts;
+    for (QLabel* label : root->findChildren<QLabel*>()) texts << label->text();
+    return texts;
+  }
+  QString money(const char* amount) const { return container->read(currencyProvider) + QString::fromLatin1(amount); }
+
+  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::unique_ptr<ProviderContainer> container;
+  std::unique_ptr<ReportsScreen> screen;
+  QStringList pushed;
+};
+
+TEST_F(ReportsScreenTest, OverviewFiguresAndProfitAgreeWithTheBillsToThePaisa) {
+  addSale({.at = local(1, 10),
+           .lines = {{.name = "Tea", .quantity = 2, .total = 105, .taxPercent = 5, .cost = 20}},
+           .tax = 5});
+  addSale({.at = local(0, 9),
+           .lines = {{.name = "Rice", .quantity = 1, .total = 200.10, .cost = 150},
+                     {.name = "Dal", .quantity = 1, .total = 0.5}},
+           .paymentMode = QStringLiteral("UPI")});
+  addSale({.at = local(0, 9, 30), .lines = {{.name = "Cake", .total = 999}}, .voided = true});
+  addSale({.at = local(40, 9), .lines = {{.name = "Old", .total = 70}}});  // before the range
+  open();
+  QWidget* overview = page(0);
+  ASSERT_NE(overview, nullptr);
+
+  EXPECT_EQ(kpis(overview), (std::map<QString, QString>{{QStringLiteral("Total Sales"), money("305.60")},
+                                                        {QStringLiteral("Transactions"), QStringLiteral("2")},
+                                                        {QStringLiteral("Avg Order Value"), money("152.80")},
+                                                        {QStringLiteral("Top Selling Item"), QStringLiteral("Rice")}}));
+  EXPECT_EQ(text(overview, "profitNetSales"), money("300.60"));
+  EXPECT_EQ(text(overview, "profitCogs"), money("190.00"));
+  EXPECT_EQ(text(overview, "profitGross"), money("110.60"));
+  EXPECT_EQ(text(overview, "profitNet"), money("110.60"));
+  EXPECT_EQ(text(overview, "profitRefunds"), QString());
+  EXPECT_THAT(allTexts(overview), ::testing::Contains(QStringLiteral("2 bills, voided excluded")));
+  EXPECT_THAT(allTexts(overview), ::testing::Contains(QStringLiteral("Margin 36.8%")));
+  EXPECT_EQ(text(overview, "profitMissingCost"),
+            QStringLiteral("1 sold line(s) have no cost price, so profit is overstated. Add cost prices in Inventory "
+                           "or receive stock through Purchase orders."));
+
+  // Newest first, the voided bill marked as what it is.
+  EXPECT_THAT(column(overview, 4), ::testing::ElementsAre(money("999.00"), money("200.60"), money("105.00")));
+  EXPECT_THAT(column(overview, 5), ::testing::ElementsAre(QStringLiteral("Voided"), QStringLiteral("Completed"),
+                                                          QStringLiteral("Completed")));
+
+  QTest::mouseClick(overview->findChild<QPushButton*>(QStringLiteral("reportsOpenExpenses")), Qt::LeftButton);
+  EXPECT_EQ(pushed, QStringList{QStringLiteral("/expenses")});
+}
+
+TEST_F(ReportsScreenTest, PresetsAndThePickerSetWholeDaysAndAlwaysReload) {
+  open();
+  EXPECT_EQ(screen->firstDay(), today().addDays(-30));  // 31 days at first
+  EXPECT_EQ(screen->lastDay(), today());
+  const struct {
+    const char* chip;
+    QDate first;
+  } cases[] = {{"Today", today()},
+               {"7 days", today().addDays(-6)},
+               {"30 days", today().addDays(-29)},
+               {"This month", QDate(today().year(), today().month(), 1)}};
+  for (const auto& preset : cases) {
+    const int before = screen->reloadCount();
+    for (auto* chip : screen->findChildren<QPushButton*>(QStringLiteral("reportsPreset"))) {
+      if (chip->text() == QString::fromUtf8(preset.chip)) QTest::mouseClick(chip, Qt::LeftButton);
+    }
+    EXPECT_EQ(screen->firstDay(), preset.first) << preset.chip;
+    EXPECT_EQ(screen->lastDay(), today()) << preset.chip;
+    EXPECT_EQ(screen->reloadCount(), before + 1) << preset.chip;
+  }
+  screen->choosePreset(ReportsScreen::Preset::today);
+  const ReportRange todayOnly = screen->queryRange();
+  EXPECT_EQ(todayOnly.fromSeconds(), today().startOfDay().toSecsSinceEpoch());
+  EXPECT_EQ(todayOnly.toSeconds(), today().addDays(1).startOfDay().toSecsSinceEpoch());
+
+  const int before = screen->reloadCount();
+  screen->setRange(screen->firstDay(), screen->lastDay());
+  EXPECT_EQ(screen->reloadCount(), before + 1);
+  EXPECT_FALSE(allAreasDone());  // the same days load afresh
+  settle();
+}
+
+TEST_F(ReportsScreenTest, RangeButtonReadsDatesOnCompactWindows) {
+  open(700);
+  EXPECT_EQ(screen->findChild<QPushButton*>(QStringLiteral("reportsRange"))->text(), QStringLiteral("Dates"));
+  screen->resize(1200, 900);
+  ASSERT_EVENTUALLY(screen->findChild<QPushButton*>(QStringLiteral("reportsRange"))->text().contains(u'–'));
+}
+
+TEST_F(ReportsScreenTest, SharesOfPaymentModesAndCategories) {
+  const std::int64_t drinks = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Drinks"))));
+  const std::int64_t food = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Food"))));
+  const std::int64_t tea = await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Tea"), drinks, 10)));
+  const std::int64_t rice = await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Rice"), food, 10)));
+  addSale({.at = local(0, 9), .lines = {{.name = "Tea", .total = 100, .itemId = tea}}, .paymentMode = "Cash"});
+  addSale({.at = local(0, 10), .lines = {{.name = "Rice", .total = 200, .itemId = rice}}, .paymentMode = "UPI"});
+  addSale({.at = local(0, 11), .lines = {{.name = "Rice", .total = 100, .itemId = rice}}, .paymentMode = "UPI"});
+  open();
+
+  QWidget* payments = page(4);
+  QStringList shares;
+  for (QLabel* share : payments->findChildren<QLabel*>(QStringLiteral("paymentModeShare"))) shares << share->text();
+  EXPECT_THAT(shares, ::testing::ElementsAre(QStringLiteral("75.0% of sales"), QStringLiteral("25.0% of sales")));
+  EXPECT_THAT(allTexts(payments), ::testing::Contains(QStringLiteral("2 bills · ") + money("300.00")));
+  EXPECT_THAT(column(payments, 1), ::testing::ElementsAre(QStringLiteral("Rice"), QStringLiteral("Tea")));
+
+  QWidget* categories = page(1);
+  auto* ring = dynamic_cast<CategoryRingChart*>(categories->findChild<QWidget*>(QStringLiteral("categoryRingChart")));
+  ASSERT_NE(ring, nullptr);
+  EXPECT_THAT(ring->sectionTitles(), ::testing::ElementsAre(QStringLiteral("75%"), QStringLiteral("25%")));
+  EXPECT_THAT(column(categories, 0), ::testing::ElementsAre(QStringLiteral("Food"), QStringLiteral("Drinks")));
+}
+
+TEST(CategoryRingChart, AllZeroGivesZeroTitlesAndTheSeventhTakesTheFirstColour) {
+  EXPECT_THAT(CategoryRingChart({0, 0}, {QStringLiteral("A"), QStringLiteral("B")}, Qt::black).sectionTitles(),
+              ::testing::ElementsAre(QStringLiteral("0%"), QStringLiteral("0%")));
+  EXPECT_THAT(CategoryRingChart({5}, {QStringLiteral("A")}, Qt::black).sectionTitles(),
+              ::testing::ElementsAre(QStringLiteral("100%")));
+  EXPECT_EQ(categoryRingColor(6), categoryRingColor(0));
+}
+
+TEST_F(ReportsScreenTest, CriticalStockListsOnlyItemsThatAreLowOrOut) {
+  addItem({.name = "Sugar", .stock = 0});
+  addItem({.name = "Salt", .stock = 3});
+  addItem({.name = "Flour", .stock = 50});               // well stocked: no badge, not listed
+  addItem({.name = "Oil", .stock = 4, .lowStockThreshold = 2});
+  addItem({.name = "Water", .stock = 0, .unlimited = true});
+  open();
+  QWidget* inventory = page(3);
+  EXPECT_THAT(column(inventory, 0), ::testing::ElementsAre(QStringLiteral("Sugar"), QStringLiteral("Salt")));
+  EXPECT_THAT(column(inventory, 3), ::testing::ElementsAre(QStringLiteral("Out of Stock"), QStringLiteral("Low Stock")));
+  EXPECT_EQ(kpis(inventory).at(QStringLiteral("Total Items")), QStringLiteral("5"));
+  EXPECT_EQ(kpis(inventory).at(QStringLiteral("Low Stock")), QStringLiteral("1"));
+  EXPECT_EQ(kpis(inventory).at(QStringLiteral("Out of Stock")), QStringLiteral("1"));
+}
+
+TEST_F(ReportsScreenTest, AnEmptyRangeSaysSoInEveryArea) {
+  addItem({.name = "Water", .stock = 0, .unlimited = true});
+  open();
+  QWidget* overview = page(0);
+  EXPECT_EQ(kpis(overview).at(QStringLiteral("Total Sales")), money("0.00"));
+  EXPECT_EQ(kpis(overview).at(QStringLiteral("Top Selling Item")), QStringLiteral("N/A"));
+  QStringList shown = allTexts(overview);
+  EXPECT_THAT(shown, ::testing::Contains(QStringLiteral("Margin 0.0%")));
+  EXPECT_THAT(shown, ::testing::Contains(QStringLiteral("0 bills, voided excluded")));
+  EXPECT_THAT(shown, ::testing::Contains(QStringLiteral("No sales recorded for this date range")));
+  EXPECT_THAT(shown, ::testing::Contains(QStringLiteral("No transactions found")));
+  EXPECT_THAT(allTexts(page(1)), ::testing::Contains(QStringLiteral("No data available")));
+  EXPECT_THAT(allTexts(page(1)), ::testing::Contains(QStringLiteral("No data")));
+  EXPECT_THAT(allTexts(page(2)), ::testing::Contains(QStringLiteral("No tax data found for selected dates")));
+  EXPECT_THAT(allTexts(page(3)), ::testing::Contains(QStringLiteral("All items are sufficiently stocked!")));
+  EXPECT_THAT(allTexts(page(4)), ::testing::Contains(QStringLiteral("No payments in selected period")));
+  EXPECT_THAT(allTexts(page(4)), ::testing::Contains(QStringLiteral("No item sales in selected period")));
+}
+
+}  // namespace
+}  // namespace morvado::testing
