@@ -4,7 +4,7 @@
 
 namespace morvado {
 
-EstimateDraftTotals::EstimateDraftTotals(std::vector<CartItem> lines, double orderDiscount)
+EstimateDraftTotals::EstimateDraftTotals(std::vector<CartItem> lines, Money orderDiscount)
     : cart_{.items = std::move(lines), .discount = orderDiscount} {}
 
 void EstimateDraft::addItem(const Item& item) {

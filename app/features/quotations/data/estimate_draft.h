@@ -30,12 +30,12 @@ struct CustomEstimateLine {
 // The totals of a draft's lines and order discount, worked out again at every call.
 class EstimateDraftTotals {
  public:
-  EstimateDraftTotals(std::vector<CartItem> lines, double orderDiscount);
+  EstimateDraftTotals(std::vector<CartItem> lines, Money orderDiscount);
 
-  double subtotal() const { return cart_.subtotal(); }
-  double taxAmount() const { return cart_.taxAmount(); }
-  double totalDiscount() const { return cart_.totalDiscount(); }
-  double total() const { return cart_.total(); }
+  Money subtotal() const { return cart_.subtotal(); }
+  Money taxAmount() const { return cart_.taxAmount(); }
+  Money totalDiscount() const { return cart_.totalDiscount(); }
+  Money total() const { return cart_.total(); }
 
  private:
   BillingState cart_;
@@ -44,7 +44,7 @@ class EstimateDraftTotals {
 class EstimateDraft {
  public:
   const std::vector<CartItem>& lines() const { return lines_; }
-  double orderDiscount() const { return orderDiscount_; }
+  Money orderDiscount() const { return orderDiscount_; }
   // Custom items are made in this category (the catalogue's first, else 1).
   void setCustomCategory(std::int64_t categoryId) { customCategory_ = categoryId; }
 
@@ -63,7 +63,7 @@ class EstimateDraft {
 
  private:
   std::vector<CartItem> lines_;
-  double orderDiscount_ = 0;
+  Money orderDiscount_;
   std::int64_t nextCustomId_ = -1;
   std::int64_t customCategory_ = 1;
 };

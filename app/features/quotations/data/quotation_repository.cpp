@@ -12,16 +12,16 @@ using tables::quotationItems;
 using tables::quotations;
 
 Task<std::int64_t> insertIn(Transaction tx, NewQuotation quotation) {
-  QuotationsCompanion header = QuotationsCompanion::insert(quotation.title, quotation.totalAmount,
+  QuotationsCompanion header = QuotationsCompanion::insert(quotation.title, quotation.totalAmount.rupees(),
                                                            {.validUntil = quotation.validUntil,
-                                                            .taxAmount = quotation.taxAmount,
-                                                            .discountAmount = quotation.discountAmount,
+                                                            .taxAmount = quotation.taxAmount.rupees(),
+                                                            .discountAmount = quotation.discountAmount.rupees(),
                                                             .customerName = quotation.customerName,
                                                             .customerPhone = quotation.customerPhone});
   Task<std::int64_t> inserting = tx.insert(quotations(), std::move(header));
   const std::int64_t id = co_await std::move(inserting);
   for (const QuotationItemRow& line : quotation.lines) {
-    QuotationItemsCompanion row = QuotationItemsCompanion::insert(id, line.name, line.price, line.quantity, line.total,
+    QuotationItemsCompanion row = QuotationItemsCompanion::insert(id, line.name, line.price, line.quantity, line.total.rupees(),
                                                                   {.itemId = line.itemId,
                                                                    .taxPercent = line.taxPercent,
                                                                    .discountPercent = line.discountPercent,

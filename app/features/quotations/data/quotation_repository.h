@@ -15,6 +15,7 @@
 #include "core/database/generated/quotations_table.h"
 #include "core/providers/provider.h"
 #include "core/utils/task.h"
+#include "domain/money.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,7 +37,7 @@ struct QuotationItemRow {
   double discountAmount = 0;  // per unit
   std::optional<QString> hsnCode{};
   double quantity = 0;
-  double total = 0;  // tax on top
+  Money total;  // tax on top
 };
 
 struct NewQuotation {
@@ -45,9 +46,9 @@ struct NewQuotation {
   std::optional<QString> customerPhone{};
   std::vector<QuotationItemRow> lines{};
   std::optional<QDateTime> validUntil{};
-  double totalAmount = 0;
-  double taxAmount = 0;
-  double discountAmount = 0;
+  Money totalAmount;
+  Money taxAmount;
+  Money discountAmount;
 };
 
 struct QuotationWithItems {
