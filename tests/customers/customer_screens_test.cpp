@@ -12,6 +12,7 @@
 #include "features/billing/data/gst_settings.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/settings/data/loyalty_settings.h"
+#include "billing/valid_gstin.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -62,6 +64,8 @@ class CustomerScreensTest : public ::testing::Test {
   std::vector<Customer> stored() {
     return await(database()->select(database()->customers()).orderBy({database()->customers().id.asc()}).get());
   }
+  // The expected text with "$" as the register's currency symbol.
+  QString shown(QString text) { return text.replace(QLatin1Char('$'), container.read(currencyProvider)); }
   static QString snackBarText() {
     return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
                                                                        : QString();
@@ -92,16 +96,23 @@ TEST_F(CustomerScreensTest, ListPagesByFortyAsItIsScrolledAndFollowsTheSearch) {
   ASSERT_EVENTUALLY_EQ(screen.cardTexts().size(), 40);
   EXPECT_EQ(screen.subtitleText(), "Manage your customer base (96)");
 
+  // The user keeps scrolling to the end: 40 more, then the last 16, then nothing.
   QScrollBar* bar = screen.scrollArea()->verticalScrollBar();
-  bar->setValue(bar->maximum());
-  ASSERT_EVENTUALLY_EQ(screen.cardTexts().size(), 80);
-  bar->setValue(bar->maximum());
-  ASSERT_EVENTUALLY_EQ(screen.cardTexts().size(), 96);
+  auto scrolledTo = [&](qsizetype count) {
+    return testing::waitUntil([&] {
+      bar->setValue(bar->maximum());
+      return screen.cardTexts().size() >= count;
+    });
+  };
+  ASSERT_TRUE(scrolledTo(80));
+  EXPECT_EQ(screen.cardTexts().size(), 80);
+  ASSERT_TRUE(scrolledTo(96));
   bar->setValue(bar->maximum());
   EXPECT_FALSE(screen.loadingMore());
+  EXPECT_EQ(screen.cardTexts().size(), 96);
   // Upper case sorts before lower case; one visit, no plural.
-  EXPECT_EQ(screen.cardTexts().back(), QStringLiteral("A | asha  devi | 1 | $12,34,567.5 | 1 visit"));
-  EXPECT_TRUE(screen.cardTexts()[0].endsWith("| $0 | 0 visits"));
+  EXPECT_EQ(screen.cardTexts().back(), shown("A | asha  devi | 1 | $12,34,567.5 | 1 visit"));
+  EXPECT_TRUE(screen.cardTexts()[0].endsWith(shown("| $0 | 0 visits")));
 
   QTest::keyClicks(screen.searchField(), QStringLiteral("er 9"));
   ASSERT_EVENTUALLY_EQ(screen.cardTexts().size(), 5);
@@ -140,7 +151,7 @@ TEST_F(CustomerScreensTest, FormRequiresNameAndPhoneAndTakesTheStateFromTheGstin
   QTest::mouseClick(form.saveButton(), Qt::LeftButton);
   EXPECT_EQ(form.gstinError(), "Not a valid GSTIN (check the 15 characters)");
   form.gstinField()->clear();
-  QTest::keyClicks(form.gstinField(), QStringLiteral("29abcde1234f1z5"));
+  QTest::keyClicks(form.gstinField(), testing::gstinOf(QStringLiteral("29ABCDE1234F1Z")).toLower());
   EXPECT_EQ(form.stateChoice()->currentText(), "29 - Karnataka");
   // Choosing "not set" still stores the GSTIN's state.
   form.stateChoice()->setCurrentIndex(0);
@@ -152,7 +163,7 @@ TEST_F(CustomerScreensTest, FormRequiresNameAndPhoneAndTakesTheStateFromTheGstin
   const std::vector<Customer> rows = stored();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].name, "Asha Traders");
-  EXPECT_EQ(rows[0].gstin, QStringLiteral("29ABCDE1234F1Z5"));
+  EXPECT_EQ(rows[0].gstin, testing::gstinOf(QStringLiteral("29ABCDE1234F1Z")));
   EXPECT_EQ(rows[0].stateCode, QStringLiteral("29"));
   EXPECT_EQ(rows[0].email, std::nullopt);
 }
@@ -160,7 +171,7 @@ TEST_F(CustomerScreensTest, FormRequiresNameAndPhoneAndTakesTheStateFromTheGstin
 TEST_F(CustomerScreensTest, EditKeepsTotalsAndAFailedSaveKeepsTheEntries) {
   const std::int64_t id = await(customers()->create({.name = QStringLiteral("Asha"),
                                                      .phone = QStringLiteral("98400"),
-                                                     .gstin = QStringLiteral("29ABCDE1234F1Z5")}));
+                                                     .gstin = testing::gstinOf(QStringLiteral("29ABCDE1234F1Z"))}));
   await(customers()->recordPurchase(id, 500));
   Customer customer = stored()[0];
   int closed = 0;
@@ -203,13 +214,14 @@ TEST_F(CustomerScreensTest, DetailShowsTilesItemsAndHistoryAndIsNotFoundOnceDele
   screen.show();
   ASSERT_EVENTUALLY_EQ(screen.tileTexts().size(), 3);
   EXPECT_EQ(screen.initialsText(), "AD");
-  EXPECT_EQ(screen.tileTexts(), QStringList({"Total Spend $12,34,567.5", "Visits 1", "Since Mar 26"}));
+  const QString since = QLocale(QLocale::English).toString(stored()[0].createdAt.date(), QStringLiteral("MMM yy"));
+  EXPECT_EQ(screen.tileTexts(), QStringList({shown("Total Spend $12,34,567.5"), "Visits 1", "Since " + since}));
   EXPECT_EQ(screen.profileTexts(), QStringList({"Asha Devi", "98400 12345"}));
   ASSERT_EVENTUALLY_EQ(screen.historyTexts().size(), 1);
-  EXPECT_EQ(screen.historyTexts()[0], "Bill #7 | Mar 5, 2026 – 6:30 PM · UPI | $236.00");
+  EXPECT_EQ(screen.historyTexts()[0], shown("Bill #7 | Mar 5, 2026 – 6:30 PM · UPI | $236.00"));
   ASSERT_EVENTUALLY_EQ(screen.itemChips().size(), 1);
   EXPECT_EQ(screen.itemChips()[0], "2.5 Tea");
-  EXPECT_EQ(screen.itemTooltips()[0], "2.5 sold · $26.25");
+  EXPECT_EQ(screen.itemTooltips()[0], shown("2.5 sold · $26.25"));
 
   await(container.notifier(loyaltyEnabledProvider)->set(true));
   screen.reload();

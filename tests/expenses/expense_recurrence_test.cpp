@@ -144,11 +144,11 @@ TEST_F(ExpenseRepositoryTest, OverlappingSpawnsWriteEachDueDateOnce) {
   }
   ASSERT_EVENTUALLY(finished == 4);
 
-  EXPECT_EQ(written, 3 * 13);  // 15 April 2025 to 15 April 2026, monthly
-  EXPECT_EQ(rows(false).size(), 39u);
+  EXPECT_EQ(written, 3 * 12);  // 15 April 2025 to 15 March 2026 at 10:15, monthly
+  EXPECT_EQ(rows(false).size(), 36u);
   const std::int64_t distinct =
       countRows(QStringLiteral("(SELECT DISTINCT category, expense_date FROM expenses WHERE is_recurring = 0)"));
-  EXPECT_EQ(distinct, 39);
+  EXPECT_EQ(distinct, 36);
 }
 
 TEST_F(ExpenseRepositoryTest, UnknownIntervalIsNeverCopiedNorAdvanced) {
@@ -197,7 +197,7 @@ TEST_F(ExpenseRepositoryTest, UpdateChangesItsSixFieldsAndDeletingATemplateKeeps
                       .date = at(2026, 3, 15),
                       .recurrence = RecurrenceInterval::monthly}));
   EXPECT_EQ(await(expenses.deleteExpense(rows(true)[0].id)), 1);
-  EXPECT_EQ(rows(false).size(), 3u);
+  EXPECT_EQ(rows(false).size(), 2u);  // the tea and the March copy
 }
 
 }  // namespace

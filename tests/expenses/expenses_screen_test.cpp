@@ -173,8 +173,7 @@ TEST_F(ExpensesScreenTest, NewMonthlyExpenseShowsItsTemplateAndTodaysCopyWithThe
   QTest::mouseClick(shown->saveButton(), Qt::LeftButton);
   ASSERT_EVENTUALLY(dialogClosed());
 
-  ASSERT_EVENTUALLY_EQ(screen->templateLines().size(), 1);
-  EXPECT_EQ(screen->templateLines()[0], "Power | Monthly • next 20 Apr 2026 | ₹1234.50");
+  ASSERT_EVENTUALLY(screen->templateLines() == QStringList{"Power | Monthly • next 20 Apr 2026 | ₹1234.50"});
   ASSERT_EVENTUALLY_EQ(screen->expenseLines().size(), 1);
   EXPECT_EQ(screen->expenseLines()[0], "Power | Utilities • UPI • 20 Mar 2026 | ₹1234.50");
   const std::vector<Expense> stored = rows();

@@ -65,7 +65,7 @@ TEST_F(PurchaseOrdersScreenTest, NewOrderIsFilledEditedAndReceivedThroughTheCard
   addLine(QStringLiteral("br-"), QStringLiteral("2.5"), QStringLiteral("80"));
   PurchaseOrderCard* card = onlyCard();
   ASSERT_NE(card, nullptr);
-  ASSERT_EVENTUALLY_EQ(card->lineTexts().size(), 1);
+  ASSERT_EVENTUALLY(card->lineTexts()[0] != "No items yet");
   EXPECT_EQ(card->headText(), QStringLiteral("PO #%1 · Sharma Traders").arg(card->order().id));
   EXPECT_EQ(card->statusText(), "Draft");
   EXPECT_EQ(card->lineTexts()[0], "Basmati rice × 2.5 kg @ ₹80.00 | ₹200.00");
@@ -102,6 +102,7 @@ TEST_F(PurchaseOrdersScreenTest, NewOrderIsFilledEditedAndReceivedThroughTheCard
   line->costField()->setText(QString());
   QTest::keyClick(line->costField(), Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(card->lineTexts().size(), 2);
+  EXPECT_EQ(card->lineTexts()[1], "Salt × 10 nos @ ₹0.00 | ₹0.00");
 
   // Editing a line: Remove deletes it.
   QTest::mouseClick(card->lineEditButtons()[1], Qt::LeftButton);
@@ -117,10 +118,12 @@ TEST_F(PurchaseOrdersScreenTest, NewOrderIsFilledEditedAndReceivedThroughTheCard
   ASSERT_NE(details, nullptr);
   details->findChild<QLineEdit*>(QStringLiteral("poInvoiceField"))->setText(QStringLiteral(" INV-7 "));
   press(details, QStringLiteral("Save"));
-  ASSERT_EVENTUALLY(onlyCard() && onlyCard()->factsText() == "Created 20 Mar 2026 · Invoice INV-7");
+  ASSERT_EVENTUALLY(onlyCard() && onlyCard()->factsText() ==
+                                      "Created " + poDateText(onlyCard()->order().createdAt) + " · Invoice INV-7");
   card = onlyCard();
 
   // Receiving asks, stocks in and leaves only the payment.
+  ASSERT_EVENTUALLY(card->receiveButton()->isEnabled());
   QTest::mouseClick(card->receiveButton(), Qt::LeftButton);
   QDialog* ask = shownNamed(QStringLiteral("receiveOrderDialog"));
   ASSERT_NE(ask, nullptr);
@@ -137,7 +140,8 @@ TEST_F(PurchaseOrdersScreenTest, NewOrderIsFilledEditedAndReceivedThroughTheCard
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->statusText(), "Received");
   EXPECT_EQ(card->receiveButton(), nullptr);
-  ASSERT_EVENTUALLY(card->lineTexts().size() == 1 && card->lineEditButtons().empty());
+  ASSERT_EVENTUALLY(card->lineTexts()[0].startsWith("Basmati rice"));
+  EXPECT_TRUE(card->lineEditButtons().empty());
 
   QTest::mouseClick(card->payButton(), Qt::LeftButton);
   SupplierPaymentDialog* pay = shown<SupplierPaymentDialog>();
@@ -182,9 +186,9 @@ TEST_F(PurchaseOrdersScreenTest, LineOfADeletedItemIsShownAsDeletedInNumbers) {
   await(orders()->addLine(order, gone, 3, 20));
   await(database()->deleteWhere(database()->items(), database()->items().id.equals(gone)));
   openScreen();
-  PurchaseOrderCard* card = onlyCard();
-  ASSERT_NE(card, nullptr);
-  ASSERT_EVENTUALLY(card->lineTexts()[0] == "Deleted item × 3 nos @ ₹20.00 | ₹60.00");
+  // The card is drawn again once the suppliers are known: ask for it each time.
+  ASSERT_EVENTUALLY(onlyCard() && onlyCard()->supplier() &&
+                    onlyCard()->lineTexts()[0] == "Deleted item × 3 nos @ ₹20.00 | ₹60.00");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "features/quotations/presentation/quotations_list_screen.h"
 
 #include "core/database/app_database.h"
+#include "core/l10n/currency_notifier.h"
 #include "core/providers/provider_container.h"
 #include "core/widgets/app_snack_bar.h"
 #include "features/billing/data/billing_controller.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -48,6 +50,12 @@ class EstimateScreensTest : public ::testing::Test {
     const std::int64_t id = await(database()->insert(
         database()->items(), ItemsCompanion::insert(name, 2, price, {.code = code, .taxPercent = tax})));
     return await(database()->select(database()->items()).where(database()->items().id.equals(id)).getSingle());
+  }
+  // The expected text with "$" as the register's currency symbol.
+  QString shown(QString text) { return text.replace(QLatin1Char('$'), container.read(currencyProvider)); }
+  QStringList shown(QStringList texts) {
+    for (QString& text : texts) text = shown(text);
+    return texts;
   }
   static QString snackBarText() {
     return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
@@ -99,7 +107,7 @@ TEST_F(EstimateScreensTest, CustomLineDialogFiltersItsFieldsAndNamesTheFirstFaul
   QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
 
   ASSERT_EVENTUALLY_EQ(screen.lineTexts().size(), 1);
-  EXPECT_EQ(screen.lineTexts()[0], "Fitting | $12.50 | 2.0 | $25.00");
+  EXPECT_EQ(screen.lineTexts()[0], shown("Fitting | $12.50 | 2.0 | $25.00"));
   EXPECT_EQ(screen.draft().lines()[0].item.taxPercent, 0);
 }
 
@@ -116,13 +124,13 @@ TEST_F(EstimateScreensTest, ProductsAreSearchedAddedCountedAndSavedAsAnEstimate)
   ASSERT_EVENTUALLY_EQ(screen.productTexts().size(), 3);
 
   QTest::keyClicks(screen.searchField(), QStringLiteral("  MILK"));
-  ASSERT_EQ(screen.productTexts(), QStringList({"Toned Milk 500ml | $27.00", "Bread | $100.00"}));
+  ASSERT_EQ(screen.productTexts(), shown(QStringList({"Toned Milk 500ml | $27.00", "Bread | $100.00"})));
   QTest::mouseClick(screen.productRows()[1], Qt::LeftButton);
   QTest::mouseClick(screen.productRows()[1], Qt::LeftButton);
   screen.searchField()->setText(QStringLiteral("zzz"));
   EXPECT_EQ(screen.productsNote(), "No matches");
-  EXPECT_EQ(screen.lineTexts(), QStringList{"Bread | $100.00 | 2.0 | $236.00"});
-  EXPECT_EQ(screen.summaryTexts(), QStringList({"Subtotal $200.00", "Tax $36.00", "Total $236.00"}));
+  EXPECT_EQ(screen.lineTexts(), shown(QStringList{"Bread | $100.00 | 2.0 | $236.00"}));
+  EXPECT_EQ(screen.summaryTexts(), shown(QStringList({"Subtotal $200.00", "Tax $36.00", "Total $236.00"})));
   QTest::mouseClick(screen.plusButtons()[0], Qt::LeftButton);
   QTest::mouseClick(screen.minusButtons()[0], Qt::LeftButton);
   EXPECT_EQ(screen.draft().lines()[0].quantity, 2);
@@ -159,7 +167,7 @@ TEST_F(EstimateScreensTest, FromTheCartItTakesItsLinesAndDiscountWithTaxOnTop) {
   EXPECT_FALSE(screen.customerNameField()->isVisible());
   // 2 × 118 with 18 % on top is 278.48; less the bill discount of 23.60.
   EXPECT_EQ(screen.summaryTexts(),
-            QStringList({"Subtotal $236.00", "Discount $20.00", "Tax $38.88", "Total $254.88"}));
+            shown(QStringList({"Subtotal $236.00", "Discount $20.00", "Tax $38.88", "Total $254.88"})));
   EXPECT_EQ(container.read(billingControllerProvider).items.size(), 1u);  // the cart stays
 }
 
@@ -181,7 +189,10 @@ TEST_F(EstimateScreensTest, ListShowsOpenEstimatesAndDeletesAfterAsking) {
   screen.show();
   ASSERT_EVENTUALLY_EQ(screen.cardTexts().size(), 1);
   EXPECT_EQ(screen.countText(), "1");
-  EXPECT_EQ(screen.cardTexts()[0], "Office snacks | Created Dec 14, 2026 | $1234.50");
+  const QDate createdOn = await(estimates->getById(first))->createdAt.date();
+  EXPECT_EQ(screen.cardTexts()[0], shown("Office snacks | Created " +
+                                         QLocale(QLocale::English).toString(createdOn, QStringLiteral("MMM d, yyyy")) +
+                                         " | $1234.50"));
   QTest::mouseClick(screen.cards()[0], Qt::LeftButton);
   EXPECT_EQ(opened, std::vector<std::int64_t>{first});
   QTest::mouseClick(screen.createButton(), Qt::LeftButton);

@@ -310,7 +310,7 @@ Task<void> CustomerDetailScreen::readHistory(QPointer<CustomerDetailScreen> self
     line->addLayout(texts, 1);
     line->addWidget(new QLabel(amount, row));
     line->addWidget(new MaterialIcon(QStringLiteral("chevron_right"), 20, IconStyle::outlined, row));
-    row->setMinimumHeight(row->sizeHint().height());
+    row->setMinimumHeight(row->layout()->sizeHint().height());
     QObject::connect(row, &QPushButton::clicked, self.data(),
                      [self, id = bill.id] { spawn(showLines(self, id)); });
     self->history_->addWidget(row);
@@ -405,7 +405,8 @@ const ShotRegistration kCustomerDetailShot{
                            return [](ProviderContainer* on, QPointer<CustomerDetailScreen> shown) -> Task<void> {
                              co_await addSampleCustomer(on);
                              if (shown) shown->reload();
-                             co_await on->read(customerRepositoryProvider)->getById(1);
+                             // Queued behind the screen's reads, so they have answered before the picture.
+                             co_await on->read(customerRepositoryProvider)->getTopItemsForCustomer(1);
                            }(container, screen);
                          }};
     }};

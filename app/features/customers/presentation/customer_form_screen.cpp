@@ -155,7 +155,7 @@ QString CustomerFormScreen::phoneError() const { return phoneError_->isVisible()
 QString CustomerFormScreen::gstinError() const { return gstinError_->isVisible() ? gstinError_->text() : QString(); }
 
 void CustomerFormScreen::followGstin(const QString& text) {
-  const std::optional<QString> code = stateCodeFromGstin(text);
+  const std::optional<QString> code = stateCodeFromGstin(text.trimmed().toUpper());
   if (!code || code == stateCode_) return;
   stateCode_ = code;
   const int index = state_->findData(*code);
@@ -166,7 +166,7 @@ bool CustomerFormScreen::check() {
   showCustomerFieldError(nameError_, name_->text().trimmed().isEmpty() ? QStringLiteral("Name is required") : QString());
   showCustomerFieldError(phoneError_,
                          phone_->text().trimmed().isEmpty() ? QStringLiteral("Phone is required") : QString());
-  const QString gstin = gstin_->text().trimmed();
+  const QString gstin = gstin_->text().trimmed().toUpper();
   const bool gstinFault = gstPart_->isVisibleTo(this) && !gstin.isEmpty() && !isValidGstin(gstin);
   showCustomerFieldError(gstinError_,
                          gstinFault ? QStringLiteral("Not a valid GSTIN (check the 15 characters)") : QString());
@@ -178,6 +178,7 @@ Task<void> CustomerFormScreen::save(QPointer<CustomerFormScreen> self) {
   self->save_->setVisible(false);
   self->saving_->setVisible(true);
   const std::optional<QString> gstin = customerTextOrNone(self->gstin_->text().toUpper());
+  // A state chosen or none: then the valid GSTIN's own.
   const std::optional<QString> state =
       self->stateCode_ ? self->stateCode_ : (isValidGstin(gstin) ? stateCodeFromGstin(gstin) : std::nullopt);
   const QString name = self->name_->text().trimmed();

@@ -228,7 +228,7 @@ void CustomerListScreen::showList() {
     figures->addWidget(visitsLabel);
     line->addLayout(figures);
     line->addWidget(new MaterialIcon(QStringLiteral("chevron_right"), 20, IconStyle::outlined, card));
-    card->setMinimumHeight(card->sizeHint().height());
+    card->setMinimumHeight(card->layout()->sizeHint().height());
     connect(card, &QPushButton::clicked, this, [this, id = customer.id] {
       if (navigation_.openCustomer) navigation_.openCustomer(id);
     });

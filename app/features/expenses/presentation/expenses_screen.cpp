@@ -84,7 +84,7 @@ QPushButton* expenseRowButton(const QString& icon, const QString& title, const Q
   auto* amountLabel = new QLabel(amount, row);
   setTextStyle(amountLabel, TextStyle::titleSmall);
   line->addWidget(amountLabel);
-  row->setMinimumHeight(row->sizeHint().height());
+  row->setMinimumHeight(row->layout()->sizeHint().height());
   return row;
 }
 

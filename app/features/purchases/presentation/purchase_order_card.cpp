@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
 
 namespace morvado {
 
@@ -392,9 +393,11 @@ PoLineDialog::PoLineDialog(std::optional<Item> item, std::optional<double> quant
   buttons->addWidget(cancel);
   buttons->addWidget(save_);
   column->addLayout(buttons);
+  // Enter saves: Save is the one default button.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  save_->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, &PoLineDialog::save);
-  connect(cost_, &QLineEdit::returnPressed, this, &PoLineDialog::save);
   quantity_->setFocus();
 }
 
@@ -444,11 +447,42 @@ Task<std::optional<PoLineInput>> showPoLineDialog(QPointer<QWidget> parent, std:
 }
 
 Task<void> addItemToPo(QPointer<QWidget> parent, ProviderContainer* container, std::int64_t orderId) {
-  const std::optional<Item> item = co_await showItemPickerDialog(parent, container);
-  if (!item || !parent) co_return;
-  const std::optional<PoLineInput> input = co_await showPoLineDialog(parent, item, std::nullopt, std::nullopt, false);
+  if (!parent) co_return;
+  // Over the window, so the dialogs outlive a card drawn again meanwhile.
+  const QPointer<QWidget> window = parent->window();
+  const std::optional<Item> item = co_await showItemPickerDialog(window, container);
+  if (!item || !window) co_return;
+  const std::optional<PoLineInput> input = co_await showPoLineDialog(window, item, std::nullopt, std::nullopt, false);
   if (!input || !(input->quantity > 0)) co_return;
   co_await container->read(purchaseOrderRepositoryProvider)->addLine(orderId, item->id, input->quantity, input->cost);
+}
+
+}  // namespace morvado
+
+namespace morvado {
+
+void showPurchaseOrderCards(QVBoxLayout* list, ProviderContainer& container, const std::vector<PurchaseOrder>& orders,
+                            const std::function<std::optional<Supplier>(const PurchaseOrder&)>& supplierOf,
+                            QWidget* parent) {
+  std::map<std::int64_t, PurchaseOrderCard*> kept;
+  while (QLayoutItem* item = list->takeAt(0)) {
+    if (auto* card = qobject_cast<PurchaseOrderCard*>(item->widget())) kept[card->order().id] = card;
+    delete item;
+  }
+  for (const PurchaseOrder& order : orders) {
+    const std::optional<Supplier> supplier = supplierOf(order);
+    const auto found = kept.find(order.id);
+    if (found != kept.end() && found->second->order() == order && found->second->supplier() == supplier) {
+      list->addWidget(found->second);
+      kept.erase(found);
+      continue;
+    }
+    list->addWidget(new PurchaseOrderCard(container, order, supplier, parent));
+  }
+  for (const auto& [id, card] : kept) {
+    card->hide();
+    card->deleteLater();
+  }
 }
 
 }  // namespace morvado

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,7 @@ class PurchaseOrderCard : public QWidget {
                     QWidget* parent = nullptr);
 
   const PurchaseOrder& order() const { return order_; }
+  const std::optional<Supplier>& supplier() const { return supplier_; }
   QString headText() const;
   QString statusText() const;
   QString factsText() const;
@@ -145,7 +147,13 @@ Task<std::optional<Item>> showItemPickerDialog(QPointer<QWidget> parent, Provide
 Task<std::optional<PoLineInput>> showPoLineDialog(QPointer<QWidget> parent, std::optional<Item> item,
                                                   std::optional<double> quantity, std::optional<double> cost,
                                                   bool canRemove);
-// The item picker, then the line form; a quantity above 0 is added to the order.
+// The item picker, then the line form, over the window of `parent`; a quantity above 0 is added to the order.
 Task<void> addItemToPo(QPointer<QWidget> parent, ProviderContainer* container, std::int64_t orderId);
+
+// Lays out one card per order in `list`, keeping the cards whose order and supplier are unchanged, so
+// that a dialog opened from a card stays open while other orders change.
+void showPurchaseOrderCards(QVBoxLayout* list, ProviderContainer& container, const std::vector<PurchaseOrder>& orders,
+                            const std::function<std::optional<Supplier>(const PurchaseOrder&)>& supplierOf,
+                            QWidget* parent);
 
 }  // namespace morvado

@@ -137,21 +137,19 @@ void PurchaseOrdersScreen::showOrders() {
   received_->setChecked(filter_ == kReceivedOrderStatus);
   all_->setChecked(!filter_);
 
-  while (QLayoutItem* item = list_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  int shown = 0;
+  std::vector<PurchaseOrder> shownOrders;
   for (const PurchaseOrder& order : *orders_) {
     const bool received = order.status == kReceivedOrderStatus;
-    if (filter_ && (*filter_ == kReceivedOrderStatus) != received) continue;
-    const auto supplier = suppliersById_.find(order.supplierId);
-    list_->addWidget(new PurchaseOrderCard(container_, order,
-                                           supplier == suppliersById_.end() ? std::nullopt
-                                                                            : std::optional(supplier->second),
-                                           this));
-    ++shown;
+    if (!filter_ || (*filter_ == kReceivedOrderStatus) == received) shownOrders.push_back(order);
   }
+  showPurchaseOrderCards(
+      list_, container_, shownOrders,
+      [this](const PurchaseOrder& order) {
+        const auto supplier = suppliersById_.find(order.supplierId);
+        return supplier == suppliersById_.end() ? std::nullopt : std::optional(supplier->second);
+      },
+      this);
+  const std::size_t shown = shownOrders.size();
   empty_->setText(orders_->empty() ? kNoOrdersText : QStringLiteral("Nothing here."));
   empty_->setVisible(shown == 0);
 }

@@ -235,8 +235,8 @@ void SupplierDetailScreen::showSupplier(const SupplierBalance& row) {
 }
 
 void SupplierDetailScreen::showOrders(const std::vector<PurchaseOrder>& orders) {
-  clearSupplierRows(orders_);
-  for (const PurchaseOrder& order : orders) orders_->addWidget(new PurchaseOrderCard(container_, order, std::nullopt, this));
+  showPurchaseOrderCards(
+      orders_, container_, orders, [](const PurchaseOrder&) { return std::optional<Supplier>(); }, this);
   noOrders_->setVisible(orders.empty());
 }
 

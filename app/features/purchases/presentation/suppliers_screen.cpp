@@ -211,7 +211,7 @@ void SuppliersScreen::showSuppliers() {
     caption->setAlignment(Qt::AlignRight);
     dueColumn->addWidget(caption);
     line->addLayout(dueColumn);
-    card->setMinimumHeight(card->sizeHint().height());
+    card->setMinimumHeight(card->layout()->sizeHint().height());
     connect(card, &QPushButton::clicked, this,
             [this, id = supplier.id] { container_.read(goRouterProvider)->push(supplierLocation(id)); });
     list_->addWidget(card);

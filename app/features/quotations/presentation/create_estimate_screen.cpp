@@ -8,6 +8,7 @@
 #include "core/utils/double_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -235,9 +236,7 @@ void CreateEstimateScreen::showProducts() {
     line->addWidget(new ItemThumbnail({.imagePath = item.imagePath, .size = 36, .pictures = pictures}, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = new QLabel(item.name, row);
-    name->setWordWrap(true);
-    texts->addWidget(name);
+    texts->addWidget(new ElidedLabel(item.name, row));
     if (item.code && !item.code->isEmpty()) {
       auto* code = new QLabel(*item.code, row);
       setTextStyle(code, TextStyle::bodySmall);
@@ -245,7 +244,7 @@ void CreateEstimateScreen::showProducts() {
     }
     line->addLayout(texts, 1);
     line->addWidget(new QLabel(price, row));
-    row->setMinimumHeight(row->sizeHint().height());
+    row->setMinimumHeight(row->layout()->sizeHint().height());
     connect(row, &QPushButton::clicked, this, [this, item] {
       draft_.addItem(item);
       showDraft();
@@ -287,10 +286,7 @@ void CreateEstimateScreen::showDraft() {
     row->addLayout(texts, 1);
     auto* minus = new QPushButton(QStringLiteral("−"), card);
     auto* plus = new QPushButton(QStringLiteral("+"), card);
-    for (QPushButton* step : {minus, plus}) {
-      step->setFixedWidth(32);
-      setButtonKind(step, ButtonKind::outlined);
-    }
+    for (QPushButton* step : {minus, plus}) setButtonKind(step, ButtonKind::text);
     const QString quantity = doubleToText(cartLine.quantity);
     row->addWidget(minus);
     row->addWidget(new QLabel(quantity, card));

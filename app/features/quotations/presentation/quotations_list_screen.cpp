@@ -220,7 +220,7 @@ void QuotationsListScreen::showEstimates(const std::vector<Quotation>& estimates
     connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this, index] { confirmDelete(index); });
     more->setMenu(menu);
     line->addWidget(more);
-    card->setMinimumHeight(card->sizeHint().height());
+    card->setMinimumHeight(card->layout()->sizeHint().height());
     connect(card, &QPushButton::clicked, this, [this, index] { openInRegister(index); });
     list_->addWidget(card);
     cards_.push_back(card);
