@@ -5,6 +5,7 @@
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/reorder_dialog.h"
 #include "features/inventory/presentation/stock_screen.h"
+#include "features/purchases/presentation/supplier_dialogs.h"
 #include "features/purchases/presentation/supplier_picker.h"
 #include "stock_screen_fixture.h"
 
@@ -134,13 +135,14 @@ TEST_F(ReorderFlowTest, UntickingEveryRowDisablesCreatingAndCancellingCreatesNot
   EXPECT_EQ(snackBarText(), "");
 }
 
-TEST_F(ReorderFlowTest, WithoutSuppliersANewOneIsAddedByName) {
+TEST_F(ReorderFlowTest, WithoutSuppliersANewOneIsAddedThroughTheSupplierForm) {
   addItem({.name = "Salt", .stock = 0});
   waitForItems(1);
   screen->reorderButton()->click();
-  ASSERT_EVENTUALLY(openDialog<NewSupplierDialog>() != nullptr);
-  openDialog<NewSupplierDialog>()->nameField()->setText("  Corner Store ");
-  openDialog<NewSupplierDialog>()->accept();
+  ASSERT_EVENTUALLY(openDialog<SupplierEditDialog>() != nullptr);
+  EXPECT_EQ(openDialog<SupplierEditDialog>()->windowTitle(), "Add supplier");
+  openDialog<SupplierEditDialog>()->nameField()->setText("  Corner Store ");
+  openDialog<SupplierEditDialog>()->saveButton()->click();
   ASSERT_EVENTUALLY(openDialog<ReorderDialog>() != nullptr);
   EXPECT_EQ(openDialog<ReorderDialog>()->windowTitle(), "Order from Corner Store");
   const std::vector<Supplier> suppliers = await(db->select(db->suppliers()).get());

@@ -17,7 +17,14 @@
 #include "features/kitchen/presentation/table_management_screen.h"
 #include "features/kitchen/presentation/tables_floor_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
+#include "features/customers/presentation/customer_list_screen.h"
+#include "features/expenses/presentation/expenses_screen.h"
+#include "features/quotations/presentation/create_estimate_screen.h"
+#include "features/quotations/presentation/quotations_list_screen.h"
+#include "features/purchases/presentation/purchase_orders_screen.h"
 #include "features/purchases/presentation/purchases_routes.h"
+#include "features/purchases/presentation/supplier_detail_screen.h"
+#include "features/purchases/presentation/suppliers_screen.h"
 #include "features/quotations/presentation/quotations_routes.h"
 #include "features/returns/presentation/returns_screen.h"
 #include "features/settings/data/customer_module_settings.h"
@@ -94,6 +101,13 @@ struct Register {
     if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
     if (dynamic_cast<KitchenScreen*>(view->currentPage())) return QStringLiteral("Kitchen");
     if (dynamic_cast<TableManagementScreen*>(view->currentPage())) return QStringLiteral("Table management");
+    if (qobject_cast<PurchaseOrdersScreen*>(view->currentPage())) return QStringLiteral("Purchase orders");
+    if (qobject_cast<SuppliersScreen*>(view->currentPage())) return QStringLiteral("Suppliers");
+    if (qobject_cast<SupplierDetailScreen*>(view->currentPage())) return QStringLiteral("Supplier");
+    if (qobject_cast<ExpensesScreen*>(view->currentPage())) return QStringLiteral("Expenses");
+    if (qobject_cast<CustomerListScreen*>(view->currentPage())) return QStringLiteral("Customers");
+    if (qobject_cast<QuotationsListScreen*>(view->currentPage())) return QStringLiteral("Estimates");
+    if (qobject_cast<CreateEstimateScreen*>(view->currentPage())) return QStringLiteral("New estimate");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
@@ -108,6 +122,12 @@ struct Register {
     if (auto* stock = qobject_cast<StockScreen*>(view->currentPage())) {
       static const char* const kFilters[] = {"all", "low", "out"};
       return QStringLiteral("filter=") + kFilters[static_cast<int>(stock->levelsTab()->filter())];
+    }
+    if (const auto* estimate = qobject_cast<CreateEstimateScreen*>(view->currentPage())) {
+      return estimate->fromCart() ? QStringLiteral("fromCart=true") : QStringLiteral("fromCart=false");
+    }
+    if (const auto* supplier = qobject_cast<SupplierDetailScreen*>(view->currentPage())) {
+      return QStringLiteral("id=") + QString::number(supplier->supplierId());
     }
     if (screen()) {
       for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);

@@ -26,7 +26,7 @@ Task<void> runReorderFlow(QPointer<QWidget> screen, ProviderContainer* container
     showAppSnackBar(QStringLiteral("Nothing is low on stock"), kThemeSnackBar, std::chrono::seconds(4));
     co_return;
   }
-  const std::optional<Supplier> supplier = co_await showSupplierPicker(screen, *container);
+  const std::optional<Supplier> supplier = co_await showSupplierPicker(screen, container);
   if (!supplier || !screen) co_return;
 
   QPointer<ReorderDialog> dialog = new ReorderDialog(std::move(candidates), supplier->name, screen);

@@ -8,6 +8,7 @@
 
 namespace morvado {
 
+QString purchaseOrdersLocation();
 QString suppliersLocation();
 QString supplierLocation(qint64 id);
 

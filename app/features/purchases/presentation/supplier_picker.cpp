@@ -3,10 +3,10 @@
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/purchases/data/supplier_repository.h"
+#include "features/purchases/presentation/supplier_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,37 +30,8 @@ SupplierChoiceDialog::SupplierChoiceDialog(std::vector<Supplier> suppliers, QWid
   });
 }
 
-NewSupplierDialog::NewSupplierDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("newSupplierDialog"));
-  setWindowTitle(QStringLiteral("New supplier"));
-  auto* column = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("New supplier"), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  auto* label = new QLabel(QStringLiteral("Name"), this);
-  setInputLabel(label);
-  name_ = new QLineEdit(this);
-  column->addWidget(title);
-  column->addWidget(label);
-  column->addWidget(name_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  setButtonKind(cancel, ButtonKind::text);
-  auto* save = new QPushButton(QStringLiteral("Save"), this);
-  setButtonKind(save, ButtonKind::filled);
-  save->setEnabled(false);
-  buttons->addWidget(cancel);
-  buttons->addWidget(save);
-  column->addLayout(buttons);
-  connect(name_, &QLineEdit::textChanged, save, [this, save] { save->setEnabled(!name().isEmpty()); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(save, &QPushButton::clicked, this, &QDialog::accept);
-}
-
-QString NewSupplierDialog::name() const { return name_->text().trimmed(); }
-
-Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, ProviderContainer& container) {
-  const std::shared_ptr<SupplierRepository> suppliers = container.read(supplierRepositoryProvider);
+Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, ProviderContainer* container) {
+  const std::shared_ptr<SupplierRepository> suppliers = container->read(supplierRepositoryProvider);
   std::vector<Supplier> active = co_await suppliers->activeSuppliers();
   if (!context) co_return std::nullopt;
   if (!active.empty()) {
@@ -70,12 +41,9 @@ Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, Prov
     if (dialog) dialog->deleteLater();
     co_return chosen;
   }
-  QPointer<NewSupplierDialog> dialog = new NewSupplierDialog(context);
-  const int code = co_await awaitDialog(dialog.data());
-  const QString name = dialog && code == QDialog::Accepted ? dialog->name() : QString();
-  if (dialog) dialog->deleteLater();
-  if (name.isEmpty()) co_return std::nullopt;
-  co_return co_await suppliers->add(name);
+  const std::optional<std::int64_t> id = co_await showSupplierEditDialog(context, container, std::nullopt);
+  if (!id) co_return std::nullopt;
+  co_return co_await suppliers->getById(*id);
 }
 
 }  // namespace morvado

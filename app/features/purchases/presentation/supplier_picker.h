@@ -1,5 +1,5 @@
 // Asks which supplier to order from: the active suppliers by name, or, with
-// none yet, the name of a new one, which is saved and given back.
+// none yet, the supplier form for a new one, which is saved and given back.
 //
 //   std::optional<Supplier> supplier = co_await showSupplierPicker(screen, container);
 #pragma once
@@ -18,7 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QLineEdit;
 class QListWidget;
 
 namespace morvado {
@@ -37,19 +36,6 @@ class SupplierChoiceDialog : public QDialog {
   QListWidget* list_;
 };
 
-// A new supplier by name; accepted only with a name.
-class NewSupplierDialog : public QDialog {
-  Q_OBJECT
-
- public:
-  explicit NewSupplierDialog(QWidget* parent = nullptr);
-  QString name() const;
-  QLineEdit* nameField() const { return name_; }
-
- private:
-  QLineEdit* name_;
-};
-
-Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, ProviderContainer& container);
+Task<std::optional<Supplier>> showSupplierPicker(QPointer<QWidget> context, ProviderContainer* container);
 
 }  // namespace morvado

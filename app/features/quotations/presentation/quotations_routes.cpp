@@ -1,6 +1,9 @@
 #include "features/quotations/presentation/quotations_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/billing/presentation/billing_routes.h"
+#include "features/quotations/presentation/create_estimate_screen.h"
+#include "features/quotations/presentation/quotations_list_screen.h"
 
 namespace morvado {
 namespace {
@@ -17,14 +20,24 @@ QString createEstimateLocation(bool fromCart) {
   return fromCart ? locationWithQuery(kCreatePath, {{kFromCartKey, QStringLiteral("1")}}) : kCreatePath;
 }
 
-void addQuotationsRoutes(RouteTable& routes, ProviderContainer&) {
-  routes.addShellRoute({.path = kQuotationsPath, .builder = placeholderPage(QStringLiteral("Estimates"))});
+void addQuotationsRoutes(RouteTable& routes, ProviderContainer& container) {
+  ProviderContainer* shared = &container;
   routes.addShellRoute(
-      {.path = kCreatePath, .builder = placeholderPage(QStringLiteral("New estimate"), [](const RouteState& state) {
-                              const bool fromCart = state.queryParameter(kFromCartKey) == QStringLiteral("1");
-                              return PlaceholderScreen::Arguments{
-                                  {kFromCartKey, fromCart ? QStringLiteral("true") : QStringLiteral("false")}};
-                            })});
+      {.path = kQuotationsPath, .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+         return std::make_unique<QuotationsListScreen>(
+             *shared, QuotationsListNavigation{
+                          .openInRegister = [shared](std::int64_t id) { shared->read(goRouterProvider)->go(billingLocation(id)); },
+                          .createEstimate = [shared] { shared->read(goRouterProvider)->push(createEstimateLocation(false)); },
+                          .customers = [shared] { shared->read(goRouterProvider)->go(QStringLiteral("/customers")); }});
+       }});
+  routes.addShellRoute(
+      {.path = kCreatePath, .builder = [shared](const RouteState& state) -> std::unique_ptr<QWidget> {
+         const bool fromCart = state.queryParameter(kFromCartKey) == QStringLiteral("1");
+         return std::make_unique<CreateEstimateScreen>(*shared, fromCart, [shared](bool saved) {
+           if (saved) shared->notifier(savedEstimatesProvider)->update([](int count) { return count + 1; });
+           shared->read(goRouterProvider)->pop();
+         });
+       }});
 }
 
 }  // namespace morvado
