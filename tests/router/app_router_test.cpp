@@ -25,7 +25,9 @@
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
-#include "features/staff/presentation/staff_list_screen.h"
+#include "features/staff/data/current_staff.h"
+#include "features/staff/presentation/restricted_screen.h"
+#include "features/staff/presentation/staff_management_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
 #include "features/settings/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
@@ -88,7 +90,8 @@ struct Register {
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
-    if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (auto* restricted = qobject_cast<RestrictedScreen*>(view->currentPage())) return restricted->titleText();
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
@@ -440,7 +443,8 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
        "category=restaurant"},
       {settingsLocation(SettingsCategory::staff), "/settings?category=staff", "Settings", "category=staff"},
       {settingsLocation(SettingsCategory::backup), "/settings?category=backup", "Settings", "category=backup"},
-      {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "Restricted", "from=/a b?c"},
+      {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "This screen needs an Owner or Admin", ""},
+      {restrictedLocation("/items"), "/restricted?from=%2Fitems", "Inventory needs an Owner or Admin", ""},
       {stockLocation("low & out"), "/stock?filter=low%20%26%20out", "Stock", "filter=all"},
       {stockLocation(), "/stock", "Stock", "filter=all"},
       {supplierLocation(7), "/suppliers/7", "Supplier", "id=7"},
@@ -454,6 +458,27 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
     EXPECT_EQ(app.title(), c.title) << c.text;
     EXPECT_EQ(app.arguments(), c.arguments) << c.text;
   }
+}
+
+TEST(RegisterRouter, ASignedInCashierAtAnOwnersScreenLandsOnTheRestrictedScreen) {
+  Register app;
+  runTaskToCompletion(app.container.notifier(staffLoginEnabledProvider)->set(true));
+  signInStaff(app.container, StaffUser{.id = 2, .name = QStringLiteral("Ravi"), .role = QStringLiteral("cashier")});
+  app.router->go("/items");
+  EXPECT_EQ(app.router->location(), QStringLiteral("/restricted?from=%2Fitems"));
+  EXPECT_EQ(app.title(), QStringLiteral("Inventory needs an Owner or Admin"));
+  auto* restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
+  ASSERT_TRUE(restricted);
+  EXPECT_EQ(restricted->hintText(), QStringLiteral("You are signed in as Ravi (Cashier). Lock the register and sign in "
+                                                   "with an admin PIN to open it."));
+  app.router->go("/suppliers/7");
+  EXPECT_EQ(app.title(), QStringLiteral("This screen needs an Owner or Admin"));
+
+  restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
+  ASSERT_TRUE(restricted);
+  QTest::mouseClick(restricted->lockButton(), Qt::LeftButton);
+  EXPECT_FALSE(app.container.read(currentStaffProvider));
+  EXPECT_EQ(app.router->location(), QStringLiteral("/billing"));
 }
 
 TEST(StaffAccess, EveryoneMayManageWhileStaffLoginIsOff) {
