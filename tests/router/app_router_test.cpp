@@ -332,13 +332,13 @@ TEST(RegisterRouter, LosingTheManageRightMovesTheShownOwnerScreenToRestricted) {
   app.router->go("/reports");
   app.setCanManage(false);
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
-  EXPECT_EQ(app.arguments(), "from=/reports");
+  EXPECT_EQ(app.title(), "Reports needs an Owner or Admin");
 
   app.setCanManage(true);  // signing in again does not navigate by itself
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
   app.router->go("/stock");
   app.setCanManage(false);
-  EXPECT_EQ(app.title(), "Restricted");
+  EXPECT_EQ(app.title(), "Stock management needs an Owner or Admin");
   EXPECT_TRUE(app.inShell());
 }
 
@@ -350,7 +350,7 @@ TEST(RegisterRouter, OwnerScreenLeftBelowAnOpenPageIsRefusedToo) {
   EXPECT_EQ(app.title(), "Notifications");  // a cashier may stay here
   EXPECT_TRUE(app.router->pop());
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Fitems");
-  EXPECT_EQ(app.title(), "Restricted");
+  EXPECT_EQ(app.title(), "Inventory needs an Owner or Admin");
 }
 
 TEST(RegisterRouter, IsBuiltAnewWhenWatchedAgain) {

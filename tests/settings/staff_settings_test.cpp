@@ -97,6 +97,8 @@ TEST_F(StaffTest, ThePinPromptRefusesACashiersOrAWrongPinAndTakesAManagers) {
     EXPECT_TRUE(dialog->pinField()->text().isEmpty()) << "a refused PIN is cleared";
     EXPECT_FALSE(approved.has_value());
   }
+  // Three wrong PINs in a row hold every PIN check back for a while.
+  fixture.clock->advance(std::chrono::seconds(5));
   dialog->pinField()->setText(QStringLiteral("4821"));
   dialog->approveButton()->click();
   ASSERT_EVENTUALLY(approved.has_value());

@@ -104,7 +104,8 @@ TEST_F(ShiftSummaryTest, CountsTheShiftsBillsArchivedOnesTooAndTheCashThatLeftTh
   EXPECT_EQ(closed.closedAt, clock->now());
   EXPECT_EQ(closed.expectedCash, std::optional(575.35));
   EXPECT_EQ(closed.closedBy, std::optional<QString>(QStringLiteral("Asha")));
-  EXPECT_EQ(await(shifts()->summary(closed)).variance(), rs("-15.35"));
+  // Closed, its window ends at the closing time: the return recorded after it no longer counts.
+  EXPECT_EQ(await(shifts()->summary(closed)).variance(), rs("-30.35"));
   EXPECT_THROW(await(shifts()->close(shiftRow(shift), 999, std::nullopt, std::nullopt)), ShiftAlreadyClosed);
   EXPECT_EQ(shiftRow(shift).closingCash, std::optional(560.0)) << "a second close changes nothing";
 }

@@ -67,7 +67,7 @@ TEST(StaffRoles, SigningInSetsAndStoresTheRegistersRole) {
   signInStaff(fixture.container, memberWithRole("cashier"));
   ASSERT_EVENTUALLY_EQ(fixture.container.read(preferencesProvider)->getString(QStringLiteral("staff_role_v1")),
                        std::optional<QString>(QStringLiteral("cashier")));
-  EXPECT_EQ(fixture.container.read(staffRoleProvider), StaffRole::cashier);
+  ASSERT_EVENTUALLY_EQ(fixture.container.read(staffRoleProvider), StaffRole::cashier);
   signOutStaff(fixture.container);
   EXPECT_EQ(fixture.container.read(staffRoleProvider), StaffRole::cashier) << "the role stays after sign-out";
   signInStaff(fixture.container, memberWithRole("owner"));

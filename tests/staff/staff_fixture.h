@@ -25,8 +25,11 @@ inline std::vector<ProviderOverride> staffOverrides(const TempAppFolder& folder,
 struct StaffFixture {
   StaffFixture() { await(container.read(preferencesProvider)->load()); }
   ~StaffFixture() {
-    // Lets the last writes answer before the folder goes.
-    await(db()->select(db()->staffUsers()).get());
+    // Lets the last writes answer before the folder goes; a test may have closed the database.
+    try {
+      await(db()->select(db()->staffUsers()).get());
+    } catch (const std::exception&) {
+    }
   }
 
   std::shared_ptr<AppDatabase> db() { return container.read(appDatabaseProvider); }

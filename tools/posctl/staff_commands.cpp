@@ -36,13 +36,13 @@ std::shared_ptr<morvado::StaffRepository> staffOn(const std::shared_ptr<morvado:
 }  // namespace
 
 int runStaffAddCommand(const std::vector<std::string>& arguments) {
-  const std::optional<std::map<std::string, std::string>> options = readOptions(arguments, 3, {"--role"});
+  const std::optional<std::map<std::string, std::string>> options = readOptions(arguments, 3, {"role"});
   if (arguments.size() < 3 || !options) {
     std::cerr << "posctl staff-add: give a database file, a name and a PIN [--role manager|cashier]\n";
     return kBadInput;
   }
   const std::optional<morvado::StaffUserRole> role =
-      options->contains("--role") ? roleNamed(options->at("--role")) : morvado::StaffUserRole::cashier;
+      options->contains("role") ? roleNamed(options->at("role")) : morvado::StaffUserRole::cashier;
   if (!role) {
     std::cerr << "posctl staff-add: the role is one of owner, admin, manager and cashier\n";
     return kBadInput;

@@ -8,6 +8,7 @@
 #include "features/staff/data/staff_user_role.h"
 #include "features/staff/presentation/staff_pin_pad.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -77,11 +78,21 @@ StaffLockGate::Lock StaffLockGate::wanted() const {
 void StaffLockGate::refresh() {
   const Lock lock = wanted();
   if (lock == shown_ && (lock == Lock::open) == (cover_ == nullptr)) return;
+  if (!cover_ && child_->isAncestorOf(QApplication::focusWidget())) focusBeforeLock_ = QApplication::focusWidget();
   delete cover_;
   cover_ = nullptr;
   shown_ = lock;
   child_->setEnabled(lock == Lock::open);
-  if (lock == Lock::open) return;
+  if (lock == Lock::open) {
+    // Back where the person was, not in whichever field comes next.
+    if (focusBeforeLock_) {
+      focusBeforeLock_->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focused = QApplication::focusWidget(); focused && child_->isAncestorOf(focused)) {
+      focused->clearFocus();
+    }
+    focusBeforeLock_.clear();
+    return;
+  }
   cover_ = lock == Lock::pad ? static_cast<QWidget*>(new StaffPinPad(container_, this)) : new BlankLockCover(this);
   cover_->setGeometry(rect());
   cover_->show();

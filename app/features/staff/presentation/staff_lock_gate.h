@@ -38,6 +38,7 @@ class StaffLockGate : public QWidget {
   ProviderContainer& container_;
   QWidget* child_;
   QWidget* cover_ = nullptr;
+  QPointer<QWidget> focusBeforeLock_;
   Lock shown_ = Lock::open;
   bool settingsRead_ = false;
 };
