@@ -57,21 +57,22 @@ class LockGateTest : public ::testing::Test {
 TEST_F(LockGateTest, ThePadOverTheRegisterStopsF9AndTheScannerUntilAPinIsEntered) {
   const std::shared_ptr<AppDatabase> db = fixture.db();
   const std::int64_t dairy = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Dairy"))));
-  const std::int64_t milkId = await(db->insert(
-      db->items(), ItemsCompanion::insert(QStringLiteral("Milk"), dairy, 30,
-                                          {.code = QStringLiteral("8901234"), .unlimitedStock = true})));
+  await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Milk"), dairy, 30,
+                                                       {.code = QStringLiteral("8901234"), .unlimitedStock = true})));
+  const std::int64_t teaId = await(
+      db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Tea"), dairy, 10, {.unlimitedStock = true})));
   fixture.add(QStringLiteral("Asha"), QStringLiteral("4821"), StaffUserRole::owner);
   turnLoginOn();
-  const Item milk = await(db->select(db->items()).where(db->items().id.equals(milkId)).getSingle());
-  const std::shared_ptr<BillingController> cart = fixture.container.notifier(billingControllerProvider);
-  cart->addItem(milk);
+  const Item tea = await(db->select(db->items()).where(db->items().id.equals(teaId)).getSingle());
+  fixture.container.notifier(billingControllerProvider)->addItem(tea);  // an amount due, for F9
   auto* screen = new BillingScreen(fixture.container, std::nullopt, [](const QString&) {});
   StaffLockGate* gate = showGate(screen);
   ASSERT_EVENTUALLY(gate->pad() && gate->pad()->isVisible());
   QWindow* window = host.windowHandle();
-  const auto quantityInCart = [&] {
-    const BillingState& state = fixture.container.read(billingControllerProvider);
-    return state.items.empty() ? 0.0 : state.items[0].quantity;
+  const auto cartLines = [&] {
+    QStringList names;
+    for (const CartItem& line : fixture.container.read(billingControllerProvider).items) names << line.item.name;
+    return names;
   };
   const auto dialogsShown = [] {
     int shown = 0;
@@ -83,7 +84,7 @@ TEST_F(LockGateTest, ThePadOverTheRegisterStopsF9AndTheScannerUntilAPinIsEntered
   for (const QChar digit : QStringLiteral("8901234")) QTest::keyClick(window, digit.toLatin1());
   QTest::keyClick(window, Qt::Key_Return);
   ASSERT_EVENTUALLY(!gate->pad()->busy());
-  EXPECT_EQ(quantityInCart(), 1.0) << "the scanned code did not reach the cart";
+  EXPECT_EQ(cartLines(), QStringList{QStringLiteral("Tea")}) << "the scanned code did not reach the cart";
   EXPECT_EQ(dialogsShown(), 0) << "F9 opened nothing";
   EXPECT_TRUE(await(db->select(db->bills()).get()).empty()) << "F9 saved no bill";
   EXPECT_EQ(gate->pad()->messageText(), QStringLiteral("Wrong PIN")) << "the code went into the pad";
@@ -97,7 +98,13 @@ TEST_F(LockGateTest, ThePadOverTheRegisterStopsF9AndTheScannerUntilAPinIsEntered
 
   for (const QChar digit : QStringLiteral("8901234")) QTest::keyClick(window, digit.toLatin1());
   QTest::keyClick(window, Qt::Key_Return);
-  ASSERT_EVENTUALLY_EQ(quantityInCart(), 2.0);
+  ASSERT_EVENTUALLY(cartLines().contains(QStringLiteral("Milk")));
+  EXPECT_EQ(screen->bannerText(), QStringLiteral("✓ Milk added"));
+  QTest::keyClick(window, Qt::Key_F9);
+  ASSERT_EVENTUALLY(dialogsShown() > 0 || !await(db->select(db->bills()).get()).empty()) << "F9 acts once unlocked";
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) dialog->reject();
+  }
 }
 
 TEST_F(LockGateTest, FailsClosedWhileTheStaffListLoadsOrCannotBeRead) {

@@ -13,7 +13,7 @@ using testing::StaffFixture;
 TEST(PosctlStaff, AddsMembersAndNamesTheOneAPinBelongsTo) {
   StaffFixture fixture;
   fixture.row(fixture.add(QStringLiteral("Owner"), QString(), StaffUserRole::owner));  // the file exists
-  const QString file = fixture.folder.path() + QStringLiteral("/cartello.sqlite");
+  const QString file = fixture.folder.paths().documentsDir + QStringLiteral("/cartello.sqlite");
 
   const testing::PosctlRun added = runPosctl({"staff-add", file, "Asha", "4821", "--role", "manager"});
   ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();

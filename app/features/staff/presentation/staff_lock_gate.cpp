@@ -87,8 +87,8 @@ void StaffLockGate::refresh() {
     // Back where the person was, not in whichever field comes next.
     if (focusBeforeLock_) {
       focusBeforeLock_->setFocus(Qt::OtherFocusReason);
-    } else if (QWidget* focused = QApplication::focusWidget(); focused && child_->isAncestorOf(focused)) {
-      focused->clearFocus();
+    } else {
+      child_->setFocus(Qt::OtherFocusReason);
     }
     focusBeforeLock_.clear();
     return;
