@@ -91,7 +91,7 @@ struct Register {
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
-    if (auto* restricted = qobject_cast<RestrictedScreen*>(view->currentPage())) return restricted->titleText();
+    if (qobject_cast<RestrictedScreen*>(view->currentPage())) return QStringLiteral("Restricted");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
@@ -111,6 +111,9 @@ struct Register {
     if (auto* stock = qobject_cast<StockScreen*>(view->currentPage())) {
       static const char* const kFilters[] = {"all", "low", "out"};
       return QStringLiteral("filter=") + kFilters[static_cast<int>(stock->levelsTab()->filter())];
+    }
+    if (auto* restricted = qobject_cast<RestrictedScreen*>(view->currentPage())) {
+      return QStringLiteral("from=") + restricted->blockedPath();
     }
     if (screen()) {
       for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);
@@ -332,13 +335,13 @@ TEST(RegisterRouter, LosingTheManageRightMovesTheShownOwnerScreenToRestricted) {
   app.router->go("/reports");
   app.setCanManage(false);
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
-  EXPECT_EQ(app.title(), "Reports needs an Owner or Admin");
+  EXPECT_EQ(app.arguments(), "from=/reports");
 
   app.setCanManage(true);  // signing in again does not navigate by itself
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
   app.router->go("/stock");
   app.setCanManage(false);
-  EXPECT_EQ(app.title(), "Stock management needs an Owner or Admin");
+  EXPECT_EQ(app.title(), "Restricted");
   EXPECT_TRUE(app.inShell());
 }
 
@@ -350,7 +353,7 @@ TEST(RegisterRouter, OwnerScreenLeftBelowAnOpenPageIsRefusedToo) {
   EXPECT_EQ(app.title(), "Notifications");  // a cashier may stay here
   EXPECT_TRUE(app.router->pop());
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Fitems");
-  EXPECT_EQ(app.title(), "Inventory needs an Owner or Admin");
+  EXPECT_EQ(app.title(), "Restricted");
 }
 
 TEST(RegisterRouter, IsBuiltAnewWhenWatchedAgain) {
@@ -443,8 +446,7 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
        "category=restaurant"},
       {settingsLocation(SettingsCategory::staff), "/settings?category=staff", "Settings", "category=staff"},
       {settingsLocation(SettingsCategory::backup), "/settings?category=backup", "Settings", "category=backup"},
-      {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "This screen needs an Owner or Admin", ""},
-      {restrictedLocation("/items"), "/restricted?from=%2Fitems", "Inventory needs an Owner or Admin", ""},
+      {restrictedLocation("/a b?c"), "/restricted?from=%2Fa%20b%3Fc", "Restricted", "from=/a b?c"},
       {stockLocation("low & out"), "/stock?filter=low%20%26%20out", "Stock", "filter=all"},
       {stockLocation(), "/stock", "Stock", "filter=all"},
       {supplierLocation(7), "/suppliers/7", "Supplier", "id=7"},
@@ -466,16 +468,15 @@ TEST(RegisterRouter, ASignedInCashierAtAnOwnersScreenLandsOnTheRestrictedScreen)
   signInStaff(app.container, StaffUser{.id = 2, .name = QStringLiteral("Ravi"), .role = QStringLiteral("cashier")});
   app.router->go("/items");
   EXPECT_EQ(app.router->location(), QStringLiteral("/restricted?from=%2Fitems"));
-  EXPECT_EQ(app.title(), QStringLiteral("Inventory needs an Owner or Admin"));
   auto* restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
   ASSERT_TRUE(restricted);
+  EXPECT_EQ(restricted->titleText(), QStringLiteral("Inventory needs an Owner or Admin"));
   EXPECT_EQ(restricted->hintText(), QStringLiteral("You are signed in as Ravi (Cashier). Lock the register and sign in "
                                                    "with an admin PIN to open it."));
   app.router->go("/suppliers/7");
-  EXPECT_EQ(app.title(), QStringLiteral("This screen needs an Owner or Admin"));
-
   restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
   ASSERT_TRUE(restricted);
+  EXPECT_EQ(restricted->titleText(), QStringLiteral("This screen needs an Owner or Admin"));
   QTest::mouseClick(restricted->lockButton(), Qt::LeftButton);
   EXPECT_FALSE(app.container.read(currentStaffProvider));
   EXPECT_EQ(app.router->location(), QStringLiteral("/billing"));

@@ -24,7 +24,7 @@ constexpr int kRestrictedMaxWidth = 420;
 }  // namespace
 
 RestrictedScreen::RestrictedScreen(ProviderContainer& container, QString blockedPath, QWidget* parent)
-    : QWidget(parent), container_(container) {
+    : QWidget(parent), container_(container), blockedPath_(blockedPath) {
   setObjectName(QStringLiteral("restrictedScreen"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -19,6 +19,7 @@ class RestrictedScreen : public QWidget {
  public:
   RestrictedScreen(ProviderContainer& container, QString blockedPath, QWidget* parent = nullptr);
 
+  const QString& blockedPath() const { return blockedPath_; }
   QString titleText() const;
   QString hintText() const;
   QPushButton* lockButton() const { return lock_; }
@@ -29,6 +30,7 @@ class RestrictedScreen : public QWidget {
   void refresh();
 
   ProviderContainer& container_;
+  QString blockedPath_;
   QLabel* title_;
   QLabel* hint_;
   QPushButton* lock_;
