@@ -19,6 +19,7 @@
 #include "features/returns/presentation/returns_routes.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/shifts/presentation/shifts_routes.h"
+#include "features/staff/data/admin_routes.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/presentation/staff_routes.h"
 #include "features/support/presentation/support_routes.h"
@@ -41,7 +42,8 @@ constexpr AddRoutes kFeatureRoutes[] = {
 // decides, and where it leads is checked again.
 std::optional<QString> registerRedirect(ProviderContainer& container, const RouteTable::Forwards& forwards,
                                         const RouteLocation& location, const Route* route) {
-  if (route && route->access.needsManage && !container.read(canManageProvider)) {
+  const bool adminOnly = isAdminOnlyRoute(location.path) || (route && route->access.needsManage);
+  if (adminOnly && !container.read(canManageProvider)) {
     return restrictedLocation(location.path);
   }
   if (route && route->access.moduleSwitch && !container.read(*route->access.moduleSwitch)) {

@@ -32,7 +32,9 @@
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
-#include "features/staff/presentation/staff_list_screen.h"
+#include "features/staff/data/current_staff.h"
+#include "features/staff/presentation/restricted_screen.h"
+#include "features/staff/presentation/staff_management_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
 #include "features/settings/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
@@ -95,7 +97,8 @@ struct Register {
     if (qobject_cast<StockScreen*>(view->currentPage())) return QStringLiteral("Stock");
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
-    if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (qobject_cast<RestrictedScreen*>(view->currentPage())) return QStringLiteral("Restricted");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
@@ -128,6 +131,9 @@ struct Register {
     }
     if (const auto* supplier = qobject_cast<SupplierDetailScreen*>(view->currentPage())) {
       return QStringLiteral("id=") + QString::number(supplier->supplierId());
+    }
+    if (auto* restricted = qobject_cast<RestrictedScreen*>(view->currentPage())) {
+      return QStringLiteral("from=") + restricted->blockedPath();
     }
     if (screen()) {
       for (const auto& [name, value] : screen()->arguments()) shown.append(name + QLatin1Char('=') + value);
@@ -474,6 +480,26 @@ TEST(RegisterRouter, TypedLocationsOpenTheirScreenWithTheirArguments) {
     EXPECT_EQ(app.title(), c.title) << c.text;
     EXPECT_EQ(app.arguments(), c.arguments) << c.text;
   }
+}
+
+TEST(RegisterRouter, ASignedInCashierAtAnOwnersScreenLandsOnTheRestrictedScreen) {
+  Register app;
+  runTaskToCompletion(app.container.notifier(staffLoginEnabledProvider)->set(true));
+  signInStaff(app.container, StaffUser{.id = 2, .name = QStringLiteral("Ravi"), .role = QStringLiteral("cashier")});
+  app.router->go("/items");
+  EXPECT_EQ(app.router->location(), QStringLiteral("/restricted?from=%2Fitems"));
+  auto* restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
+  ASSERT_TRUE(restricted);
+  EXPECT_EQ(restricted->titleText(), QStringLiteral("Inventory needs an Owner or Admin"));
+  EXPECT_EQ(restricted->hintText(), QStringLiteral("You are signed in as Ravi (Cashier). Lock the register and sign in "
+                                                   "with an admin PIN to open it."));
+  app.router->go("/suppliers/7");
+  restricted = qobject_cast<RestrictedScreen*>(app.view->currentPage());
+  ASSERT_TRUE(restricted);
+  EXPECT_EQ(restricted->titleText(), QStringLiteral("This screen needs an Owner or Admin"));
+  QTest::mouseClick(restricted->lockButton(), Qt::LeftButton);
+  EXPECT_FALSE(app.container.read(currentStaffProvider));
+  EXPECT_EQ(app.router->location(), QStringLiteral("/billing"));
 }
 
 TEST(StaffAccess, EveryoneMayManageWhileStaffLoginIsOff) {

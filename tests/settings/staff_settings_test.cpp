@@ -4,11 +4,11 @@
 #include "features/settings/presentation/operations_section.h"
 #include "features/settings/presentation/register_role_section.h"
 #include "features/settings/presentation/settings_tiles.h"
+#include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_pin.h"
 #include "features/staff/data/staff_repository.h"
 #include "features/staff/data/staff_settings.h"
-#include "features/staff/presentation/staff_list_screen.h"
 #include "settings/settings_screen_fixture.h"
 #include "settings/stored_preferences.h"
 
@@ -43,7 +43,7 @@ TEST(StaffPins, AreStoredOnlyAsSaltedHashesThatTakeTheRightPinAlone) {
 
 class StaffTest : public ::testing::Test {
  protected:
-  std::int64_t add(const QString& name, const QString& pin, const QString& role) {
+  std::int64_t add(const QString& name, const QString& pin, StaffUserRole role) {
     return runTaskToCompletion(fixture.container.read(staffRepositoryProvider)->addStaff(name, pin, role));
   }
 
@@ -56,14 +56,14 @@ class StaffTest : public ::testing::Test {
 };
 
 TEST_F(StaffTest, TheStoredRowHoldsNoPinAndRefusedMembersAreNotStored) {
-  add(QStringLiteral("  Asha  "), QStringLiteral("4821"), kStaffRoleManager);
+  add(QStringLiteral("  Asha  "), QStringLiteral("4821"), StaffUserRole::admin);
   struct Refusal {
     const char* name;
     const char* pin;
   };
   for (const Refusal& r : {Refusal{"  ", "1234"}, Refusal{"Ravi", "12"}, Refusal{"Ravi", "12a4"},
-                           Refusal{"Ravi", "123456789"}, Refusal{"Ravi", "4821"}}) {
-    EXPECT_THROW(add(QString::fromLatin1(r.name), QString::fromLatin1(r.pin), kStaffRoleCashier), StaffRefused)
+                           Refusal{"Ravi", "1234567"}, Refusal{"Ravi", "4821"}}) {
+    EXPECT_THROW(add(QString::fromLatin1(r.name), QString::fromLatin1(r.pin), StaffUserRole::cashier), StaffRefused)
         << r.name << " / " << r.pin;
   }
   const std::vector<QueryRow> rows = runTaskToCompletion(
@@ -74,10 +74,10 @@ TEST_F(StaffTest, TheStoredRowHoldsNoPinAndRefusedMembersAreNotStored) {
 }
 
 TEST_F(StaffTest, ThePinPromptRefusesACashiersOrAWrongPinAndTakesAManagers) {
-  add(QStringLiteral("Asha"), QStringLiteral("4821"), kStaffRoleManager);
-  add(QStringLiteral("Ravi"), QStringLiteral("1111"), kStaffRoleCashier);
-  const std::int64_t former = add(QStringLiteral("Meena"), QStringLiteral("7777"), kStaffRoleManager);
-  runTaskToCompletion(fixture.container.read(staffRepositoryProvider)->setActive(former, false));
+  add(QStringLiteral("Asha"), QStringLiteral("4821"), StaffUserRole::admin);
+  add(QStringLiteral("Ravi"), QStringLiteral("1111"), StaffUserRole::cashier);
+  const std::int64_t former = add(QStringLiteral("Meena"), QStringLiteral("7777"), StaffUserRole::admin);
+  runTaskToCompletion(fixture.container.read(staffRepositoryProvider)->update(former, {.isActive = false}));
   signInAsNonManager();
   fixture.host.show();
 
@@ -97,6 +97,8 @@ TEST_F(StaffTest, ThePinPromptRefusesACashiersOrAWrongPinAndTakesAManagers) {
     EXPECT_TRUE(dialog->pinField()->text().isEmpty()) << "a refused PIN is cleared";
     EXPECT_FALSE(approved.has_value());
   }
+  // Three wrong PINs in a row hold every PIN check back for a while.
+  fixture.clock->advance(std::chrono::seconds(5));
   dialog->pinField()->setText(QStringLiteral("4821"));
   dialog->approveButton()->click();
   ASSERT_EVENTUALLY(approved.has_value());
@@ -122,23 +124,6 @@ TEST_F(StaffTest, CancellingThePinPromptRefusesAndWithoutPinLoginNoPromptOpens) 
   SettingsScreenFixture::press(fixture.dialog("managerPinDialog"), "Cancel");
   ASSERT_EVENTUALLY(cancelled.has_value());
   EXPECT_FALSE(*cancelled);
-}
-
-TEST_F(StaffTest, TheStaffListAddsAMemberAndEmptiesThePin) {
-  auto* screen = fixture.show(new StaffListScreen(fixture.container));
-  screen->nameField()->setText(QStringLiteral("Asha"));
-  screen->pinField()->setText(QStringLiteral("4821"));
-  screen->roleChoice()->setCurrentIndex(screen->roleChoice()->findData(kStaffRoleManager));
-  screen->addButton()->click();
-  ASSERT_EVENTUALLY_EQ(screen->memberLines(), QStringList{QStringLiteral("Asha · Manager")});
-  EXPECT_TRUE(screen->pinField()->text().isEmpty());
-  EXPECT_EQ(screen->pinField()->echoMode(), QLineEdit::Password);
-
-  screen->nameField()->setText(QStringLiteral("Ravi"));
-  screen->pinField()->setText(QStringLiteral("4821"));
-  screen->addButton()->click();
-  ASSERT_EVENTUALLY_EQ(screen->errorText(), QStringLiteral("Another staff member already has this PIN."));
-  EXPECT_EQ(screen->memberLines().size(), 1);
 }
 
 TEST(OperationsSettings, TheShiftSwitchStoresItAndAddsTheShiftsRowRightUnderIt) {
@@ -171,7 +156,10 @@ TEST(StaffAccess, WhoMayChangeTheShiftSwitchAndTheRegisterRole) {
     SCOPED_TRACE(::testing::Message() << "PIN login " << c.pinLogin << ", may manage " << c.canManage);
     SettingsScreenFixture fixture;
     writePreferencesFile(fixture.folder, c.pinLogin ? R"({"staff_login_enabled": true})" : "{}");
-    fixture.container.notifier(canManageProvider)->set(c.canManage);
+    // Who may manage follows the member signed in.
+    fixture.container.notifier(currentStaffProvider)
+        ->set(StaffUser{.id = 1, .name = QStringLiteral("Asha"), .pinHash = QStringLiteral("x"),
+                        .role = c.canManage ? QStringLiteral("admin") : QStringLiteral("cashier"), .isActive = true});
     auto* operations = fixture.show(new OperationsSection(fixture.container));
     auto* role = new RegisterRoleSection(fixture.container, &fixture.host);
     ASSERT_EVENTUALLY(fixture.container.read(preferencesProvider)->loaded());

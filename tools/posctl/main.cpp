@@ -16,6 +16,7 @@
 #include "receipt_commands.h"
 #include "report_command.h"
 #include "search_command.h"
+#include "staff_commands.h"
 #include "upi_command.h"
 #include "waiter_serve_command.h"
 
@@ -70,6 +71,10 @@ constexpr std::array kCommands{
     posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
                     "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
                     posctl::runWaiterServeCommand},
+    posctl::Command{"staff-add", "<db> <name> <pin> [--role manager|cashier]",
+                    "adds a staff member with a PIN (4 to 6 digits); prints the new id", posctl::runStaffAddCommand},
+    posctl::Command{"staff-verify", "<db> <pin>", "the name of the active member with this PIN, or exit status 1",
+                    posctl::runStaffVerifyCommand},
 };
 
 int usage() {

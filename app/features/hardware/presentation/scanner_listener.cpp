@@ -49,7 +49,8 @@ bool ScannerListener::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScannerListener::handleKey(const QKeyEvent& event) {
-  if (isTypingIntoField()) return;
+  // Disabled with the screen it serves, as under the staff lock.
+  if (!isEnabled() || isTypingIntoField()) return;
   if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) return;
   if (event.isAutoRepeat()) return;
   const qint64 now = clock_->nowMillis();

@@ -1,12 +1,28 @@
-// Who may open the owner's screens. Staff PIN login is off until it is set
-// up, and with it off everyone may manage.
+// Who may open the owner's screens and do the owner's things (voids, deletions,
+// closing shifts): everyone while staff PIN login is off, else a signed-in
+// member whose role is no cashier. Whether the member is still active is kept
+// in step by followStaffRows (current_staff.h).
 #pragma once
 
+#include "core/database/generated/staff_users_table.h"
 #include "core/providers/state_notifier.h"
+#include "features/staff/data/current_staff.h"
+#include "features/staff/data/staff_settings.h"
+#include "features/staff/data/staff_user_role.h"
+
+#include <optional>
 
 namespace morvado {
 
-// True when staff PIN login is off, or the signed-in member is no cashier.
-inline const StateProvider<bool> canManageProvider{"canManageProvider", [](Ref&) { return true; }};
+inline bool staffCanManage(const std::optional<StaffUser>& member, bool pinLoginEnabled) {
+  if (!pinLoginEnabled) return true;
+  return member && staffRoleOf(*member) != StaffUserRole::cashier;
+}
+
+// Follows the login switch and the signed-in member.
+inline const StateProvider<bool> canManageProvider{"canManageProvider", [](Ref& ref) {
+                                                     return staffCanManage(ref.watch(currentStaffProvider),
+                                                                           ref.watch(staffLoginEnabledProvider));
+                                                   }};
 
 }  // namespace morvado

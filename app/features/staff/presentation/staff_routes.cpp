@@ -1,7 +1,8 @@
 #include "features/staff/presentation/staff_routes.h"
 
 #include "core/router/placeholder_page.h"
-#include "features/staff/presentation/staff_list_screen.h"
+#include "features/staff/presentation/restricted_screen.h"
+#include "features/staff/presentation/staff_management_screen.h"
 
 namespace morvado {
 namespace {
@@ -17,12 +18,12 @@ void addStaffRoutes(RouteTable& routes, ProviderContainer& container) {
   ProviderContainer* shared = &container;
   routes.addShellRoute(
       {.path = kRestrictedPath,
-       .builder = placeholderPage(QStringLiteral("Restricted"), [](const RouteState& state) {
-         return PlaceholderScreen::Arguments{{kFromKey, state.queryParameter(kFromKey).value_or(QString())}};
-       })});
+       .builder = [shared](const RouteState& state) -> std::unique_ptr<QWidget> {
+         return std::make_unique<RestrictedScreen>(*shared, state.queryParameter(kFromKey).value_or(QString()));
+       }});
   routes.addFullScreenRoute({.path = QStringLiteral("/staff"),
                              .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
-                               return std::make_unique<StaffListScreen>(*shared);
+                               return std::make_unique<StaffManagementScreen>(*shared);
                              },
                              .access = {.needsManage = true}});
   routes.addFullScreenRoute({.path = QStringLiteral("/attendance"),

@@ -1,0 +1,45 @@
+// Slows down guessing staff PINs: after a few wrong PINs in a row, every further
+// check waits, twice as long after each new failure, up to five minutes. One
+// throttle serves every place a PIN is checked (the PIN pad, the attendance
+// clock, manager approval, the waiter link), so spreading guesses over them
+// gains nothing. A right PIN starts the count again.
+//
+//   if (auto wait = throttle->waitLeft(); wait > 0s) return tooManyTries(wait);
+#pragma once
+
+#include "core/providers/core_providers.h"
+#include "core/utils/clock.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace morvado {
+
+class PinThrottle {
+ public:
+  static constexpr int kFreeFailures = 3;
+  static constexpr std::chrono::seconds kFirstWait{5};
+  static constexpr std::chrono::seconds kLongestWait{300};
+
+  explicit PinThrottle(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+  // Zero while a PIN may be checked, else how long until one may.
+  std::chrono::seconds waitLeft() const;
+  void recordFailure();
+  void recordSuccess();
+
+ private:
+  std::shared_ptr<Clock> clock_;
+  int failures_ = 0;
+  qint64 blockedUntilMillis_ = 0;
+};
+
+// "Too many wrong PINs. Try again in 20 s."
+QString pinThrottleMessage(std::chrono::seconds wait);
+
+inline const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider{
+    "pinThrottleProvider", [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider)); }};
+
+}  // namespace morvado
