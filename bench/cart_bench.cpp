@@ -35,16 +35,17 @@ CartItem numberedLine(int number) {
 }
 
 struct ShownTotals {
-  double subtotal;
-  double totalDiscount;
-  double taxAmount;
-  double total;
+  Money subtotal;
+  Money totalDiscount;
+  Money taxAmount;
+  Money total;
 };
 
 // Out of line so that callgrind can count exactly one change.
 [[gnu::noinline]] BillingState addLineAndPrice(const BillingState& cart, const CartItem& line, ShownTotals& shown) {
   BillingState next = cart.copyWith({.items = mergeCartLines(cart.items, {line})});
-  shown = {next.subtotal(), next.totalDiscount(), next.taxAmount(), next.total()};
+  const CartTotals totals = next.totals();
+  shown = {totals.subtotal, totals.totalDiscount, totals.taxAmount, totals.total};
   return next;
 }
 
@@ -115,7 +116,8 @@ class Register {
 [[gnu::noinline]] void addThroughController(BillingController& cart, const CartItem& line, ShownTotals& shown) {
   cart.addItem(line.item, line.quantity);
   const BillingState& next = cart.state();
-  shown = {next.subtotal(), next.totalDiscount(), next.taxAmount(), next.total()};
+  const CartTotals totals = next.totals();
+  shown = {totals.subtotal, totals.totalDiscount, totals.taxAmount, totals.total};
 }
 
 // One add through the controller to a cart that then holds range(0) lines.
@@ -127,7 +129,7 @@ void BM_ControllerAddLineToCartOf(benchmark::State& state) {
   ShownTotals shown{};
   for (auto _ : state) {
     state.PauseTiming();
-    shop.cart().replaceCartContents(before, 0);
+    shop.cart().replaceCartContents(before, Money());
     state.ResumeTiming();
     addThroughController(shop.cart(), line, shown);
   }
@@ -147,7 +149,7 @@ void BM_ControllerFillCartLineByLine(benchmark::State& state) {
   ShownTotals shown{};
   for (auto _ : state) {
     state.PauseTiming();
-    shop.cart().replaceCartContents({}, 0);
+    shop.cart().replaceCartContents({}, Money());
     state.ResumeTiming();
     for (const CartItem& line : incoming) addThroughController(shop.cart(), line, shown);
   }

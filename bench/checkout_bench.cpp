@@ -129,9 +129,9 @@ class RawCheckout {
       const BillingState cart = cartFor(items, bill);
       raw_.execute("BEGIN");
       raw_.api().bindInt64(bill_, 1, QDateTime::currentSecsSinceEpoch());
-      raw_.api().bindDouble(bill_, 2, cart.total());
-      raw_.api().bindDouble(bill_, 3, cart.taxAmount());
-      raw_.api().bindDouble(bill_, 4, cart.totalDiscount());
+      raw_.api().bindDouble(bill_, 2, cart.total().rupees());
+      raw_.api().bindDouble(bill_, 3, cart.taxAmount().rupees());
+      raw_.api().bindDouble(bill_, 4, cart.totalDiscount().rupees());
       raw_.bindText(bill_, 5, QStringLiteral("Cash"));
       raw_.api().bindInt64(bill_, 6, bill + 1);
       raw_.stepAndReset(bill_);
@@ -145,7 +145,7 @@ class RawCheckout {
         raw_.api().bindDouble(line_, 6, line.item.discountPercent);
         raw_.api().bindDouble(line_, 7, line.item.discountAmount);
         raw_.api().bindDouble(line_, 8, line.quantity);
-        raw_.api().bindDouble(line_, 9, line.total());
+        raw_.api().bindDouble(line_, 9, line.total().rupees());
         raw_.stepAndReset(line_);
         raw_.api().bindDouble(stock_, 1, -line.quantity);
         raw_.api().bindInt64(stock_, 2, line.item.id);

@@ -2,9 +2,10 @@
 // raw SQLite C API: a 10,000-row items sheet (CSV, 20 categories) read, planned
 // and applied into an empty catalogue (one transaction, savepoints, an
 // opening-stock movement per item, the stock notices), against one transaction
-// of prepared inserts. The raw side runs twice: the items' sheet columns only,
-// and the same rows the import writes (every item column, each opening-stock
-// movement).
+// of prepared inserts. The raw side opens its file as the register opens its
+// own (write-ahead log, synchronous=FULL, the schema with its look-up indexes)
+// and runs twice: the items' sheet columns only, and the same rows the import
+// writes (every item column, each opening-stock movement).
 //
 //   build/bench/items_import_bench   prints the times, rows per second and both import/raw ratios (target: at most 3)
 //
@@ -101,7 +102,11 @@ enum class RawRows { sheetColumns, sameAsImport };
 class RawWriter {
  public:
   RawWriter(const QString& file, RawRows rows) : raw_(file), rows_(rows) {
-    for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
+    raw_.execute("PRAGMA journal_mode = WAL");
+    raw_.execute("PRAGMA synchronous = FULL");
+    const DatabaseSchema schema = AppDatabase::schema();
+    for (const QString& statement : schema.createStatements) raw_.execute(statement.toUtf8());
+    for (const QString& statement : schema.lookupIndexStatements) raw_.execute(statement.toUtf8());
     category_ = raw_.prepare("INSERT INTO \"categories\" (\"name\") VALUES (?)");
     if (rows_ == RawRows::sheetColumns) {
       item_ = raw_.prepare("INSERT INTO \"items\" (\"name\", \"code\", \"category_id\", \"price\", \"stock_qty\", "

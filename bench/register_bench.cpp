@@ -1,8 +1,9 @@
 // The register on a 50,000-item catalogue, in-process and offscreen: the time
 // from the scanner's Enter to the cart view showing the new line, and from a
-// keystroke in the grid's search field to the grid showing its matches, each
-// run until the widget shows it; plus the time to open the register and the
-// peak memory.
+// keystroke in the grid's search field to the grid showing the matches of the
+// whole catalogue (the database's, for items far past the 2000 cards the grid
+// draws), each run until the widget shows it; plus the time to open the
+// register and the peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/register_bench   prints medians and 99th percentiles (target: under 16 ms)
 //   valgrind --tool=callgrind --instr-atstart=no register_bench --scans 20 --searches 0
@@ -151,28 +152,28 @@ int main(int argc, char** argv) {
   report("scanner Enter -> cart line", scans);
   if (splitScans > 0) std::printf("%-34s %d\n", "scans split by a slow key", splitScans);
 
+  // Texts that find items far beyond the 2000 cards the grid draws without a search, rare and common ones.
   std::vector<double> searches;
   QLineEdit* search = screen.itemGrid()->searchField();
-  const QStringList queries{QStringLiteral("milk"), QStringLiteral("rice"), QStringLiteral("product 1"),
-                            QStringLiteral("c0001"), QStringLiteral("zzz")};
+  const QStringList queries{QStringLiteral("product 49997"), QStringLiteral("c04999"), QStringLiteral("milk"),
+                            QStringLiteral("product 3"), QStringLiteral("zzz")};
   for (int i = 0; i < searchCount; ++i) {
     search->clear();
-    QCoreApplication::processEvents();
     const QString query = queries[i % queries.size()];
     QTest::keyClicks(search, query.left(query.size() - 1));
+    const QString typed = query.left(query.size() - 1);
+    millisUntil([&] { return screen.itemGrid()->shownSearch() == typed; });
     QCoreApplication::processEvents();
-    const std::vector<Item> before = screen.itemGrid()->shownItems();
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(search, query.back().toLatin1());
-    millisUntil([&] {
-      const auto& shown = screen.itemGrid()->shownItems();
-      return std::all_of(shown.begin(), shown.end(), [&](const Item& item) {
-        return item.name.toLower().contains(query) || (item.code && item.code->toLower().contains(query));
-      });
-    });
+    millisUntil([&] { return screen.itemGrid()->shownSearch() == query; });
     screen.itemGrid()->cards()->viewport()->repaint();
     searches.push_back(timer.nsecsElapsed() / 1e6);
+    if (query == queries.front() && screen.itemGrid()->shownItems().size() != 1) {
+      std::printf("search for \"%s\" showed %zu items, not 1\n", qPrintable(query), screen.itemGrid()->shownItems().size());
+      return 1;
+    }
   }
   report("search keystroke -> grid matches", searches);
 

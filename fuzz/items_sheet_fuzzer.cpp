@@ -1,8 +1,10 @@
 // Feeds the items sheet readers: the first byte chooses CSV or XLSX, the rest
 // is the file. A reader may refuse a file with XlsxFormatError; anything else
 // (a crash, a leak, undefined behaviour, another exception) is a finding.
+// Every cell then goes through the number reader as each kind of number.
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_cell_parsers.h"
+#include "features/inventory/data/sheet_number.h"
 #include "features/inventory/data/xlsx_sheet_reader.h"
 
 #include <cstddef>
@@ -21,10 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   }
-  for (const auto& row : grid.rows) {
-    for (const QString& cell : row) {
-      (void)morvado::parseSheetNumber(cell, grid.decimalComma);
+  for (const morvado::SheetGridRow& row : grid.rows) {
+    for (std::size_t c = 0; c < row.cells.size(); ++c) {
+      const QString& cell = row.cells[c];
+      for (const auto kind : {morvado::SheetNumberKind::money, morvado::SheetNumberKind::quantity,
+                              morvado::SheetNumberKind::percent}) {
+        const morvado::SheetNumberRead read = morvado::readSheetNumber(cell, row.kindAt(c), kind, grid.decimalComma);
+        if (!read.scaled) (void)morvado::sheetNumberFaultText(read.fault, QStringLiteral("Price"), cell, kind);
+      }
       (void)morvado::parseSheetFlag(cell);
+      (void)morvado::CsvText::unguarded(cell);
     }
   }
   return 0;

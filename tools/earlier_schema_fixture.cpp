@@ -70,7 +70,7 @@ const std::vector<TableHistory>& tableHistories() {
       {"purchase_order_lines", 9, {}},
       {"expenses", 16, {}},
       {"shifts", 16, {}},
-      {"held_bills", 16, {{"bill_printed_at", 23}, {"reserved_bill_number", 23}}},
+      {"held_bills", 16, {{"bill_printed_at", 23}, {"reserved_bill_number", 23}, {"bill_number_reserved_at", 25}}},
       {"item_modifiers", 16, {}},
       {"staff_users",
        16,

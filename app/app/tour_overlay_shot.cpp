@@ -18,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kPollEvery = 10ms;
+constexpr int kTourFromWidth = 720;
 
 ShellLayout* shellOf(PosApp* app) {
   return app && app->routerView() ? dynamic_cast<ShellLayout*>(app->routerView()->shellFrame()) : nullptr;
@@ -26,6 +27,8 @@ ShellLayout* shellOf(PosApp* app) {
 // Done once step `step` (from 1) shows its card; a step whose control is not
 // on this register is passed over by the tour, and then cannot be drawn.
 Task<void> walkTourTo(QPointer<PosApp> app, int step, std::shared_ptr<Clock> clock) {
+  // A compact window never shows the tour: the register is drawn as it is.
+  if (app && app->width() < kTourFromWidth) co_return;
   const int wanted = step - 1;
   for (;;) {
     if (!app) throw std::runtime_error("the register closed before the tour showed");

@@ -3,15 +3,18 @@
 // caller decides which: the place of supply against the shop's state code.
 #pragma once
 
+#include "domain/money.h"
+
 namespace morvado {
 
 struct GstSplit {
-  double cgst = 0;
-  double igst = 0;
-  double sgst = 0;
+  Money cgst;
+  Money igst;
+  Money sgst;
+  bool operator==(const GstSplit&) const = default;
 };
 
-// Within the state the odd paisa goes to CGST, and CGST plus SGST is the tax rounded to the paisa.
-GstSplit splitGst(bool interState, double tax);
+// Within the state the odd paisa goes to CGST; CGST plus SGST is the tax.
+GstSplit splitGst(bool interState, Money tax);
 
 }  // namespace morvado

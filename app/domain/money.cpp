@@ -1,7 +1,8 @@
 #include "domain/money.h"
 
+#include "domain/decimal_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -15,6 +16,12 @@ Money Money::fromRupees(double rupees) {
   return *money;
 }
 
+Money Money::clampedFromRupees(double rupees) {
+  if (std::isnan(rupees)) return Money();
+  if (std::optional<Money> money = tryFromRupees(rupees)) return *money;
+  return Money(rupees < 0 ? -kMaxPaise : kMaxPaise);
+}
+
 std::optional<Money> Money::tryFromRupees(double rupees) {
   if (!std::isfinite(rupees)) return std::nullopt;
   // The nudge goes on the paise, after scaling, so 1.005 (1.00499... in binary) lands on 1.01 as a person expects.
@@ -24,30 +31,9 @@ std::optional<Money> Money::tryFromRupees(double rupees) {
 }
 
 std::optional<Money> Money::parse(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && text.front() == '-') {
-    negative = true;
-    text.remove_prefix(1);
-  }
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto allDigits = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (whole.empty() && fraction.empty()) return std::nullopt;
-  if (!allDigits(whole) || !allDigits(fraction) || fraction.size() > 2) return std::nullopt;
-  if (point != std::string_view::npos && fraction.empty() && whole.empty()) return std::nullopt;
-  std::int64_t units = 0;
-  if (!whole.empty()) {
-    if (whole.size() > 14) return std::nullopt;
-    std::from_chars(whole.data(), whole.data() + whole.size(), units);
-  }
-  std::int64_t cents = 0;
-  for (std::size_t i = 0; i < 2; ++i) cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
-  const std::int64_t paise = units * 100 + cents;
-  if (paise > kMaxPaise) return std::nullopt;
-  return Money(negative ? -paise : paise);
+  const std::optional<std::int64_t> paise = parseScaledDecimal(text, 2, kMaxPaise);
+  if (!paise) return std::nullopt;
+  return Money(*paise);
 }
 
 std::string Money::decimalText() const {
@@ -65,13 +51,16 @@ Money Money::timesRatio(std::int64_t numerator, std::int64_t denominator) const 
 }
 
 std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t multiplier, std::int64_t denominator) {
+  return roundedQuotient(static_cast<__int128>(numerator) * multiplier, static_cast<__int128>(denominator));
+}
+
+std::int64_t roundedQuotient(__int128 numerator, __int128 denominator) {
   if (denominator == 0) throw std::domain_error("division by zero");
-  const __int128 product = static_cast<__int128>(numerator) * multiplier;
-  __int128 quotient = product / denominator;
-  const __int128 remainder = product % denominator;
+  __int128 quotient = numerator / denominator;
+  const __int128 remainder = numerator % denominator;
   const __int128 twiceRemainder = remainder < 0 ? -2 * remainder : 2 * remainder;
-  const __int128 divisor = denominator < 0 ? -static_cast<__int128>(denominator) : denominator;
-  if (twiceRemainder >= divisor) quotient += ((product < 0) != (denominator < 0)) ? -1 : 1;
+  const __int128 divisor = denominator < 0 ? -denominator : denominator;
+  if (twiceRemainder >= divisor) quotient += ((numerator < 0) != (denominator < 0)) ? -1 : 1;
   if (quotient > INT64_MAX || quotient < INT64_MIN) throw std::domain_error("amount out of range");
   return static_cast<std::int64_t>(quotient);
 }

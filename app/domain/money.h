@@ -33,6 +33,8 @@ class Money {
   static Money fromRupees(double rupees);
   // The same, with none where fromRupees throws: for values from outside that are checked, not trusted.
   static std::optional<Money> tryFromRupees(double rupees);
+  // The same, held to kMaxPaise either way and 0 for not a number: for pricing what is checked later.
+  static Money clampedFromRupees(double rupees);
   // Exact decimal text as a person or a file writes it: "12", "12.5", "-0.05", "1250.00". Digits, one optional
   // '-' in front, at most one '.', at most two decimals, within kMaxPaise; anything else is none.
   static std::optional<Money> parse(std::string_view text);
@@ -67,9 +69,11 @@ constexpr Money min(Money a, Money b) { return a < b ? a : b; }
 constexpr Money max(Money a, Money b) { return a < b ? b : a; }
 constexpr Money clamp(Money value, Money low, Money high) { return value < low ? low : (high < value ? high : value); }
 
-// numerator / denominator to the nearest integer, halves away from zero; exact for any 64-bit operands whose
-// quotient fits. The one rounding of the domain layer; Money::timesRatio is built on it.
+// numerator x multiplier / denominator to the nearest integer, halves away from zero; exact for any 64-bit
+// operands whose quotient fits (else std::domain_error). The one rounding of the domain layer; Money::timesRatio
+// and the prices of lines are built on it.
 std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t multiplier, std::int64_t denominator);
+std::int64_t roundedQuotient(__int128 numerator, __int128 denominator);
 
 // Splits `total` over parts in proportion to `weights`, so that the shares add up to `total` exactly: each share
 // is rounded down, then the paise left over go one each to the parts with the largest remainders (ties to the

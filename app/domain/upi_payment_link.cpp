@@ -1,7 +1,5 @@
 #include "domain/upi_payment_link.h"
 
-#include "core/utils/money.h"
-
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QStringList>
@@ -17,11 +15,11 @@ QString uriComponent(const QString& value) {
 
 }  // namespace
 
-QString buildUpiPaymentUri(const QString& upiId, const QString& payeeName, double amount,
+QString buildUpiPaymentUri(const QString& upiId, const QString& payeeName, Money amount,
                            const std::optional<QString>& note) {
   QStringList pairs{QStringLiteral("pa=") + uriComponent(upiId.trimmed())};
   if (const QString name = payeeName.trimmed(); !name.isEmpty()) pairs << QStringLiteral("pn=") + uriComponent(name);
-  pairs << QStringLiteral("am=") + QString::number(roundMoney(amount), 'f', 2) << QStringLiteral("cu=INR");
+  pairs << QStringLiteral("am=") + QString::fromStdString(amount.decimalText()) << QStringLiteral("cu=INR");
   if (const QString text = note.value_or(QString()).trimmed(); !text.isEmpty()) {
     pairs << QStringLiteral("tn=") + uriComponent(text);
   }

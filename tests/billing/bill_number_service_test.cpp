@@ -152,9 +152,13 @@ TEST_F(BillNumberServiceTest, StoredNumbersOfEveryKindCountInTheirSeries) {
   writePreferences({{"bill_number_mode", "daily"}});
   EXPECT_EQ(take(), 10) << "daily: above today's bills only";
 
-  // A number reserved for a table's bill is in use, whatever day it was reserved.
-  await(db()->insert(db()->heldBills(), HeldBillsCompanion::insert(QStringLiteral("T1"), QStringLiteral("[]"),
-                                                                   {.reservedBillNumber = 30})));
+  // A number reserved today for a table's bill is in use; one reserved on an earlier day is of that day's series.
+  await(db()->insert(db()->heldBills(),
+                     HeldBillsCompanion::insert(QStringLiteral("T1"), QStringLiteral("[]"),
+                                                {.reservedBillNumber = 30, .billNumberReservedAt = clock->now()})));
+  await(db()->insert(db()->heldBills(),
+                     HeldBillsCompanion::insert(QStringLiteral("T2"), QStringLiteral("[]"),
+                                                {.reservedBillNumber = 60, .billNumberReservedAt = yesterday})));
   writePreferences({{"bill_number_mode", "daily"}});
   EXPECT_EQ(take(), 31);
   writePreferences(json::object());

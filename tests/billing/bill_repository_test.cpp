@@ -141,14 +141,18 @@ TEST_F(BillRepositoryTest, AFailingStockWriteLeavesTheBillAndAllStockAsTheyWere)
   expectMeenaUntouched();
 }
 
-TEST_F(BillRepositoryTest, AFailingCustomerReversalKeepsTheVoidButIsReported) {
+// The customer's totals go back in the void's own transaction: a void that cannot take them back stores
+// nothing, so its retry does both.
+TEST_F(BillRepositoryTest, AFailingCustomerReversalLeavesTheBillUnvoided) {
   const std::int64_t billId = addMixedBill();
+  const Bill before = billRow(billId);
+  const double stockBefore = stockOf(tea);
   failCustomerWrites();
 
   EXPECT_FALSE(run(repository.voidBill(billId, customers, QStringLiteral("Oops"), std::nullopt)));
 
-  EXPECT_EQ(billRow(billId).status, QStringLiteral("voided"));
-  EXPECT_EQ(stockOf(tea), 12);
+  EXPECT_EQ(billRow(billId), before);
+  EXPECT_EQ(stockOf(tea), stockBefore);
 }
 
 TEST_F(BillRepositoryTest, ABillWithASalesReturnIsNotVoided) {

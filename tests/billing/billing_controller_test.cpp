@@ -7,6 +7,7 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 #include "support/wait_until.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -145,26 +146,26 @@ TEST_F(BillingControllerTest, PresetsAreLinesOfTheirOwnAtThePresetPrice) {
 struct RedemptionStep {
   std::string name;
   std::function<void(BillingController&)> apply;
-  double discount;
+  const char* discount;
   std::int64_t points;
-  double pointsDiscount;
+  const char* pointsDiscount;
 };
 
 TEST_F(BillingControllerTest, RedemptionReplacesTheEarlierOneInsideTheBillDiscount) {
   const std::vector<RedemptionStep> steps{
-      {"discount 20", [](BillingController& c) { c.setDiscount(20); }, 20, 0, 0},
-      {"redeem 50 at 1", [](BillingController& c) { c.redeemPoints(50, 1); }, 70, 50, 50},
-      {"redeem 30 at 1", [](BillingController& c) { c.redeemPoints(30, 1); }, 50, 30, 30},
-      {"negative points", [](BillingController& c) { c.redeemPoints(-10, 1); }, 50, 30, 30},
-      {"redeem 10 at 0.5", [](BillingController& c) { c.redeemPoints(10, 0.5); }, 25, 10, 5},
-      {"clear", [](BillingController& c) { c.clearPointsRedemption(); }, 20, 0, 0},
+      {"discount 20", [](BillingController& c) { c.setDiscount(rs("20")); }, "20", 0, "0"},
+      {"redeem 50 at 1", [](BillingController& c) { c.redeemPoints(50, 1); }, "70", 50, "50"},
+      {"redeem 30 at 1", [](BillingController& c) { c.redeemPoints(30, 1); }, "50", 30, "30"},
+      {"negative points", [](BillingController& c) { c.redeemPoints(-10, 1); }, "50", 30, "30"},
+      {"redeem 10 at 0.5", [](BillingController& c) { c.redeemPoints(10, 0.5); }, "25", 10, "5"},
+      {"clear", [](BillingController& c) { c.clearPointsRedemption(); }, "20", 0, "0"},
   };
   cart()->addItem(kTea, 10);
   for (const RedemptionStep& step : steps) {
     step.apply(*cart());
-    EXPECT_EQ(cartState().discount, step.discount) << step.name;
+    EXPECT_EQ(cartState().discount, rs(step.discount)) << step.name;
     EXPECT_EQ(cartState().pointsRedeemed, step.points) << step.name;
-    EXPECT_EQ(cartState().pointsDiscount, step.pointsDiscount) << step.name;
+    EXPECT_EQ(cartState().pointsDiscount, rs(step.pointsDiscount)) << step.name;
   }
 }
 
@@ -204,7 +205,7 @@ TEST_F(BillingControllerTest, WholesaleModeRepricesCatalogueLinesAndKeepsPresetA
 
 TEST_F(BillingControllerTest, ChangesAreRefusedWhileACheckoutRuns) {
   cart()->addItem(kTea, 2);
-  cart()->setDiscount(5);
+  cart()->setDiscount(rs("5"));
   settle();
   const std::optional<BillingState> snapshot = cart()->beginCheckout();
   ASSERT_TRUE(snapshot);
@@ -218,11 +219,11 @@ TEST_F(BillingControllerTest, ChangesAreRefusedWhileACheckoutRuns) {
       {"updateQuantity", [](BillingController& c) { c.updateQuantity(kTea, 5); }},
       {"removeItem", [](BillingController& c) { c.removeItem(kTea); }},
       {"overridePrice", [](BillingController& c) { c.overridePrice(kTea, 1); }},
-      {"setDiscount", [](BillingController& c) { c.setDiscount(50); }},
+      {"setDiscount", [](BillingController& c) { c.setDiscount(rs("50")); }},
       {"redeemPoints", [](BillingController& c) { c.redeemPoints(10, 1); }},
       {"setOrderType", [](BillingController& c) { c.setOrderType(OrderType::takeaway); }},
       {"applyPriceMode", [](BillingController& c) { spawn(c.applyPriceMode(BillingPriceMode::wholesale)); }},
-      {"replaceCartContents", [](BillingController& c) { c.replaceCartContents({}, 0); }},
+      {"replaceCartContents", [](BillingController& c) { c.replaceCartContents({}, Money()); }},
       {"appendRemoteLines",
        [](BillingController& c) { EXPECT_FALSE(c.appendRemoteLines({{.item = kCoffee, .quantity = 1}})); }},
       {"holdBill",
@@ -233,7 +234,7 @@ TEST_F(BillingControllerTest, ChangesAreRefusedWhileACheckoutRuns) {
     change(*cart());
     settle();
     EXPECT_EQ(linesOf(cartState()), (std::vector<LineSeen>{{"Tea", 2}})) << name;
-    EXPECT_EQ(cartState().discount, 5) << name;
+    EXPECT_EQ(cartState().discount, rs("5")) << name;
     EXPECT_EQ(cartState().orderType, std::nullopt) << name;
     EXPECT_TRUE(cartState().isProcessing) << name;
   }

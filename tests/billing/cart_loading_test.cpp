@@ -11,6 +11,7 @@
 #include "features/quotations/data/quotation_repository.h"
 #include "features/settings/data/table_management_settings.h"
 #include "support/wait_until.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ using testing::RegisterTest;
 
 class TableRestoreTest : public RegisterTest {
  protected:
-  void saveOrder(const QString& tableId, std::vector<CartItem> lines, double discount) {
+  void saveOrder(const QString& tableId, std::vector<CartItem> lines, Money discount) {
     await(container->read(heldBillsRepositoryProvider)
               ->saveTableSession(tableId, tableId, std::move(lines), discount, std::nullopt, OrderType::dineIn));
   }
@@ -49,11 +50,11 @@ class TableRestoreTest : public RegisterTest {
 };
 
 TEST_F(TableRestoreTest, PickingATableFillsTheEmptyCartWithItsSavedOrder) {
-  saveOrder(QStringLiteral("t1"), threeLines(), 10);
+  saveOrder(QStringLiteral("t1"), threeLines(), rs("10"));
   cart();
   selectTable(QStringLiteral("t1"));
   ASSERT_EVENTUALLY_EQ(cartState().items.size(), 3u);
-  EXPECT_EQ(cartState().discount, 10);
+  EXPECT_EQ(cartState().discount, rs("10"));
   EXPECT_EQ(cartState().orderType, OrderType::dineIn);
   EXPECT_EQ(cartState().activeQuotationId, std::nullopt);
 }
@@ -62,23 +63,23 @@ TEST_F(TableRestoreTest, RestoresOnlyIntoAnEmptyCartOfTheStillSelectedTable) {
   const std::vector<std::pair<std::string, std::function<void()>>> cases{
       {"the cart has lines",
        [this] {
-         saveOrder(QStringLiteral("t1"), threeLines(), 10);
+         saveOrder(QStringLiteral("t1"), threeLines(), rs("10"));
          cart()->addItem(customCartItem(-1, QStringLiteral("Tea"), 20));
          selectTable(QStringLiteral("t1"));
        }},
       {"the saved order has no lines",
        [this] {
-         saveOrder(QStringLiteral("t1"), {}, 10);
+         saveOrder(QStringLiteral("t1"), {}, rs("10"));
          selectTable(QStringLiteral("t1"));
        }},
       {"another table was picked before the order was read",
        [this] {
-         saveOrder(QStringLiteral("t1"), threeLines(), 10);
+         saveOrder(QStringLiteral("t1"), threeLines(), rs("10"));
          selectWhileTheOrderIsRead(QStringLiteral("t1"), QStringLiteral("t2"));
        }},
       {"counter billing was chosen before the order was read",
        [this] {
-         saveOrder(QStringLiteral("t1"), threeLines(), 10);
+         saveOrder(QStringLiteral("t1"), threeLines(), rs("10"));
          selectWhileTheOrderIsRead(QStringLiteral("t1"), std::nullopt);
        }},
   };
@@ -91,7 +92,7 @@ TEST_F(TableRestoreTest, RestoresOnlyIntoAnEmptyCartOfTheStillSelectedTable) {
     arrange();
     settle();
     EXPECT_EQ(cartState().items.size(), before) << name;
-    EXPECT_EQ(cartState().discount, 0) << name;
+    EXPECT_EQ(cartState().discount, Money()) << name;
   }
 }
 
@@ -109,7 +110,7 @@ TEST_F(TableRestoreTest, AnUnreadableSavedOrderIsNotRestoredAndStaysSaved) {
 
 TEST_F(TableRestoreTest, TheTableBilledBeforeARestartComesBackWithItsOrder) {
   await(container->notifier(tableManagementEnabledProvider)->setEnabled(true));
-  saveOrder(QStringLiteral("t3"), threeLines(), 0);
+  saveOrder(QStringLiteral("t3"), threeLines(), rs("0"));
   await(container->notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t3")));
   restart();
 
@@ -158,13 +159,13 @@ TEST_F(QuotationLoadingTest, TheEstimatesDiscountIsWhatItsTotalTookOffItsLines) 
   const Item rice = insertItem({.name = QStringLiteral("Rice"), .price = 55, .stockQty = 30});
   const Item dal = insertItem({.name = QStringLiteral("Dal"), .price = 120});
   // The lines total 630 (600 and its 5 % tax) + 450 = 1080.
-  const std::vector<std::pair<double, double>> totalsAndDiscounts{{945, 135}, {1080, 0}, {1200, 0}};
+  const std::vector<std::pair<double, const char*>> totalsAndDiscounts{{945, "135"}, {1080, "0"}, {1200, "0"}};
   for (const auto& [total, discount] : totalsAndDiscounts) {
     const std::int64_t id = insertQuotation(
         total, {{rice.id, QStringLiteral("Rice 1 kg"), 100, 6, 0, 5}, {dal.id, QStringLiteral("Dal"), 75, 6}});
     cart()->clearCart();
     ASSERT_TRUE(await(cart()->loadQuotationIntoCart(id)));
-    EXPECT_EQ(cartState().discount, discount) << total;
+    EXPECT_EQ(cartState().discount, rs(discount)) << total;
     EXPECT_EQ(cartState().activeQuotationId, id);
   }
   ASSERT_EQ(cartState().items.size(), 2u);

@@ -1,7 +1,10 @@
 #include "features/billing/data/billing_state.h"
 #include "features/billing/data/cart_lines.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace morvado {
 namespace {
@@ -30,27 +33,27 @@ std::vector<CartItem> workedExampleLines() {
 
 TEST(CartTotals, WorkedExampleAtThreeBillDiscounts) {
   struct Case {
-    double discount;
-    double appliedDiscount;
-    double taxAmount;
-    double totalDiscount;
-    double total;
+    const char* discount;
+    const char* appliedDiscount;
+    const char* taxAmount;
+    const char* totalDiscount;
+    const char* total;
   };
   const Case cases[] = {
-      {50, 50, 33.77, 62.37, 221.4},  // the discount takes its share of the tax off
-      {0, 0, 41.4, 20, 271.4},
-      {1000, 271.4, 0, 250, 0},  // clamped to the items total
+      {"50", "50", "33.77", "62.37", "221.40"},  // the discount takes its share of the tax off
+      {"0", "0", "41.40", "20", "271.40"},
+      {"1000", "271.40", "0", "250", "0"},  // clamped to the items total
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.discount);
-    const BillingState cart{.items = workedExampleLines(), .discount = c.discount};
-    EXPECT_EQ(cart.itemsTotal(), 271.4);
-    EXPECT_EQ(cart.appliedDiscount(), c.appliedDiscount);
-    EXPECT_EQ(cart.taxAmount(), c.taxAmount);
-    EXPECT_EQ(cart.itemDiscountsTotal(), 20);
-    EXPECT_EQ(cart.totalDiscount(), c.totalDiscount);
-    EXPECT_EQ(cart.total(), c.total);
-    EXPECT_EQ(cart.subtotal(), 250);
+    const BillingState cart{.items = workedExampleLines(), .discount = rs(c.discount)};
+    EXPECT_EQ(cart.itemsTotal(), rs("271.40"));
+    EXPECT_EQ(cart.appliedDiscount(), rs(c.appliedDiscount));
+    EXPECT_EQ(cart.taxAmount(), rs(c.taxAmount));
+    EXPECT_EQ(cart.itemDiscountsTotal(), rs("20"));
+    EXPECT_EQ(cart.totalDiscount(), rs(c.totalDiscount));
+    EXPECT_EQ(cart.total(), rs(c.total));
+    EXPECT_EQ(cart.subtotal(), rs("250"));
   }
 }
 
@@ -58,50 +61,80 @@ TEST(CartTotals, LinePrices) {
   struct Case {
     const char* what;
     LineValues line;
-    double itemDiscount;
-    double grossAfterItemDiscount;
-    double total;
-    double itemTax;
+    const char* itemDiscount;
+    const char* total;
+    const char* itemTax;
   };
   const Case cases[] = {
-      {"tax on top, percent off", {100, 2, 18, false, 10}, 20, 180, 212.4, 32.4},
-      {"tax included", {59, 1, 18, true}, 0, 59, 59, 9},
-      {"per-unit amount wins over the percent", {40, 3, 5, false, 50, 15}, 45, 75, 78.75, 3.75},
-      {"discount above the gross is clamped", {10, 2, 0, false, 0, 30}, 20, 0, 0, 0},
-      {"percent above 100 counts as 100", {10, 1, 0, false, 150}, 10, 0, 0, 0},
-      {"negative percent counts as 0", {10, 1, 0, false, -20}, 0, 10, 10, 0},
-      {"included tax backed out of the discounted price", {118, 1, 18, true, 0, 18}, 18, 100, 100, 15.25},
-      {"negative quantity: no discount, negative total", {50, -2, 18, false, 10}, 0, -100, -118, -18},
-      {"gross after discount is not rounded", {0.1, 3, 0, false}, 0, 0.1 * 3, 0.3, 0},
-      {"tax rate 0 included", {59, 1, 0, true}, 0, 59, 59, 0},
+      {"tax on top, percent off", {100, 2, 18, false, 10}, "20", "212.40", "32.40"},
+      {"tax included", {59, 1, 18, true}, "0", "59", "9"},
+      {"per-unit amount wins over the percent", {40, 3, 5, false, 50, 15}, "45", "78.75", "3.75"},
+      {"discount above the gross is clamped", {10, 2, 0, false, 0, 30}, "20", "0", "0"},
+      {"percent above 100 counts as 100", {10, 1, 0, false, 150}, "10", "0", "0"},
+      {"negative percent counts as 0", {10, 1, 0, false, -20}, "0", "10", "0"},
+      {"included tax backed out of the discounted price", {118, 1, 18, true, 0, 18}, "18", "100", "15.25"},
+      {"negative quantity: no discount, negative total", {50, -2, 18, false, 10}, "0", "-118", "-18"},
+      {"a weighed line rounds once", {10.05, 0.5, 5, false}, "0", "5.28", "0.25"},
+      {"a weighed line, tax included", {10.05, 0.5, 5, true}, "0", "5.03", "0.24"},
+      {"halves round away from zero", {2.675, 1, 0, false}, "0", "2.68", "0"},
+      {"a quarter percent", {1000, 1, 0.25, false}, "0", "1002.50", "2.50"},
+      {"tax rate 0 included", {59, 1, 0, true}, "0", "59", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CartItem line = lineOf(c.line);
-    EXPECT_EQ(line.itemDiscount(), c.itemDiscount);
-    EXPECT_EQ(line.grossAfterItemDiscount(), c.grossAfterItemDiscount);
-    EXPECT_EQ(line.total(), c.total);
-    EXPECT_EQ(line.itemTax(), c.itemTax);
+    EXPECT_EQ(line.itemDiscount(), rs(c.itemDiscount));
+    EXPECT_EQ(line.total(), rs(c.total));
+    EXPECT_EQ(line.itemTax(), rs(c.itemTax));
   }
+}
+
+TEST(CartTotals, ValuesNoRegisterTakesArePricedWithinItsLimits) {
+  // Checkout refuses these; until then the cart shows something and never overflows.
+  for (double price : {1e308, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    const CartItem line = lineOf({price, 10, 18, false});
+    EXPECT_LE(line.total().paise(), Money::kMaxPaise) << price;
+  }
+  EXPECT_EQ(lineOf({std::nan(""), 1, 0, false}).total(), Money());
+}
+
+TEST(CartTotals, TheBillDiscountSpreadOverTheLinesAddsUpToIt) {
+  // Three lines of 3.33 with 0.01 off the bill: 9.98 paid, and the lines' parts add up to 9.98.
+  const BillingState cart{.items = {lineOf({3.33, 1, 18, true}), lineOf({3.33, 1, 18, true}), lineOf({3.33, 1, 18, true})},
+                          .discount = rs("0.01")};
+  EXPECT_EQ(cart.total(), rs("9.98"));
+  const std::vector<LineCharge> parts = cart.lineParts();
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].total + parts[1].total + parts[2].total, cart.total());
+  EXPECT_EQ(parts[0].tax + parts[1].tax + parts[2].tax, cart.taxAmount());
+  EXPECT_EQ(parts[0].total, rs("3.32"));  // ties go to the first line
+  EXPECT_EQ(parts[1].total, rs("3.33"));
+
+  const BillingState worked{.items = workedExampleLines(), .discount = rs("50")};
+  const std::vector<LineCharge> workedParts = worked.lineParts();
+  EXPECT_EQ(workedParts[0].total + workedParts[1].total, rs("221.40"));
+  EXPECT_EQ(workedParts[0].tax + workedParts[1].tax, rs("33.77"));
 }
 
 TEST(CartTotals, EmptyNegativeAndReturnedCarts) {
   const BillingState empty;
-  for (double amount : {empty.itemsTotal(), empty.appliedDiscount(), empty.itemDiscountsTotal(), empty.taxAmount(),
-                        empty.totalDiscount(), empty.subtotal(), empty.total(), empty.totalQuantity()}) {
-    EXPECT_EQ(amount, 0);
+  for (Money amount : {empty.itemsTotal(), empty.appliedDiscount(), empty.itemDiscountsTotal(), empty.taxAmount(),
+                       empty.totalDiscount(), empty.subtotal(), empty.total()}) {
+    EXPECT_EQ(amount, Money());
   }
+  EXPECT_EQ(empty.totalQuantity(), 0);
+  EXPECT_TRUE(empty.lineParts().empty());
 
-  const BillingState negativeDiscount{.items = {lineOf({100, 1, 0, false})}, .discount = -20};
-  EXPECT_EQ(negativeDiscount.appliedDiscount(), 0);
-  EXPECT_EQ(negativeDiscount.total(), 100);
+  const BillingState negativeDiscount{.items = {lineOf({100, 1, 0, false})}, .discount = rs("-20")};
+  EXPECT_EQ(negativeDiscount.appliedDiscount(), Money());
+  EXPECT_EQ(negativeDiscount.total(), rs("100"));
 
   // Lines with negative quantities total below 0: a bill discount cannot apply there.
-  const BillingState returned{.items = {lineOf({50, -2, 18, false})}, .discount = 10};
-  EXPECT_EQ(returned.itemsTotal(), -118);
-  EXPECT_EQ(returned.appliedDiscount(), 0);
-  EXPECT_EQ(returned.taxAmount(), -18);
-  EXPECT_EQ(returned.total(), -118);
+  const BillingState returned{.items = {lineOf({50, -2, 18, false})}, .discount = rs("10")};
+  EXPECT_EQ(returned.itemsTotal(), rs("-118"));
+  EXPECT_EQ(returned.appliedDiscount(), Money());
+  EXPECT_EQ(returned.taxAmount(), rs("-18"));
+  EXPECT_EQ(returned.total(), rs("-118"));
 }
 
 TEST(CartTotals, QuantityRoundsHalfAwayFromZero) {
@@ -121,19 +154,19 @@ TEST(CartTotals, QuantityRoundsHalfAwayFromZero) {
 
 TEST(CartState, CopyWithKeepsWhatIsNotGiven) {
   const BillingState cart{.items = workedExampleLines(),
-                          .discount = 50,
+                          .discount = rs("50"),
                           .activeQuotationId = 7,
                           .orderType = OrderType::takeaway,
                           .pointsRedeemed = 100,
-                          .pointsDiscount = 10};
+                          .pointsDiscount = rs("10")};
 
-  const BillingState discounted = cart.copyWith({.discount = 20});
+  const BillingState discounted = cart.copyWith({.discount = rs("20")});
   EXPECT_EQ(discounted.items.size(), 2u);
-  EXPECT_EQ(discounted.discount, 20);
+  EXPECT_EQ(discounted.discount, rs("20"));
   EXPECT_EQ(discounted.activeQuotationId, 7);
   EXPECT_EQ(discounted.orderType, OrderType::takeaway);
   EXPECT_EQ(discounted.pointsRedeemed, 100);
-  EXPECT_EQ(discounted.pointsDiscount, 10);
+  EXPECT_EQ(discounted.pointsDiscount, rs("10"));
 
   const BillingState cleared = cart.copyWith({.items = std::vector<CartItem>{},
                                               .isProcessing = true,

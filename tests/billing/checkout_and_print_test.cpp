@@ -6,6 +6,7 @@
 #include "core/database/generated/quotations_table.h"
 #include "core/database/generated/shifts_table.h"
 #include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
@@ -17,6 +18,7 @@
 #include "features/settings/data/loyalty_settings.h"
 #include "features/staff/data/current_staff.h"
 #include "support/wait_until.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +150,7 @@ TEST_F(CheckoutAndPrintTest, AnEstimateIsMarkedWithItsBillAndCannotBeBilledTwice
   const std::int64_t estimateId = await(
       database()->insert(database()->quotations(), QuotationsCompanion::insert(QStringLiteral("Party order"), 40)));
   const std::vector<CartItem> lines{{.item = coffee, .quantity = 1}};
-  ASSERT_TRUE(cart()->replaceCartContents(lines, 0, estimateId));
+  ASSERT_TRUE(cart()->replaceCartContents(lines, Money(), estimateId));
 
   const std::optional<CheckoutResult> first = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
   ASSERT_TRUE(first);
@@ -156,10 +158,17 @@ TEST_F(CheckoutAndPrintTest, AnEstimateIsMarkedWithItsBillAndCannotBeBilledTwice
   EXPECT_EQ(await(database()->select(quotations).where(quotations.id.equals(estimateId)).getSingle()).convertedBillId,
             first->bill.id);
 
-  ASSERT_TRUE(cart()->replaceCartContents(lines, 0, estimateId));
-  EXPECT_EQ(await(cart()->checkoutAndPrint(QStringLiteral("Cash"))), std::nullopt);
+  ASSERT_TRUE(cart()->replaceCartContents(lines, Money(), estimateId));
+  // The refusal reaches the page with its sentence; the cart stays and takes changes again.
+  try {
+    await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+    ADD_FAILURE() << "the estimate was billed twice";
+  } catch (const CheckoutRefused& refused) {
+    EXPECT_STREQ(refused.what(), "This estimate has already been billed");
+  }
   EXPECT_EQ(count(QStringLiteral("bills")), 1);
   EXPECT_EQ(cartState().items.size(), 1u);
+  EXPECT_FALSE(cartState().isProcessing);
 }
 
 TEST_F(CheckoutAndPrintTest, ATableBillKeepsItsReservedNumberReleasesTheTablesAndSendsOnlyWhatTheKitchenLacks) {
@@ -172,7 +181,7 @@ TEST_F(CheckoutAndPrintTest, ATableBillKeepsItsReservedNumberReleasesTheTablesAn
   std::shared_ptr<HeldBillsRepository> held = container->read(heldBillsRepositoryProvider);
   const std::vector<CartItem> sent{{.item = tea, .quantity = 2}};
   await(held->saveTableSession(QStringLiteral("t1"), QStringLiteral("T1"),
-                               {{.item = tea, .quantity = 3}, {.item = coffee, .quantity = 1}}, 0, std::nullopt,
+                               {{.item = tea, .quantity = 3}, {.item = coffee, .quantity = 1}}, Money(), std::nullopt,
                                OrderType::dineIn, HeldCartCodec::encode(sent)));
   exec(QStringLiteral("UPDATE held_bills SET reserved_bill_number = 57 WHERE table_id = 't1'"));
   await(database()->insert(database()->kotTickets(),

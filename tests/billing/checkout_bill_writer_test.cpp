@@ -4,14 +4,17 @@
 #include "features/billing/data/bill_archive_service.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/checkout_customer.h"
+#include "features/billing/data/held_bills_repository.h"
 #include "domain/gst_identification_number.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/inventory/data/stock_movement_type.h"
+#include "support/money_values.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace morvado::testing {
 namespace {
@@ -33,10 +36,20 @@ class CheckoutBillWriterTest : public CheckoutTest {
     pack.costPrice = 30;  // a preset line's cost is per pack
     return {.items = {line(tea, 3), CartItem{.item = pack, .quantity = 2, .presetQuantity = 0.5},
                       typedLine(QStringLiteral("Packing"), 5)},
-            .discount = 8,
+            .discount = rs("8"),
             .orderType = OrderType::dineIn};
   }
   double stock(std::int64_t itemId) { return item(itemId).stockQty; }
+  CartItem withPrice(double price) {
+    CartItem tea1 = line(tea, 1);
+    tea1.item.price = price;
+    return tea1;
+  }
+  CartItem withTax(double rate) {
+    CartItem tea1 = line(tea, 1);
+    tea1.item.taxPercent = rate;
+    return tea1;
+  }
 };
 
 TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsNumbers) {
@@ -63,9 +76,9 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   ASSERT_TRUE(stored);
   const Bill expected{.id = stored->bill.id,
                       .billDateTime = clock->now(),
-                      .totalAmount = cart.total(),
-                      .taxAmount = cart.taxAmount(),
-                      .discountAmount = cart.totalDiscount(),
+                      .totalAmount = cart.total().rupees(),
+                      .taxAmount = cart.taxAmount().rupees(),
+                      .discountAmount = cart.totalDiscount().rupees(),
                       .paymentMode = QStringLiteral("UPI"),
                       .customerName = QStringLiteral("Asha"),
                       .customerPhone = QStringLiteral("98400 12345"),
@@ -83,7 +96,7 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
                       .invoiceNo = QStringLiteral("INV/2025-26/0001")};
   EXPECT_EQ(stored->bill, expected);
   EXPECT_EQ(billRow(expected.id), expected);
-  EXPECT_EQ(cart.total(), 140);  // 63 + 80 + 5 less the discount of 8
+  EXPECT_EQ(cart.total(), rs("140"));  // 63 + 80 + 5 less the discount of 8
 
   // In cart order; the typed line has no item and the preset line counts its stock units.
   const std::vector<BillItem> lines = lineRows(expected.id);
@@ -130,8 +143,10 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   EXPECT_EQ(after.visitCount, 2);
   EXPECT_EQ(after.loyaltyPoints, 3);
 
-  // Both counters moved on; a counter bill without a customer gets the shop's state.
-  ASSERT_EVENTUALLY_EQ(storedInt(QStringLiteral("bill_number_counter")), std::optional<qint64>(1));
+  // The next numbers come from the stored bills: the preferences file is not written on the bill's path. A
+  // counter bill without a customer gets the shop's state.
+  EXPECT_EQ(storedInt(QStringLiteral("bill_number_counter")), std::nullopt);
+  EXPECT_EQ(storedInt(QStringLiteral("gst_series_inv_2025-26")), std::nullopt);
   const std::optional<BillWithItems> next =
       await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = QStringLiteral("Cash"), .gst = kGstOn}));
   ASSERT_TRUE(next);
@@ -179,10 +194,26 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
        "The quantity of Tea must be above zero"},
       {"zero preset quantity", {.items = {CartItem{.item = item(rice), .quantity = 1, .presetQuantity = 0}}},
        {.paymentMode = "Cash"}, "The quantity of Rice must be above zero"},
-      {"discount above the total", {.items = {line(tea, 1)}, .discount = 21.5}, {.paymentMode = "Cash"},
+      {"discount above the total", {.items = {line(tea, 1)}, .discount = rs("21.50")}, {.paymentMode = "Cash"},
        "The discount is more than the bill's items total"},
-      {"negative discount", {.items = {line(tea, 1)}, .discount = -5}, {.paymentMode = "Cash"},
+      {"negative discount", {.items = {line(tea, 1)}, .discount = rs("-5")}, {.paymentMode = "Cash"},
        "The discount cannot be below zero"},
+      {"a price beyond any sale", {.items = {withPrice(1e308)}}, {.paymentMode = "Cash"},
+       "The price of Tea cannot be more than 99,999,999.99"},
+      {"an infinite price", {.items = {withPrice(std::numeric_limits<double>::infinity())}}, {.paymentMode = "Cash"},
+       "The price of Tea is not a number"},
+      {"a negative price", {.items = {withPrice(-5)}}, {.paymentMode = "Cash"}, "The price of Tea cannot be below zero"},
+      {"a quantity beyond any sale", {.items = {line(tea, 1e307)}}, {.paymentMode = "Cash"},
+       "The quantity of Tea cannot be more than 100,000"},
+      {"an infinite quantity", {.items = {line(tea, std::numeric_limits<double>::infinity())}}, {.paymentMode = "Cash"},
+       "The quantity of Tea is not a number"},
+      {"a tax rate above 100", {.items = {withTax(120)}}, {.paymentMode = "Cash"},
+       "The tax rate of Tea must be between 0 and 100"},
+      {"a name of a megabyte", {.items = {typedLine(QString(1 << 20, QLatin1Char('x')), 5)}}, {.paymentMode = "Cash"},
+       "An item name can have at most 200 characters"},
+      {"a prefix too long for a GST number", {.items = {line(tea, 1)}},
+       {.paymentMode = "Cash", .gst = {.invoicingEnabled = true, .invoicePrefix = QStringLiteral("MORVADO-STORE")}},
+       "The invoice prefix can be at most 5 characters: a GST invoice number has at most 16"},
       {"invalid GSTIN on a business bill", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .customerId = asha, .gst = kGstOn, .customerGstin = "29ABCDE1234F1Z0"},
        "29ABCDE1234F1Z0 is not a valid GSTIN"},
@@ -190,14 +221,14 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CheckoutFields fields = c.fields;
-    fields.gst = kGstOn;
+    if (!fields.gst.invoicingEnabled) fields.gst = kGstOn;
     EXPECT_EQ(failureOf(c.cart, fields), c.reason);
   }
 
   EXPECT_EQ(count("bills") + count("bill_items") + count("stock_movements"), 0);
   EXPECT_EQ(stock(tea), 50);
   const std::optional<BillWithItems> stored =
-      await(checkOut({.items = {line(tea, 1)}, .discount = 21}, {.paymentMode = "Cash", .gst = kGstOn}));
+      await(checkOut({.items = {line(tea, 1)}, .discount = rs("21")}, {.paymentMode = "Cash", .gst = kGstOn}));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->bill.totalAmount, 0);  // the whole total off is allowed
   EXPECT_EQ(stored->bill.billNumber, 1);
@@ -252,7 +283,7 @@ TEST_F(CheckoutBillWriterTest, ATablesReservedNumberIsKeptAndNoneIsDrawn) {
 
 TEST_F(CheckoutBillWriterTest, ABillWithoutACustomerStoresNoPoints) {
   const std::optional<BillWithItems> stored = await(checkOut(
-      {.items = {line(tea, 5)}, .discount = 3, .pointsRedeemed = 3, .pointsDiscount = 3},
+      {.items = {line(tea, 5)}, .discount = rs("3"), .pointsRedeemed = 3, .pointsDiscount = rs("3")},
       {.paymentMode = QStringLiteral("Cash"), .pointsEarned = 1, .pointsRedeemed = 3}));
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->bill.loyaltyPointsEarned, std::nullopt);
@@ -295,6 +326,86 @@ TEST_F(CheckoutBillWriterTest, VoidsReturnsAndArchivingBalanceTheStockAndLeaveNo
           .get());
   EXPECT_EQ(orphans.front().read<std::int64_t>(QStringLiteral("c")), 0);
   EXPECT_EQ(count("archived_bill_items"), 4);
+}
+
+// A table's order held with a reserved number, as the floor leaves it after a pre-bill.
+TEST_F(CheckoutBillWriterTest, ATablesOrderIsBilledOnceUnderItsReservedNumber) {
+  std::shared_ptr<HeldBillsRepository> held = container->read(heldBillsRepositoryProvider);
+  await(held->saveTableSession(QStringLiteral("t1"), QStringLiteral("T1"), {line(tea, 2)}, Money(), std::nullopt,
+                               OrderType::dineIn));
+  const HeldBill order = *await(held->sessionForTable(QStringLiteral("t1")));
+  const BillNumberPlan plan = await(container->read(billNumberServiceProvider)->plan());
+  const std::int64_t reserved = *await(held->reserveBillNumber(QStringLiteral("t1"), plan, clock->now()));
+  EXPECT_EQ(reserved, 1);
+  CheckoutFields fields{.paymentMode = QStringLiteral("Cash"),
+                        .tableId = QStringLiteral("t1"),
+                        .tableOrderId = order.id,
+                        .reservedBillNumber = reserved};
+  const std::optional<BillWithItems> paid = await(checkOut({.items = {line(tea, 2)}}, fields));
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(paid->bill.billNumber, 1);
+  EXPECT_FALSE(await(held->sessionForTable(QStringLiteral("t1")))) << "the order goes with the bill";
+
+  // Paid again from the same screen (another register, a retry): refused, nothing more stored.
+  EXPECT_EQ(failureOf({.items = {line(tea, 2)}}, fields), "This table's order has already been billed");
+  // The order back on the table with the number it had, as a process that ended between the bill and
+  // the table's release left it.
+  fields.tableOrderId = await(db()->insert(
+      db()->heldBills(), HeldBillsCompanion::insert(QStringLiteral("T1"), QStringLiteral("[]"),
+                                                    {.tableId = QStringLiteral("t1"),
+                                                     .reservedBillNumber = std::int64_t{1},
+                                                     .billNumberReservedAt = clock->now()})));
+  EXPECT_EQ(failureOf({.items = {line(tea, 2)}}, fields), "Bill #1 has already been paid; this table's order was billed");
+  EXPECT_EQ(count("bills"), 1);
+  EXPECT_EQ(stock(tea), 48) << "the stock went once";
+}
+
+// The recipe of tea changes after the sale: the void and the return put back
+// what the sale took, not what the recipe says now.
+TEST_F(CheckoutBillWriterTest, AVoidAndAReturnPutBackWhatTheSaleTook) {
+  addIngredient(tea, milk, 0.25);
+  const BillWithItems voided = *await(checkOut({.items = {line(tea, 2)}}));
+  const BillWithItems returned = *await(checkOut({.items = {line(tea, 2)}}));
+  EXPECT_DOUBLE_EQ(stock(milk), 9);
+
+  await(db()->customStatement(QStringLiteral("UPDATE recipe_ingredients SET quantity = 0.5")));
+  BillRepository bills(db(), clock);
+  EXPECT_TRUE(await(bills.voidBill(voided.bill.id, nullptr, QStringLiteral("Wrong table"), std::nullopt)));
+  EXPECT_DOUBLE_EQ(stock(milk), 9.5);
+  EXPECT_FALSE(await(bills.voidBill(voided.bill.id, nullptr, QStringLiteral("Again"), std::nullopt)));
+  EXPECT_DOUBLE_EQ(stock(milk), 9.5) << "a second void puts nothing back";
+
+  await(db()->customStatement(QStringLiteral("DELETE FROM recipe_ingredients")));
+  const BillItem sold = returned.items.front();
+  await(SalesReturnService::submitReturn(
+      db(), std::nullopt,
+      {{.itemId = tea,
+        .itemName = QStringLiteral("Tea"),
+        .quantity = 1,
+        .lineTotal = SalesReturnService::refundForLine(returned.bill, returned.items, sold, 1)}},
+      returned.bill.id, QStringLiteral("Cash")));
+  EXPECT_DOUBLE_EQ(stock(milk), 9.75);
+  EXPECT_EQ(stock(tea), 49);
+}
+
+// A void takes back the customer's spend in its own transaction: a void that
+// cannot do so stores nothing, and its retry does both.
+TEST_F(CheckoutBillWriterTest, AVoidTakesBackTheCustomersSpendWithTheBillOrNotAtAll) {
+  const BillWithItems sale = *await(checkOut({.items = {line(tea, 2)}}, {.paymentMode = "Cash", .customerId = asha}));
+  await(recordBillForCustomer(customers(), sale.bill));
+  EXPECT_DOUBLE_EQ(customer(asha).totalSpend, 142);
+  await(db()->customStatement(QStringLiteral("CREATE TRIGGER fail_customer BEFORE UPDATE ON customers "
+                                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+  BillRepository bills(db(), clock);
+  const auto repository = container->read(customerRepositoryProvider);
+  EXPECT_FALSE(await(bills.voidBill(sale.bill.id, repository, QStringLiteral("Wrong"), std::nullopt)));
+  EXPECT_NE(billRow(sale.bill.id).status, std::optional<QString>(QString::fromLatin1(kVoidedBillStatus)));
+  EXPECT_EQ(stock(tea), 48);
+
+  await(db()->customStatement(QStringLiteral("DROP TRIGGER fail_customer")));
+  EXPECT_TRUE(await(bills.voidBill(sale.bill.id, repository, QStringLiteral("Wrong"), std::nullopt)));
+  EXPECT_DOUBLE_EQ(customer(asha).totalSpend, 100);
+  EXPECT_EQ(stock(tea), 50);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST(PointsEarnedForTest, OnePointPerSpendWholePointsOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.amount << " at " << c.spendPerPoint << (c.enabled ? "" : " (off)"));
-    EXPECT_EQ(pointsEarnedFor(c.amount, c.enabled, c.spendPerPoint), c.points);
+    EXPECT_EQ(pointsEarnedFor(Money::clampedFromRupees(c.amount), c.enabled, Money::clampedFromRupees(c.spendPerPoint)),
+              c.points);
   }
 }
 
@@ -60,13 +61,14 @@ TEST_F(GstFieldsForTest, NothingIsReadOrDrawnWhileInvoicingIsOff) {
       await(gstFieldsFor({.invoicingEnabled = false}, customers(), container->read(gstSeriesProvider), asha));
   EXPECT_EQ(off.customerGstin, std::nullopt);
   EXPECT_EQ(off.placeOfSupply, std::nullopt);
-  EXPECT_FALSE(off.invoiceNo.has_value());
+  EXPECT_FALSE(off.invoicePlan.has_value());
 
   // The saved state stands in for a shop without a valid GSTIN.
   GstBillFields on = await(gstFieldsFor({.invoicingEnabled = true, .invoicePrefix = " ", .savedShopState = "27"},
                                         customers(), container->read(gstSeriesProvider), std::nullopt));
-  ASSERT_TRUE(on.invoiceNo.has_value());
-  EXPECT_EQ(on.invoiceNo->text(), QStringLiteral("INV/2025-26/0001"));
+  ASSERT_TRUE(on.invoicePlan.has_value());
+  EXPECT_EQ(on.invoicePlan->prefix, QStringLiteral(" "));
+  EXPECT_EQ(on.invoicePlan->counterFloor, 0);
   EXPECT_EQ(on.placeOfSupply, QStringLiteral("27"));
 }
 

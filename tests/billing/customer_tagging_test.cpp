@@ -10,6 +10,7 @@
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "register_panel_fixture.h"
+#include "support/money_values.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -137,7 +138,7 @@ TEST_F(CustomerTaggingTest, PointsAreRedeemedUpToTheBillAndTheRedemptionCanBeUnd
   EXPECT_EQ(row->buttonText(), "Undo");
   row->pressButton();
   EXPECT_EQ(cartState().pointsRedeemed, 0);
-  EXPECT_DOUBLE_EQ(cartState().total(), 80.40);
+  EXPECT_EQ(cartState().total(), rs("80.40"));
   EXPECT_EQ(row->buttonText(), "Redeem");
 
   await(container->notifier(loyaltyPointValueProvider)->set(0));

@@ -2,6 +2,7 @@
 #include "domain/gst_split.h"
 
 #include "core/utils/money.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -28,34 +29,30 @@ TEST(GstFinancialYear, TheYearTurnsOnTheFirstOfApril) {
 TEST(GstSplit, InterStateIsAllIgstWithinTheStateHalvesWithTheOddPaisaToCgst) {
   struct Case {
     bool interState;
-    double tax;
-    GstSplit expected;
+    const char* tax;
+    const char* cgst;
+    const char* igst;
+    const char* sgst;
   };
   const Case cases[] = {
-      {true, 12.5, {.cgst = 0, .igst = 12.5, .sgst = 0}},
-      {false, 12.5, {.cgst = 6.25, .igst = 0, .sgst = 6.25}},
-      {false, 0.05, {.cgst = 0.03, .igst = 0, .sgst = 0.02}},
-      {false, 0.01, {.cgst = 0.01, .igst = 0, .sgst = 0}},
-      {false, 100.07, {.cgst = 50.04, .igst = 0, .sgst = 50.03}},
-      {false, 2.675, {.cgst = 1.34, .igst = 0, .sgst = 1.34}},  // 1.3375 rounds to 1.34, the rest 1.335 to 1.34
-      {false, -0.05, {.cgst = -0.03, .igst = 0, .sgst = -0.02}},
-      {false, 0, {.cgst = 0, .igst = 0, .sgst = 0}},
+      {true, "12.50", "0", "12.50", "0"},   {false, "12.50", "6.25", "0", "6.25"},
+      {false, "0.05", "0.03", "0", "0.02"}, {false, "0.01", "0.01", "0", "0"},
+      {false, "100.07", "50.04", "0", "50.03"}, {false, "-0.05", "-0.03", "0", "-0.02"},
+      {false, "0", "0", "0", "0"},
   };
   for (const Case& c : cases) {
-    const GstSplit split = splitGst(c.interState, c.tax);
-    EXPECT_EQ(split.cgst, c.expected.cgst) << c.tax;
-    EXPECT_EQ(split.igst, c.expected.igst) << c.tax;
-    EXPECT_EQ(split.sgst, c.expected.sgst) << c.tax;
+    EXPECT_EQ(splitGst(c.interState, rs(c.tax)), (GstSplit{.cgst = rs(c.cgst), .igst = rs(c.igst), .sgst = rs(c.sgst)}))
+        << c.tax;
   }
 }
 
 TEST(GstSplit, TheHalvesAddUpToTheTaxForEveryPaisaAmount) {
   for (int paise = 0; paise <= 5000; ++paise) {
-    const double tax = paise / 100.0;
+    const Money tax = Money::fromPaise(paise);
     const GstSplit split = splitGst(false, tax);
-    EXPECT_EQ(roundMoney(split.cgst + split.sgst), roundMoney(tax)) << tax;
-    const double difference = roundMoney(split.cgst - split.sgst);
-    EXPECT_TRUE(difference == 0 || difference == 0.01) << tax << ": " << split.cgst << " / " << split.sgst;
+    EXPECT_EQ(split.cgst + split.sgst, tax) << paise;
+    const Money difference = split.cgst - split.sgst;
+    EXPECT_TRUE(difference.isZero() || difference == Money::fromPaise(1)) << paise;
   }
 }
 

@@ -104,7 +104,12 @@ TEST(GstDocumentNumbers, HeadYearAndFourDigitCount) {
       {GstDocumentKind::invoice, "  ", 7, "INV/2025-26/0007"},
       {GstDocumentKind::creditNote, "", 12, "CN/2025-26/0012"},
       {GstDocumentKind::invoice, " A1 ", 9999, "A1/2025-26/9999"},
-      {GstDocumentKind::invoice, "INV", 10000, "INV/2025-26/10000"},
+      {GstDocumentKind::invoice, "INV", 9999, "INV/2025-26/9999"},
+      // Past 16 characters the year is named short, as GST allows no more.
+      {GstDocumentKind::invoice, "INV", 10000, "INV/25-26/10000"},
+      {GstDocumentKind::invoice, "INV", 100000, "INV/25-26/100000"},
+      {GstDocumentKind::creditNote, "", 10000, "CN/2025-26/10000"},
+      {GstDocumentKind::invoice, "SHOP1", 1, "SHOP1/25-26/0001"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gstDocumentNumber(c.kind, QString::fromLatin1(c.prefix), QStringLiteral("2025-26"), c.number),
@@ -125,10 +130,37 @@ TEST(GstDocumentNumbers, TheCountIsReadBackOnlyFromANumberOfTheYear) {
       {"INV/2025-26/0041", 41},          {"A/B/2025-26/10000", 10000},         {"INV/2024-25/0041", std::nullopt},
       {"INV/2025-26/41a", std::nullopt}, {"INV/2025-26/", std::nullopt},       {"2025-26/0041", std::nullopt},
       {"INV/2025-26/-41", std::nullopt}, {"INV/2025-26/0041/2", std::nullopt},
+      {"INV/25-26/10000", 10000},        {"INV/24-25/10000", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gstDocumentCount(QString::fromLatin1(c.number), QStringLiteral("2025-26")), c.expected) << c.number;
   }
+}
+
+TEST(GstDocumentNumbers, APrefixThatCannotHeadAGstNumberIsRefused) {
+  struct Case {
+    const char* prefix;
+    std::optional<QString> problem;
+  };
+  const Case cases[] = {
+      {"INV", std::nullopt},
+      {" A-1/ ", std::nullopt},
+      {"SHOP1", std::nullopt},
+      {"", std::nullopt},
+      {"MORVADO-STORE", QStringLiteral("The invoice prefix can be at most 5 characters: a GST invoice number has at most 16")},
+      {"IN V", QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'")},
+      {"INV#", QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gstPrefixProblem(QString::fromLatin1(c.prefix)), c.problem) << c.prefix;
+}
+
+// The count goes on across the two forms: the 10,000th invoice of a year is
+// followed by the 10,001st, not by another 10,000th.
+TEST_F(GstSeriesTest, TheSeriesGoesOnPastTheTenThousandthInTheShortForm) {
+  insertBill({.invoiceNo = QStringLiteral("INV/2025-26/9999")});
+  EXPECT_EQ(storedInvoice(), QStringLiteral("INV/25-26/10000"));
+  restartWithoutPreferences();
+  EXPECT_EQ(storedInvoice(), QStringLiteral("INV/25-26/10001"));
 }
 
 }  // namespace

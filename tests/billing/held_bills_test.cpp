@@ -6,6 +6,7 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/cart_lines.h"
 #include "support/wait_until.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST_F(HeldBillsTest, HoldParksTheCartAndRecallTakesItBackOnce) {
   cart()->addItem(tea, 3);
   cart()->addItem(customCartItem(-1, QStringLiteral("Repair"), 150));
   cart()->setOrderType(OrderType::takeaway);
-  cart()->setDiscount(80);
+  cart()->setDiscount(rs("80"));
   cart()->redeemPoints(50, 1);  // the bill discount is now 130, points included
   settle();
 
@@ -79,7 +80,7 @@ TEST_F(HeldBillsTest, HoldParksTheCartAndRecallTakesItBackOnce) {
   EXPECT_TRUE(await(cart()->recallHeldBill(parked[0])));
   ASSERT_EQ(cartState().items.size(), 2u);
   EXPECT_EQ(cartState().items[0].quantity, 3);
-  EXPECT_EQ(cartState().discount, 80);
+  EXPECT_EQ(cartState().discount, rs("80"));
   EXPECT_EQ(cartState().pointsRedeemed, 0);
   EXPECT_EQ(cartState().orderType, OrderType::takeaway);
   EXPECT_EQ(container->read(selectedBillingCustomerProvider), asha);
@@ -174,7 +175,7 @@ TEST_F(HeldBillsTest, TableOrdersKeepTheirPrintMarksUntilTheirLinesChange) {
   const Item tea = insertItem({.name = QStringLiteral("Tea"), .price = 20});
   const std::vector<CartItem> twoTeas{{.item = tea, .quantity = 2}};
   const QString sentText = HeldCartCodec::encode(twoTeas);
-  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), twoTeas, 0, std::nullopt,
+  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), twoTeas, Money(), std::nullopt,
                                       OrderType::dineIn, sentText));
   std::shared_ptr<AppDatabase> db = database();
   const QDateTime printed = QDateTime::fromSecsSinceEpoch(1765000000);
@@ -183,7 +184,7 @@ TEST_F(HeldBillsTest, TableOrdersKeepTheirPrintMarksUntilTheirLinesChange) {
                                       .reservedBillNumber = std::optional<std::int64_t>(57)},
                    db->heldBills().tableId.equals(QStringLiteral("t1"))));
 
-  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), twoTeas, 5, 3, std::nullopt));
+  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), twoTeas, rs("5"), 3, std::nullopt));
   ASSERT_EQ(rows().size(), 1u) << "one row per table";
   EXPECT_EQ(rows()[0].billPrintedAt, printed);
   EXPECT_EQ(rows()[0].lastKotItemsJson, sentText) << "kept when no sent lines are given";
@@ -192,7 +193,7 @@ TEST_F(HeldBillsTest, TableOrdersKeepTheirPrintMarksUntilTheirLinesChange) {
   EXPECT_EQ(rows()[0].orderType, std::nullopt);
 
   const std::vector<CartItem> threeTeas{{.item = tea, .quantity = 3}};
-  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), threeTeas, 0, std::nullopt,
+  await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), threeTeas, Money(), std::nullopt,
                                       std::nullopt, HeldCartCodec::encode(threeTeas)));
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(rows()[0].billPrintedAt, std::nullopt);
@@ -209,9 +210,9 @@ TEST_F(HeldBillsTest, TableOrdersLoadWithTheLiveCatalogueAndNeverListAsParkedBil
   const Item tea = insertItem({.name = QStringLiteral("Tea"), .price = 20, .stockQty = 4});
   const Item gone = insertItem({.name = QStringLiteral("Samosa"), .price = 15, .stockQty = 9});
   await(heldBills()->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"),
-                                      {{.item = tea, .quantity = 1}, {.item = gone, .quantity = 2}}, 0, std::nullopt,
+                                      {{.item = tea, .quantity = 1}, {.item = gone, .quantity = 2}}, Money(), std::nullopt,
                                       std::nullopt));
-  await(heldBills()->hold(std::nullopt, {{.item = tea, .quantity = 1}}, QStringLiteral("Bill #1"), std::nullopt, 0));
+  await(heldBills()->hold(std::nullopt, {{.item = tea, .quantity = 1}}, QStringLiteral("Bill #1"), std::nullopt, Money()));
   std::shared_ptr<AppDatabase> db = database();
   await(db->deleteWhere(db->items(), db->items().id.equals(gone.id)));
   await(db->update(db->items(), ItemsCompanion{.stockQty = 11.0}, db->items().id.equals(tea.id)));

@@ -1,5 +1,6 @@
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/held_cart_codec.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -223,18 +224,18 @@ TEST(HeldCartCodec, NumbersJsonCannotHoldAreRefused) {
   }
 }
 
-TEST(HeldCart, TotalIsNeitherRoundedNorClamped) {
+TEST(HeldCart, TotalIsNotClamped) {
   CartItem a = masalaTea();  // 25 × 2, tax included: 50
   CartItem b = masalaTea();
   b.quantity = 0.333;  // 8.325 -> 8.33
-  EXPECT_EQ(HeldCartCodec::total({a, b}, 0.004), 50.0 + 8.33 - 0.004);
-  EXPECT_EQ(HeldCartCodec::total({a}, 80), -30);
+  EXPECT_EQ(HeldCartCodec::total({a, b}, rs("0.01")), rs("58.32"));
+  EXPECT_EQ(HeldCartCodec::total({a}, rs("80")), rs("-30"));
 
   const HeldCart held = HeldCart::fromRow(HeldBill{
       .id = 3, .label = QStringLiteral("Table 4"), .itemsJson = HeldCartCodec::encode({a, b}), .discount = 60});
   ASSERT_TRUE(held.isReadable());
   EXPECT_EQ(held.lines().size(), 2u);
-  EXPECT_EQ(held.total(), 50.0 + 8.33 - 60);
+  EXPECT_EQ(held.total(), rs("-1.67"));
 }
 
 TEST(HeldCart, AnUnreadableRowKeepsItsReasonAndNeverListsAsEmpty) {

@@ -68,10 +68,9 @@ class NumberingTest : public ::testing::Test {
   }
   // The next start after the preferences file was lost.
   void restartWithoutPreferences() {
-    // Checkout writes its counters after it returns: let that write land before the file goes.
-    ASSERT_EVENTUALLY(QFile::exists(folder.preferencesFile()));
     stop();
-    ASSERT_TRUE(QFile::remove(folder.preferencesFile()));
+    // Checkout writes no counters; a draw confirmed before has written its file.
+    if (QFile::exists(folder.preferencesFile())) ASSERT_TRUE(QFile::remove(folder.preferencesFile()));
     container = start();
   }
   std::optional<qint64> storedInt(const QString& key) { return preferences()->getInt(key); }

@@ -2,14 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database/app_database.h"
+#include "support/await_task.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 namespace morvado {
 namespace {
 
 using testing::PosctlRun;
+using testing::posctlTool;
 using testing::runPosctl;
 
 TEST(PosctlCheckout, WritesOneBillPerRunIntoANewFileNumberedAfterTheStoredOnes) {
@@ -44,6 +54,128 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
 
   const PosctlRun next = runPosctl({QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
   EXPECT_TRUE(next.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << next.err.toStdString();
+}
+
+// Three pens of 3.33 with 0.01 off the bill: 9.98 paid, and 9.98 back for all of them, never 9.99.
+TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
+  const QString cart = folder.filePath(QStringLiteral("pens.json"));
+  QFile file(cart);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"discount": 0.01, "lines": [{"id": 1, "name": "Pen", "price": 3.33, "quantity": 3}]})");
+  file.close();
+  for (int bill = 0; bill < 2; ++bill) {
+    const PosctlRun sold = runPosctl({QStringLiteral("checkout"), database, cart});
+    ASSERT_EQ(sold.exitCode, 0) << sold.err.toStdString();
+    EXPECT_TRUE(sold.out.contains(QStringLiteral("\ntotal 9.98\n"))) << sold.out.toStdString();
+  }
+
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QString out;
+    QString err;
+  };
+  const std::vector<Case> cases{
+      {{QStringLiteral("1"), QStringLiteral("--all")}, 0, QStringLiteral("return 1\nlines 1\nrefund 9.98\n"), {}},
+      {{QStringLiteral("1"), QStringLiteral("--all")}, 2, {}, QStringLiteral("posctl return: This bill already has a return\n")},
+      {{QStringLiteral("2"), QStringLiteral("--line"), QStringLiteral("1"), QStringLiteral("1")}, 0,
+       QStringLiteral("return 2\nlines 1\nrefund 3.33\n"), {}},
+      {{QStringLiteral("2"), QStringLiteral("--line"), QStringLiteral("2"), QStringLiteral("1")}, 2, {},
+       QStringLiteral("posctl return: The bill has no line 2\n")},
+      {{QStringLiteral("9"), QStringLiteral("--all")}, 2, {}, QStringLiteral("posctl return: This bill was not found\n")},
+      {{QStringLiteral("1")}, 2, {}, QStringLiteral("usage: posctl return <db> <bill id> [--all | --line <n> <qty>]\n")},
+  };
+  for (const Case& c : cases) {
+    const PosctlRun run = runPosctl(QStringList{QStringLiteral("return"), database} + c.arguments);
+    SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Two registers on one file: each of two processes checks out bill after bill
+// while the other does, with GST invoicing on. Every run either prints its bill
+// or says why not; no bill or invoice number is stored twice.
+TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString preferences = folder.filePath(QStringLiteral("preferences.json"));
+  QFile settings(preferences);
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(R"({"gst_invoicing_enabled": true, "gst_invoice_prefix": "INV"})");
+  settings.close();
+  const QStringList arguments{QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json"),
+                              QStringLiteral("--preferences"), preferences};
+  // The file exists before the race, as a register's does.
+  ASSERT_EQ(runPosctl(arguments).exitCode, 0);
+
+  constexpr int kRunsPerProcess = 12;
+  int succeeded = 1;
+  QSet<QString> printedBillNumbers{QStringLiteral("1")};
+  std::vector<std::unique_ptr<QProcess>> running(2);
+  std::vector<int> started(2, 0);
+  auto start = [&](std::size_t lane) {
+    running[lane] = std::make_unique<QProcess>();
+    running[lane]->start(posctlTool(), arguments);
+    ++started[lane];
+  };
+  start(0);
+  start(1);
+  while (running[0] || running[1]) {
+    for (std::size_t lane = 0; lane < running.size(); ++lane) {
+      if (!running[lane]) continue;
+      if (running[lane]->state() != QProcess::NotRunning && !running[lane]->waitForFinished(20)) continue;
+      const QString out = QString::fromUtf8(running[lane]->readAllStandardOutput());
+      const QString err = QString::fromUtf8(running[lane]->readAllStandardError());
+      if (running[lane]->exitCode() == 0) {
+        ++succeeded;
+        const QString number = out.section(QStringLiteral("billNumber "), 1).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_FALSE(printedBillNumbers.contains(number)) << "bill number " << number.toStdString() << " printed twice";
+        printedBillNumbers.insert(number);
+      } else {
+        // A failure says so: never a silent exit, never a bill printed.
+        EXPECT_TRUE(err.startsWith(QStringLiteral("posctl checkout: "))) << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+      }
+      running[lane].reset();
+      if (started[lane] < kRunsPerProcess) start(lane);
+    }
+  }
+
+  auto stored = std::make_shared<AppDatabase>(LazyConnection::forFile(database));
+  const std::vector<QueryRow> counts =
+      testing::await(stored->customSelect(QStringLiteral("SELECT COUNT(*) AS bills, COUNT(DISTINCT bill_number) AS numbers, "
+                                               "COUNT(DISTINCT invoice_no) AS invoices FROM bills"))
+                .get());
+  testing::await(stored->close());
+  EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("bills")), succeeded);
+  EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("numbers")), succeeded);
+  EXPECT_EQ(counts.front().read<std::int64_t>(QStringLiteral("invoices")), succeeded);
+  EXPECT_GE(succeeded, kRunsPerProcess) << "most runs must get through the busy time-out";
+}
+
+TEST(PosctlCheckout, EndsAfterItsCountersAreWrittenAndLeavesNoTemporaryFolder) {
+  QTemporaryDir folder;
+  QTemporaryDir temporary;
+  ASSERT_TRUE(folder.isValid() && temporary.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString cart = QStringLiteral(CART_FIXTURES "/cart_worked_example.json");
+  // The counters' write raced the end of the run about one time in four.
+  for (int run = 1; run <= 12; ++run) {
+    const PosctlRun checkout = runPosctl({QStringLiteral("checkout"), database, cart}, 120000, environment);
+    ASSERT_EQ(checkout.exitCode, 0) << checkout.err.toStdString();
+    EXPECT_EQ(checkout.err, QString()) << "run " << run;
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "run " << run;
+  }
 }
 
 }  // namespace

@@ -92,6 +92,34 @@ TEST_F(QuickEntryViewTest, TypingAnItemsCodePreviewsItBeforeEnter) {
   EXPECT_EQ(view->entryField()->text(), "");
 }
 
+// While a quantity waits, the next item's barcode comes in as a burst: it is that item, never a number.
+TEST_F(QuickEntryViewTest, AScanWhileAQuantityWaitsIsTheNextItemAndAQuantityNoCounterSellsIsRefused) {
+  const Item rice = addItem({.name = "Rice", .code = "R1", .price = 60});
+  const Item soap = addItem({.name = "Soap", .code = "8901003000001", .price = 35});
+  QuickEntryView* view = open();
+  waitForListed(view);
+  typeAndEnter(view, "R1");
+  ASSERT_EVENTUALLY(view->step() == Step::waitingForQty);
+  clock->advance(std::chrono::seconds(1));
+  typeAndEnter(view, "8901003000001");  // the scanner's keys, no pause between them
+  ASSERT_EVENTUALLY(view->step() == Step::waitingForQty && view->pendingItem() && view->pendingItem()->id == soap.id);
+  ASSERT_EQ(cartState().items.size(), 1u);
+  EXPECT_EQ(cartState().items[0].item.id, rice.id);
+  EXPECT_EQ(cartState().items[0].quantity, 1);
+
+  clock->advance(std::chrono::seconds(1));
+  for (const QChar key : QStringLiteral("150000")) {  // typed by hand
+    clock->advance(std::chrono::milliseconds(150));
+    QTest::keyClick(view->entryField(), key.toLatin1());
+  }
+  clock->advance(std::chrono::milliseconds(150));
+  QTest::keyClick(view->entryField(), Qt::Key_Return);
+  EXPECT_EQ(view->feedbackText(), "✗ At most 100000 nos on one line");
+  EXPECT_EQ(view->step(), Step::waitingForQty);
+  EXPECT_EQ(view->pendingItem()->id, soap.id);
+  EXPECT_EQ(cartState().items.size(), 1u);
+}
+
 TEST_F(QuickEntryViewTest, TheQuantityStepAddsThroughTheControllerOrSaysWhyNot) {
   const Item rice = addItem({.name = "Rice", .code = "R1", .price = 60, .sellUnit = "KGS"});
   QuickEntryView* view = open();

@@ -1,10 +1,14 @@
 #include "billing/register_dialogs_fixture.h"
 #include "billing/qr_decoding.h"
 #include "core/database/generated/bills_table.h"
+#include "core/widgets/app_snack_bar.h"
 #include "core/database/generated/customers_table.h"
 #include "features/billing/data/billing_register_state.h"
+#include "core/widgets/app_snack_bar.h"
+#include "features/billing/presentation/billing_screen.h"
 #include "features/billing/presentation/checkout_page.h"
 #include "features/billing/presentation/customer_tagging_checkout_selector.h"
+#include "features/billing/presentation/pay_actions_row.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/register_dialogs.h"
@@ -16,11 +20,13 @@
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "support/money_values.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace morvado::testing {
 namespace {
@@ -32,7 +38,7 @@ class SettleBillTest : public RegisterDialogsTest {
   void fillCart(double teaPrice = 40) {
     const Item tea = addItem("Masala Tea", teaPrice);
     const Item rice = addItem("Rice", 60, "KGS");
-    ASSERT_TRUE(cart()->replaceCartContents({{.item = tea, .quantity = 2}, {.item = rice, .quantity = 0.5}}, 0));
+    ASSERT_TRUE(cart()->replaceCartContents({{.item = tea, .quantity = 2}, {.item = rice, .quantity = 0.5}}, Money()));
   }
   // Raw ESC/POS text: the strict mode's roll PDF needs the PDF plugin, which the printing tests drive.
   void connectPrinter() {
@@ -76,6 +82,23 @@ TEST_F(SettleBillTest, QuickPaySavesOneBillPrintsItAndClearsTheCartHoweverOftenI
   EXPECT_TRUE(receipt.contains("110.00"));
   EXPECT_TRUE(receipt.contains("\x1dV"));
   EXPECT_EQ(container->read(printCountProvider), 1);
+}
+
+// An item deleted while it sat in the cart: the cashier reads why, and the cart stays to mend.
+TEST_F(SettleBillTest, QuickPaySaysWhyACheckoutWasRefusedAndKeepsTheCart) {
+  SnackBarMessenger::install(host.get(), clock);
+  fillCart();
+  await(db()->customStatement(QStringLiteral("DELETE FROM items WHERE name = 'Rice'")));
+  const auto paid = quickPay("Cash");
+  ASSERT_EVENTUALLY(paid->has_value());
+  EXPECT_FALSE(**paid);
+  const auto shown = [] {
+    return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
+                                                                       : QString();
+  };
+  ASSERT_EVENTUALLY_EQ(shown(), QStringLiteral("Rice is no longer in the catalogue"));
+  EXPECT_TRUE(bills().empty());
+  EXPECT_EQ(cartState().items.size(), 2u);
 }
 
 TEST_F(SettleBillTest, WithNoPrinterTheBillIsSavedAndItsPdfOffered) {
@@ -150,7 +173,7 @@ TEST(CheckoutKeypad, KeysBuildTheTenderedText) {
 
 TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
   fillCart();  // total 110
-  CheckoutPage page(*container, 110, QStringLiteral("GPay"), host.get());
+  CheckoutPage page(*container, rs("110"), QStringLiteral("GPay"), host.get());
   page.show();
   EXPECT_EQ(page.selectedPaymentMethod(), "Cash");
   EXPECT_EQ(page.tenderedText(), "0");
@@ -165,19 +188,63 @@ TEST_F(SettleBillTest, TheCheckoutPageTendersCashAndFollowsTheMethod) {
 
   page.selectPaymentMethod("Card");
   EXPECT_EQ(page.tenderedText(), "110.00");
-  cart()->setDiscount(10);
+  cart()->setDiscount(rs("10"));
   EXPECT_EQ(page.tenderedText(), "100.00");  // a card charge follows the total
   page.selectPaymentMethod("Cash");
   EXPECT_EQ(page.tenderedText(), "0");
-  cart()->setDiscount(0);
+  cart()->setDiscount(Money());
   EXPECT_EQ(page.tenderedText(), "0");
   EXPECT_EQ(page.titleText(), "Checkout · Cash · ₹110.00");
+}
+
+// The page is a window of its own in front of the register: what it says is shown on it, for 4 seconds.
+TEST_F(SettleBillTest, F12OpensThePageOnThePayRowsMethodWithIconsAndItsMessagesShowOnThePage) {
+  SnackBarMessenger::install(host.get(), clock);
+  await(container->notifier(paymentMethodsProvider)->addMethod(QStringLiteral("GPay")));
+  fillCart();
+  auto* screen = new BillingScreen(*container, std::nullopt, [](const QString&) {}, host.get());
+  screen->resize(1200, 700);
+  screen->show();
+  BillingPayActionsRow* row = nullptr;
+  ASSERT_EVENTUALLY((row = dynamic_cast<BillingPayActionsRow*>(screen->findChild<QWidget*>(QStringLiteral("payActionsRow")))) != nullptr && row->isVisible());
+  QComboBox* methods = row->methods();
+  ASSERT_EVENTUALLY(methods->findText(QStringLiteral("GPay")) >= 0);
+  methods->setFocus();
+  while (methods->currentText() != QStringLiteral("GPay")) QTest::keyClick(methods, Qt::Key_Down);
+  ASSERT_EQ(container->read(billingQuickPayMethodProvider), QStringLiteral("GPay"));
+
+  QTest::keyClick(screen, Qt::Key_F12);
+  QWidget* window = nullptr;
+  ASSERT_EVENTUALLY((window = host->findChild<QWidget*>(QStringLiteral("checkoutPageWindow"))) != nullptr &&
+                    window->isVisible());
+  auto* page = window->findChild<CheckoutPage*>();
+  EXPECT_EQ(page->selectedPaymentMethod(), QStringLiteral("GPay"));
+  for (const QString& method : page->paymentMethods()) {
+    auto* option = page->findChild<QPushButton*>(QStringLiteral("method_") + method);
+    ASSERT_NE(option, nullptr) << method.toStdString();
+    EXPECT_FALSE(option->icon().isNull()) << method.toStdString();
+    EXPECT_EQ(option->toolTip(), method);
+  }
+
+  QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("method_Cash")), Qt::LeftButton);
+  QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("key_5")), Qt::LeftButton);
+  QTest::mouseClick(page->completeButton(), Qt::LeftButton);
+  SnackBar* message = nullptr;
+  ASSERT_EVENTUALLY((message = window->findChild<SnackBar*>()) != nullptr && message->isVisible());
+  EXPECT_EQ(message->message(), QStringLiteral("Amount tendered is less than total amount!"));
+  EXPECT_EQ(message->window(), window) << "drawn on the page, not on the register under it";
+  clock->advance(std::chrono::milliseconds(3900));
+  EXPECT_TRUE(message->isVisible());
+  clock->advance(std::chrono::milliseconds(200));
+  ASSERT_EVENTUALLY(window->findChild<SnackBar*>() == nullptr || !window->findChild<SnackBar*>()->isVisible());
+  EXPECT_TRUE(bills().empty());
+  delete screen;
 }
 
 TEST_F(SettleBillTest, TheCheckoutPageRefusesShortCashAndSavesOneBill) {
   fillCart();
   connectPrinter();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   bool saved = false;
   page.onClosed = [&saved](bool bill) { saved = bill; };
   page.show();
@@ -200,7 +267,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
       await(container->read(customerRepositoryProvider)->create({.name = "Ravi", .phone = "98450 12345"}));
   fillCart();
   connectPrinter();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   bool saved = false;
   page.onClosed = [&saved](bool bill) { saved = bill; };
   page.show();
@@ -220,7 +287,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
 
   await(container->notifier(customerModuleEnabledProvider)->setEnabled(false));
   fillCart();
-  CheckoutPage without(*container, 110, std::nullopt, host.get());
+  CheckoutPage without(*container, rs("110"), std::nullopt, host.get());
   without.show();
   EXPECT_FALSE(without.customerSelector()->isVisibleTo(&without));
   EXPECT_TRUE(without.nameField()->isVisibleTo(&without));
@@ -228,7 +295,7 @@ TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesThe
 
 TEST_F(SettleBillTest, TheCheckoutPageStacksItsPanelsWhenNarrow) {
   fillCart();
-  CheckoutPage page(*container, 110, std::nullopt, host.get());
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
   page.show();
   const struct {
     int width;
@@ -260,19 +327,19 @@ TEST_F(SettleBillTest, TheUpiPanelShowsTheBillsQrOrSaysWhatIsMissing) {
     SCOPED_TRACE(test.upiId);
     setProfile({.shopName = QStringLiteral("Corner Shop"), .country = QStringLiteral("India"),
                 .upiId = QString::fromUtf8(test.upiId)});
-    CheckoutPage page(*container, 110, QStringLiteral("UPI"), host.get());
+    CheckoutPage page(*container, rs("110"), QStringLiteral("UPI"), host.get());
     page.show();
     EXPECT_EQ(page.selectedPaymentMethod(), "UPI");
     EXPECT_EQ(page.upiMessage(), test.message);
     EXPECT_EQ(page.paymentMethods().count("UPI"), 1);  // offered in India whatever is configured
     EXPECT_EQ(page.upiLink().isEmpty(), !QString::fromUtf8(test.message).startsWith("Customer"));
     if (!page.upiLink().isEmpty()) {
-      EXPECT_EQ(page.upiLink(), upiLinkForShop(container->read(shopProfileProvider), 110));
+      EXPECT_EQ(page.upiLink(), upiLinkForShop(container->read(shopProfileProvider), rs("110")));
       EXPECT_EQ(decodedQr(page.upiQr()), page.upiLink());
     }
   }
   setProfile({.country = QStringLiteral("Germany")});
-  CheckoutPage abroad(*container, 110, QStringLiteral("UPI"), host.get());
+  CheckoutPage abroad(*container, rs("110"), QStringLiteral("UPI"), host.get());
   abroad.show();
   EXPECT_EQ(abroad.upiMessage(), "");
   EXPECT_TRUE(abroad.upiLink().isEmpty());

@@ -5,18 +5,24 @@
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "domain/upi_payment_link.h"
 #include "features/billing/presentation/bill_discount_dialog.h"
+#include "features/billing/presentation/cart_view.h"
+#include "features/billing/presentation/cart_view_line_row.h"
 #include "features/billing/presentation/item_modifier_picker.h"
 #include "features/billing/presentation/manual_item_dialog.h"
 #include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "support/money_values.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+
+#include <chrono>
 
 namespace morvado::testing {
 namespace {
@@ -93,6 +99,63 @@ TEST_F(AddItemDialogsTest, AWeighedItemGoesInAsTheQuantityTypedInItsUnitOrSubUni
     ASSERT_EVENTUALLY(quantityInCart(item.id) > 0);
     EXPECT_DOUBLE_EQ(quantityInCart(item.id), test.added);
   }
+}
+
+// A person types with pauses between the keys; a scanner sends its code in one burst.
+void typeByHand(QLineEdit* field, const QString& text, FakeClock& clock) {
+  for (const QChar key : text) {
+    clock.advance(std::chrono::milliseconds(150));
+    QTest::keyClick(field, key.toLatin1());
+  }
+  clock.advance(std::chrono::milliseconds(150));
+  QTest::keyClick(field, Qt::Key_Return);
+}
+
+TEST_F(AddItemDialogsTest, AScanIntoTheWeightFieldAndAQuantityNoCounterSellsAreRefused) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  startAdding(rice);
+  QtyEntryDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<QtyEntryDialog>()) != nullptr);
+  QTest::keyClicks(dialog->quantityField(), QStringLiteral("8901003000004"));
+  QTest::keyClick(dialog->quantityField(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("That was a scanned code, not a quantity: type the quantity"));
+  EXPECT_EQ(dialog->quantityField()->text(), QString());
+
+  typeByHand(dialog->quantityField(), QStringLiteral("250000"), *clock);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->errorText(), QStringLiteral("At most 100000 kg on one line"));
+  dialog->quantityField()->clear();
+  typeByHand(dialog->quantityField(), QStringLiteral("1.25"), *clock);
+  ASSERT_EVENTUALLY(quantityInCart(rice.id) > 0);
+  EXPECT_DOUBLE_EQ(quantityInCart(rice.id), 1.25);
+}
+
+TEST_F(AddItemDialogsTest, TheArrowOfAWeighedLineOpensItsDialogOnTheLinesQuantity) {
+  const Item rice = addItem("Rice", 80, "KGS");
+  cart()->addItem(rice, 0.25);
+  settle();
+  auto* view = new CartView(*container, host.get());
+  view->show();
+  ASSERT_EVENTUALLY(view->lineRows().size() == 1u);
+  const auto openDialogOf = [&](const char* control) -> QtyEntryDialog* {
+    QTest::mouseClick(view->lineRows().at(0)->findChild<QAbstractButton*>(QLatin1String(control)), Qt::LeftButton);
+    QtyEntryDialog* dialog = nullptr;
+    waitUntil([&] { return (dialog = shownDialog<QtyEntryDialog>()) != nullptr; });
+    return dialog;
+  };
+  QtyEntryDialog* dialog = openDialogOf("lineUp");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->quantityField()->text(), QStringLiteral("0.25"));
+  EXPECT_EQ(dialog->quantityField()->selectedText(), QStringLiteral("0.25"));
+  QTest::keyClick(dialog->quantityField(), Qt::Key_Return);
+  ASSERT_EVENTUALLY(shownDialog<QtyEntryDialog>() == nullptr);
+  EXPECT_DOUBLE_EQ(cartState().items.at(0).quantity, 0.25) << "Enter keeps the weight the line had";
+
+  dialog = openDialogOf("lineQuantity");
+  ASSERT_NE(dialog, nullptr);
+  typeByHand(dialog->quantityField(), QStringLiteral("0.5"), *clock);
+  ASSERT_EVENTUALLY(cartState().items.at(0).quantity == 0.5);
 }
 
 TEST_F(AddItemDialogsTest, TheDialogShowsUnitPriceAndSummaryAndRefusesWhatIsNoQuantity) {
@@ -193,23 +256,31 @@ TEST_F(AddItemDialogsTest, TickedAddOnsGoOnTheLineWithTheirPrices) {
   ASSERT_EQ(line.modifiers.size(), 2u);
   EXPECT_EQ(line.modifiers[0].name, "Cheese");
   EXPECT_EQ(line.modifiers[1].name, "Olives");
-  EXPECT_DOUBLE_EQ(line.total(), 250);
+  EXPECT_EQ(line.total(), rs("250"));
 }
 
-TEST(BillDiscountRules, TheFieldBecomesOneAmountWithinTheItemsTotal) {
+TEST(BillDiscountRules, TheFieldBecomesOneAmountWithinTheItemsTotalOrIsRefused) {
   const struct {
     const char* text;
     bool percentage;
-    double total;
-    std::optional<double> amount;
+    const char* total;
+    std::optional<const char*> amount;  // none: refused with a word
   } cases[] = {
-      {"10", true, 500, 50},      {"150", true, 500, 500},     {"600", false, 500, 500},
-      {"12.345", false, 500, 12.35}, {"33.333", true, 100, 33.33}, {"10,5", false, 500, 0},
-      {"", true, 500, 0},         {"-5", false, 500, std::nullopt}, {"-5", true, 500, std::nullopt},
+      {"10", true, "500", "50"},        {"150", true, "500", "500"},     {"600", false, "500", "500"},
+      {" 12.5 ", false, "500", "12.50"}, {"12.5", true, "99.99", "12.50"}, {"", true, "500", "0"},
+      {"12.345", false, "500", {}},     {"33.333", true, "100", {}},     {"10,5", false, "500", {}},
+      {"1o", true, "500", {}},          {"abc8o", false, "500", {}},     {"-5", false, "500", {}},
+      {"-5", true, "500", {}},          {"1e3", false, "5000", {}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(std::string(test.text) + (test.percentage ? " %" : " amount"));
-    EXPECT_EQ(billDiscountAmount(test.text, test.percentage, test.total), test.amount);
+    const BillDiscountEntry entry = billDiscountAmount(test.text, test.percentage, rs(test.total));
+    if (test.amount) {
+      EXPECT_EQ(entry.amount, rs(*test.amount));
+    } else {
+      EXPECT_EQ(entry.amount, std::nullopt);
+      EXPECT_FALSE(entry.error.isEmpty());
+    }
   }
 }
 
@@ -218,7 +289,7 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   settle();
   EXPECT_EQ(shownDialog<BillDiscountDialog>(), nullptr);  // an empty cart has nothing to discount
 
-  ASSERT_TRUE(cart()->replaceCartContents({typedLine("Thali", 500)}, 50));
+  ASSERT_TRUE(cart()->replaceCartContents({typedLine("Thali", 500)}, rs("50")));
   showBillDiscountDialog(host.get(), *container);
   BillDiscountDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = shownDialog<BillDiscountDialog>()) != nullptr);
@@ -226,7 +297,16 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   dialog->field()->setText("-5");
   dialog->apply();
   EXPECT_TRUE(dialog->isVisible());
-  EXPECT_DOUBLE_EQ(cartState().discount, 50);
+  EXPECT_EQ(dialog->errorText(), "The discount cannot be below zero");
+  EXPECT_EQ(cartState().discount, rs("50"));
+
+  dialog->setPercentage(true);
+  dialog->field()->setText("1o");
+  dialog->apply();
+  EXPECT_TRUE(dialog->isVisible()) << "a percentage that is no number is never applied as 0";
+  EXPECT_FALSE(dialog->errorText().isEmpty());
+  EXPECT_EQ(cartState().discount, rs("50"));
+  dialog->setPercentage(false);
 
   dialog->field()->setText("10");
   dialog->setPercentage(true);
@@ -234,7 +314,7 @@ TEST_F(RegisterDialogsTest, TheBillDiscountDialogSetsTheCartsDiscount) {
   dialog->chips()[2]->click();
   EXPECT_EQ(dialog->field()->text(), "15");
   dialog->apply();
-  EXPECT_DOUBLE_EQ(cartState().discount, 75);
+  EXPECT_EQ(cartState().discount, rs("75"));
 }
 
 TEST(ManualItemRules, AQuantityThatIsNoWholeNumberCountsAsOne) {
@@ -291,12 +371,12 @@ TEST_F(RegisterDialogsTest, TheUpiDialogShowsTheBillsLinkAndOnlyAClickConfirms) 
   auto confirmed = std::make_shared<std::optional<bool>>();
   auto ask = [](QWidget* host, ProviderContainer* container,
                 std::shared_ptr<std::optional<bool>> answer) -> Task<void> {
-    *answer = co_await showUpiPaymentDialog(host, *container, 180.4);
+    *answer = co_await showUpiPaymentDialog(host, *container, rs("180.40"));
   };
   spawn(ask(host.get(), container.get(), confirmed));
   UpiPaymentDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = shownDialog<UpiPaymentDialog>()) != nullptr);
-  const QString link = buildUpiPaymentUri("corner@okbank", "Corner Shop", 180.4, QStringLiteral("Bill at Corner Shop"));
+  const QString link = buildUpiPaymentUri("corner@okbank", "Corner Shop", rs("180.40"), QStringLiteral("Bill at Corner Shop"));
   EXPECT_EQ(dialog->link(), link);
   EXPECT_TRUE(dialog->link().contains("am=180.40"));
   EXPECT_EQ(decodedQr(dialog->findChild<QWidget*>("upiQr")), link);
@@ -328,7 +408,7 @@ TEST(UpiQrRules, TheQrNeedsAnIdShapedNameAtBank) {
   }
   ShopProfile unnamed;
   unnamed.upiId = "corner@okbank";
-  EXPECT_EQ(upiLinkForShop(unnamed, 10), "upi://pay?pa=corner%40okbank&am=10.00&cu=INR");
+  EXPECT_EQ(upiLinkForShop(unnamed, rs("10")), "upi://pay?pa=corner%40okbank&am=10.00&cu=INR");
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class RegisterPanelTest : public RegisterTest {
   template <class D>
   static D* openDialog() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* dialog = qobject_cast<D*>(window); dialog && dialog->isVisible()) return dialog;
+      if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) return dialog;
     }
     return nullptr;
   }

@@ -1,4 +1,5 @@
 #include "billing/register_fixture.h"
+#include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/widgets/app_snack_bar.h"
@@ -12,6 +13,7 @@
 #include "features/billing/presentation/item_grid.h"
 #include "features/billing/presentation/item_grid_model.h"
 #include "features/billing/presentation/order_type_selector.h"
+#include "features/inventory/data/catalogue_search.h"
 #include "features/billing/presentation/register_status_bar.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/order_type_settings.h"
@@ -92,10 +94,15 @@ TEST_F(RegisterScreenTest, GridFiltersByCategoryAndSearchInTheCatalogueOrder) {
   ASSERT_EVENTUALLY_EQ(names(grid.shownItems()),
                        (QStringList{"Cheese stick", "Curd", "Chips", "Milk"}));  // sort order, then id
 
-  grid.searchField()->setText(QStringLiteral("MIL"));
+  QTest::keyClicks(grid.searchField(), QStringLiteral("MIL"));
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral("MIL"));
   EXPECT_EQ(names(grid.shownItems()), (QStringList{"Curd", "Milk"}));  // a code matches as a name does
   grid.searchField()->setText(QStringLiteral(" mil"));
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral(" mil"));
   EXPECT_EQ(names(grid.shownItems()), QStringList{});
+  EXPECT_EQ(grid.messageText(), QStringLiteral("No items found"));
+  grid.searchField()->setText(QStringLiteral("%"));  // the database's wildcards are letters like any other
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral("%"));
   EXPECT_EQ(grid.messageText(), QStringLiteral("No items found"));
 
   grid.searchField()->setText(QStringLiteral("ch"));
@@ -106,6 +113,43 @@ TEST_F(RegisterScreenTest, GridFiltersByCategoryAndSearchInTheCatalogueOrder) {
   // The categories are a read of their own, which may come after the items.
   ASSERT_EVENTUALLY_EQ(grid.categoryTabs()->tabText(grid.categoryTabs()->currentIndex()), QStringLiteral("Dairy"));
   EXPECT_EQ(grid.categoryTabs()->tabText(0), QStringLiteral("All Items"));
+}
+
+// The grid draws at most 2000 cards, but a search asks the whole catalogue.
+TEST_F(RegisterScreenTest, GridSearchFindsItemsBeyondTheCardsItDrawsAndSaysWhenMoreMatch) {
+  const std::int64_t general = addCategory(QStringLiteral("General"));
+  await(database()->batch([general](Batch& batch) {
+    static const ItemsTable items;
+    for (int i = 0; i < 2500; ++i) {
+      batch.insert(items, ItemsCompanion::insert(QStringLiteral("Product %1").arg(i), general, 10,
+                                                 {.code = QStringLiteral("C%1").arg(i, 5, 10, QChar(u'0')), .sortOrder = i}));
+    }
+  }));
+  ItemGrid grid(*container);
+  grid.resize(900, 600);
+  grid.show();
+  ASSERT_EVENTUALLY_EQ(grid.shownItems().size(), 2000u);
+
+  QTest::keyClicks(grid.searchField(), QStringLiteral("product 2499"));
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral("product 2499"));
+  EXPECT_EQ(names(grid.shownItems()), QStringList{"Product 2499"});
+  EXPECT_EQ(grid.moreMatchesText(), QString());
+  grid.searchField()->setText(QStringLiteral("c0249"));  // by code, in the catalogue's order
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral("c0249"));
+  ASSERT_EQ(grid.shownItems().size(), 10u);
+  EXPECT_EQ(grid.shownItems().front().name, QStringLiteral("Product 2490"));
+
+  grid.searchField()->setText(QStringLiteral("product"));
+  ASSERT_EVENTUALLY_EQ(grid.shownSearch(), QStringLiteral("product"));
+  EXPECT_EQ(grid.shownItems().size(), static_cast<std::size_t>(kCatalogueSearchLimit));
+  EXPECT_EQ(grid.shownItems().front().name, QStringLiteral("Product 0"));
+  EXPECT_FALSE(grid.moreMatchesText().isEmpty());
+
+  // A new item that matches shows while the search stays.
+  grid.searchField()->setText(QStringLiteral("saffron"));
+  ASSERT_EVENTUALLY_EQ(grid.messageText(), QStringLiteral("No items found"));
+  addItem({.name = QStringLiteral("Saffron 1 g"), .categoryId = general, .sortOrder = 9000});
+  ASSERT_EVENTUALLY_EQ(names(grid.shownItems()), QStringList{"Saffron 1 g"});
 }
 
 TEST_F(RegisterScreenTest, GridCardsFollowTheWindowWidth) {
@@ -279,7 +323,7 @@ TEST_F(RegisterScreenTest, CartTotalsTexts) {
   EXPECT_EQ(view.shownText(QStringLiteral("itemCountValue")), QStringLiteral("3.5"));
   EXPECT_EQ(view.shownText(QStringLiteral("taxLabel")), QStringLiteral("Tax"));
   EXPECT_EQ(view.shownText(QStringLiteral("totalValue")),
-            container->read(currencyFormatterProvider).format(cartState().total(), true));
+            container->read(currencyFormatterProvider).format(cartState().total().rupees(), true));
   const QList<QWidget*> rows = view.lineRows();
   EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("lineNote"))->text(), QStringLiteral("Tax: 5.0% "));
   EXPECT_EQ(rows[0]->findChild<QLabel*>(QStringLiteral("lineNote")), nullptr);

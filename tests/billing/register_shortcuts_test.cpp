@@ -1,4 +1,5 @@
 #include "features/billing/presentation/register_shortcuts.h"
+#include "support/money_values.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct ShortcutCase {
   Shortcut expected;
 };
 
-const RegisterShortcutState kPayable{.cartHasLines = true, .amountDue = 120};
+const RegisterShortcutState kPayable{.cartHasLines = true, .amountDue = rs("120")};
 const RegisterShortcutState kEmpty{};
 
 class RegisterShortcutTable : public ::testing::TestWithParam<ShortcutCase> {};
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                      RegisterShortcut::quickPay},
         ShortcutCase{"F9NothingDue", Qt::Key_F9, {}, BillingMode::dashboard, {.cartHasLines = true}, std::nullopt},
         ShortcutCase{"F9WhileSaving", Qt::Key_F9, {}, BillingMode::dashboard,
-                     {.cartHasLines = true, .amountDue = 120, .saving = true}, std::nullopt},
+                     {.cartHasLines = true, .amountDue = rs("120"), .saving = true}, std::nullopt},
         ShortcutCase{"ShiftF9", Qt::Key_F9, Qt::ShiftModifier, BillingMode::dashboard, kPayable, std::nullopt},
         ShortcutCase{"F9OnTheKeypadStillCounts", Qt::Key_F9, Qt::KeypadModifier, BillingMode::dashboard, kPayable,
                      RegisterShortcut::quickCheckout},

@@ -7,6 +7,7 @@
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "support/money_values.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -78,7 +79,7 @@ TEST_F(WholeSaleTest, AScannedWeighedDiscountedCartIsPaidOnceWithF9AndItsReceipt
   discount->setPercentage(true);
   discount->field()->setText(QStringLiteral("10"));
   discount->apply();
-  ASSERT_EVENTUALLY_EQ(cartState().total(), 63.0);  // 50 + 0.25 kg at 80, less 10 %
+  ASSERT_EVENTUALLY_EQ(cartState().total(), rs("63"));  // 50 + 0.25 kg at 80, less 10 %
 
   ASSERT_EVENTUALLY(shownOver<BillDiscountDialog>(screen) == nullptr);
   screen.activateWindow();  // the dialogs had the keyboard; the cashier is back on the register

@@ -61,8 +61,8 @@ class SalesReturnServiceTest : public BillStoreTest {
                {.itemId = std::nullopt, .name = QStringLiteral("Packing"), .total = 5}});
 
   Task<std::int64_t> submit(std::vector<SalesReturnLineInput> lines,
-                            std::optional<QString> creditNoteNo = std::nullopt) {
-    return SalesReturnService::submitReturn(db, std::move(creditNoteNo), std::move(lines), billId,
+                            std::optional<GstNumberPlan> creditNote = std::nullopt) {
+    return SalesReturnService::submitReturn(db, std::move(creditNote), std::move(lines), billId,
                                             QStringLiteral("UPI"));
   }
 
@@ -95,7 +95,9 @@ TEST_F(SalesReturnServiceTest, AReturnRecordsItsLinesAndPutsTheirStockBackInThei
   EXPECT_FALSE(run(SalesReturnService::hasReturnForBill(db, billId)));
 
   const std::int64_t returnId =
-      run(submit({teaLine(1), riceLine(1, 0.5), dalLine(0.5)}, QStringLiteral("CN/2025-26/0001")));
+      run(submit({teaLine(1), riceLine(1, 0.5), dalLine(0.5)},
+                 GstNumberPlan{.kind = GstDocumentKind::creditNote, .prefix = QStringLiteral("CN"),
+                               .today = QDate(2026, 3, 2)}));
 
   const SalesReturn header = run(db->select(db->salesReturns()).getSingle());
   EXPECT_EQ(header.id, returnId);

@@ -31,7 +31,7 @@ class SavedBillDialogs : public SavedBillDialogsTest {
     for (int index = 1; index <= lines; ++index) {
       items.push_back({.item = customCartItem(-index, QStringLiteral("Line %1").arg(index), 10), .quantity = 1});
     }
-    ASSERT_TRUE(cart()->replaceCartContents(items, 0));
+    ASSERT_TRUE(cart()->replaceCartContents(items, Money()));
   }
   std::vector<HeldBill> heldRows() {
     std::shared_ptr<AppDatabase> db = database();
@@ -85,7 +85,7 @@ TEST_F(SavedBillDialogs, HoldPrefillsTheNextNumberAndStoresTheLabelAsTyped) {
     // A dining table's open order shares the table but is no parked bill.
     await(container->read(heldBillsRepositoryProvider)
               ->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"),
-                                 {{.item = customCartItem(-9, QStringLiteral("Soup"), 90), .quantity = 1}}, 0,
+                                 {{.item = customCartItem(-9, QStringLiteral("Soup"), 90), .quantity = 1}}, Money(),
                                  std::nullopt, std::nullopt));
     waitForParked(2);
     fillCart(2);

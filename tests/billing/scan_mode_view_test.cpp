@@ -145,10 +145,10 @@ TEST_F(ScanModeTest, TheSidebarShowsTheCartsFigures) {
   cart()->addItem(soap, 2);
   cart()->addItem(rice, 1.5);
   ASSERT_EVENTUALLY(cartState().items.size() == 2U);
-  cart()->setDiscount(10);
+  cart()->setDiscount(Money::fromPaise(1000));
   saveProfile({.pricesIncludeTax = true, .receiptItemCountLabel = QStringLiteral("  ")});
-  EXPECT_EQ(sidebar->summaryRows(), Rows({{"Subtotal", money(cartState().subtotal())},
-                                          {"Tax (included)", money(cartState().taxAmount())},
+  EXPECT_EQ(sidebar->summaryRows(), Rows({{"Subtotal", money(cartState().subtotal().rupees())},
+                                          {"Tax (included)", money(cartState().taxAmount().rupees())},
                                           {"Discounts", "-" + money(10)},
                                           {"Items", "3.5"},
                                           {"TOTAL DUE", money(130, true)}}));

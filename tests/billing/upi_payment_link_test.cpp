@@ -36,7 +36,7 @@ TEST(UpiPaymentLink, ParametersInOrderEachValueEncodedAsAUriComponent) {
        "upi://pay?pa=a%40b&pn=Ram's%20(new)%20shop!~*-_.&am=5.00&cu=INR"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(buildUpiPaymentUri(QString::fromUtf8(c.id), QString::fromUtf8(c.name), c.amount, c.note),
+    EXPECT_EQ(buildUpiPaymentUri(QString::fromUtf8(c.id), QString::fromUtf8(c.name), Money::fromRupees(c.amount), c.note),
               QString::fromUtf8(c.expected))
         << c.name;
   }

@@ -27,25 +27,30 @@ QStringList goldenSchema() {
 // EXISTS" of the look-up indexes).
 QStringList storedSchema(const QString& file) {
   RawSqliteFile raw(file);
-  const std::vector<QString>& lookups = AppDatabase::lookupIndexStatements();
+  std::vector<QString> lookups = AppDatabase::lookupIndexStatements();
+  lookups.insert(lookups.end(), AppDatabase::uniqueIndexStatements().begin(), AppDatabase::uniqueIndexStatements().end());
   QStringList stored = raw.texts(QStringLiteral(
       "SELECT CASE type WHEN 'table' THEN replace(sql, 'CREATE TABLE ', 'CREATE TABLE IF NOT EXISTS ') || ';' "
       "ELSE sql END FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"));
   for (QString& statement : stored) {
-    const QString asIssued = QString(statement).replace(QStringLiteral("CREATE INDEX "),
-                                                        QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+    const QString asIssued = QString(statement)
+                                 .replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS "))
+                                 .replace(QStringLiteral("CREATE UNIQUE INDEX "),
+                                          QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS "));
     if (std::find(lookups.begin(), lookups.end(), asIssued) != lookups.end()) statement = asIssued;
   }
   return stored;
 }
 
-const int kIndexCount = 6 + static_cast<int>(AppDatabase::lookupIndexStatements().size());
+const int kIndexCount = 6 + static_cast<int>(AppDatabase::lookupIndexStatements().size() +
+                                              AppDatabase::uniqueIndexStatements().size());
 
-// Every statement the open runs on a file already at version 24, in order.
-QStringList openStatementsAtVersion24() {
+// Every statement the open runs on a file already at the current version, in order.
+QStringList openStatementsAtCurrentVersion() {
   QStringList statements{QStringLiteral("PRAGMA busy_timeout = 5000;"), QStringLiteral("PRAGMA user_version;"),
                          QStringLiteral("PRAGMA journal_mode = WAL;"), QStringLiteral("PRAGMA synchronous = FULL;")};
   for (const QString& index : AppDatabase::lookupIndexStatements()) statements << index;
+  for (const QString& index : AppDatabase::uniqueIndexStatements()) statements << index;
   return statements;
 }
 
@@ -57,10 +62,11 @@ QByteArray fileBytes(const QString& path) {
 using DatabaseOpening = DatabaseTest;
 
 TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
-  // The golden file holds the 32 schema entities, then the look-up indexes.
+  // The golden file holds the 32 schema entities, then the look-up indexes, then the unique ones.
   QStringList generated;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) generated << entity.createStatement;
   for (const QString& index : AppDatabase::lookupIndexStatements()) generated << index;
+  for (const QString& index : AppDatabase::uniqueIndexStatements()) generated << index;
   EXPECT_EQ(generated, goldenSchema());
   EXPECT_EQ(AppDatabase::allSchemaEntities().size(), 32U);
 }
@@ -75,7 +81,7 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
 
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
   RawSqliteFile raw(databaseFile());
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 24);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 25);
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                        "'sqlite_%'")),
             26);
@@ -83,10 +89,10 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
                                        "'sqlite_%'")),
             kIndexCount);
   EXPECT_EQ(log.statements().count(QStringLiteral("PRAGMA user_version;")), 1);
-  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 24;")));
+  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 25;")));
 }
 
-TEST_F(DatabaseOpening, AFileAtVersion24IsNotRewrittenAtOpen) {
+TEST_F(DatabaseOpening, AFileAtTheCurrentVersionIsNotRewrittenAtOpen) {
   auto creating = openDatabase();
   await(countRows(creating, QStringLiteral("items")));
   await(creating->close());
@@ -99,11 +105,11 @@ TEST_F(DatabaseOpening, AFileAtVersion24IsNotRewrittenAtOpen) {
   EXPECT_EQ(await(std::move(second)), 0);
   // The connection settings and the look-up indexes that exist already: no table
   // is created and the version is not written.
-  EXPECT_EQ(log.statements(), openStatementsAtVersion24() + QStringList({QStringLiteral("SELECT COUNT(*) AS c FROM bills"),
+  EXPECT_EQ(log.statements(), openStatementsAtCurrentVersion() + QStringList({QStringLiteral("SELECT COUNT(*) AS c FROM bills"),
                                                                          QStringLiteral("SELECT COUNT(*) AS c FROM items")}));
 }
 
-TEST_F(DatabaseOpening, AFileAtVersion24WithoutTheLookUpIndexesGainsThemAndKeepsItsRows) {
+TEST_F(DatabaseOpening, AFileAtTheCurrentVersionWithoutTheLookUpIndexesGainsThemAndKeepsItsRows) {
   auto creating = openDatabase();
   await(creating->insert(creating->categories(), CategoriesCompanion::insert(QStringLiteral("Tea"))));
   await(creating->close());
@@ -111,7 +117,7 @@ TEST_F(DatabaseOpening, AFileAtVersion24WithoutTheLookUpIndexesGainsThemAndKeeps
     // The file as the register wrote it before the look-up indexes existed.
     RawSqliteFile raw(databaseFile());
     for (const QString& name : raw.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                                                        "sql LIKE 'CREATE INDEX %' AND name NOT IN "
+                                                        "(sql LIKE 'CREATE INDEX %' OR sql LIKE 'CREATE UNIQUE INDEX %') AND name NOT IN "
                                                         "('idx_bills_bill_date_time', 'idx_archived_bills_bill_date_time', "
                                                         "'idx_quotations_created', 'idx_expenses_date', "
                                                         "'idx_staff_attendance_date', 'idx_stock_movements_item')"))) {
@@ -125,7 +131,38 @@ TEST_F(DatabaseOpening, AFileAtVersion24WithoutTheLookUpIndexesGainsThemAndKeeps
   EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 1);
   await(db->close());
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
-  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 24);
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 25);
+}
+
+TEST_F(DatabaseOpening, AFileHoldingANumberTwiceOpensWithoutItsUniqueIndexAndSaysSo) {
+  auto creating = openDatabase();
+  await(countRows(creating, QStringLiteral("bills")));
+  await(creating->close());
+  {
+    // Two registers on one file, before the index: one invoice number on two bills.
+    RawSqliteFile raw(databaseFile());
+    raw.exec(QStringLiteral("DROP INDEX idx_bills_invoice_no"));
+    for (int bill = 0; bill < 2; ++bill) {
+      raw.exec(QStringLiteral("INSERT INTO bills (total_amount, payment_mode, invoice_no) VALUES (10, 'Cash', "
+                              "'INV/2025-26/0007')"));
+    }
+  }
+  ::testing::internal::CaptureStdout();
+  auto db = openDatabase();
+  EXPECT_EQ(await(countRows(db, QStringLiteral("bills"))), 2);
+  await(db->close());
+  const std::string log = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("INV/2025-26/0007 (2 times)"), std::string::npos) << log;
+  RawSqliteFile raw(databaseFile());
+  EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_bills_invoice_no'")), 0);
+  EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_sales_returns_credit_note_no'")), 1)
+      << "the other numbers keep their check";
+  // Once the number is mended, the next open makes the index.
+  raw.exec(QStringLiteral("UPDATE bills SET invoice_no = 'INV/2025-26/0008' WHERE id = 2"));
+  auto reopened = openDatabase();
+  await(countRows(reopened, QStringLiteral("bills")));
+  await(reopened->close());
+  EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_bills_invoice_no'")), 1);
 }
 
 TEST_F(DatabaseOpening, EveryConnectionWritesAheadSyncsFullyAndWaitsForLocks) {
@@ -149,7 +186,7 @@ TEST_F(DatabaseOpening, RefusesNewerAndUnknownVersionsAndLeavesTheFileAlone) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {25, "This database was written by a newer version of Morvado (schema version 25; this version reads 24). "
+      {26, "This database was written by a newer version of Morvado (schema version 26; this version reads 25). "
            "Update Morvado to open it; the file was left unchanged."},
       {-3, "This database has schema version -3, which Morvado never writes; the file was left unchanged."},
   };
@@ -307,7 +344,7 @@ TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   const QString output = QString::fromUtf8(probe.readAllStandardOutput());
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   const QString file = QDir(folder.path()).filePath(QStringLiteral("Documents/cartello.sqlite"));
-  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 24\ntables: 26\n  categories\n").arg(file)))
+  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 25\ntables: 26\n  categories\n").arg(file)))
       << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("indexes: %1\n  idx_bills_bill_date_time (bills)\n").arg(kIndexCount)));
   EXPECT_EQ(storedSchema(file), goldenSchema());

@@ -169,7 +169,7 @@ std::vector<DefaultsCase> defaultsCases() {
        [](DatabasePtr db) { return insertAsJson(db, &db->heldBills(), HeldBillsCompanion::insert("Held Bill", "[]")); },
        R"({"label":"Held Bill","itemsJson":"[]","discount":0.0,"tableId":null,"tableLabel":null,)"
        R"("customerId":null,"orderType":null,"note":null,"lastKotItemsJson":null,"billPrintedAt":null,)"
-       R"("reservedBillNumber":null})",
+       R"("reservedBillNumber":null,"billNumberReservedAt":null})",
        {"heldAt"}},
       {"item_modifiers",
        [](DatabasePtr db) {
@@ -317,7 +317,7 @@ TEST_F(TablesTest, EveryTableHasItsColumnCountAndClassNames) {
       {"sales_return_items", {8, "SalesReturnItem"}}, {"suppliers", {11, "Supplier"}},
       {"purchase_orders", {7, "PurchaseOrder"}}, {"purchase_order_lines", {5, "PurchaseOrderLine"}},
       {"expenses", {13, "Expense"}},            {"shifts", {9, "Shift"}},
-      {"held_bills", {13, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
+      {"held_bills", {14, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
       {"staff_users", {11, "StaffUser"}},       {"item_price_presets", {5, "ItemPricePreset"}},
       {"staff_attendance", {7, "StaffAttendanceData"}}, {"supplier_payments", {8, "SupplierPayment"}},
       {"stock_movements", {9, "StockMovement"}}, {"app_notifications", {8, "AppNotification"}},

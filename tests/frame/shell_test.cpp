@@ -200,11 +200,11 @@ TEST_F(Shell, TheTourWalksElevenStepsWithoutCustomersAndSkipStoresCompletion) {
   EXPECT_EQ(shell->tourOverlay()->counterLabel()->text(), "1 / 11");
   EXPECT_EQ(shell->tourOverlay()->titleLabel()->text(), "Welcome to Morvado");
 
-  // The billing page's own controls are not built yet: their steps are passed over.
-  shell->tourOverlay()->nextButton()->click();
-  ASSERT_EVENTUALLY_EQ(shell->tourOverlay()->titleLabel()->text(), QString("Billing"));
-  shell->tourOverlay()->nextButton()->click();
-  ASSERT_EVENTUALLY_EQ(shell->tourOverlay()->titleLabel()->text(), QString("Inventory"));
+  // The rail's entry, then the billing page's own controls, then the next entry.
+  for (const char* title : {"Billing", "Billing workspace", "Checkout action", "Inventory"}) {
+    shell->tourOverlay()->nextButton()->click();
+    ASSERT_EVENTUALLY_EQ(shell->tourOverlay()->titleLabel()->text(), QString(title));
+  }
   EXPECT_EQ(shell->selectedIndex(), 2);
 
   shell->tourOverlay()->skipButton()->click();

@@ -9,6 +9,7 @@
 #include "features/hardware/presentation/print_last_bill.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "hardware/counter_fixture.h"
+#include "support/clipped_texts.h"
 
 #include <QFile>
 #include <QLabel>
@@ -26,9 +27,10 @@ W* openWindow() {
   return nullptr;
 }
 
+// The button that reads `text` on screen.
 QPushButton* buttonIn(QWidget* parent, const QString& text) {
   for (QPushButton* button : parent->findChildren<QPushButton*>()) {
-    if (button->text() == text || button->accessibleName() == text) return button;
+    if (shownButtonText(button->text()) == text || button->accessibleName() == text) return button;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_cell_parsers.h"
+#include "features/inventory/data/sheet_number.h"
 #include "support/register_database.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,17 @@ namespace {
 
 using Rows = std::vector<std::vector<QString>>;
 
-Rows rowsOf(const QString& text) { return CsvText::read(text).rows; }
+Rows cellsOf(const SheetGrid& grid) {
+  Rows rows;
+  for (const SheetGridRow& row : grid.rows) rows.push_back(row.cells);
+  return rows;
+}
+std::vector<int> numbersOf(const SheetGrid& grid) {
+  std::vector<int> numbers;
+  for (const SheetGridRow& row : grid.rows) numbers.push_back(row.number);
+  return numbers;
+}
+Rows rowsOf(const QString& text) { return cellsOf(CsvText::read(text)); }
 
 TEST(CsvTextTest, WritesQuotesOnlyWhereNeededAndCrLfBetweenRecords) {
   const QString text = CsvText::write({{QStringLiteral("Name"), QStringLiteral("Price")},
@@ -31,31 +42,44 @@ TEST(CsvTextTest, WhatIsWrittenReadsBackCellForCell) {
   EXPECT_EQ(rowsOf(CsvText::write(rows)), written);
 }
 
-TEST(CsvTextTest, FormulaLikeTextIsNeutralisedOnExportAndReadsBackAsItWas) {
-  const QStringList risky{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+91 98"),
-                          QStringLiteral("-2+3"), QStringLiteral("@SUM(A1)")};
+TEST(CsvTextTest, FormulaLikeTextIsGuardedOnExportAndOnlyTheGuardComesOff) {
+  const QStringList risky{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+91 98"), QStringLiteral("-2+3"),
+                          QStringLiteral("@SUM(A1)"), QStringLiteral("'-5 off"), QStringLiteral("''=x")};
   for (const QString& text : risky) {
-    const QString written = CsvText::write({{text}});
-    EXPECT_TRUE(written.startsWith(u'\'') || written.startsWith(QStringLiteral("\"'"))) << written.toStdString();
-    EXPECT_EQ(rowsOf(written), Rows{{text}});
+    const QString written = CsvText::cellText(text);
+    EXPECT_EQ(written, u'\'' + text);
+    EXPECT_EQ(CsvText::unguarded(written), text);
   }
+  // The reader itself keeps a leading "'": only the register's own files carry the guard.
+  EXPECT_EQ(rowsOf(QStringLiteral("'-5 off,'abc")), (Rows{{"'-5 off", "'abc"}}));
+  EXPECT_EQ(CsvText::unguarded(QStringLiteral("'abc")), QStringLiteral("'abc"));
   // Numbers are numbers, not formulas: a negative one stays bare.
   EXPECT_EQ(CsvText::write({{-5.0}}), QStringLiteral("-5.0"));
 }
 
-TEST(CsvTextTest, ByteOrderMarkAndBlankLinesBeforeTheHeaderGo) {
-  const QByteArray bytes = QByteArray("\xEF\xBB\xBF\r\n\r\nName,RetailPrice\r\nTea,10\r\n\r\nCoffee,12\n");
+TEST(CsvTextTest, RowsKeepTheLineTheyStartOn) {
+  const QByteArray bytes = QByteArray("\xEF\xBB\xBF\r\n\r\nName,RetailPrice\r\nTea,10\r\n\r\n\"Two\nlines\",12\nCoffee,12\n\n");
   const SheetGrid grid = CsvText::readBytes(bytes);
-  EXPECT_EQ(grid.rows, (Rows{{"Name", "RetailPrice"}, {"Tea", "10"}, {""}, {"Coffee", "12"}}));
+  EXPECT_EQ(cellsOf(grid), (Rows{{"Name", "RetailPrice"}, {"Tea", "10"}, {""}, {"Two\nlines", "12"}, {"Coffee", "12"}}));
+  EXPECT_EQ(numbersOf(grid), (std::vector<int>{3, 4, 5, 6, 8}));
   EXPECT_FALSE(grid.decimalComma);
+  EXPECT_EQ(grid.encoding, QStringLiteral("UTF-8"));
+}
+
+TEST(CsvTextTest, BytesThatAreNotUtf8AreReadAsWindows1252) {
+  const SheetGrid spreadsheet = CsvText::readBytes(QByteArray("Name,RetailPrice\nCaf\xe9 Latte \x96 large,120\n\x80 note,1"));
+  EXPECT_EQ(spreadsheet.encoding, QStringLiteral("Windows-1252"));
+  EXPECT_EQ(cellsOf(spreadsheet)[1][0], QStringLiteral("Caf\u00e9 Latte \u2013 large"));
+  EXPECT_EQ(cellsOf(spreadsheet)[2][0], QStringLiteral("\u20ac note"));
+  // A sequence cut off at the end is not UTF-8 either.
+  EXPECT_EQ(CsvText::readBytes(QByteArray("Name\nTea \xe0\xa4")).encoding, QStringLiteral("Windows-1252"));
+  EXPECT_EQ(CsvText::readBytes(QByteArray("Name\n\xe0\xa4\x9a\xe0\xa4\xbe\xe0\xa4\xaf")).encoding, QStringLiteral("UTF-8"));
 }
 
 TEST(CsvTextTest, SemicolonFilesUseADecimalCommaAndCodesStayText) {
-  const SheetGrid grid = CsvText::read(QStringLiteral("Name;Code;RetailPrice\nTea;00123;10,5\nCake;0042;\"1.250,75\""));
+  const SheetGrid grid = CsvText::read(QStringLiteral("\n;\nName;Code;RetailPrice\nTea;00123;10,5"));
   ASSERT_TRUE(grid.decimalComma);
-  EXPECT_EQ(grid.rows[1][1], QStringLiteral("00123"));
-  EXPECT_EQ(parseSheetNumber(grid.rows[1][2], grid.decimalComma), 10.5);
-  EXPECT_EQ(parseSheetNumber(grid.rows[2][2], grid.decimalComma), 1250.75);
+  EXPECT_EQ(grid.rows.back().cells, (std::vector<QString>{"Tea", "00123", "10,5"}));
 }
 
 TEST(CsvTextTest, MalformedQuotingKeepsItsText) {
@@ -64,19 +88,82 @@ TEST(CsvTextTest, MalformedQuotingKeepsItsText) {
   EXPECT_EQ(rowsOf(QStringLiteral("\"x\"tail,y")), (Rows{{"xtail", "y"}}));
 }
 
-TEST(SheetCellParsersTest, NumbersFlagsAndShortNumbers) {
-  const struct {
-    const char* text;
-    bool decimalComma;
-    std::optional<double> expected;
-  } numbers[] = {{"\u20b91,200.50", false, 1200.5}, {"12,5", false, 125}, {"12,5", true, 12.5},
-                 {"1.2.3", false, std::nullopt},    {"-", false, std::nullopt}, {"", false, std::nullopt},
-                 {"-4", false, -4},                 {"abc", false, std::nullopt},
-                 {"-.5", false, -0.5},              {"1-2", false, std::nullopt},
-                 {"1.000,25", true, 1000.25}};
-  for (const auto& c : numbers) {
-    EXPECT_EQ(parseSheetNumber(QString::fromUtf8(c.text), c.decimalComma), c.expected) << c.text;
+struct NumberCase {
+  const char* text;
+  SheetNumberKind kind;
+  std::variant<std::int64_t, SheetNumberFault> expected;  // paise, thousandths or basis points
+  bool decimalComma = false;
+  SheetCellKind cell = SheetCellKind::text;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class SheetNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(SheetNumberTest, ReadsExactlyOrSaysWhyNot) {
+  const NumberCase& c = GetParam();
+  const SheetNumberRead read = readSheetNumber(QString::fromUtf8(c.text), c.cell, c.kind, c.decimalComma);
+  if (const auto* scaled = std::get_if<std::int64_t>(&c.expected)) {
+    EXPECT_EQ(read.scaled, *scaled);
+  } else {
+    EXPECT_EQ(read.scaled, std::nullopt);
+    EXPECT_EQ(read.fault, std::get<SheetNumberFault>(c.expected));
   }
+}
+
+using K = SheetNumberKind;
+using F = SheetNumberFault;
+using C = SheetCellKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SheetNumberTest,
+    ::testing::Values(
+        // As shops write prices.
+        NumberCase{"Rs. 50", K::money, 5000}, NumberCase{"Rs.120", K::money, 12000}, NumberCase{"rs 7.5", K::money, 750},
+        NumberCase{"\u20b91,25,000.50", K::money, 12500050}, NumberCase{"125,000.50", K::money, 12500050},
+        NumberCase{"1,23,45,678", K::money, 1234567800}, NumberCase{"1,000", K::money, 100000},
+        NumberCase{"50/-", K::money, 5000}, NumberCase{"-\u20b95", K::money, -500}, NumberCase{"\u20b9 -5", K::money, -500},
+        NumberCase{".5", K::money, 50}, NumberCase{"10.500", K::money, 1050}, NumberCase{"007", K::money, 700},
+        // A decimal comma where the file uses one; "." then groups.
+        NumberCase{"10,5", K::money, 1050, true}, NumberCase{"1.200", K::money, 120000, true},
+        NumberCase{"1.200,50", K::money, 120050, true}, NumberCase{"Rs. 1.200,5", K::money, 120050, true},
+        // Not a number in the file's own style, refused and never guessed.
+        NumberCase{"10,5", K::money, F::notANumber}, NumberCase{"12.5", K::money, F::notANumber, true},
+        NumberCase{"1e3", K::money, F::notANumber}, NumberCase{"1,2,3", K::money, F::notANumber},
+        NumberCase{"123,45,678", K::money, F::notANumber}, NumberCase{"1,0000", K::money, F::notANumber},
+        NumberCase{"1.2.3", K::money, F::notANumber}, NumberCase{"-", K::money, F::notANumber},
+        NumberCase{"Rs", K::money, F::notANumber}, NumberCase{"--5", K::money, F::notANumber},
+        NumberCase{"05/01/2025", K::money, F::notANumber}, NumberCase{"5%", K::money, F::notANumber},
+        NumberCase{"\u20b95", K::quantity, F::notANumber}, NumberCase{"inf", K::money, F::notANumber},
+        // Decimals and limits the register keeps.
+        NumberCase{"10.505", K::money, F::tooManyDecimals}, NumberCase{"1.2345", K::quantity, F::tooManyDecimals},
+        NumberCase{"1.234", K::quantity, 1234}, NumberCase{"5.125", K::percent, F::tooManyDecimals},
+        NumberCase{"18%", K::percent, 1800}, NumberCase{"0.25 %", K::percent, 25},
+        NumberCase{"9,99,99,999.99", K::money, 9999999999}, NumberCase{"10,00,00,000", K::money, F::tooLarge},
+        NumberCase{"99999999999999999999999", K::quantity, F::tooLarge},
+        // What a workbook stored: a double's text, to the 15 digits a spreadsheet shows.
+        NumberCase{"1E-3", K::quantity, 1, false, C::number}, NumberCase{"117.99999999999999", K::money, 11800, false, C::number},
+        NumberCase{"1E+21", K::money, F::tooLarge, false, C::number},
+        NumberCase{"1E-7", K::quantity, F::tooManyDecimals, false, C::number},
+        NumberCase{"0.18", K::percent, 1800, false, C::percentage}, NumberCase{"0.18", K::money, F::percentage, false, C::percentage},
+        NumberCase{"2025-01-05 10:30", K::money, F::date, false, C::date},
+        NumberCase{"1", K::money, F::boolean, false, C::boolean},
+        NumberCase{"#DIV/0!", K::money, F::spreadsheetError, false, C::error},
+        NumberCase{"", K::percent, F::formulaWithoutValue, false, C::formulaWithoutValue},
+        NumberCase{"Rs. 50", K::money, F::notANumber, false, C::number}));
+
+TEST(SheetNumberTest, FaultSentences) {
+  EXPECT_EQ(sheetNumberFaultText(F::notANumber, QStringLiteral("MRP"), QStringLiteral("Rs 5O"), K::money),
+            QStringLiteral("MRP \"Rs 5O\" is not a number"));
+  EXPECT_EQ(sheetNumberFaultText(F::tooManyDecimals, QStringLiteral("Stock"), QStringLiteral("1.2345"), K::quantity),
+            QStringLiteral("Stock \"1.2345\" has more than 3 decimals"));
+  EXPECT_EQ(sheetNumberFaultText(F::date, QStringLiteral("RetailPrice"), QStringLiteral("2025-01-05 10:30"), K::money),
+            QStringLiteral("RetailPrice holds a date (2025-01-05 10:30), not a number"));
+  EXPECT_EQ(sheetNumberFaultText(F::spreadsheetError, QStringLiteral("RetailPrice"), QStringLiteral("#DIV/0!"), K::money),
+            QStringLiteral("RetailPrice holds the spreadsheet error #DIV/0!"));
+}
+
+TEST(SheetCellParsersTest, FlagsAndShortNumbers) {
   for (const char* yes : {"yes", "Y", " TRUE ", "1", "unlimited", "on"}) EXPECT_EQ(parseSheetFlag(yes), true) << yes;
   for (const char* no : {"no", "n", "False", "0", "off"}) EXPECT_EQ(parseSheetFlag(no), false) << no;
   for (const char* neither : {"", "maybe"}) EXPECT_EQ(parseSheetFlag(neither), std::nullopt) << neither;

@@ -187,7 +187,7 @@ TEST_F(ItemBulkIOTest, RenamingByCodeWarnsAndLooseHeadersMap) {
   EXPECT_EQ(messages(plan.warnings),
             std::vector<QString>{QStringLiteral("2: Code \"D1\" renames \"Plain Dosa\" to \"Ghee Dosa\"")});
   ASSERT_EQ(plan.rows.size(), 1U);
-  EXPECT_EQ(plan.rows[0].price, 60);
+  EXPECT_EQ(plan.rows[0].price, Money::fromPaise(6000));
   EXPECT_EQ(plan.rows[0].tax, 5);
   EXPECT_EQ(plan.rows[0].hsn, QStringLiteral("9963"));
   // Without code or category the second row is looked for in General, where it would be new without a price.
@@ -210,7 +210,7 @@ TEST_F(ItemBulkIOTest, ApplyWritesNewItemsWithOpeningStockMovementsAndUpdatesWit
   const std::int64_t dosa = itemIn(tiffin, QStringLiteral("Plain Dosa"), QStringLiteral("D1"), 50, 10);
   const ItemImportResult done = applyCsv(QStringLiteral(
       "Name,Code,RetailPrice,Stock,Unlimited,Category,AddOns,Presets,Discount%\n"
-      "Plain Dosa,D1,55,14,,,Ghee:10|:odd|Onion|Less:-5,,x\n"
+      "Plain Dosa,D1,55,14,,,Ghee:10|:odd|Onion|Less:-5,,0\n"
       "Vada,V1,20,12,,Tiffin,,1=20|2:38,\n"
       "Water,W1,10,12,yes,Drinks,,,\n"));
   EXPECT_EQ(done.created, 2);
@@ -221,7 +221,7 @@ TEST_F(ItemBulkIOTest, ApplyWritesNewItemsWithOpeningStockMovementsAndUpdatesWit
   EXPECT_EQ(updated.price, 55);
   EXPECT_EQ(updated.stockQty, 14);
   EXPECT_EQ(updated.categoryId, tiffin);  // the Category cell was empty
-  EXPECT_EQ(updated.discountPercent, 0);  // filled but unreadable
+  EXPECT_EQ(updated.discountPercent, 0);
   const std::vector<StockMovement> moves = movementsOf(dosa);
   ASSERT_EQ(moves.size(), 1U);
   EXPECT_EQ(moves[0].type, QStringLiteral("import"));
@@ -433,6 +433,182 @@ TEST_F(ImportStockNoticesTest, OneImportLeavesTheNoticesOfApplyingRowByRow) {
   EXPECT_EQ(whole[0].body, QStringLiteral("3 nos left (alert at 10)"));
   EXPECT_TRUE(whole[0].readAt);
 }
+// An items file as shops and spreadsheets make it, and the plan it must give.
+struct FileForm {
+  const char* form;
+  QByteArray csv;         // the file's bytes, or
+  const char* openpyxl;   // the lines that fill `ws` of a new openpyxl workbook
+  QStringList plan;
+};
+
+void PrintTo(const FileForm& form, std::ostream* out) { *out << form.form; }
+
+// What a plan holds, a line each: where the headers were, then rows, errors and warnings.
+QStringList describedPlan(const ItemImportPlan& plan) {
+  QStringList lines{QStringLiteral("headers row %1%2").arg(plan.headerRow).arg(plan.encoding.isEmpty() ? QString()
+                                                                                  : QStringLiteral(", ") + plan.encoding)};
+  for (const ItemImportRow& row : plan.rows) {
+    QString line = QStringLiteral("row %1 %2 (%3)").arg(QString::number(row.rowNumber), row.name, row.category);
+    if (row.price) line += u' ' + QString::fromStdString(row.price->decimalText());
+    if (row.tax) line += QStringLiteral(", tax %1").arg(*row.tax);
+    if (row.stock) line += QStringLiteral(", stock %1").arg(*row.stock);
+    lines << line;
+  }
+  for (const ItemImportIssue& issue : plan.errors) lines << QStringLiteral("error row %1: %2").arg(issue.row).arg(issue.message);
+  for (const ItemImportIssue& issue : plan.warnings) {
+    lines << QStringLiteral("warning row %1: %2").arg(issue.row).arg(issue.message);
+  }
+  return lines;
+}
+
+// The workbook openpyxl saves after running `fill` on its first sheet.
+QByteArray openpyxlWorkbook(const char* fill) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("form.xlsx"));
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import sys, datetime, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n") +
+                                          QString::fromUtf8(fill) + QStringLiteral("\nwb.save(sys.argv[1])"),
+                path});
+  python.waitForFinished(60000);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) ADD_FAILURE() << python.readAllStandardError().toStdString();
+  return file.readAll();
+}
+
+class ImportFileFormTest : public ItemBulkIOTest, public ::testing::WithParamInterface<FileForm> {};
+
+TEST_P(ImportFileFormTest, GivesItsPlan) {
+  const FileForm& form = GetParam();
+  const bool xlsx = form.openpyxl != nullptr;
+  const QByteArray bytes = xlsx ? openpyxlWorkbook(form.openpyxl) : form.csv;
+  EXPECT_EQ(describedPlan(await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(bytes, xlsx)))), form.plan);
+}
+
+const QString kLongCategory(101, u'c');
+
+INSTANTIATE_TEST_SUITE_P(
+    ShopsFiles, ImportFileFormTest,
+    ::testing::Values(
+        FileForm{"prices as shops write them",
+                 "Name,RetailPrice,Tax%,Stock\nRs space,Rs. 50,5%,2\nRs dot,Rs.120,18,1.5\n"
+                 "Rupee sign,\"\u20b91,25,000.50\",,\nWestern grouping,\"125,000.50\",,\nWhole rupees,50/-,,\n",
+                 nullptr,
+                 {"headers row 1, UTF-8", "row 2 Rs space (General) 50.00, tax 5, stock 2",
+                  "row 3 Rs dot (General) 120.00, tax 18, stock 1.5", "row 4 Rupee sign (General) 125000.50",
+                  "row 5 Western grouping (General) 125000.50", "row 6 Whole rupees (General) 50.00"}},
+        FileForm{"every other number is an issue of its row",
+                 "Name,RetailPrice,Stock,Tax%,Discount%,WholesalePrice\nExponent,1e3,,,,\n"
+                 "Comma in a comma file,\"10,5\",,,,\nPaise beyond two,10.505,,,,\nStock beyond three,10,1.2345,,,\n"
+                 "Rate beyond two,10,,5.125,,\nToo dear,\"1,00,00,00,000\",,,,\nBelow zero,-5,,,,\n"
+                 "Tax over,10,,101,,\nDiscount over,10,,,120,\nNegative wholesale,10,,,,-1\n",
+                 nullptr,
+                 {"headers row 1, UTF-8", "error row 2: \"Exponent\": RetailPrice \"1e3\" is not a number",
+                  "error row 3: \"Comma in a comma file\": RetailPrice \"10,5\" is not a number",
+                  "error row 4: \"Paise beyond two\": RetailPrice \"10.505\" has more than 2 decimals",
+                  "error row 5: \"Stock beyond three\": Stock \"1.2345\" has more than 3 decimals",
+                  "error row 6: \"Rate beyond two\": Tax% \"5.125\" has more than 2 decimals",
+                  "error row 7: \"Too dear\": RetailPrice \"1,00,00,00,000\" is larger than the register takes",
+                  "error row 8: \"Below zero\": RetailPrice is missing or invalid",
+                  "error row 9: \"Tax over\": Tax% must be 0\u2013100",
+                  "error row 10: \"Discount over\": Discount% must be 0\u2013100",
+                  "error row 11: \"Negative wholesale\": WholesalePrice cannot be negative"}},
+        FileForm{"a ';' file with decimal commas",
+                 "Name;RetailPrice;Stock\nTwelve hundred;1.200;2,5\nTen and a half;10,5;\nPoint in a comma file;12.5;\n",
+                 nullptr,
+                 {"headers row 1, UTF-8", "row 2 Twelve hundred (General) 1200.00, stock 2.5",
+                  "row 3 Ten and a half (General) 10.50",
+                  "error row 4: \"Point in a comma file\": RetailPrice \"12.5\" is not a number"}},
+        FileForm{"a spreadsheet's CSV in Windows-1252", "Name,RetailPrice\r\nCaf\xe9 Latte,120\r\n", nullptr,
+                 {"headers row 1, Windows-1252", "row 2 Caf\u00e9 Latte (General) 120.00"}},
+        FileForm{"a byte-order mark, Windows line ends, blank lines, Hindi and Tamil",
+                 "\xEF\xBB\xBF\r\n\r\nName,RetailPrice,Category\r\n\u091a\u093e\u092f,10,\u092a\u0947\u092f\r\n"
+                 "\u0ba4\u0bc7\u0ba8\u0bc0\u0bb0\u0bcd,12,\r\n",
+                 nullptr,
+                 {"headers row 3, UTF-8", "row 4 \u091a\u093e\u092f (\u092a\u0947\u092f) 10.00",
+                  "row 5 \u0ba4\u0bc7\u0ba8\u0bc0\u0bb0\u0bcd (General) 12.00"}},
+        FileForm{"title rows above the headers",
+                 "Ganesh Stores \u2014 price list,,\nMarch 2025,,\nItem Name,MRP,Category\nTea,10,Drinks\n", nullptr,
+                 {"headers row 3, UTF-8", "row 4 Tea (Drinks) 10.00"}},
+        FileForm{"a category over 100 characters", ("Name,RetailPrice,Category\nTea,10," + kLongCategory + "\n").toUtf8(),
+                 nullptr,
+                 {"headers row 1, UTF-8",
+                  "error row 2: \"Tea\": Category \"" + kLongCategory + "\" is longer than 100 characters"}},
+        FileForm{"a code holding %2", "Name,Code,RetailPrice\nA,x%2,1\nB,X%2,2\n", nullptr,
+                 {"headers row 1, UTF-8", "row 2 A (General) 1.00", "error row 3: Code \"X%2\" repeats row 2"}},
+        FileForm{"a user's own apostrophe", "Name,RetailPrice\n'-5 off,10\n", nullptr,
+                 {"headers row 1, UTF-8", "row 2 '-5 off (General) 10.00"}},
+        FileForm{"XLSX cells that hold no number, in the sheet's own rows",
+                 nullptr,
+                 "ws.append(['Name', 'RetailPrice', 'Tax%', 'Category'])\n"
+                 "ws.append(['Tea', 10, 5, 'Drinks'])\n"
+                 "ws['A5'] = 'Sugar 1kg'; ws['B5'] = '#DIV/0!'\n"
+                 "ws['A6'] = 'Dated'; ws['B6'] = datetime.datetime(2025, 1, 5, 10, 30)\n"
+                 "ws['A7'] = 'Formula tax'; ws['B7'] = 20; ws['C7'] = '=B7*0.05'\n"
+                 "ws['A8'] = 'Percent tax'; ws['B8'] = 30; ws['C8'] = 0.18; ws['C8'].number_format = '0%'\n"
+                 "ws['A9'] = 'True price'; ws['B9'] = True\n"
+                 "ws['A10'] = 'Computed'; ws['B10'] = 117.99999999999999\n",
+                 {"headers row 1", "row 2 Tea (Drinks) 10.00, tax 5", "row 8 Percent tax (General) 30.00, tax 18",
+                  "row 10 Computed (General) 118.00",
+                  "error row 5: \"Sugar 1kg\": RetailPrice holds the spreadsheet error #DIV/0!",
+                  "error row 6: \"Dated\": RetailPrice holds a date (2025-01-05 10:30), not a number",
+                  "error row 7: \"Formula tax\": Tax% is a formula saved without its value: open the file in the "
+                  "spreadsheet, save it and import it again",
+                  "error row 9: \"True price\": RetailPrice holds TRUE, not a number"}},
+        FileForm{"XLSX with a merged title above the headers and merged category cells",
+                 nullptr,
+                 "ws['A1'] = 'Ganesh Stores price list'; ws.merge_cells('A1:C1')\n"
+                 "ws['A3'], ws['B3'], ws['C3'] = 'Name', 'RetailPrice', 'Category'\n"
+                 "for r, (n, p) in enumerate([('Rice', 60), ('Dal', 120), ('Salt', 20)], start=4):\n"
+                 "    ws.cell(r, 1, n); ws.cell(r, 2, p)\n"
+                 "ws['C4'] = 'Grocery'; ws.merge_cells('C4:C6')\n",
+                 {"headers row 3", "row 4 Rice (Grocery) 60.00", "row 5 Dal (Grocery) 120.00",
+                  "row 6 Salt (Grocery) 20.00"}}));
+
+// What the register exports reads back as it was: names a spreadsheet would
+// run as formulas, a user's own "'", stock that summed to 9.700000000000001.
+TEST_F(ItemBulkIOTest, AnExportReadsBackExactly) {
+  const std::int64_t tiffin = categoryNamed(QStringLiteral("Tiffin"));
+  itemIn(tiffin, QStringLiteral("-5 off"), QStringLiteral("=A1"), 0.1 + 0.2, 10 - 0.1 - 0.2);
+  itemIn(tiffin, QStringLiteral("'-5 off"), QStringLiteral("'x"), 12.5, 3);
+  for (const bool xlsx : {false, true}) {
+    SCOPED_TRACE(xlsx ? "XLSX" : "CSV");
+    const QByteArray bytes = xlsx ? await(ItemBulkIO::exportXlsx(*db, nullptr))
+                                  : await(ItemBulkIO::exportCsv(*db, nullptr)).toUtf8();
+    const ItemImportPlan plan = await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(bytes, xlsx)));
+    EXPECT_TRUE(plan.errors.empty()) << describedPlan(plan).join(u'\n').toStdString();
+    EXPECT_TRUE(plan.warnings.empty()) << describedPlan(plan).join(u'\n').toStdString();
+    ASSERT_EQ(plan.updateCount(), 2);
+    std::map<QString, ItemImportRow> byCode;
+    for (const ItemImportRow& row : plan.rows) byCode[row.code.value_or(QString())] = row;
+    ASSERT_TRUE(byCode.contains(QStringLiteral("=A1")) && byCode.contains(QStringLiteral("'x")));
+    EXPECT_EQ(byCode[QStringLiteral("=A1")].name, QStringLiteral("-5 off"));
+    EXPECT_EQ(byCode[QStringLiteral("=A1")].price, Money::fromPaise(30));
+    EXPECT_EQ(byCode[QStringLiteral("=A1")].stock, 9.7);
+    EXPECT_EQ(byCode[QStringLiteral("'x")].name, QStringLiteral("'-5 off"));
+  }
+}
+
+// The limits of the XLSX reader keep crafted files out, not the register's
+// own export: 200,000 items of it, every column filled, read back whole.
+TEST(ItemSheetLimitsTest, TheRegistersOwnExportOfTwoHundredThousandItemsReadsBack) {
+  constexpr int kItems = 200'000;
+  std::vector<SheetRow> rows{ItemBulkIO::templateRows().front()};
+  rows.reserve(kItems + 1);
+  for (int i = 0; i < kItems; ++i) {
+    rows.push_back({QStringLiteral("Sona Masoori Rice 25 kg bag %1").arg(i), QStringLiteral("890%1").arg(i, 10, 10, QChar(u'0')),
+                    QStringLiteral("Grocery %1").arg(i % 40), 1250.5, 1180.0, 1100.25, 12.5, QStringLiteral("no"), 5.0,
+                    5.0, QStringLiteral("1006"), QStringLiteral("yes"), QStringLiteral("KGS"), 2.5, 10.0,
+                    QStringLiteral("yes"), QStringLiteral("Extra bag:5"), QStringLiteral("0.5=650|1=1250")});
+  }
+  const QByteArray xlsx = ItemBulkIO::rowsToXlsx(rows);
+  const SheetGrid grid = ItemBulkIO::readGridNow(xlsx, true);
+  ASSERT_EQ(grid.rows.size(), static_cast<std::size_t>(kItems) + 1);
+  EXPECT_EQ(grid.rows.back().number, kItems + 1);
+  EXPECT_EQ(grid.rows.back().cells.front(), QStringLiteral("Sona Masoori Rice 25 kg bag %1").arg(kItems - 1));
+  EXPECT_EQ(grid.rows.back().cells.size(), kItemColumnCount);
+}
+
 TEST_F(ItemBulkIOTest, ACancelledImportWritesNothing) {
   std::vector<std::size_t> seen;
   BulkProgress progress;
@@ -452,7 +628,7 @@ TEST_F(ItemBulkIOTest, SemicolonFileWithDecimalCommasAndBomImports) {
   const QByteArray bytes = QByteArray("\xEF\xBB\xBF\n\nName;RetailPrice;Code;Stock\nTea;10,5;00123;2,5\n");
   const ItemImportPlan plan = await(ItemBulkIO::plan(*db, ItemBulkIO::readGridNow(bytes, false)));
   ASSERT_EQ(plan.rows.size(), 1U);
-  EXPECT_EQ(plan.rows[0].rowNumber, 2);
+  EXPECT_EQ(plan.rows[0].rowNumber, 4);  // the file's fourth line
   await(ItemBulkIO::apply(*db, plan, {}));
   const Item tea = itemCoded(QStringLiteral("00123"));
   EXPECT_EQ(tea.price, 10.5);

@@ -64,6 +64,26 @@ TEST_F(ItemImageStorageTest, PicturesAreScaledToTheLongestSideAllowed) {
   }
 }
 
+TEST_F(ItemImageStorageTest, WhatIsTransparentInAPictureIsStoredWhite) {
+  QImage logo(40, 40, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 10; x < 30; ++x) logo.setPixelColor(x, y, QColor(200, 30, 30));
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  const std::optional<QString> path = await(store.saveImageBytes(png, "LOGO"));
+  ASSERT_TRUE(path);
+  const QImage stored(*path);
+  const QColor corner = stored.pixelColor(2, 2);  // JPEG rounds a little
+  EXPECT_GT(corner.lightness(), 245) << corner.name().toStdString();
+  const QColor middle = stored.pixelColor(20, 20);
+  EXPECT_GT(middle.red(), 170);
+  EXPECT_LT(middle.green(), 70);
+}
+
 TEST_F(ItemImageStorageTest, AnIncompressiblePictureShrinksUntilItFitsOrReachesTheSmallestSize) {
   const std::optional<QString> path = await(store.saveImageBytes(pngOf(1280, 960, /*noisy=*/true), "NOISE"));
   ASSERT_TRUE(path);

@@ -2,12 +2,22 @@
 #include "features/inventory/presentation/item_export_menu_button.h"
 #include "features/inventory/presentation/item_import_preview_dialog.h"
 #include "features/inventory/presentation/inventory_import_sheet.h"
+#include "features/inventory/presentation/line_clamped_text.h"
 
+#include "core/widgets/app_theme.h"
+
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace morvado::testing {
 namespace {
@@ -75,6 +85,54 @@ TEST(ItemImportPreviewDialogTest, IssueSectionsListAHundredAndOpenUpToFive) {
   EXPECT_EQ(warnings->findChild<QLabel*>(QStringLiteral("moreIssues"))->text(), QStringLiteral("\u2026and 1 more"));
 }
 
+// Whether the widget as drawn shows the colour (the core of its glyphs).
+bool drawsColour(QWidget& widget, const QColor& colour) {
+  const QImage image = widget.grab().toImage();
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor seen = image.pixelColor(x, y);
+      if (std::abs(seen.red() - colour.red()) + std::abs(seen.green() - colour.green()) +
+              std::abs(seen.blue() - colour.blue()) < 12) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(ItemImportPreviewDialogTest, TheUpdateCountIsReadableOnTheDarkTheme) {
+  const QColor indigo(0x1A, 0x22, 0x7F);
+  const QColor onDark(0x9B, 0xA3, 0xFF);
+  for (const bool dark : {false, true}) {
+    QWidget screen;
+    screen.setProperty(kThemeDarkProperty, dark);
+    ItemImportPreviewDialog dialog(QStringLiteral("items.csv"), planWith(0, 2, 0, 0), &screen);
+    auto* count = dialog.findChild<QWidget*>(QStringLiteral("counterUpdate"))->findChild<QLabel*>(QStringLiteral("count"));
+    count->ensurePolished();
+    count->resize(count->sizeHint());
+    EXPECT_EQ(drawsColour(*count, dark ? onDark : indigo), true) << dark;
+    EXPECT_EQ(drawsColour(*count, dark ? indigo : onDark), false) << dark;
+  }
+}
+
+TEST(ItemImportPreviewDialogTest, ALongUnbrokenNameWrapsInsideTheDialogAndTheSourceIsNamed) {
+  ItemImportPlan plan = planWith(1, 0, 0, 0);
+  const QString name(101, u'W');
+  plan.errors.push_back({4, QStringLiteral("\"%1\" is longer than 100 characters").arg(name)});
+  plan.encoding = QStringLiteral("Windows-1252");
+  plan.headerRow = 3;
+  ItemImportPreviewDialog dialog(QStringLiteral("items.csv"), plan);
+  dialog.show();
+  auto* message = dialog.findChild<QLabel*>(QStringLiteral("issueMessage"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_LE(message->minimumSizeHint().width(), message->width());
+  EXPECT_LE(message->mapTo(&dialog, QPoint(message->width(), 0)).x(), dialog.width());
+  EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+  EXPECT_GT(message->heightForWidth(message->width()), 2 * message->fontMetrics().height());
+  EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("sourceLine"))->text(),
+            QStringLiteral("Read as Windows-1252: the file is not UTF-8 \u00b7 column headers in row 3"));
+}
+
 TEST(ItemBulkFlowsTest, TheOutcomeLineCountsWhatHappened) {
   EXPECT_EQ(importOutcomeText({.created = 3, .updated = 0, .failed = 0}, 1),
             QStringLiteral("Imported: 3 new, 0 updated, 1 rows skipped"));
@@ -109,6 +167,40 @@ TEST(InventoryImportSheetTest, TheSearchFindsKindsByLabelDescriptionAndGroup) {
     EXPECT_EQ(sheet.shownKinds(), c.kinds) << c.query;
   }
   EXPECT_EQ(sheet.findChild<QLabel*>(QStringLiteral("noMatch"))->text(), QStringLiteral("No match for \u201cspaceship\u201d"));
+}
+
+// Cards at most 200 wide fill the width, 10 apart: more columns when it is
+// wide, none scrolling sideways when it is narrow, and no kind's name cut.
+TEST(InventoryImportSheetTest, TheCardGridFollowsTheWidth) {
+  for (const int width : {480, 700, 1200}) {
+    SCOPED_TRACE(width);
+    InventoryImportSheet sheet;
+    sheet.resize(width, 800);
+    sheet.show();
+    QApplication::processEvents();
+    auto* scroll = sheet.findChild<QScrollArea*>();
+    const QList<QWidget*> cards = sheet.findChildren<QWidget*>(QStringLiteral("importTypeCard"));
+    ASSERT_EQ(cards.size(), 17);
+    std::map<std::pair<QWidget*, int>, std::vector<QWidget*>> rows;  // by grid and top
+    for (QWidget* card : cards) {
+      const QString kind = card->property("businessType").toString();
+      EXPECT_LE(card->mapTo(scroll->viewport(), QPoint(card->width(), 0)).x(), scroll->viewport()->width()) << kind.toStdString();
+      EXPECT_LE(card->width(), 200) << kind.toStdString();
+      for (auto* text : card->findChildren<LineClampedText*>()) {
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+        if (text->objectName() == u"kindLabel") EXPECT_LE(text->linesAt(text->width()), 2) << text->text().toStdString();
+      }
+      rows[{card->parentWidget(), card->y()}].push_back(card);
+    }
+    std::size_t widest = 0;
+    for (auto& [where, row] : rows) {
+      std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+      for (std::size_t i = 1; i < row.size(); ++i) EXPECT_LE(row[i]->x() - row[i - 1]->geometry().right() - 1, 10);
+      widest = std::max(widest, row.size());
+    }
+    if (width == 1200) EXPECT_GT(widest, 3U);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  }
 }
 
 TEST(InventoryImportSheetTest, EachWayOutGivesItsChoice) {

@@ -9,7 +9,11 @@
 #include "stock_screen_fixture.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace morvado::testing {
 namespace {
@@ -108,6 +112,29 @@ TEST_F(ItemsScreenTest, DraggingTheFirstProductToTheEndSavesThatOrder) {
   EXPECT_EQ(item(a).sortOrder, 2);
 }
 
+TEST_F(ItemsScreenTest, TheReorderListShowsEveryProductAndTheCountFollowsNewOnes) {
+  const std::int64_t drinks = addCategory("Drinks");
+  addItem({.name = "Tea", .categoryId = drinks});
+  addItem({.name = "Coffee", .categoryId = drinks});
+  ItemsScreen* screen = open(1200);
+  ASSERT_EVENTUALLY(screen->subtitle()->text().endsWith("(2 products)"));
+  addItem({.name = "Lassi", .categoryId = drinks});
+  ASSERT_EVENTUALLY(screen->subtitle()->text().endsWith("(3 products)"));
+
+  screen->startReorder();
+  ASSERT_EVENTUALLY(screen->isReordering());
+  QListWidget* list = screen->reorderView()->list();
+  ASSERT_TRUE(list->isVisible());
+  QApplication::processEvents();
+  // What the person sees: a row where each product is, in order.
+  QStringList rows;
+  for (int row = 0; row < list->count(); ++row) {
+    const QModelIndex shown = list->indexAt(list->visualItemRect(list->item(row)).center());
+    rows << (shown.isValid() ? shown.data().toString().section(QLatin1Char('\n'), 0, 0).mid(3) : QStringLiteral("(nothing)"));
+  }
+  EXPECT_EQ(rows, (QStringList{"Tea", "Coffee", "Lassi"}));
+}
+
 TEST_F(ItemsScreenTest, ChoosingACategoryEndsTheReorderWithoutSaving) {
   const std::int64_t drinks = addCategory("Drinks");
   const std::int64_t a = addItem({.name = "A", .categoryId = drinks});
@@ -182,6 +209,40 @@ TEST_F(ItemEditorTest, AFaultKeepsTheDialogOpenWithItsSentence) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_FALSE(dialog->isSaving());
   EXPECT_TRUE(await(db->select(db->items()).get()).empty());
+}
+
+// Enter does what its field does and no more: only the button saves the product.
+TEST_F(ItemEditorTest, EnterInAFieldSavesNothingAndInAPresetsPriceItAddsThePreset) {
+  addCategory("Drinks");
+  ItemEditor* dialog = editor({});
+  ASSERT_EVENTUALLY_EQ(dialog->categoryBox()->count(), 1);
+  dialog->categoryBox()->setCurrentIndex(0);
+  for (QLineEdit* field : {dialog->nameField(), dialog->codeField(), dialog->priceField(), dialog->stockField()}) {
+    field->setFocus();
+    QTest::keyClicks(field, field == dialog->nameField() ? QStringLiteral("Tea") : QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Return);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isSaving());
+
+  PricePresetEditor* presets = dialog->presetEditor();
+  QTest::keyClicks(presets->quantityField(), QStringLiteral("6"));
+  QTest::keyClicks(presets->priceField(), QStringLiteral("65"));
+  QTest::keyClick(presets->priceField(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(presets->errorText(), QString());
+  EXPECT_TRUE(await(db->select(db->items()).get()).empty());
+
+  QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY(!dialog->isVisible());
+  const std::vector<Item> saved = await(db->select(db->items()).get());
+  ASSERT_EQ(saved.size(), 1u);
+  const std::vector<ItemPricePreset> stored = await(container.read(itemPricePresetRepositoryProvider)->forItem(saved[0].id));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].quantity, 6);
+  EXPECT_EQ(stored[0].price, 65);
 }
 
 TEST_F(ItemEditorTest, PresetsEnteredInGramsAreStoredInKilograms) {

@@ -30,15 +30,20 @@ TEST(PosctlCatalogueTest, SeedExportAndImportOnADatabaseFile) {
   EXPECT_EQ(fileBytes(csv), fileBytes(QStringLiteral(INVENTORY_FIXTURES "/bakery_items_export.csv")));
   const QString xlsx = folder.filePath(QStringLiteral("items.xlsx"));
   ASSERT_EQ(runPosctl({"items-export", db, xlsx}).exitCode, 0);
-  EXPECT_EQ(runPosctl({"items-import", db, xlsx}).out, QStringLiteral("new 0, update 17, skipped 0\n"));
+  EXPECT_EQ(runPosctl({"items-import", db, xlsx}).out,
+            QStringLiteral("read as XLSX, headers in row 1\nnew 0, update 17, skipped 0\n"));
 
   const QString sheet = folder.filePath(QStringLiteral("more.csv"));
   QFile file(sheet);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("Name,Code,RetailPrice,Stock,HSN\nWhite Bread,BKY-BR-01,50,90,\nRusk,RSK-1,40,10,12\n,X,1\n");
+  // A spreadsheet's own CSV: Windows-1252, a title line above the headers.
+  file.write("Bakery price list\r\nName,Code,RetailPrice,Stock,HSN\r\nWhite Bread,BKY-BR-01,50,90,\r\n"
+             "Rusk,RSK-1,40,10,12\r\n,X,1\r\nCr\xe8me roll,CR-1,Rs. 1e3,,\r\n");
   file.close();
-  const QString plan = QStringLiteral("new 1, update 1, skipped 1\nerror row 4: Name is empty\n"
-                                      "warning row 3: \"Rusk\": HSN \"12\" is not 4\u20138 digits\n");
+  const QString plan = QStringLiteral("read as Windows-1252, headers in row 2\nnew 1, update 1, skipped 2\n"
+                                      "error row 5: Name is empty\n"
+                                      "error row 6: \"Cr\u00e8me roll\": RetailPrice \"Rs. 1e3\" is not a number\n"
+                                      "warning row 4: \"Rusk\": HSN \"12\" is not 4\u20138 digits\n");
   EXPECT_EQ(runPosctl({"items-import", db, sheet}).out, plan);
   EXPECT_EQ(runPosctl({"items-import", db, sheet, "--apply", "--no-stock"}).out,
             plan + QStringLiteral("new 1, updated 1, failed 0\n"));
@@ -65,7 +70,7 @@ TEST(PosctlCatalogueTest, TheWholesaleColumnRoundTripsThroughTheRegistersPrefere
   file.write("Name,Code,RetailPrice,WholesalePrice\nWhite Bread,BKY-BR-01,50,42.5\nRusk,RSK-1,40,35\n");
   file.close();
   EXPECT_EQ(runPosctl({"items-import", db, sheet, "--apply"}).out,
-            QStringLiteral("new 1, update 1, skipped 0\nnew 1, updated 1, failed 0\n"));
+            QStringLiteral("read as UTF-8, headers in row 1\nnew 1, update 1, skipped 0\nnew 1, updated 1, failed 0\n"));
   EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("preferences.json"))));
 
   const QStringList items{QStringLiteral("White Bread,"), QStringLiteral("Rusk,")};

@@ -4,11 +4,16 @@
 #include "features/inventory/presentation/item_history_dialog.h"
 #include "features/inventory/presentation/movement_tile.h"
 #include "features/inventory/presentation/stock_adjust_dialog.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/apply_theme.h"
+#include "features/staff/data/current_staff.h"
 #include "stock_screen_fixture.h"
+#include "support/clipped_texts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace morvado::testing {
 namespace {
@@ -90,6 +95,37 @@ TEST_F(StockAdjustDialogTest, EachKindWritesOneMovementOfItsTypeAndSign) {
     EXPECT_DOUBLE_EQ(item(id).stockQty, test.after);
     delete dialog;
   }
+}
+
+// The colour at the middle of a chip's left edge, inside its border: where its fill shows.
+QColor chipFill(QPushButton* chip) { return chip->grab().toImage().pixelColor(4, chip->height() / 2); }
+
+TEST_F(StockAdjustDialogTest, TheKindChipsShowTheirWholeNamesAndTheChosenOneIsFilled) {
+  applyTheme(AppTheme::themeFor(false), &host);  // the register's look, as the app puts it on every window
+  const std::int64_t id = addItem({.name = "Flour", .stock = 10, .sellUnit = "KGS"});
+  StockAdjustDialog* dialog = open(id);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(clippedTexts(dialog).empty());
+  QPushButton* damaged = dialog->chip(StockMovementType::damage);
+  QPushButton* stockIn = dialog->chip(StockMovementType::stockIn);
+  EXPECT_NE(chipFill(stockIn), chipFill(damaged)) << "the chosen kind looks chosen";
+  QTest::mouseClick(damaged, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chipFill(damaged), AppTheme::primaryOf(dialog));
+  EXPECT_NE(chipFill(stockIn), AppTheme::primaryOf(dialog));
+  delete dialog;
+}
+
+TEST_F(StockAdjustDialogTest, AnAdjustmentRecordsWhoMadeIt) {
+  await(container.notifier(staffLoginEnabledProvider)->set(true));
+  container.notifier(currentStaffProvider)->set(StaffUser{.id = 3, .name = QStringLiteral("Asha")});
+  const std::int64_t id = addItem({.name = "Flour", .stock = 10, .sellUnit = "KGS"});
+  StockAdjustDialog* dialog = open(id);
+  type(dialog, "2");
+  dialog->save();
+  ASSERT_EVENTUALLY(dialog->result() == QDialog::Accepted);
+  EXPECT_EQ(movements().back().staffName, QStringLiteral("Asha"));
+  delete dialog;
 }
 
 TEST_F(StockAdjustDialogTest, ErrorsStayInTheDialogAndWriteNothing) {

@@ -4,6 +4,8 @@
 #include "features/inventory/presentation/stock_history_tab.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_screen.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/apply_theme.h"
 #include "stock_screen_fixture.h"
 
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -62,6 +65,25 @@ TEST_F(StockScreenWidgetTest, TheRouteFilterPicksTheChipOnceAndOnlyItsExactWords
     EXPECT_EQ(screen->levelsTab()->chip(StockFilter::out)->text(), "Out (2)");
     delete screen;
   }
+}
+
+TEST_F(StockScreenWidgetTest, TheFilterOnIsTheChipThatLooksOn) {
+  applyTheme(AppTheme::themeFor(false), &host);  // the register's look, as the app puts it on every window
+  addItem({.name = "Few", .stock = 5});
+  StockScreen* screen = open();
+  ASSERT_EVENTUALLY_EQ(screen->levelsTab()->figure("Tracked items"), "1");
+  const QColor on = AppTheme::primaryOf(screen);
+  const auto fill = [screen](StockFilter filter) {
+    QPushButton* chip = screen->levelsTab()->chip(filter);
+    return chip->grab().toImage().pixelColor(4, chip->height() / 2);
+  };
+  EXPECT_EQ(fill(StockFilter::all), on);
+  EXPECT_NE(fill(StockFilter::low), on);
+  QTest::mouseClick(screen->levelsTab()->chip(StockFilter::low), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fill(StockFilter::low), on);
+  EXPECT_NE(fill(StockFilter::all), on);
+  delete screen;
 }
 
 TEST_F(StockScreenWidgetTest, FiguresCoverEveryTrackedItemWhateverTheListShows) {
@@ -147,6 +169,15 @@ TEST(StockCsv, WritesUntrackedAndEmptyItemsByTheirStatusAndQuotesLineBreaks) {
   broken.costPrice = 45;
   EXPECT_EQ(stockCsv({untracked, broken}, {}).section("\r\n", 1),
             "Chai,,,nos,-3.0,10.0,4.00,,Unlimited\r\n\"Line\nbreak\",,,nos,0.0,10.0,45.00,,Out of Stock");
+
+  // A spreadsheet runs a cell that starts like a formula; the file keeps it text.
+  Item formula;
+  formula.name = "=HYPERLINK(\"http://x\",\"Tea\")";
+  formula.code = "@SUM(A1)";
+  formula.stockQty = 2;
+  formula.categoryId = 1;
+  EXPECT_EQ(stockCsv({formula}, {{1, "+Drinks"}}).section("\r\n", 1),
+            "\"'=HYPERLINK(\"\"http://x\"\",\"\"Tea\"\")\",'@SUM(A1),'+Drinks,nos,2.0,10.0,,,Low Stock");
 }
 
 TEST_F(StockScreenWidgetTest, HistoryListsTheNewestMovementsOfTheChosenKind) {

@@ -54,7 +54,7 @@ TEST(LabelBarcodeData, EanCodesThatWouldScanAsAnotherCodeAreNamed) {
 
 TEST(LabelPdf, SymbolsDecodeBackToTheItemsCode) {
   const QString upi = buildUpiPaymentUri(QStringLiteral("annas.kitchen@okaxis"), QStringLiteral("Anna's Kitchen"),
-                                         199.5, QStringLiteral("Bill 42"));
+                                         Money::fromPaise(19950), QStringLiteral("Bill 42"));
   struct Case {
     LabelBarcodeType type;
     LabelSize size;
@@ -81,7 +81,7 @@ TEST(LabelPdf, SymbolsDecodeBackToTheItemsCode) {
 // A symbol the label cannot hold at a module a scanner reads is refused, not shrunk into one that does not scan.
 TEST(LabelPdf, ASymbolTooDenseForItsLabelIsRefused) {
   const QString upi = buildUpiPaymentUri(QStringLiteral("annas.kitchen@okaxis"), QStringLiteral("Anna's Kitchen"),
-                                         199.5, QStringLiteral("Bill 42"));
+                                         Money::fromPaise(19950), QStringLiteral("Bill 42"));
   EXPECT_THROW(label(LabelBarcodeType::qrCode, upi, QStringLiteral("Pay"), LabelSize::small), LabelCodeError);
 }
 

@@ -1,5 +1,6 @@
 #include "app/app_router.h"
 #include "core/analytics/route_observers_provider.h"
+#include "core/router/pushed_page.h"
 #include "core/router/router_error_page.h"
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"
@@ -12,6 +13,9 @@
 #include "features/inventory/presentation/items_screen.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_screen.h"
+#include "features/kitchen/presentation/kitchen_screen.h"
+#include "features/kitchen/presentation/table_management_screen.h"
+#include "features/kitchen/presentation/tables_floor_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/quotations/presentation/quotations_routes.h"
@@ -28,14 +32,19 @@
 #include "features/staff/presentation/staff_routes.h"
 #include "features/hardware/presentation/unified_printer_settings_screen.h"
 #include "features/support/presentation/support_screen.h"
+#include "features/waiter/presentation/waiter_devices_screen.h"
 #include "support/settle_events.h"
 #include "support/temp_app_folder.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace morvado {
 namespace {
@@ -81,6 +90,10 @@ struct Register {
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffListScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
+    if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
+    if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");
+    if (dynamic_cast<KitchenScreen*>(view->currentPage())) return QStringLiteral("Kitchen");
+    if (dynamic_cast<TableManagementScreen*>(view->currentPage())) return QStringLiteral("Table management");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
   QString arguments() const {
@@ -241,6 +254,55 @@ TEST(RegisterRouter, FullScreenPageCoversTheShellAndBackReturnsToThePageBelow) {
   EXPECT_EQ(app.view->currentPage(), billing);
   EXPECT_EQ(app.arguments(), "quotation=none");
   EXPECT_TRUE(app.view->shellFrame()->isVisibleTo(app.view.get()));
+}
+
+// Each page pushed over the app has its way back: a back control, Escape. Taken
+// from the route table, so a page added later is held to it too.
+TEST(RegisterRouter, EveryPushedPageHasABackControlAndEscapeReturnsToThePageBelow) {
+  Register app;
+  app.view->resize(1200, 700);
+  app.view->show();
+  settle();
+  for (const Route& route : app.router->fullScreenRoutes()) {
+    const QString location = QString(route.path).replace(QRegularExpression(QStringLiteral(":[a-zA-Z]+")), QStringLiteral("1"));
+    SCOPED_TRACE(location.toStdString());
+    app.router->push(location);
+    settle();
+    if (app.inShell()) continue;  // sent on to a page of the shell
+    QWidget* page = app.view->currentPage();
+    ASSERT_NE(page, nullptr);
+    const auto* frame = qobject_cast<PushedPage*>(page->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    if (!page->property(PushedPage::kOwnBackControl).toBool()) {
+      ASSERT_NE(frame->backButton(), nullptr);
+      EXPECT_TRUE(frame->backButton()->isVisible());
+    }
+    QTest::keyClick(page, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(app.inShell()) << "still on " << app.router->location().toStdString();
+    EXPECT_EQ(app.router->location(), QStringLiteral("/dashboard"));
+  }
+}
+
+TEST(RegisterRouter, ThePushedPagesBackButtonAltLeftAndTheMouseBackButtonGoBack) {
+  Register app;
+  app.view->resize(1200, 700);
+  app.view->show();
+  const std::vector<std::function<void(QWidget* page)>> gestures = {
+      [](QWidget* page) {
+        QTest::mouseClick(qobject_cast<PushedPage*>(page->parentWidget())->backButton(), Qt::LeftButton);
+      },
+      [](QWidget* page) { QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier); },
+      [](QWidget* page) { QTest::mouseClick(page, Qt::BackButton, {}, QPoint(40, 200)); },
+  };
+  for (const auto& goBack : gestures) {
+    app.router->push(QStringLiteral("/gst-filing"));
+    settle();
+    ASSERT_EQ(app.router->location(), QStringLiteral("/gst-filing"));
+    goBack(app.view->currentPage());
+    settle();
+    EXPECT_EQ(app.router->location(), QStringLiteral("/dashboard"));
+  }
 }
 
 TEST(RegisterRouter, HiddenCustomerModuleSendsCustomersToTheDashboard) {

@@ -3,6 +3,7 @@
 #include "settings/settings_screen_fixture.h"
 #include "settings/stored_preferences.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,6 +22,10 @@ TEST(PaymentSettingsScreen, CashInAnyLetterCaseStaysWhileOthersGo) {
     writePreferencesFile(fixture.folder, QByteArray(R"({"payment_methods": [")") + cash + R"(", "Card", "UPI"]})");
     auto* screen = fixture.show(new PaymentSettingsScreen(fixture.container));
     ASSERT_EVENTUALLY_EQ(screen->methodsShown(), (QStringList{cash, "Card", "UPI"}));
+    // What the page says is what its delete icons do.
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("paymentMethodsNote"))->text(),
+              QStringLiteral("These methods appear on the full checkout screen and in the cart (Quick pay). Cash "
+                             "cannot be removed; you can add more (e.g. GPay, Wallet)."));
 
     screen->deleteButton(cash)->click();
     ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), PaymentSettingsScreen::kCashProtected);

@@ -12,10 +12,7 @@
 #include "settings/stored_preferences.h"
 
 #include <QCheckBox>
-#include <QHostAddress>
 #include <QLineEdit>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -114,55 +111,6 @@ TEST_F(WaiterPhoneSwitch, CancelChangesNothingAndSwitchStopsTheServerBeforeStori
   EXPECT_TRUE(stoppedWhenStored);
   EXPECT_EQ(preferencesFileJson(fixture.folder).value("waiter_mode", false), true);
   EXPECT_TRUE(fixture.container.read(waiterServerProvider).enabled) << "the stored server switch stays";
-}
-
-TEST(KitchenPrinterCard, ANetworkPrinterIsStoredTrimmedAndTheTestPageReachesIt) {
-  QTcpServer printer;
-  ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
-  QByteArray received;
-  QObject::connect(&printer, &QTcpServer::newConnection, &printer, [&] {
-    QTcpSocket* socket = printer.nextPendingConnection();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] { received += socket->readAll(); });
-  });
-  SettingsScreenFixture fixture;
-  auto* card = fixture.show(new KitchenPrinterCard(fixture.container));
-  EXPECT_EQ(card->destinationText(), QStringLiteral("Where KOTs print: Bill printer"));
-
-  card->option(KitchenPrinterMode::network)->click();
-  ASSERT_EVENTUALLY(card->addressField()->isVisible());
-  const QString address = QStringLiteral("127.0.0.1:%1").arg(printer.serverPort());
-  card->addressField()->setText(QStringLiteral("  ") + address + QStringLiteral(" "));
-  emit card->addressField()->editingFinished();
-
-  ASSERT_EVENTUALLY_EQ(card->destinationText(), QStringLiteral("Where KOTs print: Network printer ") + address);
-  ASSERT_EVENTUALLY(preferencesFileJson(fixture.folder).value("kitchen_printer_host", "") == address.toStdString());
-  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_mode", ""), "network");
-  EXPECT_TRUE(card->option(KitchenPrinterMode::network)->isMarked());
-  EXPECT_FALSE(card->option(KitchenPrinterMode::same)->isMarked());
-
-  card->testButton()->click();
-  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Test page sent to the kitchen printer"));
-  ASSERT_EVENTUALLY(received.startsWith("\x1b@"));
-}
-
-TEST(KitchenPrinterCard, AnUnreachablePrinterIsReportedAndKitchenDisplayOnlyHasNothingToTest) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const quint16 port = closed.serverPort();
-  closed.close();
-  SettingsScreenFixture fixture;
-  writePreferencesFile(fixture.folder, QStringLiteral(R"({"kitchen_printer_mode": "network", "kitchen_printer_host": "127.0.0.1:%1"})")
-                                           .arg(port)
-                                           .toUtf8());
-  auto* card = fixture.show(new KitchenPrinterCard(fixture.container));
-  ASSERT_EVENTUALLY(card->option(KitchenPrinterMode::network)->isMarked());
-
-  card->testButton()->click();
-  ASSERT_EVENTUALLY(fixture.snackBarText().startsWith(QStringLiteral("Kitchen printer test failed: Kitchen printer at")));
-
-  card->option(KitchenPrinterMode::none)->click();
-  ASSERT_EVENTUALLY_EQ(card->destinationText(), QStringLiteral("Where KOTs print: Kitchen display only"));
-  EXPECT_FALSE(card->testButton()->isEnabled());
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 
 namespace morvado::testing {
 
-PosctlRun runPosctl(const QStringList& arguments, int timeoutMs) {
+QString posctlTool() { return QStringLiteral(POSCTL_TOOL); }
+
+PosctlRun runPosctl(const QStringList& arguments, int timeoutMs, const QProcessEnvironment& environment) {
   QProcess process;
+  process.setProcessEnvironment(environment);
   process.start(QStringLiteral(POSCTL_TOOL), arguments);
   if (!process.waitForFinished(timeoutMs)) {
     process.kill();

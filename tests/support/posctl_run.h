@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ struct PosctlRun {
   QString err;
 };
 
-PosctlRun runPosctl(const QStringList& arguments, int timeoutMs = 120000);
+PosctlRun runPosctl(const QStringList& arguments, int timeoutMs = 120000,
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The posctl program, for a test that starts several at once.
+QString posctlTool();
 
 }  // namespace morvado::testing

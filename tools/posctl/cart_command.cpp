@@ -11,7 +11,7 @@ namespace posctl {
 
 namespace {
 
-std::string number(double value) { return morvado::doubleToText(value).toStdString(); }
+std::string number(morvado::Money value) { return morvado::doubleToText(value.rupees()).toStdString(); }
 
 }  // namespace
 

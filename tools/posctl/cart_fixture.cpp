@@ -61,7 +61,9 @@ BillingState readCart(const Json& cart) {
   refuseUnknownKeys(cart, kCartKeys);
   const auto lines = cart.find("lines");
   if (lines == cart.end() || !lines->is_array()) throw JsonFieldError("\"lines\" is not a list");
-  BillingState state{.discount = readNumber(cart, "discount").value_or(0)};
+  const std::optional<Money> discount = Money::tryFromRupees(readNumber(cart, "discount").value_or(0));
+  if (!discount) throw JsonFieldError("\"discount\" is no amount the register takes");
+  BillingState state{.discount = *discount};
   for (std::size_t index = 0; index < lines->size(); ++index) {
     try {
       state.items.push_back(readLine((*lines)[index]));

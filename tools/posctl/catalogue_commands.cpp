@@ -82,6 +82,13 @@ bool takePreferencesOption(std::vector<std::string>& arguments, std::optional<st
 
 bool endsWithXlsx(const std::string& file) { return QString::fromStdString(file).toLower().endsWith(u".xlsx"); }
 
+// "read as Windows-1252, headers in row 3": what the plan was made from.
+void printSource(const ItemImportPlan& plan) {
+  std::cout << "read as " << (plan.encoding.isEmpty() ? std::string("XLSX") : plan.encoding.toStdString());
+  if (plan.headerRow > 0) std::cout << ", headers in row " << plan.headerRow;
+  std::cout << '\n';
+}
+
 void printIssues(const char* kind, const std::vector<ItemImportIssue>& issues) {
   for (const ItemImportIssue& issue : issues) {
     std::cout << kind << " row " << issue.row << ": " << issue.message.toStdString() << '\n';
@@ -169,6 +176,7 @@ int runItemsImportCommand(const std::vector<std::string>& given) {
     }
     const SheetGrid grid = runTaskToCompletion(ItemBulkIO::readGrid(file.readAll(), endsWithXlsx(arguments[1])));
     ItemImportPlan plan = runTaskToCompletion(ItemBulkIO::plan(*open.db(), grid));
+    printSource(plan);
     std::cout << "new " << plan.newCount() << ", update " << plan.updateCount() << ", skipped " << plan.errors.size()
               << '\n';
     printIssues("error", plan.errors);

@@ -2,7 +2,9 @@
 //
 //   posctl seed shop.sqlite bakery                 the kind's sample, into an empty catalogue
 //   posctl items-export shop.sqlite items.xlsx     every item as an items sheet (.csv or .xlsx)
-//   posctl items-import shop.sqlite items.csv      the plan: new, update and skipped, with each issue
+//   posctl items-import shop.sqlite items.csv      the plan: what the file was read as (its encoding, the
+//                                                  header row), new, update and skipped, each issue with
+//                                                  its row as the spreadsheet numbers it
 //   posctl items-import shop.sqlite items.csv --apply [--no-update] [--no-stock]
 //
 // The wholesale column goes to and from the register's wholesale prices in its

@@ -7,11 +7,17 @@
 #include "cart_command.h"
 #include "catalogue_commands.h"
 #include "checkout_command.h"
+#include "return_command.h"
 #include "gst_commands.h"
+#include "gstr1_command.h"
+#include "kot_delta_command.h"
 #include "pdf_commands.h"
 #include "posctl_command.h"
 #include "receipt_commands.h"
+#include "report_command.h"
+#include "search_command.h"
 #include "upi_command.h"
+#include "waiter_serve_command.h"
 
 #include <array>
 #include <iostream>
@@ -23,8 +29,10 @@ namespace {
 constexpr std::array kCommands{
     posctl::Command{"cart", "<fixture.json>", "prices a cart: each line, then the cart's totals",
                     posctl::runCartCommand},
-    posctl::Command{"checkout", "<database.sqlite> <cart.json>",
+    posctl::Command{"checkout", "<database.sqlite> <cart.json> [--preferences <file>]",
                     "writes the cart as one bill into the database and prints it", posctl::runCheckoutCommand},
+    posctl::Command{"return", "<database.sqlite> <bill id> [--all | --line <n> <qty>]",
+                    "returns the bill or one line of it and prints the refund", posctl::runReturnCommand},
     posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
                     posctl::runGstinCommand},
     posctl::Command{"fy", "<YYYY-MM-DD>", "the financial year of a date, as GST numbers name it",
@@ -37,6 +45,9 @@ constexpr std::array kCommands{
                     "the kitchen ticket bytes of the bill's lines", posctl::runKotCommand},
     posctl::Command{"test-page", "[--mm 58|80|104] [--no-cut] [--at yyyy-MM-ddTHH:mm] [-o file]",
                     "the printer test page bytes", posctl::runTestPageCommand},
+    posctl::Command{"kot-delta", "<sent.json> <current.json>",
+                    "what a table's next KOT carries: the lines added, then the lines removed",
+                    posctl::runKotDeltaCommand},
     posctl::Command{"pdf-receipt", "<bill.json> [--mm 58|80|104] [-o file]",
                     "the bill's roll PDF receipt, as strict mode prints it", posctl::runPdfReceiptCommand},
     posctl::Command{"pdf-kot", "<bill.json> [--mm 58|80|104] [--title TEXT] [-o file]",
@@ -50,6 +61,15 @@ constexpr std::array kCommands{
                     posctl::runItemsExportCommand},
     posctl::Command{"items-import", "<db> <file> [--apply] [--no-update] [--no-stock] [--preferences <file>]",
                     "plans an items sheet's import, and with --apply writes it", posctl::runItemsImportCommand},
+    posctl::Command{"report", "<db> --from <YYYY-MM-DD> --to <YYYY-MM-DD> --query daily|tender|hsn|top|profit",
+                    "one sales report over the local days from..to, as JSON", posctl::runReportCommand},
+    posctl::Command{"gstr1", "<db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]",
+                    "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
+    posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
+                    posctl::runSearchCommand},
+    posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
+                    "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
+                    posctl::runWaiterServeCommand},
 };
 
 int usage() {

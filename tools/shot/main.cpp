@@ -8,17 +8,10 @@
 // It runs on a temporary app folder, so the user's preferences and database
 // are never touched. Exit code 0 when the PNG was written, 1 when not, 2 for
 // a wrong command line.
-#include "core/l10n/app_language_notifier.h"
-#include "core/providers/core_providers.h"
-#include "core/utils/app_paths.h"
-#include "core/utils/clock.h"
-#include "core/logging/error_text.h"
-#include "core/utils/run_task.h"
-#include "core/utils/time_limit.h"
+#include "core/l10n/app_language.h"
 #include "core/widgets/app_fonts.h"
-#include "core/widgets/apply_theme.h"
 #include "core/widgets/shot_registry.h"
-#include "core/widgets/theme_mode_notifier.h"
+#include "core/widgets/shot_stage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,17 +19,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <chrono>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
 using namespace morvado;
-using namespace std::chrono_literals;
-
-constexpr QSize kDefaultSize(1200, 700);  // the register's window
-constexpr auto kSettleLimit = 30s;
 
 int usageError(const QString& message) {
   std::fprintf(stderr, "shot: %s\n", message.toLocal8Bit().constData());
@@ -87,7 +74,7 @@ int main(int argc, char** argv) {
   const ShotRegistry::Factory factory = ShotRegistry::find(name);
   if (!factory) return usageError(QStringLiteral("nothing is called \"%1\"; known: %2").arg(name, ShotRegistry::names().join(", ")));
 
-  QSize pictureSize = kDefaultSize;
+  QSize pictureSize = ShotLook{}.size;
   if (parser.isSet(size)) {
     const auto parsed = parseSize(parser.value(size));
     if (!parsed) return usageError(QStringLiteral("--size wants WxH, for example 1200x700"));
@@ -116,40 +103,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shot: no temporary folder: %s\n", folder.errorString().toLocal8Bit().constData());
     return 1;
   }
-  const AppPaths paths = AppPaths::under(folder.path());
-  QDir().mkpath(paths.dataDir);
-
-  // Stored first, so the setting holders load them as they do in the register.
-  auto preferences = std::make_shared<Preferences>(QDir(paths.dataDir).filePath(QStringLiteral("preferences.json")));
-  runTaskToCompletion(preferences->setBool(QString::fromLatin1(kDarkModeKey), parser.isSet(dark)));
-  runTaskToCompletion(preferences->setString(QString::fromLatin1(kAppLanguageKey), chosen.code()));
-
-  ProviderContainer container(
-      {appPathsProvider.overrideWithValue(paths), preferencesProvider.overrideWithValue(preferences)});
-  const bool darkLook = container.read(themeModeProvider);
-  applyTheme(AppTheme::themeFor(darkLook));
-  QLocale::setDefault(container.read(appLanguageProvider).locale());
-
-  const ShotSubject subject = factory(container, options);
-  std::unique_ptr<QWidget> widget(subject.widget);
-  widget->resize(pictureSize);
-  widget->show();
-  if (subject.settle) {
-    try {
-      if (!runTaskToCompletion(completesWithin(subject.settle(), container.read(clockProvider), kSettleLimit))) {
-        std::fprintf(stderr, "shot: %s did not settle\n", name.toLocal8Bit().constData());
-        return 1;
-      }
-    } catch (...) {
-      std::fprintf(stderr, "shot: %s\n", errorText(std::current_exception()).toLocal8Bit().constData());
-      return 1;
-    }
+  ShotStage stage(folder.path(), {.size = pictureSize, .dark = parser.isSet(dark), .language = chosen, .options = options});
+  try {
+    stage.show(factory);
+  } catch (const ShotNotDrawn& error) {
+    std::fprintf(stderr, "shot: %s: %s\n", name.toLocal8Bit().constData(), error.what());
+    return 1;
   }
-  // Lets the holders finish loading and the layouts settle.
-  SystemClock clock;
-  runTaskToCompletion(clock.delay(200ms));
 
-  const QImage picture = widget->grab().toImage();
+  const QImage picture = stage.widget()->grab().toImage();
   if (!picture.save(target, "PNG")) {
     std::fprintf(stderr, "shot: could not write %s\n", QDir::toNativeSeparators(target).toLocal8Bit().constData());
     return 1;

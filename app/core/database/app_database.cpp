@@ -4,20 +4,54 @@
 
 #include <QDir>
 
+#include <future>
+#include <mutex>
+
 #include <stdexcept>
 
 namespace morvado {
 
-AppDatabase::AppDatabase(LazyConnection connection)
-    : DatabaseExecutor(std::make_shared<DatabaseConnection>(std::move(connection), schema()), nullptr) {}
+AppDatabase::AppDatabase(LazyConnection connection) : AppDatabase(connectionsOf(std::move(connection))) {}
 
-Task<void> AppDatabase::close() const { return DatabaseConnection::close(connection_); }
+AppDatabase::AppDatabase(Connections connections)
+    : DatabaseExecutor(std::move(connections.writer), nullptr), reports_(std::move(connections.reader)) {}
+
+AppDatabase::Connections AppDatabase::connectionsOf(LazyConnection connection) {
+  // The reader opens once the writer has tried its open: a new file is created, an older one upgraded, first.
+  auto opened = std::make_shared<std::promise<void>>();
+  auto once = std::make_shared<std::once_flag>();
+  LazyConnection reader = connection;
+  reader.readOnly = true;
+  reader.openAfter = opened->get_future().share();
+  connection.onOpenTried = [opened, once] { std::call_once(*once, [&opened] { opened->set_value(); }); };
+  return {std::make_shared<DatabaseConnection>(std::move(connection), schema()),
+          std::make_shared<DatabaseConnection>(std::move(reader), schema())};
+}
+
+DatabaseExecutor AppDatabase::reports() const {
+  connection_->openNow();
+  return DatabaseExecutor(reports_, nullptr);
+}
+
+Task<void> AppDatabase::close() const {
+  reports_->interrupt();
+  return closeBoth(reports_, connection_);
+}
+
+Task<void> AppDatabase::closeBoth(std::shared_ptr<DatabaseConnection> reader,
+                                  std::shared_ptr<DatabaseConnection> writer) {
+  Task<void> closingReader = DatabaseConnection::close(std::move(reader));
+  co_await std::move(closingReader);
+  Task<void> closingWriter = DatabaseConnection::close(std::move(writer));
+  co_await std::move(closingWriter);
+}
 
 DatabaseSchema AppDatabase::schema() {
   DatabaseSchema schema;
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
   schema.lookupIndexStatements = lookupIndexStatements();
+  schema.uniqueIndexStatements = uniqueIndexStatements();
   schema.upgrade = upgradeSchema;
   return schema;
 }

@@ -31,18 +31,40 @@ inline constexpr char kDatabaseFileName[] = "cartello.sqlite";
 
 class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
  public:
-  static constexpr int schemaVersion = 24;
+  static constexpr int schemaVersion = 25;
 
   // Opens nothing; the connection opens at the first statement.
   explicit AppDatabase(LazyConnection connection);
 
   // Closes the SQLite connection after the statements already issued and stops
-  // the worker. Afterwards every use fails with DatabaseClosedException.
+  // the worker. Afterwards every use fails with DatabaseClosedException. A report
+  // read still running is interrupted first.
   Task<void> close() const;
   bool isClosed() const { return connection_->closed(); }
 
+  // A second connection to the same file, for reading only, on a worker of its own: long reads (reports over a
+  // million bills) run there beside this connection's statements, so a checkout never waits for one, nor one for
+  // a checkout. It opens after this connection has opened (and upgraded) the file and closes with it; one-shot
+  // reads only (no watch hears of anything through it), and every write through it fails.
+  //
+  //   std::vector<DayRevenue> days = co_await BillStorageQueries::dateWiseRevenue(database->reports(), range);
+  DatabaseExecutor reports() const;
+  // Stops the report read running now (a newer one replaces it): it fails with a SqliteException, SQLITE_INTERRUPT.
+  void interruptReports() const { reports_->interrupt(); }
+
   // The schema a new file is created with: every entity's statement, in order.
   static DatabaseSchema schema();
+
+ private:
+  struct Connections {
+    std::shared_ptr<DatabaseConnection> writer;
+    std::shared_ptr<DatabaseConnection> reader;
+  };
+  explicit AppDatabase(Connections connections);
+  static Connections connectionsOf(LazyConnection connection);
+  static Task<void> closeBoth(std::shared_ptr<DatabaseConnection> reader, std::shared_ptr<DatabaseConnection> writer);
+
+  std::shared_ptr<DatabaseConnection> reports_;
 };
 
 // The lazy connection of the register: "cartello.sqlite" in the documents folder.

@@ -38,6 +38,7 @@ DatabaseConnection::DatabaseConnection(LazyConnection connection, DatabaseSchema
     : connection_(std::move(connection)), schema_(std::move(schema)) {}
 
 DatabaseConnection::~DatabaseConnection() {
+  if (!started_ && connection_.onOpenTried) connection_.onOpenTried();
   if (!worker_) return;
   worker_->enqueue([session = session_] { session->close(); });
   retire(std::move(worker_));
@@ -54,17 +55,33 @@ bool DatabaseConnection::start() {
     plan.createStatements = schema_.createStatements;
     plan.upgrade = schema_.upgrade;
     plan.lookupIndexStatements = schema_.lookupIndexStatements;
+    plan.uniqueIndexStatements = schema_.uniqueIndexStatements;
     plan.statementTrace = connection_.statementTrace;
+    plan.readOnly = connection_.readOnly;
     session_ = std::make_shared<SqliteSession>();
     worker_ = std::make_shared<SerialWorker>("database");
     // The open runs before any statement: the worker takes jobs in order.
-    worker_->enqueue([session = session_, plan = std::move(plan)] { session->open(plan); });
+    worker_->enqueue([session = session_, plan = std::move(plan), after = connection_.openAfter,
+                      tried = connection_.onOpenTried] {
+      if (after.valid()) after.wait();
+      session->open(plan);
+      if (tried) tried();
+    });
   } catch (...) {
     openerError_ = std::current_exception();
     session_.reset();
     worker_.reset();
+    if (connection_.onOpenTried) connection_.onOpenTried();
   }
   return !openerError_;
+}
+
+void DatabaseConnection::openNow() {
+  if (!closed_) start();
+}
+
+void DatabaseConnection::interrupt() {
+  if (session_) session_->interrupt();
 }
 
 std::exception_ptr DatabaseConnection::unusable() const {

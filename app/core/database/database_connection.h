@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <set>
 
@@ -30,6 +31,13 @@ struct LazyConnection {
   QStringList sqliteLibraries = defaultSqliteLibraryNames();
   // Called on the worker with every statement SQLite starts (tests, tools).
   std::function<void(const QString&)> statementTrace;
+  // For reading only (see OpenPlan::readOnly).
+  bool readOnly = false;
+  // When valid, the worker waits for it before it opens the file.
+  std::shared_future<void> openAfter{};
+  // Called once the open has been tried, on the worker (or at once when the file cannot be found out, or when the
+  // connection goes unopened), whether or not it succeeded.
+  std::function<void()> onOpenTried{};
 
   static LazyConnection forFile(const QString& file);
 };
@@ -41,6 +49,8 @@ struct DatabaseSchema {
   SchemaUpgrade upgrade;
   // Made sure of at every open, in new and old files alike.
   std::vector<QString> lookupIndexStatements;
+  // Tried at every open; a file holding a value twice opens without the index and says so in the log.
+  std::vector<QString> uniqueIndexStatements;
 };
 
 using SessionJob = std::function<StatementResult(SqliteSession&)>;
@@ -73,6 +83,11 @@ class DatabaseConnection {
 
   // A name no other savepoint of this connection has had.
   QString nextSavepointName();
+
+  // Opens the file now rather than at the first statement.
+  void openNow();
+  // From the UI thread: the statement running now fails with SQLITE_INTERRUPT.
+  void interrupt();
 
   // Closes the SQLite connection after the statements already issued and stops
   // the worker. Every later use fails; a second close ends when the first does.

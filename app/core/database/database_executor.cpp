@@ -191,7 +191,7 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   bool begun = false;
   try {
     SessionJob begin = [savepoint](SqliteSession& session) {
-      if (savepoint.isEmpty()) return session.run(QStringLiteral("BEGIN"));
+      if (savepoint.isEmpty()) return session.run(QStringLiteral("BEGIN IMMEDIATE"));
       session.beginSavepoint(savepoint);
       return StatementResult();
     };

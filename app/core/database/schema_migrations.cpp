@@ -251,6 +251,9 @@ const std::vector<UpgradeStep>& upgradeSteps() {
        }},
       // An older file gets kot_tickets with these columns from the step before.
       {24, true, [](Migrator& m) { m.addColumns("kot_tickets", {"kitchen_status", "kitchen_updated_at"}); }},
+      // The day a table's bill number was reserved; invoice and credit-note numbers get their unique indexes
+      // at the open that follows (a file holding one twice opens without it).
+      {25, false, [](Migrator& m) { m.addColumns("held_bills", {"bill_number_reserved_at"}); }},
   };
   return steps;
 }

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -45,14 +47,18 @@ void SqliteSession::open(const OpenPlan& plan) {
   try {
     trace_ = plan.statementTrace;
     const QString folder = QFileInfo(plan.file).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!plan.readOnly && !QDir().mkpath(folder)) {
       throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
     }
     api_ = loadSqliteApi(plan.sqliteLibraries);
     // One worker thread runs every statement of a session, so SQLite need not
     // lock the connection on each call.
-    const int opened = api_->openV2(plan.file.toUtf8().constData(), &db_,
-                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access = plan.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int opened = SQLITE_OK;
+    {
+      const std::lock_guard handle(handleMutex_);
+      opened = api_->openV2(plan.file.toUtf8().constData(), &db_, access | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
     if (opened != SQLITE_OK) {
       const QString message = QString::fromUtf8(db_ ? api_->errmsg(db_) : api_->errstr(opened));
       throw SqliteException(db_ ? api_->extendedErrcode(db_) : opened, message, QString());
@@ -65,6 +71,15 @@ void SqliteSession::open(const OpenPlan& plan) {
     const auto stored = static_cast<int>(version.rows.front().read<std::int64_t>(QStringLiteral("user_version")));
     // A file this build does not open is refused before anything writes to it.
     if (stored < 0 || stored > plan.schemaVersion) throw SchemaVersionException(stored, plan.schemaVersion);
+    // A reader reads only what the writing connection created and upgraded; the write-ahead log is the file's.
+    if (plan.readOnly) {
+      if (stored == plan.schemaVersion) return;
+      throw std::runtime_error(QStringLiteral("The database file is at schema version %1, not yet upgraded to %2; "
+                                              "it is read once the register has opened it.")
+                                   .arg(stored)
+                                   .arg(plan.schemaVersion)
+                                   .toStdString());
+    }
 
     // Durability must not depend on the library's defaults: write-ahead log, and
     // every commit on disk when COMMIT returns.
@@ -78,7 +93,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (stored == 0) {
       // One transaction: a create step cut short leaves a file at version 0 that
       // the next start creates again, instead of tripping over half a schema.
-      run(QStringLiteral("BEGIN"));
+      run(QStringLiteral("BEGIN IMMEDIATE"));
       try {
         for (const QString& statement : plan.createStatements) run(statement);
         run(QStringLiteral("PRAGMA user_version = %1;").arg(plan.schemaVersion));
@@ -92,11 +107,39 @@ void SqliteSession::open(const OpenPlan& plan) {
     }
     // Files of this version written before an index was added gain it here.
     for (const QString& statement : plan.lookupIndexStatements) run(statement);
+    for (const QString& statement : plan.uniqueIndexStatements) makeUniqueIndex(statement);
   } catch (...) {
     openError_ = std::current_exception();
     finalizeAll();
+    const std::lock_guard handle(handleMutex_);
     if (db_) api_->closeV2(db_);
     db_ = nullptr;
+  }
+}
+
+void SqliteSession::makeUniqueIndex(const QString& statement) {
+  try {
+    run(statement);
+  } catch (const SqliteException& error) {
+    if ((error.extendedCode() & 0xff) != SQLITE_CONSTRAINT) throw;
+    // "CREATE UNIQUE INDEX IF NOT EXISTS <name> ON <table> (<column>) WHERE ...": the values found twice.
+    static const QRegularExpression target(QStringLiteral(" ON (\\w+) \\((\\w+)\\)"));
+    const QRegularExpressionMatch found = target.match(statement);
+    QStringList twice;
+    if (found.hasMatch()) {
+      const StatementResult repeated = run(QStringLiteral("SELECT %2 AS value, COUNT(*) AS times FROM %1 WHERE %2 IS NOT "
+                                                          "NULL GROUP BY %2 HAVING COUNT(*) > 1 ORDER BY %2 LIMIT 5")
+                                               .arg(found.captured(1), found.captured(2)));
+      for (const QueryRow& row : repeated.rows) {
+        twice << QStringLiteral("%1 (%2 times)")
+                     .arg(row.read<QString>(QStringLiteral("value")))
+                     .arg(row.read<std::int64_t>(QStringLiteral("times")));
+      }
+    }
+    AppLog::w(QStringLiteral("The database holds numbers used more than once, so it opens without the check that "
+                             "keeps them unique (") +
+              error.message() + QStringLiteral("): ") + twice.join(QStringLiteral(", ")) +
+              QStringLiteral(". They stay as they are; new numbers are drawn above them."));
   }
 }
 
@@ -104,8 +147,14 @@ void SqliteSession::close() {
   if (closed_) return;
   closed_ = true;
   finalizeAll();
+  const std::lock_guard handle(handleMutex_);
   if (db_) api_->closeV2(db_);
   db_ = nullptr;
+}
+
+void SqliteSession::interrupt() {
+  const std::lock_guard handle(handleMutex_);
+  if (db_) api_->interrupt(db_);
 }
 
 void SqliteSession::ensureUsable() const {
@@ -287,7 +336,7 @@ SqlValue SqliteSession::columnValue(sqlite3_stmt* statement, int column) const {
 
 void SqliteSession::runAll(const std::vector<SqlStatement>& statements, const QString& savepoint) {
   if (savepoint.isEmpty()) {
-    run(QStringLiteral("BEGIN"));
+    run(QStringLiteral("BEGIN IMMEDIATE"));
   } else {
     beginSavepoint(savepoint);
   }

@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -65,8 +66,14 @@ struct OpenPlan {
   SchemaUpgrade upgrade;
   // Run at every open after the version check ("CREATE INDEX IF NOT EXISTS ...").
   std::vector<QString> lookupIndexStatements;
+  // Tried at every open after those ("CREATE UNIQUE INDEX IF NOT EXISTS ..."): values that are there twice
+  // already leave the index out and are named in the log, and the file opens all the same.
+  std::vector<QString> uniqueIndexStatements;
   // Called on the worker with the text of every statement SQLite starts.
   std::function<void(const QString&)> statementTrace;
+  // Opens an existing file of exactly schemaVersion for reading only: no schema is created or upgraded, and every
+  // write fails.
+  bool readOnly = false;
 };
 
 class SqliteSession {
@@ -95,6 +102,8 @@ class SqliteSession {
   void commit();
   // Undo without throwing when there is nothing left to undo.
   void rollback(const QString& savepoint = {});
+  // From any thread: the statement running now fails with SQLITE_INTERRUPT; nothing when the session is not open.
+  void interrupt();
 
  private:
   void ensureUsable() const;
@@ -103,6 +112,8 @@ class SqliteSession {
   sqlite3_stmt* prepareOne(const QString& sql);
   // Prepared, run and finalised: for statements that never come again.
   void runOnce(const QString& sql);
+  // One statement of OpenPlan::uniqueIndexStatements: made, or left out with a warning naming what is there twice.
+  void makeUniqueIndex(const QString& statement);
   SqlValue columnValue(sqlite3_stmt* statement, int column) const;
   [[noreturn]] void throwError(int code, const QString& sql) const;
   void finalizeAll();
@@ -110,6 +121,8 @@ class SqliteSession {
 
   std::shared_ptr<const SqliteApi> api_;
   sqlite3* db_ = nullptr;
+  // Held while the handle opens or closes and while another thread interrupts it.
+  std::mutex handleMutex_;
   std::exception_ptr openError_;
   bool closed_ = false;
   std::function<void(const QString&)> trace_;

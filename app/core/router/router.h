@@ -99,6 +99,7 @@ class Router : public QObject {
   const std::vector<RoutePage>& shellPages() const { return shellPages_; }
   const std::vector<RoutePage>& fullScreenPages() const { return fullScreenPages_; }
   const ShellRoute* shellRoute() const { return config_.shell ? &*config_.shell : nullptr; }
+  const std::vector<Route>& fullScreenRoutes() const { return config_.routes; }
   const QString& initialLocation() const { return config_.initialLocation; }
 
  signals:

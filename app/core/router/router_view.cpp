@@ -1,6 +1,7 @@
 #include "core/router/router_view.h"
 
 #include "core/logging/app_log.h"
+#include "core/router/pushed_page.h"
 #include "core/router/router_error_page.h"
 
 #include <set>
@@ -25,8 +26,12 @@ void RouterView::sync() {
   const Router::Hold hold(*router_);
   syncShell();
   const auto& fullScreen = router_->fullScreenPages();
-  syncPages(fullScreen, fullScreenWidgets_, rootLayout_);
-  QWidget* top = fullScreen.empty() ? shellFrame_.data() : fullScreenWidgets_[fullScreen.back().id].data();
+  syncPages(fullScreen, fullScreenWidgets_, rootLayout_, true);
+  QWidget* top = shellFrame_.data();
+  if (!fullScreen.empty()) {
+    QWidget* page = fullScreenWidgets_[fullScreen.back().id].data();
+    top = page ? page->parentWidget() : nullptr;
+  }
   if (top) rootLayout_->setCurrentWidget(top);
 }
 
@@ -49,13 +54,14 @@ void RouterView::syncShell() {
     shellFrame_ = router_->shellRoute()->builder(*router_, top.state.location.path, pageArea).release();
     rootLayout_->addWidget(shellFrame_);
   }
-  syncPages(pages, shellWidgets_, shellLayout_);
+  syncPages(pages, shellWidgets_, shellLayout_, false);
   shellLayout_->setCurrentWidget(shellWidgets_[top.id]);
   if (!building && top.id != shownShellPage_) shellFrame_->setLocation(top.state.location.path);
   shownShellPage_ = top.id;
 }
 
-void RouterView::syncPages(const std::vector<RoutePage>& pages, PageWidgets& widgets, QStackedLayout* layout) {
+void RouterView::syncPages(const std::vector<RoutePage>& pages, PageWidgets& widgets, QStackedLayout* layout,
+                           bool pushed) {
   std::set<quint64> onStack;
   for (const RoutePage& page : pages) onStack.insert(page.id);
   for (auto it = widgets.begin(); it != widgets.end();) {
@@ -63,13 +69,14 @@ void RouterView::syncPages(const std::vector<RoutePage>& pages, PageWidgets& wid
       ++it;
       continue;
     }
-    if (it->second) discard(it->second, layout);
+    if (it->second) discard(pushed ? it->second->parentWidget() : it->second.data(), layout);
     it = widgets.erase(it);
   }
   for (const RoutePage& page : pages) {
     if (widgets.count(page.id) > 0) continue;
     QWidget* widget = build(page).release();
-    layout->addWidget(widget);
+    // A full-screen page lies over the app: it always has its way back.
+    layout->addWidget(pushed ? new PushedPage(widget, [router = router_.get()] { router->pop(); }) : widget);
     widgets[page.id] = widget;
   }
 }

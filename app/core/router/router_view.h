@@ -33,7 +33,8 @@ class RouterView : public QWidget {
 
   void sync();
   void syncShell();
-  void syncPages(const std::vector<RoutePage>& pages, PageWidgets& widgets, QStackedLayout* layout);
+  // Pushed pages are framed with their way back.
+  void syncPages(const std::vector<RoutePage>& pages, PageWidgets& widgets, QStackedLayout* layout, bool pushed);
   std::unique_ptr<QWidget> build(const RoutePage& page);
   // Later, not now: the page may be the one whose button asked to navigate.
   static void discard(QWidget* widget, QStackedLayout* layout);

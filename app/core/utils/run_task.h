@@ -6,6 +6,7 @@
 
 #include "core/utils/task.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <exception>
@@ -54,6 +55,12 @@ T runTaskToCompletion(Task<T> task) {
   if (!done) loop.exec();
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*value);
+}
+
+// Turns the event loop until every spawned task has ended, so that what a tool
+// started in the background (a counter's write) lands before it exits.
+inline void runUntilSpawnedTasksEnd() {
+  while (spawnedTasksRunning() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace morvado

@@ -37,6 +37,10 @@ class DetachedRoots {
     std::lock_guard lock(mutex_);
     roots_.erase(frame);
   }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return roots_.size();
+  }
   bool alive(const detail::ChainRoot& root) {
     std::lock_guard lock(mutex_);
     auto found = roots_.find(root.frame.address());
@@ -124,5 +128,7 @@ void resumeOnUiLater(Suspended suspended) {
 }  // namespace detail
 
 void spawn(Task<void> task) { runDetached(std::move(task)); }
+
+std::size_t spawnedTasksRunning() { return DetachedRoots::instance().count(); }
 
 }  // namespace morvado

@@ -16,6 +16,7 @@
 
 #include <concepts>
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -183,6 +184,8 @@ inline Task<void> TaskPromise<void>::get_return_object() noexcept {
 
 // Starts a task that nobody awaits. An exception that escapes it is logged, never lost.
 void spawn(Task<void> task);
+// The spawned tasks that have not ended yet: a tool waits for its own before it exits.
+std::size_t spawnedTasksRunning();
 
 template <class T>
 void spawn(Task<T> task) {

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <algorithm>
+#include <cmath>
+
 #include <dlfcn.h>
 
 namespace morvado {
@@ -47,5 +50,14 @@ int AppFonts::load() {
 QStringList AppFonts::textFamilies() { return {kInter, QStringLiteral("Noto Sans Tamil"), QStringLiteral("Noto Sans Devanagari")}; }
 
 QStringList AppFonts::outfitFamilies() { return {kOutfit, kInter}; }
+
+QFont scaledFont(QFont font, double factor) {
+  if (font.pixelSize() > 0) {
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+  } else {
+    font.setPointSizeF(font.pointSizeF() * factor);
+  }
+  return font;
+}
 
 }  // namespace morvado

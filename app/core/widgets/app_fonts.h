@@ -8,6 +8,7 @@
 //   AppFonts::load();   // once at start, before the first widget
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -24,5 +25,9 @@ class AppFonts {
   static QStringList textFamilies();
   static QStringList outfitFamilies();
 };
+
+// `font` `factor` times as large, in the unit it is sized in: the app's fonts
+// are sized in pixels, whose point size reads -1.
+QFont scaledFont(QFont font, double factor);
 
 }  // namespace morvado

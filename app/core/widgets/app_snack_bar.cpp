@@ -4,6 +4,7 @@
 #include "core/utils/ui_thread.h"
 #include "core/widgets/app_theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -27,7 +28,9 @@ SnackBarMessenger::SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock
 
 void SnackBarMessenger::show(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
   hideCurrent();
-  current_ = new SnackBar(message, background, host_);
+  QWidget* over = frontWindow();
+  if (over != host_) over->installEventFilter(this);
+  current_ = new SnackBar(message, background, over);
   connect(current_, &SnackBar::closeRequested, this, &SnackBarMessenger::hideCurrent);
   place();
   current_->show();
@@ -42,17 +45,26 @@ void SnackBarMessenger::hideCurrent() {
 }
 
 bool SnackBarMessenger::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == host_ && event->type() == QEvent::Resize) place();
+  if (event->type() == QEvent::Resize && current_ && watched == current_->parentWidget()) place();
   return QObject::eventFilter(watched, event);
+}
+
+// A page or dialog that is a window of its own, in front of the app's window,
+// shows the message itself; under it the message could not be seen.
+QWidget* SnackBarMessenger::frontWindow() const {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr && modal->isVisible() ? modal : host_;
 }
 
 // Floating above the bottom edge, inset from the window's sides.
 void SnackBarMessenger::place() {
   if (!current_) return;
-  const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(host_));
-  const int width = std::max(0, host_->width() - 2 * theme.snackBarInsetHorizontal);
+  const QWidget* over = current_->parentWidget();
+  const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(over));
+  int width = std::max(0, over->width() - 2 * theme.snackBarInsetHorizontal);
+  if (current_->maxWidth() > 0) width = std::min(width, current_->maxWidth());
   const int height = current_->heightForWidth(width) > 0 ? current_->heightForWidth(width) : current_->sizeHint().height();
-  current_->setGeometry(theme.snackBarInsetHorizontal, host_->height() - theme.snackBarInsetVertical - height, width,
+  current_->setGeometry((over->width() - width) / 2, over->height() - theme.snackBarInsetVertical - height, width,
                         height);
 }
 

@@ -1,7 +1,9 @@
 // The app-wide snack bar. The root of the app installs one messenger over its
 // window; from then on any code, with or without a screen of its own, shows
 // a message through showAppSnackBar(). The newest message replaces the one
-// showing. Before a messenger is installed, messages are dropped.
+// showing. A modal page or dialog in front of the window (the checkout page)
+// shows it instead, so a page's message is seen on the page. Before a
+// messenger is installed, messages are dropped.
 //
 //   SnackBarMessenger::install(window, ref.read(clockProvider));   // the root, once
 //   showAppSnackBar(QStringLiteral("Saved to ") + path, kSnackBarGreen);
@@ -33,13 +35,15 @@ class SnackBarMessenger : public QObject {
   void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
   void hideCurrent();
   SnackBar* current() const { return current_; }
+  // Places the bar again, after its width or content changed.
+  void place();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
-  void place();
+  QWidget* frontWindow() const;
 
   QWidget* host_;
   std::shared_ptr<Clock> clock_;

@@ -28,6 +28,8 @@ QString fontCss(const TextStyleSpec& style) {
       .arg(css(style.color));
 }
 
+constexpr int kChipTextPixels = 14;
+
 QString rule(const QString& selector, const QString& body) { return selector + QStringLiteral(" { ") + body + QStringLiteral(" }\n"); }
 
 QFont baseFont(const ThemeData& theme) {
@@ -106,6 +108,22 @@ QString themeStyleSheet(const ThemeData& theme) {
   hover.setAlphaF(0.08f);
   sheet += rule(QStringLiteral("QPushButton[buttonKind=\"text\"]:hover, QPushButton[buttonKind=\"outlined\"]:hover"),
                 QStringLiteral("background: %1;").arg(css(hover)));
+  // The choice that is on shows as on: filled with the primary colour.
+  TextStyleSpec checkedText = theme.buttonText;
+  checkedText.color = theme.onPrimary;
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"outlined\"]:checked"),
+                fontCss(checkedText) + QStringLiteral(" background: %1;").arg(css(theme.primary)));
+  TextStyleSpec chipText = theme.buttonText;
+  chipText.size = kChipTextPixels;
+  chipText.color = theme.primary;
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"chip\"]"),
+                fontCss(chipText) +
+                    QStringLiteral(" background: transparent; border: 1px solid %1; border-radius: 15px; padding: 5px 12px;")
+                        .arg(css(theme.primary)));
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"chip\"]:hover"), QStringLiteral("background: %1;").arg(css(hover)));
+  chipText.color = theme.onPrimary;
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"chip\"]:checked"),
+                fontCss(chipText) + QStringLiteral(" background: %1;").arg(css(theme.primary)));
 
   sheet += rule(QStringLiteral("morvado--Card"),
                 QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")

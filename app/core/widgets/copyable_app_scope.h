@@ -1,7 +1,8 @@
 // Makes the text of every label inside a widget selectable with the mouse,
-// with the platform's copy menu. Labels inside a widget with the property
-// "clickable" set to true are left alone, so a click on them still reaches
-// the button or tile they belong to.
+// with the platform's copy menu. Labels on a button, on a widget showing the
+// pointing hand or inside a widget with the property "clickable" set to true
+// are left alone, so a click on their text still reaches the button, chip or
+// tile they belong to.
 //
 //   new CopyableAppScope(pageRoot);   // owned by pageRoot
 #pragma once

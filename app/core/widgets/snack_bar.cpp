@@ -1,6 +1,7 @@
 #include "core/widgets/snack_bar.h"
 
 #include "core/widgets/app_theme.h"
+#include "core/widgets/material_icon.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -63,6 +64,18 @@ void SnackBar::setAction(const QString& label, std::function<void()> onPressed) 
   }
   action_->setText(label);
 }
+
+void SnackBar::setLeadingIcon(const QString& name, int size) {
+  if (icon_ == nullptr) {
+    icon_ = new MaterialIcon(name, size, IconStyle::outlined, this);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(0, icon_, 0, Qt::AlignVCenter);
+  }
+  auto* icon = static_cast<MaterialIcon*>(icon_);
+  icon->setIcon(name, IconStyle::outlined);
+  icon->setColor(Qt::white);
+}
+
+QString SnackBar::leadingIcon() const { return icon_ != nullptr ? static_cast<MaterialIcon*>(icon_)->name() : QString(); }
 
 QString SnackBar::actionLabel() const { return action_ != nullptr ? action_->text() : QString(); }
 

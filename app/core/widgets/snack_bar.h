@@ -28,6 +28,12 @@ class SnackBar : public QFrame {
   void setAction(const QString& label, std::function<void()> onPressed);
   QString actionLabel() const;
   void triggerAction();
+  // A white Material icon before the text ("room_service").
+  void setLeadingIcon(const QString& name, int size);
+  QString leadingIcon() const;
+  // At most this wide, centred; 0 takes the window's width.
+  void setMaxWidth(int width) { maxWidth_ = width; }
+  int maxWidth() const { return maxWidth_; }
 
  signals:
   void closeRequested();
@@ -44,6 +50,8 @@ class SnackBar : public QFrame {
   QToolButton* action_ = nullptr;
   std::function<void()> onAction_;
   QToolButton* close_;
+  QLabel* icon_ = nullptr;
+  int maxWidth_ = 0;
 };
 
 }  // namespace morvado

@@ -33,6 +33,7 @@ QString buttonKindName(ButtonKind kind) {
     case ButtonKind::filled: return QStringLiteral("filled");
     case ButtonKind::text: return QStringLiteral("text");
     case ButtonKind::outlined: return QStringLiteral("outlined");
+    case ButtonKind::chip: return QStringLiteral("chip");
   }
   return {};
 }

@@ -33,7 +33,8 @@ enum class TextStyle {
 };
 inline constexpr int kTextStyleCount = 15;
 
-enum class ButtonKind { elevated, filled, text, outlined };
+// A chip is a small rounded choice; checked, it is filled like the main action.
+enum class ButtonKind { elevated, filled, text, outlined, chip };
 
 // The name used in the style sheet ("titleLarge", "outlined").
 QString textStyleName(TextStyle style);

@@ -390,7 +390,7 @@ struct Index {
 };
 
 std::string databaseHeader(const std::vector<Table>& tables, const std::vector<Index>& indexes,
-                           const std::vector<std::string>& lookupIndexes) {
+                           const std::vector<std::string>& lookupIndexes, const std::vector<std::string>& uniqueIndexes) {
   std::ostringstream out;
   out << "// Generated from schema.json by the table generator: change the description, not this file.\n"
       << "#pragma once\n\n#include \"core/database/schema_entity.h\"\n\n#include <memory>\n#include <vector>\n\n"
@@ -409,7 +409,10 @@ std::string databaseHeader(const std::vector<Table>& tables, const std::vector<I
       << "  static const std::vector<SchemaEntity>& allSchemaEntities();\n"
       << "  // The " << lookupIndexes.size() << " indexes of the look-ups by parent row, code and the like; every open\n"
       << "  // makes sure they exist, also in files written before them.\n"
-      << "  static const std::vector<QString>& lookupIndexStatements();\n\n"
+      << "  static const std::vector<QString>& lookupIndexStatements();\n"
+      << "  // The " << uniqueIndexes.size() << " indexes of numbers that are never used twice; every open tries to make\n"
+      << "  // them, and a file that holds a number twice opens without one.\n"
+      << "  static const std::vector<QString>& uniqueIndexStatements();\n\n"
       << " protected:\n  GeneratedAppDatabase();\n  ~GeneratedAppDatabase();\n"
       << "  GeneratedAppDatabase(const GeneratedAppDatabase&) = delete;\n"
       << "  GeneratedAppDatabase& operator=(const GeneratedAppDatabase&) = delete;\n\n private:\n";
@@ -421,8 +424,17 @@ std::string databaseHeader(const std::vector<Table>& tables, const std::vector<I
 }
 
 // One translation unit for every table: the build pays for the shared headers once.
+std::string statementList(const char* function, const std::vector<std::string>& statements) {
+  std::ostringstream out;
+  out << "const std::vector<QString>& GeneratedAppDatabase::" << function << "() {\n"
+      << "  static const std::vector<QString> statements{\n";
+  for (const std::string& statement : statements) out << "      QStringLiteral(" << cString(statement) << "),\n";
+  out << "  };\n  return statements;\n}\n\n";
+  return out.str();
+}
+
 std::string databaseSource(const std::vector<Table>& tables, const std::vector<Index>& indexes,
-                           const std::vector<std::string>& lookupIndexes) {
+                           const std::vector<std::string>& lookupIndexes, const std::vector<std::string>& uniqueIndexes) {
   std::ostringstream out;
   out << "// Generated from schema.json and the table descriptions by the table generator: change those, not\n"
       << "// this file.\n#include \"" << kOutputFolder << "/generated_app_database.h\"\n\n";
@@ -455,10 +467,8 @@ std::string databaseSource(const std::vector<Table>& tables, const std::vector<I
     out << "    all.push_back({nullptr, " << index.accessor << "Index().createStatement});\n";
   }
   out << "    return all;\n  }();\n  return entities;\n}\n\n"
-      << "const std::vector<QString>& GeneratedAppDatabase::lookupIndexStatements() {\n"
-      << "  static const std::vector<QString> statements{\n";
-  for (const std::string& statement : lookupIndexes) out << "      QStringLiteral(" << cString(statement) << "),\n";
-  out << "  };\n  return statements;\n}\n\n}  // namespace morvado\n";
+      << statementList("lookupIndexStatements", lookupIndexes) << statementList("uniqueIndexStatements", uniqueIndexes)
+      << "}  // namespace morvado\n";
   return out.str();
 }
 
@@ -507,9 +517,16 @@ int main(int argc, char** argv) {
         fail("a look-up index is made with CREATE INDEX IF NOT EXISTS: " + lookupIndexes.back());
       }
     }
+    std::vector<std::string> uniqueIndexes;
+    for (const json& statement : schema.at("uniqueIndexes")) {
+      uniqueIndexes.push_back(statement.get<std::string>());
+      if (uniqueIndexes.back().rfind("CREATE UNIQUE INDEX IF NOT EXISTS ", 0) != 0) {
+        fail("a unique index is made with CREATE UNIQUE INDEX IF NOT EXISTS: " + uniqueIndexes.back());
+      }
+    }
     for (const Table& table : tables) writeIfChanged(output / (table.fileStem() + ".h"), header(table));
-    writeIfChanged(output / "generated_app_database.h", databaseHeader(tables, indexes, lookupIndexes));
-    writeIfChanged(output / "generated_tables.cpp", databaseSource(tables, indexes, lookupIndexes));
+    writeIfChanged(output / "generated_app_database.h", databaseHeader(tables, indexes, lookupIndexes, uniqueIndexes));
+    writeIfChanged(output / "generated_tables.cpp", databaseSource(tables, indexes, lookupIndexes, uniqueIndexes));
   } catch (const std::exception& error) {
     std::cerr << "table_generator: " << error.what() << "\n";
     return 1;

@@ -74,7 +74,8 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
         resolveInto(*library, "sqlite3_column_bytes", api->columnBytes_) &&
         resolveInto(*library, "sqlite3_changes", api->changes_) &&
         resolveInto(*library, "sqlite3_last_insert_rowid", api->lastInsertRowid_) &&
-        resolveInto(*library, "sqlite3_trace_v2", api->traceV2_);
+        resolveInto(*library, "sqlite3_trace_v2", api->traceV2_) &&
+        resolveInto(*library, "sqlite3_interrupt", api->interrupt_);
     if (!complete) {
       failures << QStringLiteral("%1 (a function is missing)").arg(name);
       library->unload();

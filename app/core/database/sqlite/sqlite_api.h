@@ -86,6 +86,8 @@ class SqliteApi {
               void* context) const {
     return observed(traceV2_)(db, mask, callback, context);
   }
+  // From any thread, while the connection is open: stops its running statement. Never waits, so it is not observed.
+  void interrupt(sqlite3* db) const { interrupt_(db); }
 
  private:
   friend std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames);
@@ -127,6 +129,7 @@ class SqliteApi {
   decltype(&sqlite3_changes) changes_ = nullptr;
   decltype(&sqlite3_last_insert_rowid) lastInsertRowid_ = nullptr;
   decltype(&sqlite3_trace_v2) traceV2_ = nullptr;
+  decltype(&sqlite3_interrupt) interrupt_ = nullptr;
 };
 
 // The names tried on this platform, in order (kSqliteLibraryNames).

@@ -19,23 +19,6 @@ Task<NumberTurn> NumberCounter::nextTurn(std::shared_ptr<NumberCounter> counter)
   co_return NumberTurn(mine);
 }
 
-std::optional<std::int64_t> NumberCounter::knownHighest(const QString& series) const {
-  const auto found = highest_.find(series);
-  if (found == highest_.end()) return std::nullopt;
-  return found->second;
-}
-
-void NumberCounter::rememberStoredHighest(const QString& series, std::int64_t highest) {
-  std::int64_t& known = highest_.try_emplace(series, highest).first->second;
-  known = std::max(known, highest);
-}
-
-void NumberCounter::noteUsed(const QString& series, std::int64_t number) {
-  if (const auto found = highest_.find(series); found != highest_.end()) {
-    found->second = std::max(found->second, number);
-  }
-}
-
 std::optional<std::int64_t> NumberCounter::storedCount(const Preferences& preferences, const QString& key) {
   try {
     return preferences.getInt(key);
@@ -52,19 +35,13 @@ NumberDraw::NumberDraw(std::int64_t number, QString text, NumberTurn turn, std::
       text_(std::move(text)),
       held_(new Held{std::move(turn), std::move(counter), std::move(preferences), std::move(confirmation)}) {}
 
-NumberDraw::Held::~Held() {
-  if (!confirmed) counter->forgetKnown();
-}
-
 Task<void> NumberDraw::confirm() { return confirmHeld(std::move(held_), number_); }
 
 Task<void> NumberDraw::confirmHeld(std::unique_ptr<Held> held, std::int64_t number) {
   if (!held) co_return;
-  for (const QString& series : held->confirmation.series) held->counter->noteUsed(series, number);
-  held->confirmed = true;
   const std::shared_ptr<Preferences> preferences = held->preferences;
   const std::vector<CounterWrite> writes = std::move(held->confirmation.writes);
-  // The counter knows the number is used, so the next draw need not wait for the file.
+  // The number is stored, so the next draw need not wait for the file.
   held.reset();
   for (const CounterWrite& write : writes) {
     const bool written = co_await preferences->set(write.key, write.value);

@@ -10,9 +10,8 @@
 //   std::int64_t billId = co_await std::move(saving);        // a throw destroys billNo: released
 //   co_await billNo.confirm();
 //
-// The stored counter is never trusted alone: a counter also knows the highest
-// number of each of its series found in the database (read at the first draw of
-// a series in a run), and a draw is above both.
+// The stored counter is never trusted alone: each draw also reads the highest
+// number of its series in the database, and is above both.
 #pragma once
 
 #include "core/utils/completer.h"
@@ -23,7 +22,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,7 +42,7 @@ class NumberTurn {
   std::optional<Completer<void>> done_;
 };
 
-// The queue of one counter, and the highest numbers it knows to be in use.
+// The queue of one counter.
 class NumberCounter {
  public:
   NumberCounter();
@@ -52,20 +50,11 @@ class NumberCounter {
   // Waits until every draw taken before has been confirmed or released.
   static Task<NumberTurn> nextTurn(std::shared_ptr<NumberCounter> counter);
 
-  // The highest number of `series` known to be used, when the database was read for it.
-  std::optional<std::int64_t> knownHighest(const QString& series) const;
-  void rememberStoredHighest(const QString& series, std::int64_t highest);
-  // A confirmed number raises what is known; a series not read yet is read at its next draw.
-  void noteUsed(const QString& series, std::int64_t number);
-  // After a release the database is read again: a save may have committed without its confirm.
-  void forgetKnown() { highest_.clear(); }
-
   // The last number stored under `key`; none when absent or not a whole number.
   static std::optional<std::int64_t> storedCount(const Preferences& preferences, const QString& key);
 
  private:
   Completer<void> lastTurn_;
-  std::map<QString, std::int64_t> highest_;
 };
 
 class NumberDraw {
@@ -76,7 +65,6 @@ class NumberDraw {
     Preferences::Value value;
   };
   struct Confirmation {
-    QStringList series;  // the series the number belongs to
     std::vector<CounterWrite> writes;
   };
 
@@ -105,8 +93,6 @@ class NumberDraw {
     std::shared_ptr<NumberCounter> counter;
     std::shared_ptr<Preferences> preferences;
     Confirmation confirmation;
-    bool confirmed = false;
-    ~Held();
   };
   static Task<void> confirmHeld(std::unique_ptr<Held> held, std::int64_t number);
 

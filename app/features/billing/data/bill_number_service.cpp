@@ -14,10 +14,6 @@ namespace {
 const QString kCounterKey = QStringLiteral("bill_number_counter");
 const QString kLastDateKey = QStringLiteral("bill_number_last_date");
 
-// The series a number belongs to: every number, and the numbers of its day.
-const QString kAllNumbers = QStringLiteral("all");
-QString daySeries(const QString& dateKey) { return QStringLiteral("day ") + dateKey; }
-
 std::optional<QString> storedText(const Preferences& preferences, const QString& key) {
   try {
     return preferences.getString(key);
@@ -29,21 +25,26 @@ std::optional<QString> storedText(const Preferences& preferences, const QString&
 }
 
 // The highest bill number of the day (or of all days) in live and archived bills,
-// and every number reserved for a table's bill: those are the day's too, whichever
-// day the reservation was made.
-Task<std::int64_t> storedHighest(std::shared_ptr<AppDatabase> database, std::optional<QDate> day) {
+// and reserved for a table's bill (that day, or ever); read by `db`, inside the
+// transaction that stores the next one or outside it.
+Task<std::int64_t> storedHighest(DatabaseExecutor db, std::optional<QDate> day) {
   QString dayCondition;
+  QString reservedCondition;
   std::vector<SqlValue> arguments;
   if (day) {
     dayCondition = QStringLiteral(" WHERE bill_date_time >= ? AND bill_date_time < ?");
+    // A file of before the reservation's day was kept: the table's order was held that day.
+    reservedCondition = QStringLiteral(" WHERE COALESCE(bill_number_reserved_at, held_at) >= ? AND "
+                                       "COALESCE(bill_number_reserved_at, held_at) < ?");
     const std::int64_t from = day->startOfDay().toSecsSinceEpoch();
     const std::int64_t until = day->addDays(1).startOfDay().toSecsSinceEpoch();
-    arguments = {from, until, from, until};
+    arguments = {from, until, from, until, from, until};
   }
-  const CustomSelect select = database->customSelect(
+  const CustomSelect select = db.customSelect(
       QStringLiteral("SELECT MAX(n) AS highest FROM (SELECT MAX(bill_number) AS n FROM bills") + dayCondition +
           QStringLiteral(" UNION ALL SELECT MAX(bill_number) FROM archived_bills") + dayCondition +
-          QStringLiteral(" UNION ALL SELECT MAX(reserved_bill_number) FROM held_bills)"),
+          QStringLiteral(" UNION ALL SELECT MAX(reserved_bill_number) FROM held_bills") + reservedCondition +
+          QStringLiteral(")"),
       std::move(arguments));
   Task<std::vector<QueryRow>> reading = select.get();
   const std::vector<QueryRow> rows = co_await std::move(reading);
@@ -65,30 +66,38 @@ BillNumberService::BillNumberService(std::shared_ptr<AppDatabase> database, std:
 
 Task<NumberDraw> BillNumberService::nextNumber() const { return draw(database_, preferences_, clock_, counter_); }
 
+Task<BillNumberPlan> BillNumberService::plan() const { return planOf(preferences_, clock_); }
+
+Task<BillNumberPlan> BillNumberService::planOf(std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock) {
+  co_await preferences->load();
+  BillNumberPlan plan{
+      .daily = billNumberModeFromPref(storedText(*preferences, QString::fromLatin1(kBillNumberModeKey))) ==
+               BillNumberMode::daily,
+      .today = clock->now().date(),
+      .counterFloor = NumberCounter::storedCount(*preferences, kCounterKey).value_or(0)};
+  if (plan.daily && storedText(*preferences, kLastDateKey) != billNumberDateKey(plan.today)) plan.counterFloor = 0;
+  co_return plan;
+}
+
+Task<std::int64_t> BillNumberService::drawIn(Transaction tx, BillNumberPlan plan) {
+  Task<std::int64_t> reading = storedHighest(tx, plan.daily ? std::optional<QDate>(plan.today) : std::nullopt);
+  const std::int64_t highest = co_await std::move(reading);
+  co_return std::max(plan.counterFloor, highest) + 1;
+}
+
 Task<NumberDraw> BillNumberService::draw(std::shared_ptr<AppDatabase> database,
                                          std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock,
                                          std::shared_ptr<NumberCounter> counter) {
   NumberTurn turn = co_await NumberCounter::nextTurn(counter);
-  co_await preferences->load();
-  const bool daily = billNumberModeFromPref(storedText(*preferences, QString::fromLatin1(kBillNumberModeKey))) ==
-                     BillNumberMode::daily;
-  const QDate today = clock->now().date();
-  const QString todayKey = billNumberDateKey(today);
+  Task<BillNumberPlan> planning = planOf(preferences, clock);
+  const BillNumberPlan plan = co_await std::move(planning);
+  const QString todayKey = billNumberDateKey(plan.today);
+  // Read each time: numbers drawn inside other transactions pass no counter.
+  Task<std::int64_t> reading = storedHighest(*database, plan.daily ? std::optional<QDate>(plan.today) : std::nullopt);
+  const std::int64_t highest = co_await std::move(reading);
 
-  std::int64_t last = NumberCounter::storedCount(*preferences, kCounterKey).value_or(0);
-  if (daily && storedText(*preferences, kLastDateKey) != todayKey) last = 0;
-
-  const QString series = daily ? daySeries(todayKey) : kAllNumbers;
-  std::optional<std::int64_t> highest = counter->knownHighest(series);
-  if (!highest) {
-    Task<std::int64_t> reading = storedHighest(database, daily ? std::optional<QDate>(today) : std::nullopt);
-    highest = co_await std::move(reading);
-    counter->rememberStoredHighest(series, *highest);
-  }
-
-  const std::int64_t number = std::max(last, *highest) + 1;
+  const std::int64_t number = std::max(plan.counterFloor, highest) + 1;
   NumberDraw::Confirmation confirmation{
-      .series = {kAllNumbers, daySeries(todayKey)},
       .writes = {{kCounterKey, Preferences::Value(qint64{number})}, {kLastDateKey, Preferences::Value(todayKey)}},
   };
   co_return NumberDraw(number, QString::number(number), std::move(turn), std::move(counter), std::move(preferences),

@@ -10,8 +10,14 @@
 //   co_await billNo.confirm();
 //
 // A number is above the counter and above the highest one already stored: in
-// bills and archived bills (of today, in daily mode) and reserved on held bills,
-// so a lost preferences file repeats no number. See bill_number_draw.h.
+// bills and archived bills (of today, in daily mode) and reserved on held bills
+// (reserved today, in daily mode), so a lost preferences file repeats no number.
+//
+// Checkout and a table's reservation draw inside the transaction that stores the
+// number: what is stored decides, so two registers on one file never share one.
+//
+//   const BillNumberPlan plan = co_await billNumbers->plan();        // before the transaction
+//   ... in the transaction: std::int64_t number = co_await BillNumberService::drawIn(tx, plan);
 #pragma once
 
 #include "core/database/app_database.h"
@@ -32,6 +38,13 @@ namespace morvado {
 // "2025-03-07": the day a number was given out, as stored.
 QString billNumberDateKey(const QDate& date);
 
+// What a draw inside a transaction needs of the preferences, read before it.
+struct BillNumberPlan {
+  bool daily = false;
+  QDate today;
+  std::int64_t counterFloor = 0;  // the stored counter, 0 when of another day in daily numbering
+};
+
 class BillNumberService {
  public:
   BillNumberService(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
@@ -41,7 +54,13 @@ class BillNumberService {
   // the draw before it. Fails when the database cannot be read.
   Task<NumberDraw> nextNumber() const;
 
+  // The numbering mode and the stored counter, for drawIn.
+  Task<BillNumberPlan> plan() const;
+  // The next number, read from what `tx` sees stored; the caller stores it in `tx`.
+  static Task<std::int64_t> drawIn(Transaction tx, BillNumberPlan plan);
+
  private:
+  static Task<BillNumberPlan> planOf(std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock);
   static Task<NumberDraw> draw(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
                                std::shared_ptr<Clock> clock, std::shared_ptr<NumberCounter> counter);
 

@@ -2,7 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/database/generated/sales_returns_table.h"
-#include "features/billing/data/bill_storage_queries.h"
+#include "features/reports/data/bill_storage_queries.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ struct VoidRequest {
 // Checked here, inside the transaction that writes, so two voids of one bill
 // never both put its stock back, and a return saved meanwhile is seen.
 Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppDatabase> database,
-                                            VoidRequest request) {
+                                            VoidRequest request, bool reverseCustomer) {
   const auto& bills = database->bills();
   Task<std::optional<Bill>> readingBill = tx.select(bills).where(bills.id.equals(request.billId)).getSingleOrNull();
   std::optional<Bill> bill = co_await std::move(readingBill);
@@ -71,18 +71,38 @@ Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppD
   const std::vector<SalesReturn> earlier = co_await std::move(readingReturns);
   if (!earlier.empty()) throw BillVoidRefused("This bill has a sales return and cannot be voided");
 
-  const auto& lines = database->billItems();
-  Task<std::vector<BillItem>> readingLines =
-      tx.select(lines).where(lines.billId.equals(request.billId)).orderBy({lines.id.asc()}).get();
-  const std::vector<BillItem> items = co_await std::move(readingLines);
-  for (const BillItem& line : items) {
-    if (!line.itemId) continue;  // a typed line moved no stock
-    Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = *line.itemId,
-                                                                .delta = line.stockQty.value_or(line.quantity),
-                                                                .type = StockMovementType::voided,
-                                                                .refId = request.billId,
-                                                                .note = request.reason,
-                                                                .staffName = request.voidedBy});
+  // What the sale took, ingredients too, goes back as it was taken, whatever the recipe says now.
+  Task<std::vector<QueryRow>> readingTaken = tx.customSelect(QStringLiteral("SELECT item_id, change FROM stock_movements "
+                                                                            "WHERE type = ? AND ref_id = ? ORDER BY id"),
+                                                             {StockMovementType(StockMovementType::sale).storageCode(),
+                                                              request.billId})
+                                                 .get();
+  const std::vector<QueryRow> taken = co_await std::move(readingTaken);
+  if (taken.empty()) {
+    // A bill written before its movements were kept: its lines go back by the recipe.
+    const auto& lines = database->billItems();
+    Task<std::vector<BillItem>> readingLines =
+        tx.select(lines).where(lines.billId.equals(request.billId)).orderBy({lines.id.asc()}).get();
+    const std::vector<BillItem> items = co_await std::move(readingLines);
+    for (const BillItem& line : items) {
+      if (!line.itemId) continue;  // a typed line moved no stock
+      Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = *line.itemId,
+                                                                  .delta = line.stockQty.value_or(line.quantity),
+                                                                  .type = StockMovementType::voided,
+                                                                  .refId = request.billId,
+                                                                  .note = request.reason,
+                                                                  .staffName = request.voidedBy});
+      co_await std::move(puttingBack);
+    }
+  }
+  for (const QueryRow& movement : taken) {
+    Task<std::optional<double>> puttingBack =
+        StockLedger::adjust(tx, {.itemId = movement.read<std::int64_t>(QStringLiteral("item_id")),
+                                 .delta = -movement.read<double>(QStringLiteral("change")),
+                                 .type = StockMovementType::voided,
+                                 .refId = request.billId,
+                                 .note = request.reason,
+                                 .staffName = request.voidedBy});
     co_await std::move(puttingBack);
   }
 
@@ -92,21 +112,23 @@ Task<std::optional<Bill>> voidInTransaction(Transaction tx, std::shared_ptr<AppD
                         .voidedBy = request.voidedBy};
   Task<int> updating = tx.update(bills, std::move(voided), bills.id.equals(request.billId));
   co_await std::move(updating);
+  // The customer's spend and points go back with the void or not at all.
+  if (reverseCustomer) {
+    Task<void> reversing = CustomerRepository(tx).reverseBill(*bill);
+    co_await std::move(reversing);
+  }
   co_return bill;
 }
 
 Task<bool> voidBillOf(std::shared_ptr<AppDatabase> database, std::shared_ptr<const CustomerRepository> customers,
                       VoidRequest request) {
   try {
-    Task<std::optional<Bill>> voiding = database->transaction(
-        [database, request](Transaction tx) { return voidInTransaction(std::move(tx), database, request); });
-    std::optional<Bill> voided = co_await std::move(voiding);
-    if (!voided) co_return false;
-    if (customers) {
-      Task<void> reversing = customers->reverseBill(std::move(*voided));
-      co_await std::move(reversing);
-    }
-    co_return true;
+    Task<std::optional<Bill>> voiding =
+        database->transaction([database, request, reverseCustomer = customers != nullptr](Transaction tx) {
+          return voidInTransaction(std::move(tx), database, request, reverseCustomer);
+        });
+    const std::optional<Bill> voided = co_await std::move(voiding);
+    co_return voided.has_value();
   } catch (const BillVoidRefused&) {
     throw;
   } catch (...) {

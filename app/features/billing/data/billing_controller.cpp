@@ -146,15 +146,15 @@ void BillingController::overridePrice(const Item& item, double price) {
   setLines(std::move(lines));
 }
 
-void BillingController::setDiscount(double amount) {
-  if (changesRefused() || !std::isfinite(amount)) return;
+void BillingController::setDiscount(Money amount) {
+  if (changesRefused()) return;
   setState(state().copyWith({.discount = amount}));
 }
 
 void BillingController::redeemPoints(std::int64_t points, double pointValue) {
   if (changesRefused() || points < 0 || !std::isfinite(pointValue) || pointValue < 0) return;
   const BillingState& cart = state();
-  const double pointsDiscount = static_cast<double>(points) * pointValue;
+  const Money pointsDiscount = Money::clampedFromRupees(pointValue).times(points);
   setState(cart.copyWith({.discount = cart.discount - cart.pointsDiscount + pointsDiscount,
                           .pointsRedeemed = points,
                           .pointsDiscount = pointsDiscount}));
@@ -207,7 +207,7 @@ bool BillingController::appendRemoteLines(std::vector<CartItem> lines) {
   return true;
 }
 
-bool BillingController::replaceCartContents(std::vector<CartItem> lines, double discount,
+bool BillingController::replaceCartContents(std::vector<CartItem> lines, Money discount,
                                             std::optional<std::int64_t> activeQuotationId,
                                             std::optional<OrderType> orderType) {
   if (changesRefused()) return false;
@@ -281,7 +281,8 @@ Task<bool> BillingController::recall(BillingController* self, LifetimeWatch aliv
   if (!alive.alive()) co_return false;
   self->storing_ = false;
   if (deleted == 0) co_return false;
-  self->replaceCartContents(std::move(lines), row.discount, std::nullopt, orderTypeFromStorage(row.orderType));
+  self->replaceCartContents(std::move(lines), Money::clampedFromRupees(row.discount), std::nullopt,
+                            orderTypeFromStorage(row.orderType));
   if (row.customerId) self->tagCustomer(std::move(customer));
   co_return true;
 }

@@ -53,7 +53,7 @@ class BillingController : public StateNotifier<BillingState> {
   void removeItem(const Item& item);
   // Lasts until the line is re-priced by applyPriceMode.
   void overridePrice(const Item& item, double price);
-  void setDiscount(double amount);
+  void setDiscount(Money amount);
   // Replaces an earlier redemption: its discount comes out of the bill discount first.
   void redeemPoints(std::int64_t points, double pointValue);
   void clearPointsRedemption();
@@ -64,7 +64,7 @@ class BillingController : public StateNotifier<BillingState> {
   // Lines from a waiter's phone, merged into the cart; false when refused.
   bool appendRemoteLines(std::vector<CartItem> lines);
   // A new cart of these lines, without points redeemed; false when refused.
-  bool replaceCartContents(std::vector<CartItem> lines, double discount,
+  bool replaceCartContents(std::vector<CartItem> lines, Money discount,
                            std::optional<std::int64_t> activeQuotationId = std::nullopt,
                            std::optional<OrderType> orderType = std::nullopt);
   // Also untags the customer and leaves the register's table.
@@ -103,6 +103,9 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<BillingState> beginCheckout();
   void endCheckout();
   bool changesRefused() const { return state().isProcessing || storing_; }
+  // The selected table's saved order is still being read into the cart: the
+  // cart is not yet the table's, so nothing may be written back from it.
+  bool restoringTable() const { return restoringTables_ > 0; }
 
  private:
   static Task<void> addItemAsync(BillingController* self, LifetimeWatch alive, Item item,
@@ -130,6 +133,7 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<QDateTime> lastAddAt_;
   std::optional<std::int64_t> lastAddItemId_;
   bool storing_ = false;  // a hold or recall is being written
+  int restoringTables_ = 0;
   int repriceRuns_ = 0;   // only the latest re-pricing applies
   std::optional<QString> selectedTableId_;
   Subscription selectedTable_;

@@ -3,10 +3,8 @@
 #include "features/billing/data/billing_controller.h"
 
 #include "core/analytics/app_analytics.h"
-#include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/logging/error_text.h"
-#include "core/utils/money.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/checkout_customer.h"
@@ -19,7 +17,6 @@
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kot_delta.h"
 #include "features/kitchen/data/kitchen_output.h"
-#include "features/kitchen/data/kot_tickets.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/settings/data/kot_settings.h"
@@ -72,20 +69,13 @@ Task<void> recordCustomer(ProviderContainer* container, Bill bill, std::int64_t 
   co_await customers.adjustLoyaltyPoints(*bill.customerId, earned, redeemed);
 }
 
-// The table's order is paid: its held rows go, its KOTs are billed, it is free
-// and its merged tables stand alone again. Gives the lines last sent to the kitchen.
-Task<std::vector<CartItem>> releaseTable(ProviderContainer* container, DiningTable table, std::int64_t billId) {
-  std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
-  Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(table.id);
-  const std::vector<CartItem> sent = lastSentLines(co_await std::move(reading));
-  co_await heldBills->clearTableSession(table.id);
-  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
-  co_await markTableKotsBilled(database, *database, table.id, billId);
+// The table's order is paid (its held rows went and its KOTs were billed with
+// the bill): it is free and its merged tables stand alone again.
+Task<void> releaseTable(ProviderContainer* container, DiningTable table) {
   std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
   co_await tables->setOccupied(table.id, false);
   co_await tables->relinkMerged(table.id, std::nullopt);
   container->notifier(tableBillSettledProvider)->update([](int settled) { return settled + 1; });
-  co_return sent;
 }
 
 }  // namespace
@@ -111,12 +101,13 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   const std::optional<DiningTable> table = container->read(selectedBillingTableProvider);
   const std::optional<StaffUser> staff = signedInStaff(*container);
   const std::int64_t redeemed = customerId ? cart->pointsRedeemed : 0;
-  const std::int64_t earned = customerId ? pointsEarnedFor(roundMoney(cart->itemsTotal() - cart->appliedDiscount()),
-                                                           container->read(loyaltyEnabledProvider),
-                                                           container->read(loyaltySpendPerPointProvider))
-                                         : 0;
+  const std::int64_t earned =
+      customerId ? pointsEarnedFor(cart->total(), container->read(loyaltyEnabledProvider),
+                                   Money::clampedFromRupees(container->read(loyaltySpendPerPointProvider)))
+                 : 0;
 
   std::optional<BillWithItems> stored;
+  std::vector<CartItem> sentToKitchen;
   try {
     Task<std::optional<Shift>> readingShift = container->read(shiftServiceProvider)->openShift();
     const std::optional<Shift> shift = co_await std::move(readingShift);
@@ -135,11 +126,20 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
       Task<std::optional<HeldBill>> readingSession =
           container->read(heldBillsRepositoryProvider)->sessionForTable(table->id);
       const std::optional<HeldBill> session = co_await std::move(readingSession);
-      if (session) fields.reservedBillNumber = session->reservedBillNumber;
+      fields.tableId = table->id;
+      if (session) {
+        fields.tableOrderId = session->id;
+        fields.reservedBillNumber = session->reservedBillNumber;
+      }
+      sentToKitchen = lastSentLines(session);
     }
     Task<std::optional<BillWithItems>> writing =
         container->read(checkoutBillWriterProvider)->writeBill(*cart, std::move(fields));
     stored = co_await std::move(writing);
+  } catch (const CheckoutRefused&) {
+    // The sentence is for the cashier: the page shows it.
+    if (alive.alive()) self->endCheckout();
+    throw;
   } catch (...) {
     AppLog::e(QStringLiteral("Checkout error"), std::current_exception(), StackTrace::current());
   }
@@ -164,11 +164,9 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
       followUp(QStringLiteral("Customer points not recorded"), std::current_exception());
     }
   }
-  std::vector<CartItem> sentToKitchen;
   if (table) {
     try {
-      Task<std::vector<CartItem>> releasing = releaseTable(container, *table, result.bill.id);
-      sentToKitchen = co_await std::move(releasing);
+      co_await releaseTable(container, *table);
     } catch (...) {
       followUp(QStringLiteral("Table not released"), std::current_exception());
     }
@@ -176,13 +174,13 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   const bool fromEstimate = cart->activeQuotationId.has_value();
   const auto lineCount = static_cast<qint64>(cart->items.size());
   const auto units = static_cast<qint64>(std::llround(cart->totalQuantity()));
-  const double value = roundMoney(cart->itemsTotal() - cart->appliedDiscount());
+  const Money value = cart->total();
   if (alive.alive()) {
     self->clearCart();
     self->endCheckout();
   }
   try {
-    co_await container->read(appAnalyticsProvider)->logBillCompleted(value, lineCount, units, mode, fromEstimate);
+    co_await container->read(appAnalyticsProvider)->logBillCompleted(value.rupees(), lineCount, units, mode, fromEstimate);
   } catch (...) {
     AppLog::w(QStringLiteral("Checkout: analytics event not sent"), std::current_exception());
   }

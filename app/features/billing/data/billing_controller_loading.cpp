@@ -47,6 +47,15 @@ Task<std::int64_t> typedLineCategoryOf(std::shared_ptr<AppDatabase> database) {
 }  // namespace
 
 Task<void> BillingController::restoreTable(BillingController* self, LifetimeWatch alive, QString tableId) {
+  struct Restoring {
+    BillingController* self;
+    LifetimeWatch alive;
+    ~Restoring() {
+      if (alive.alive()) --self->restoringTables_;
+    }
+  };
+  ++self->restoringTables_;
+  const Restoring restoring{self, alive};
   std::optional<HeldCart> held;
   try {
     Task<std::optional<HeldCart>> loading =
@@ -66,7 +75,7 @@ Task<void> BillingController::restoreTable(BillingController* self, LifetimeWatc
   // Only into an empty cart of the table still being billed.
   if (held->lines().empty() || !self->state().items.empty()) co_return;
   if (self->container_.read(selectedBillingTableIdProvider) != tableId) co_return;
-  self->replaceCartContents(held->lines(), held->row().discount, std::nullopt,
+  self->replaceCartContents(held->lines(), held->discount(), std::nullopt,
                             orderTypeFromStorage(held->row().orderType));
 }
 
@@ -90,7 +99,7 @@ Task<bool> BillingController::loadQuotation(BillingController* self, LifetimeWat
   std::vector<CartItem> lines = quotationCartLines(quotation->items, catalogueRows, typedLineCategory,
                                                    container.read(shopProfileProvider).pricesIncludeTax);
   if (lines.empty()) co_return false;
-  const double discount = quotationBillDiscount(lines, quotation->quotation.totalAmount);
+  const Money discount = quotationBillDiscount(lines, Money::clampedFromRupees(quotation->quotation.totalAmount));
   // A bill being paid keeps its cart; the estimate waits for the next one.
   if (!self->replaceCartContents(std::move(lines), discount, quotationId)) co_return false;
 

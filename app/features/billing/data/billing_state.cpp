@@ -1,52 +1,8 @@
 #include "features/billing/data/billing_state.h"
 
-#include "core/utils/money.h"
-
-#include <algorithm>
 #include <cmath>
 
 namespace morvado {
-
-namespace {
-
-struct CartTotals {
-  double itemsTotal = 0;
-  double appliedDiscount = 0;
-  double itemDiscountsTotal = 0;
-  double taxAmount = 0;
-  double totalDiscount = 0;
-  double subtotal = 0;
-  double total = 0;
-};
-
-// One pass over the lines, then the cart formulas in exactly this order (the
-// grouping is binding: totals are stored and compared to the cent).
-CartTotals totalsOf(const BillingState& cart) {
-  double lineTotals = 0;
-  double lineTaxes = 0;
-  double lineDiscounts = 0;
-  for (const CartItem& line : cart.items) {
-    lineTotals += line.total();
-    lineTaxes += line.itemTax();
-    lineDiscounts += line.itemDiscount();
-  }
-  CartTotals totals;
-  totals.itemsTotal = roundMoney(lineTotals);
-  // A cart of returned lines can total below 0; no bill discount applies then.
-  totals.appliedDiscount = roundMoney(std::clamp(cart.discount, 0.0, std::max(totals.itemsTotal, 0.0)));
-  totals.total = roundMoney(totals.itemsTotal - totals.appliedDiscount);
-  totals.taxAmount = totals.itemsTotal > 0
-                         ? roundMoney(lineTaxes * (totals.itemsTotal - totals.appliedDiscount) / totals.itemsTotal)
-                         : roundMoney(lineTaxes);
-  totals.itemDiscountsTotal = roundMoney(lineDiscounts);
-  totals.totalDiscount =
-      roundMoney((totals.itemDiscountsTotal + totals.appliedDiscount) - (roundMoney(lineTaxes) - totals.taxAmount));
-  totals.subtotal =
-      roundMoney((roundMoney(totals.itemsTotal - totals.appliedDiscount) - totals.taxAmount) + totals.totalDiscount);
-  return totals;
-}
-
-}  // namespace
 
 BillingState BillingState::copyWith(Changes changes) const {
   return BillingState{
@@ -62,13 +18,37 @@ BillingState BillingState::copyWith(Changes changes) const {
   };
 }
 
-double BillingState::itemsTotal() const { return totalsOf(*this).itemsTotal; }
-double BillingState::appliedDiscount() const { return totalsOf(*this).appliedDiscount; }
-double BillingState::itemDiscountsTotal() const { return totalsOf(*this).itemDiscountsTotal; }
-double BillingState::taxAmount() const { return totalsOf(*this).taxAmount; }
-double BillingState::totalDiscount() const { return totalsOf(*this).totalDiscount; }
-double BillingState::subtotal() const { return totalsOf(*this).subtotal; }
-double BillingState::total() const { return totalsOf(*this).total; }
+// One pass over the lines, then the cart's amounts in this order: the bill
+// discount lowers the tax in proportion to the share of the bill it removes.
+CartTotals BillingState::totals() const {
+  CartTotals totals;
+  for (const CartItem& line : items) {
+    const LineAmounts amounts = line.amounts();
+    totals.itemsTotal += amounts.total;
+    totals.lineTaxes += amounts.tax;
+    totals.itemDiscountsTotal += amounts.discount;
+  }
+  // A cart of returned lines can total below 0; no bill discount applies then.
+  totals.appliedDiscount = clamp(discount, Money(), max(totals.itemsTotal, Money()));
+  totals.total = totals.itemsTotal - totals.appliedDiscount;
+  totals.taxAmount = totals.itemsTotal.isNegative() || totals.itemsTotal.isZero()
+                         ? totals.lineTaxes
+                         : totals.lineTaxes.timesRatio(totals.total.paise(), totals.itemsTotal.paise());
+  totals.totalDiscount = totals.itemDiscountsTotal + totals.appliedDiscount - (totals.lineTaxes - totals.taxAmount);
+  totals.subtotal = totals.total - totals.taxAmount + totals.totalDiscount;
+  return totals;
+}
+
+std::vector<LineCharge> BillingState::lineParts() const {
+  std::vector<LineCharge> lines;
+  lines.reserve(items.size());
+  for (const CartItem& line : items) {
+    const LineAmounts amounts = line.amounts();
+    lines.push_back({.total = amounts.total, .tax = amounts.tax});
+  }
+  const CartTotals all = totals();
+  return linePartsOfBill(lines, all.total, all.taxAmount);
+}
 
 double BillingState::totalQuantity() const {
   double quantity = 0;

@@ -2,11 +2,12 @@
 // a change makes a new line (copyWith), never edits one that a cart holds.
 //
 //   CartItem line{.item = tea, .quantity = 2, .priceIncludesTax = true};
-//   line.total();   // what the line adds to the bill, tax included
+//   line.total();   // what the line adds to the bill, tax included, in paise
 #pragma once
 
 #include "core/database/generated/items_table.h"
 #include "features/billing/data/cart_modifier.h"
+#include "domain/line_amounts.h"
 #include "domain/sell_unit.h"
 
 #include <optional>
@@ -31,13 +32,16 @@ struct CartItem {
   // Tax flag, modifiers and preset quantity stay those of this line.
   CartItem copyWith(Changes changes) const;
 
-  // The line discount, rounded: a per-unit amount wins over the percentage, and
-  // it never exceeds the gross (price × quantity).
-  double itemDiscount() const;
-  double grossAfterItemDiscount() const;  // not rounded
-  // Rounded; a tax-exclusive line's total includes its tax.
-  double total() const;
-  double itemTax() const;
+  // The line's price as the register works it out: paise, thousandths of a unit, basis points. Values outside
+  // what the register takes are held to its limits here; checkout refuses them.
+  LinePricing pricing() const;
+  // Discount, total and tax of the line, each rounded once to the paisa.
+  LineAmounts amounts() const { return lineAmounts(pricing()); }
+  // A per-unit amount wins over the percentage, and it never exceeds the gross (price x quantity).
+  Money itemDiscount() const { return amounts().discount; }
+  // A tax-exclusive line's total includes its tax.
+  Money total() const { return amounts().total; }
+  Money itemTax() const { return amounts().tax; }
   SellUnit sellUnit() const;
 };
 

@@ -3,8 +3,10 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/quotations_table.h"
-#include "core/utils/money.h"
+#include "core/database/generated/held_bills_table.h"
+#include "domain/amount_checks.h"
 #include "domain/gst_identification_number.h"
+#include "features/kitchen/data/kot_tickets.h"
 #include "features/inventory/data/stock_ledger.h"
 #include "features/quotations/data/quotation_repository.h"
 
@@ -32,17 +34,52 @@ class RunningMark {
 
 bool isCatalogueLine(const CartItem& line) { return line.item.id >= 1; }
 
+// A name longer than this is a paste gone wrong, not an item.
+constexpr int kMaxLineNameLength = 200;
+
+void refuseFault(const std::optional<QString>& fault) {
+  if (fault) throw CheckoutRefused(fault->toStdString());
+}
+
+// Decimals beyond what the register keeps are for the screens that take typing to refuse; a line worked
+// out by the register (an amount over a price per kilogram) is priced as rounded here.
+double roundedTo(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::abs(value) < 1e12 ? std::round(value * scale) / scale : value;
+}
+
+// A line's values as the register keeps them, refused with their sentence, never brought into range.
+void checkLineValues(const CartItem& line) {
+  const Item& item = line.item;
+  if (item.name.size() > kMaxLineNameLength) {
+    throw CheckoutRefused(QStringLiteral("An item name can have at most %1 characters").arg(kMaxLineNameLength).toStdString());
+  }
+  const bool goodPreset = !line.presetQuantity || (std::isfinite(*line.presetQuantity) && *line.presetQuantity > 0);
+  if (!(line.quantity > 0) || !goodPreset) {
+    throw CheckoutRefused(QStringLiteral("The quantity of %1 must be above zero").arg(item.name).toStdString());
+  }
+  const QString& name = item.name;
+  refuseFault(quantityFault(roundedTo(line.quantity, 3), QStringLiteral("The quantity of ") + name));
+  if (line.presetQuantity) {
+    refuseFault(quantityFault(roundedTo(*line.presetQuantity, 3), QStringLiteral("The pack size of ") + name));
+  }
+  refuseFault(priceFault(roundedTo(item.price, 2), QStringLiteral("The price of ") + name));
+  refuseFault(percentFault(roundedTo(item.taxPercent, 2), QStringLiteral("The tax rate of ") + name));
+  refuseFault(percentFault(roundedTo(item.discountPercent, 2), QStringLiteral("The discount rate of ") + name));
+  refuseFault(priceFault(roundedTo(item.discountAmount, 2), QStringLiteral("The discount of ") + name));
+}
+
 void checkInput(const BillingState& cart, const CheckoutFields& fields) {
   if (cart.items.empty()) throw CheckoutRefused("The cart is empty");
-  for (const CartItem& line : cart.items) {
-    const bool goodPreset = !line.presetQuantity || (std::isfinite(*line.presetQuantity) && *line.presetQuantity > 0);
-    if (!std::isfinite(line.quantity) || !(line.quantity > 0) || !goodPreset) {
-      throw CheckoutRefused(QStringLiteral("The quantity of %1 must be above zero").arg(line.item.name).toStdString());
-    }
-  }
-  if (!std::isfinite(cart.discount) || cart.discount < 0) throw CheckoutRefused("The discount cannot be below zero");
-  if (roundMoney(cart.discount) > cart.itemsTotal()) {
+  for (const CartItem& line : cart.items) checkLineValues(line);
+  if (cart.discount.isNegative()) throw CheckoutRefused("The discount cannot be below zero");
+  if (cart.discount > cart.itemsTotal()) {
     throw CheckoutRefused("The discount is more than the bill's items total");
+  }
+  if (fields.gst.invoicingEnabled) {
+    if (const std::optional<QString> problem = gstPrefixProblem(fields.gst.invoicePrefix)) {
+      throw CheckoutRefused(problem->toStdString());
+    }
   }
   if (fields.customerGstin && !isValidGstin(fields.customerGstin)) {
     throw CheckoutRefused(QStringLiteral("%1 is not a valid GSTIN").arg(fields.customerGstin->trimmed()).toStdString());
@@ -55,15 +92,15 @@ std::optional<std::int64_t> storedPoints(const CheckoutFields& fields, std::int6
 }
 
 BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, const QDateTime& now,
-                       std::int64_t billNumber, const GstBillFields& gst) {
-  return BillsCompanion::insert(cart.total(), fields.paymentMode,
+                       const GstBillFields& gst) {
+  const CartTotals totals = cart.totals();
+  return BillsCompanion::insert(totals.total.rupees(), fields.paymentMode,
                                 {.billDateTime = now,
-                                 .taxAmount = cart.taxAmount(),
-                                 .discountAmount = cart.totalDiscount(),
+                                 .taxAmount = totals.taxAmount.rupees(),
+                                 .discountAmount = totals.totalDiscount.rupees(),
                                  .customerName = fields.customerName,
                                  .customerPhone = fields.customerPhone,
                                  .customerId = fields.customerId,
-                                 .billNumber = billNumber,
                                  .staffId = fields.staffId,
                                  .staffName = fields.staffName,
                                  .shiftId = fields.shiftId,
@@ -72,8 +109,7 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
                                  .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
                                  .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
                                  .customerGstin = gst.customerGstin,
-                                 .placeOfSupply = gst.placeOfSupply,
-                                 .invoiceNo = gst.invoiceNo ? std::optional(gst.invoiceNo->text()) : std::nullopt});
+                                 .placeOfSupply = gst.placeOfSupply});
 }
 
 
@@ -125,11 +161,81 @@ Task<void> markEstimateBilled(Transaction tx, std::shared_ptr<AppDatabase> datab
   co_await std::move(marking);
 }
 
+// What the bill's transaction needs besides the row and its lines.
+struct BillNumbering {
+  BillNumberPlan billNumbers;
+  std::optional<std::int64_t> reservedBillNumber;
+  std::optional<GstNumberPlan> invoice;
+};
+
+struct TableOrder {
+  std::optional<QString> tableId;
+  std::optional<std::int64_t> orderId;
+};
+
+// The held order is still there (no other checkout billed it), and no stored
+// bill carries the number it reserved.
+Task<void> checkTableOrder(Transaction tx, std::shared_ptr<AppDatabase> database, TableOrder table,
+                           std::optional<std::int64_t> reservedBillNumber) {
+  if (!table.orderId && !reservedBillNumber) co_return;
+  const HeldBillsTable& heldBills = database->heldBills();
+  Task<std::optional<HeldBill>> reading =
+      tx.select(heldBills).where(heldBills.id.equals(table.orderId.value_or(0))).getSingleOrNull();
+  const std::optional<HeldBill> order = co_await std::move(reading);
+  if (table.orderId && !order) throw CheckoutRefused("This table's order has already been billed");
+  if (!reservedBillNumber) co_return;
+  // In daily numbering a number comes again on other days: only the bills of the reservation's day count.
+  QString sameDay;
+  std::vector<SqlValue> arguments{*reservedBillNumber};
+  if (order) {
+    const QDate reserved = order->billNumberReservedAt.value_or(order->heldAt).date();
+    sameDay = QStringLiteral(" AND bill_date_time >= ? AND bill_date_time < ?");
+    arguments.insert(arguments.end(), {reserved.startOfDay().toSecsSinceEpoch(),
+                                       reserved.addDays(1).startOfDay().toSecsSinceEpoch()});
+  }
+  const std::vector<SqlValue> once = arguments;
+  arguments.insert(arguments.end(), once.begin(), once.end());
+  Task<std::vector<QueryRow>> finding =
+      tx.customSelect(QStringLiteral("SELECT 1 AS found FROM bills WHERE bill_number = ?") + sameDay +
+                          QStringLiteral(" UNION ALL SELECT 1 FROM archived_bills WHERE bill_number = ?") + sameDay +
+                          QStringLiteral(" LIMIT 1"),
+                      arguments)
+          .get();
+  const std::vector<QueryRow> found = co_await std::move(finding);
+  if (!found.empty()) {
+    throw CheckoutRefused(
+        QStringLiteral("Bill #%1 has already been paid; this table's order was billed").arg(*reservedBillNumber).toStdString());
+  }
+}
+
 Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> database, BillsCompanion bill,
                              std::vector<CartItem> lines, std::optional<QString> staffName,
-                             std::optional<std::int64_t> quotationId) {
+                             std::optional<std::int64_t> quotationId, BillNumbering numbering, TableOrder table) {
   Task<void> checking = checkItemsExist(tx, lines);
   co_await std::move(checking);
+  Task<void> checkingTable = checkTableOrder(tx, database, table, numbering.reservedBillNumber);
+  co_await std::move(checkingTable);
+
+  // Drawn here, from what is stored, under the write lock: no other register or
+  // process can take the same number before this bill commits.
+  if (numbering.reservedBillNumber) {
+    bill.billNumber = numbering.reservedBillNumber;
+  } else {
+    Task<std::int64_t> drawing = BillNumberService::drawIn(tx, numbering.billNumbers);
+    bill.billNumber = std::optional<std::int64_t>(co_await std::move(drawing));
+  }
+  if (numbering.invoice) {
+    Task<QString> drawing = GstSeries::drawIn(tx, *numbering.invoice);
+    const QString invoiceNo = co_await std::move(drawing);
+    if (invoiceNo.size() > kGstDocumentNumberMaxLength) {
+      throw CheckoutRefused(QStringLiteral("The next invoice number %1 is longer than GST's %2 characters; choose a "
+                                           "shorter invoice prefix")
+                                .arg(invoiceNo)
+                                .arg(kGstDocumentNumberMaxLength)
+                                .toStdString());
+    }
+    bill.invoiceNo = std::optional<QString>(invoiceNo);
+  }
 
   Task<std::int64_t> insertingBill = tx.insert(database->bills(), std::move(bill));
   const std::int64_t billId = co_await std::move(insertingBill);
@@ -152,6 +258,13 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
                                                            .staffName = staffName});
     co_await std::move(moving);
   }
+  if (table.tableId) {
+    const HeldBillsTable& heldBills = database->heldBills();
+    Task<int> clearing = tx.deleteWhere(heldBills, heldBills.tableId.equals(*table.tableId));
+    co_await std::move(clearing);
+    Task<void> billingKots = markTableKotsBilled(database, tx, *table.tableId, billId);
+    co_await std::move(billingKots);
+  }
   const auto& bills = database->bills();
   Task<Bill> readingBill = tx.select(bills).where(bills.id.equals(billId)).getSingle();
   stored.bill = co_await std::move(readingBill);
@@ -167,31 +280,21 @@ Task<std::optional<BillWithItems>> writeBillOf(std::shared_ptr<AppDatabase> data
   const RunningMark mark(running);
   checkInput(cart, fields);
 
-  // Drawn before the transaction, which awaits only the database; each is
-  // released by its destructor when the bill is not stored.
-  std::optional<NumberDraw> billNo;
-  if (!fields.reservedBillNumber) {
-    Task<NumberDraw> drawing = billNumbers->nextNumber();
-    billNo = co_await std::move(drawing);
-  }
-  const std::int64_t billNumber = billNo ? billNo->number() : *fields.reservedBillNumber;
+  Task<BillNumberPlan> planning = billNumbers->plan();
+  BillNumbering numbering{.billNumbers = co_await std::move(planning), .reservedBillNumber = fields.reservedBillNumber};
   Task<GstBillFields> resolvingGst =
       gstFieldsFor(fields.gst, CustomerRepository(*database), gstSeries, fields.customerId, fields.customerGstin);
   GstBillFields gst = co_await std::move(resolvingGst);
+  numbering.invoice = gst.invoicePlan;
 
-  BillsCompanion bill = billRow(cart, fields, clock->now(), billNumber, gst);
-  Task<BillWithItems> saving =
-      database->transaction([database, bill = std::move(bill), lines = cart.items, staffName = fields.staffName,
-                             quotationId = cart.activeQuotationId](Transaction tx) {
-        return saveBill(std::move(tx), database, bill, lines, staffName, quotationId);
+  BillsCompanion bill = billRow(cart, fields, clock->now(), gst);
+  Task<BillWithItems> saving = database->transaction(
+      [database, bill = std::move(bill), lines = cart.items, staffName = fields.staffName,
+       quotationId = cart.activeQuotationId, numbering,
+       table = TableOrder{.tableId = fields.tableId, .orderId = fields.tableOrderId}](Transaction tx) {
+        return saveBill(std::move(tx), database, bill, lines, staffName, quotationId, numbering, table);
       });
-  BillWithItems stored = co_await std::move(saving);
-
-  // The bill is done: the stored counters follow on their own and never fail
-  // the checkout.
-  if (billNo) spawn(billNo->confirm());
-  if (gst.invoiceNo) spawn(gst.invoiceNo->confirm());
-  co_return stored;
+  co_return co_await std::move(saving);
 }
 
 }  // namespace
@@ -207,7 +310,7 @@ BillItem billItemOfLine(std::int64_t billId, const CartItem& line) {
           .discountAmount = item.discountAmount,
           .hsnCode = item.hsnCode,
           .quantity = line.quantity,
-          .total = line.total(),
+          .total = line.total().rupees(),
           .costPrice = item.costPrice,
           .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
 }

@@ -1,10 +1,10 @@
-// CheckoutBillWriter: a cart snapshot becomes a stored bill. It draws the bill
-// number (or takes the table's reserved one) and the GST fields with their
-// invoice number, then writes in one transaction the bill, its lines in cart
-// order and one stock movement per catalogue line (recipe ingredients too,
-// through the stock ledger), marks the cart's estimate converted, and reads the
-// bill back. The numbers move on only when that transaction committed: a failed
-// checkout consumes none.
+// CheckoutBillWriter: a cart snapshot becomes a stored bill. In one transaction
+// it draws the bill number (or takes the table's reserved one) and the invoice
+// number from what is stored, writes the bill, its lines in cart order and one
+// stock movement per catalogue line (recipe ingredients too, through the stock
+// ledger), marks the cart's estimate converted, clears the table's held order
+// and bills its KOTs, and reads the bill back. A failed checkout consumes no
+// number, and a table's order is billed once.
 //
 //   Task<std::optional<BillWithItems>> writing = writer->writeBill(cart, fields);
 //   std::optional<BillWithItems> stored = co_await std::move(writing);   // none: a checkout was already running
@@ -46,6 +46,11 @@ struct CheckoutFields {
   std::optional<QString> staffName{};
   std::optional<std::int64_t> shiftId{};
   std::optional<QString> tableLabel{};  // "T1 + T4" for merged tables
+  // The table billed: its held order goes and its KOTs are billed with the bill.
+  std::optional<QString> tableId{};
+  // The table's held order seen when the checkout began; gone by the time of
+  // the transaction, the order was billed meanwhile and the checkout is refused.
+  std::optional<std::int64_t> tableOrderId{};
   // A table's bill printed before payment keeps its number: none is drawn.
   std::optional<std::int64_t> reservedBillNumber{};
   // Both count only for a bill with a customer, and are stored when 1 or more.

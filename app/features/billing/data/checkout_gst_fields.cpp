@@ -38,10 +38,10 @@ Task<GstBillFields> gstFieldsFor(GstBillSettings settings, CustomerRepository cu
     customer = co_await std::move(reading);
   }
   GstCustomerFields fields = gstCustomerFields(customer, givenGstin, shopStateCode(settings.shopGstin, settings.savedShopState));
-  Task<NumberDraw> drawing = series->nextInvoiceNo(settings.invoicePrefix);
-  NumberDraw invoiceNo = co_await std::move(drawing);
+  Task<GstNumberPlan> planning = series->invoicePlan(settings.invoicePrefix);
+  GstNumberPlan invoicePlan = co_await std::move(planning);
   co_return GstBillFields{.customerGstin = std::move(fields.customerGstin),
-                          .invoiceNo = std::move(invoiceNo),
+                          .invoicePlan = std::move(invoicePlan),
                           .placeOfSupply = std::move(fields.placeOfSupply)};
 }
 

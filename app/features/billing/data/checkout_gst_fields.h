@@ -1,14 +1,12 @@
 // The GST fields of a bill: the customer's GSTIN, the place of supply and the
 // invoice number, all none while GST invoicing is off.
 //
-//   GstBillFields gst = co_await gstFieldsFor(settings, customers, gstSeries, customerId);   // draws the invoice
-//   ... the bill's transaction writes gst.invoiceNo->text() ...
-//   co_await gst.invoiceNo->confirm();
+//   GstBillFields gst = co_await gstFieldsFor(settings, customers, gstSeries, customerId);
+//   ... the bill's transaction draws GstSeries::drawIn(tx, *gst.invoicePlan) and writes it ...
 #pragma once
 
 #include "core/database/generated/customers_table.h"
 #include "core/utils/task.h"
-#include "features/billing/data/bill_number_draw.h"
 #include "features/billing/data/gst_series.h"
 #include "features/customers/data/customer_repository.h"
 
@@ -37,7 +35,7 @@ struct GstCustomerFields {
 
 struct GstBillFields {
   std::optional<QString> customerGstin;
-  std::optional<NumberDraw> invoiceNo;  // held until the bill commits
+  std::optional<GstNumberPlan> invoicePlan;  // the invoice number is drawn in the bill's transaction
   std::optional<QString> placeOfSupply;
 };
 
@@ -47,7 +45,7 @@ struct GstBillFields {
 GstCustomerFields gstCustomerFields(const std::optional<Customer>& customer, const std::optional<QString>& givenGstin,
                                     const std::optional<QString>& shopState);
 
-// Reads the customer by id and draws the next invoice number; nothing at all
+// Reads the customer by id and the invoice series' counter; nothing at all
 // while invoicing is off.
 Task<GstBillFields> gstFieldsFor(GstBillSettings settings, CustomerRepository customers,
                                  std::shared_ptr<const GstSeries> series, std::optional<std::int64_t> customerId,

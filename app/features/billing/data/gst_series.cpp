@@ -11,28 +11,41 @@ namespace morvado {
 
 namespace {
 
+// "25-26" of "2025-26".
+QString shortYearOf(const QString& financialYear) { return financialYear.mid(2); }
+
+// Letters, digits, '-' and '/': what GST allows in a document number.
+bool isGstNumberCharacter(QChar c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'/';
+}
+
+// The year, its two slashes and a four-digit count: "/25-26/0001".
+constexpr int kGstNumberTailLength = 11;
+
 // Bills are dated by the same clock that picked their year, moments after the
 // draw; a week either side of the year loses none of its invoices.
 constexpr int kDatingMarginDays = 7;
 
-Task<std::int64_t> storedHighest(std::shared_ptr<AppDatabase> database, GstDocumentKind kind, QString financialYear,
-                                 QDate day) {
+Task<std::int64_t> storedHighest(DatabaseExecutor db, GstDocumentKind kind, QString financialYear, QDate day) {
   const QString pattern = QStringLiteral("%/") + financialYear + QStringLiteral("/%");
+  const QString shortPattern = QStringLiteral("%/") + shortYearOf(financialYear) + QStringLiteral("/%");
   QString sql;
   std::vector<SqlValue> arguments;
   if (kind == GstDocumentKind::invoice) {
     const int start = financialYearStart(day);
     const std::int64_t from = QDate(start, 4, 1).addDays(-kDatingMarginDays).startOfDay().toSecsSinceEpoch();
     const std::int64_t until = QDate(start + 1, 4, 1).addDays(kDatingMarginDays).startOfDay().toSecsSinceEpoch();
-    const QString condition = QStringLiteral(" WHERE invoice_no LIKE ? AND bill_date_time >= ? AND bill_date_time < ?");
+    const QString condition =
+        QStringLiteral(" WHERE (invoice_no LIKE ? OR invoice_no LIKE ?) AND bill_date_time >= ? AND bill_date_time < ?");
     sql = QStringLiteral("SELECT invoice_no AS number FROM bills") + condition +
           QStringLiteral(" UNION ALL SELECT invoice_no FROM archived_bills") + condition;
-    arguments = {pattern, from, until, pattern, from, until};
+    arguments = {pattern, shortPattern, from, until, pattern, shortPattern, from, until};
   } else {
-    sql = QStringLiteral("SELECT credit_note_no AS number FROM sales_returns WHERE credit_note_no LIKE ?");
-    arguments = {pattern};
+    sql = QStringLiteral("SELECT credit_note_no AS number FROM sales_returns WHERE credit_note_no LIKE ? OR "
+                         "credit_note_no LIKE ?");
+    arguments = {pattern, shortPattern};
   }
-  const CustomSelect select = database->customSelect(std::move(sql), std::move(arguments));
+  const CustomSelect select = db.customSelect(std::move(sql), std::move(arguments));
   Task<std::vector<QueryRow>> reading = select.get();
   const std::vector<QueryRow> rows = co_await std::move(reading);
   std::int64_t highest = 0;
@@ -57,13 +70,17 @@ QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QSt
                           std::int64_t number) {
   QString head = prefix.trimmed();
   if (head.isEmpty()) head = gstSeriesKindName(kind).toUpper();
-  return head + QLatin1Char('/') + financialYear + QLatin1Char('/') +
-         QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+  const QString count = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+  const QString full = head + QLatin1Char('/') + financialYear + QLatin1Char('/') + count;
+  if (full.size() <= kGstDocumentNumberMaxLength) return full;
+  return head + QLatin1Char('/') + shortYearOf(financialYear) + QLatin1Char('/') + count;
 }
 
 std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear) {
   const QStringList parts = documentNumber.split(QLatin1Char('/'));
-  if (parts.size() < 3 || parts[parts.size() - 2] != financialYear) return std::nullopt;
+  if (parts.size() < 3) return std::nullopt;
+  const QString& year = parts[parts.size() - 2];
+  if (year != financialYear && year != shortYearOf(financialYear)) return std::nullopt;
   const QString& count = parts.back();
   if (count.isEmpty() || !std::all_of(count.begin(), count.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
     return std::nullopt;
@@ -71,6 +88,19 @@ std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, cons
   bool ok = false;
   const std::int64_t value = count.toLongLong(&ok);
   return ok ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+std::optional<QString> gstPrefixProblem(const QString& prefix) {
+  const QString head = prefix.trimmed();
+  if (!std::all_of(head.begin(), head.end(), isGstNumberCharacter)) {
+    return QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'");
+  }
+  if (head.size() > kGstDocumentNumberMaxLength - kGstNumberTailLength) {
+    return QStringLiteral("The invoice prefix can be at most %1 characters: a GST invoice number has at most %2")
+        .arg(kGstDocumentNumberMaxLength - kGstNumberTailLength)
+        .arg(kGstDocumentNumberMaxLength);
+  }
+  return std::nullopt;
 }
 
 GstSeries::GstSeries(std::shared_ptr<AppDatabase> database, std::shared_ptr<Preferences> preferences,
@@ -85,23 +115,45 @@ Task<NumberDraw> GstSeries::nextCreditNoteNo() const {
   return next(GstDocumentKind::creditNote, QStringLiteral("CN"), database_, preferences_, clock_, creditNotes_);
 }
 
+Task<GstNumberPlan> GstSeries::invoicePlan(QString prefix) const {
+  return planOf(GstDocumentKind::invoice, std::move(prefix), preferences_, clock_);
+}
+
+Task<GstNumberPlan> GstSeries::creditNotePlan() const {
+  return planOf(GstDocumentKind::creditNote, QStringLiteral("CN"), preferences_, clock_);
+}
+
+Task<GstNumberPlan> GstSeries::planOf(GstDocumentKind kind, QString prefix, std::shared_ptr<Preferences> preferences,
+                                      std::shared_ptr<Clock> clock) {
+  co_await preferences->load();
+  const QDate today = clock->now().date();
+  const QString key = gstSeriesKey(kind, financialYearLabel(today));
+  co_return GstNumberPlan{.kind = kind,
+                          .prefix = std::move(prefix),
+                          .today = today,
+                          .counterFloor = NumberCounter::storedCount(*preferences, key).value_or(0)};
+}
+
+Task<QString> GstSeries::drawIn(Transaction tx, GstNumberPlan plan) {
+  const QString year = financialYearLabel(plan.today);
+  Task<std::int64_t> reading = storedHighest(tx, plan.kind, year, plan.today);
+  const std::int64_t highest = co_await std::move(reading);
+  co_return gstDocumentNumber(plan.kind, plan.prefix, year, std::max(plan.counterFloor, highest) + 1);
+}
+
 Task<NumberDraw> GstSeries::next(GstDocumentKind kind, QString prefix, std::shared_ptr<AppDatabase> database,
                                  std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock,
                                  std::shared_ptr<NumberCounter> counter) {
   NumberTurn turn = co_await NumberCounter::nextTurn(counter);
-  co_await preferences->load();
-  const QDate today = clock->now().date();
-  const QString year = financialYearLabel(today);
+  Task<GstNumberPlan> planning = planOf(kind, prefix, preferences, clock);
+  const GstNumberPlan plan = co_await std::move(planning);
+  const QString year = financialYearLabel(plan.today);
   const QString key = gstSeriesKey(kind, year);
-
-  std::optional<std::int64_t> highest = counter->knownHighest(year);
-  if (!highest) {
-    Task<std::int64_t> reading = storedHighest(database, kind, year, today);
-    highest = co_await std::move(reading);
-    counter->rememberStoredHighest(year, *highest);
-  }
-  const std::int64_t number = std::max(NumberCounter::storedCount(*preferences, key).value_or(0), *highest) + 1;
-  NumberDraw::Confirmation confirmation{.series = {year}, .writes = {{key, Preferences::Value(qint64{number})}}};
+  // Read each time: numbers drawn inside other transactions pass no counter.
+  Task<std::int64_t> reading = storedHighest(*database, kind, year, plan.today);
+  const std::int64_t highest = co_await std::move(reading);
+  const std::int64_t number = std::max(plan.counterFloor, highest) + 1;
+  NumberDraw::Confirmation confirmation{.writes = {{key, Preferences::Value(qint64{number})}}};
   co_return NumberDraw(number, gstDocumentNumber(kind, prefix, year, number), std::move(turn), std::move(counter),
                        std::move(preferences), std::move(confirmation));
 }

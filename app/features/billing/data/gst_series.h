@@ -10,7 +10,9 @@
 //
 // A number is above the stored counter and above the highest one of its year
 // already in bills and archived bills (invoices) or in returns (credit notes),
-// so a lost preferences file repeats no invoice number. See bill_number_draw.h.
+// so a lost preferences file repeats no invoice number. Checkout draws inside the
+// transaction that stores the bill (plan before it, drawIn in it), so what is
+// stored decides and two registers on one file never share a number.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -21,6 +23,7 @@
 #include "core/utils/task.h"
 #include "features/billing/data/bill_number_draw.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -37,14 +40,30 @@ QString gstSeriesKindName(GstDocumentKind kind);
 // "gst_series_inv_2025-26".
 QString gstSeriesKey(GstDocumentKind kind, const QString& financialYear);
 
+// GST allows an invoice or credit-note number of at most 16 characters.
+inline constexpr int kGstDocumentNumberMaxLength = 16;
+
 // The prefix trimmed (INV or CN when blank), the year and the number padded to
-// four digits: "INV/2025-26/0001"; the ten-thousandth is "INV/2025-26/10000".
+// four digits: "INV/2025-26/0001". A number that would pass 16 characters names
+// the year short: the ten-thousandth is "INV/25-26/10000".
 QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QString& financialYear,
                           std::int64_t number);
 
-// The count of a document number of `financialYear` ("A1/2025-26/0012" gives 12),
-// whatever its head; none for a text of another year or form.
+// The count of a document number of `financialYear` in either form ("A1/2025-26/0012"
+// and "A1/25-26/0012" give 12), whatever its head; none for a text of another year or form.
 std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear);
+
+// Why an invoice prefix cannot head GST numbers (other characters than letters,
+// digits, '-' and '/', or too long to leave room for the year and the count); none when it can.
+std::optional<QString> gstPrefixProblem(const QString& prefix);
+
+// What a draw inside a transaction needs, read before it.
+struct GstNumberPlan {
+  GstDocumentKind kind = GstDocumentKind::invoice;
+  QString prefix;
+  QDate today;
+  std::int64_t counterFloor = 0;  // the stored counter of the year
+};
 
 class GstSeries {
  public:
@@ -57,7 +76,15 @@ class GstSeries {
   // The next credit-note number; its head is always CN.
   Task<NumberDraw> nextCreditNoteNo() const;
 
+  // The year's stored counter, for drawIn.
+  Task<GstNumberPlan> invoicePlan(QString prefix) const;
+  Task<GstNumberPlan> creditNotePlan() const;
+  // The next number as printed, read from what `tx` sees stored; the caller stores it in `tx`.
+  static Task<QString> drawIn(Transaction tx, GstNumberPlan plan);
+
  private:
+  static Task<GstNumberPlan> planOf(GstDocumentKind kind, QString prefix, std::shared_ptr<Preferences> preferences,
+                                    std::shared_ptr<Clock> clock);
   static Task<NumberDraw> next(GstDocumentKind kind, QString prefix, std::shared_ptr<AppDatabase> database,
                                std::shared_ptr<Preferences> preferences, std::shared_ptr<Clock> clock,
                                std::shared_ptr<NumberCounter> counter);

@@ -29,14 +29,15 @@ std::vector<std::int64_t> catalogueIdsOf(const std::vector<HeldBill>& rows) {
 }
 
 // One query per few hundred ids, none when there are none.
-Task<LiveItems> liveItemsOf(std::shared_ptr<AppDatabase> database, std::vector<std::int64_t> ids) {
+Task<LiveItems> liveItemsOf(DatabaseExecutor executor, std::shared_ptr<AppDatabase> database,
+                            std::vector<std::int64_t> ids) {
   LiveItems live;
   const ItemsTable& items = database->items();
   for (std::size_t first = 0; first < ids.size(); first += kIdsPerQuery) {
     const std::vector<std::int64_t> some(
         ids.begin() + static_cast<std::ptrdiff_t>(first),
         ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + kIdsPerQuery)));
-    Task<std::vector<Item>> reading = database->select(items).where(items.id.isIn(some)).get();
+    Task<std::vector<Item>> reading = executor.select(items).where(items.id.isIn(some)).get();
     for (Item& item : co_await std::move(reading)) {
       const std::int64_t id = item.id;
       live.emplace(id, std::move(item));
@@ -45,8 +46,9 @@ Task<LiveItems> liveItemsOf(std::shared_ptr<AppDatabase> database, std::vector<s
   co_return live;
 }
 
-Task<std::vector<HeldCart>> heldCartsOf(std::shared_ptr<AppDatabase> database, std::vector<HeldBill> rows) {
-  Task<LiveItems> reading = liveItemsOf(database, catalogueIdsOf(rows));
+Task<std::vector<HeldCart>> heldCartsOf(DatabaseExecutor executor, std::shared_ptr<AppDatabase> database,
+                                        std::vector<HeldBill> rows) {
+  Task<LiveItems> reading = liveItemsOf(executor, database, catalogueIdsOf(rows));
   const LiveItems live = co_await std::move(reading);
   std::vector<HeldCart> held;
   held.reserve(rows.size());
@@ -68,7 +70,7 @@ Task<void> deliverHeldCarts(std::shared_ptr<AppDatabase> database, std::vector<H
   std::vector<HeldCart> held;
   std::exception_ptr failure;
   try {
-    Task<std::vector<HeldCart>> decoding = heldCartsOf(std::move(database), std::move(rows));
+    Task<std::vector<HeldCart>> decoding = heldCartsOf(*database, database, std::move(rows));
     held = co_await std::move(decoding);
   } catch (...) {
     failure = std::current_exception();
@@ -128,13 +130,16 @@ Task<void> writeTableSession(Transaction tx, std::shared_ptr<AppDatabase> databa
 
 // Read and write in one transaction, so two bills printed at once keep one number.
 Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr<AppDatabase> database, QString tableId,
-                                                 std::int64_t number) {
+                                                 BillNumberPlan plan, QDateTime at) {
   Task<std::optional<HeldBill>> reading = firstRowOfTable(tx, database, tableId);
   const std::optional<HeldBill> row = co_await std::move(reading);
   if (!row) co_return std::nullopt;
   if (row->reservedBillNumber) co_return row->reservedBillNumber;
+  Task<std::int64_t> drawing = BillNumberService::drawIn(tx, plan);
+  const std::int64_t number = co_await std::move(drawing);
   const HeldBillsTable& heldBills = database->heldBills();
-  HeldBillsCompanion record{.reservedBillNumber = std::optional<std::int64_t>(number)};
+  HeldBillsCompanion record{.reservedBillNumber = std::optional<std::int64_t>(number),
+                            .billNumberReservedAt = std::optional<QDateTime>(at)};
   Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(row->id));
   co_await std::move(updating);
   co_return number;
@@ -143,18 +148,20 @@ Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr
 }  // namespace
 
 Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
-                                             QString label, std::optional<OrderType> orderType, double discount) const {
+                                             QString label, std::optional<OrderType> orderType, Money discount) const {
   auto database = database_;
+  const DatabaseExecutor executor = executor_;
   HeldBillsCompanion record = HeldBillsCompanion::insert(
       std::move(label), HeldCartCodec::encode(lines),
-      {.discount = discount, .customerId = customerId, .orderType = orderTypeStorage(orderType)});
-  Task<std::int64_t> inserting = database->insert(database->heldBills(), std::move(record));
+      {.discount = discount.rupees(), .customerId = customerId, .orderType = orderTypeStorage(orderType)});
+  Task<std::int64_t> inserting = executor.insert(database->heldBills(), std::move(record));
   co_return co_await std::move(inserting);
 }
 
 Task<int> HeldBillsRepository::deleteHeldBill(std::int64_t id) const {
   auto database = database_;
-  Task<int> deleting = database->deleteWhere(database->heldBills(), database->heldBills().id.equals(id));
+  const DatabaseExecutor executor = executor_;
+  Task<int> deleting = executor.deleteWhere(database->heldBills(), database->heldBills().id.equals(id));
   co_return co_await std::move(deleting);
 }
 
@@ -179,70 +186,114 @@ Stream<std::vector<HeldCart>> HeldBillsRepository::watchAll() const {
       });
 }
 
+Task<std::vector<HeldCart>> HeldBillsRepository::readAll() const {
+  auto database = database_;
+  const DatabaseExecutor executor = executor_;
+  const HeldBillsTable& heldBills = database->heldBills();
+  Task<std::vector<HeldBill>> reading =
+      executor.select(heldBills).orderBy({heldBills.heldAt.asc(), heldBills.id.asc()}).get();
+  std::vector<HeldBill> rows = co_await std::move(reading);
+  Task<std::vector<HeldCart>> decoding = heldCartsOf(executor, database, std::move(rows));
+  co_return co_await std::move(decoding);
+}
+
 Task<std::optional<HeldBill>> HeldBillsRepository::sessionForTable(QString tableId) const {
   auto database = database_;
-  Task<std::optional<HeldBill>> reading = firstRowOfTable(*database, database, std::move(tableId));
+  const DatabaseExecutor executor = executor_;
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(executor, database, std::move(tableId));
   co_return co_await std::move(reading);
 }
 
 Task<std::optional<HeldCart>> HeldBillsRepository::loadTableSession(QString tableId) const {
   auto database = database_;
-  Task<std::optional<HeldBill>> reading = firstRowOfTable(*database, database, std::move(tableId));
+  const DatabaseExecutor executor = executor_;
+  Task<std::optional<HeldBill>> reading = firstRowOfTable(executor, database, std::move(tableId));
   std::optional<HeldBill> row = co_await std::move(reading);
   if (!row) co_return std::nullopt;
   std::vector<HeldBill> rows;
   rows.push_back(std::move(*row));
-  Task<std::vector<HeldCart>> decoding = heldCartsOf(database, std::move(rows));
+  Task<std::vector<HeldCart>> decoding = heldCartsOf(executor, database, std::move(rows));
   std::vector<HeldCart> held = co_await std::move(decoding);
   co_return std::move(held.front());
 }
 
 Task<void> HeldBillsRepository::saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines,
-                                                 double discount, std::optional<std::int64_t> customerId,
+                                                 Money discount, std::optional<std::int64_t> customerId,
                                                  std::optional<OrderType> orderType,
                                                  std::optional<QString> lastKotItemsJson) const {
   auto database = database_;
+  const DatabaseExecutor executor = executor_;
   TableSession session{
       .tableId = std::move(tableId),
       .tableLabel = std::move(tableLabel),
       .itemsJson = HeldCartCodec::encode(lines),
-      .discount = discount,
+      .discount = discount.rupees(),
       .customerId = customerId,
       .orderType = orderTypeStorage(orderType),
       .lastKotItemsJson = std::move(lastKotItemsJson),
   };
-  Task<void> saving = database->transaction(
+  Task<void> saving = executor.transaction(
       [database, session](Transaction tx) { return writeTableSession(std::move(tx), database, session); });
   co_await std::move(saving);
 }
 
 Task<void> HeldBillsRepository::setLastKot(QString tableId, std::vector<CartItem> lines) const {
   auto database = database_;
+  const DatabaseExecutor executor = executor_;
   const HeldBillsTable& heldBills = database->heldBills();
   HeldBillsCompanion record{.lastKotItemsJson = std::optional<QString>(HeldCartCodec::encode(lines))};
-  Task<int> updating = database->update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
+  Task<int> updating = executor.update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
   co_await std::move(updating);
 }
 
 Task<void> HeldBillsRepository::clearTableSession(QString tableId) const {
   auto database = database_;
-  Task<int> deleting = database->deleteWhere(database->heldBills(), database->heldBills().tableId.equals(tableId));
+  const DatabaseExecutor executor = executor_;
+  Task<int> deleting = executor.deleteWhere(database->heldBills(), database->heldBills().tableId.equals(tableId));
   co_await std::move(deleting);
 }
 
-Task<std::optional<std::int64_t>> HeldBillsRepository::reserveBillNumber(QString tableId, std::int64_t number) const {
+Task<std::optional<std::int64_t>> HeldBillsRepository::reserveBillNumber(QString tableId, BillNumberPlan plan,
+                                                                         QDateTime at) const {
   auto database = database_;
-  Task<std::optional<std::int64_t>> keeping = database->transaction(
-      [database, tableId, number](Transaction tx) { return keepBillNumber(std::move(tx), database, tableId, number); });
+  const DatabaseExecutor executor = executor_;
+  Task<std::optional<std::int64_t>> keeping =
+      executor.transaction([database, tableId, plan, at](Transaction tx) {
+        return keepBillNumber(std::move(tx), database, tableId, plan, at);
+      });
   co_return co_await std::move(keeping);
 }
 
 Task<void> HeldBillsRepository::markBillPrinted(QString tableId, QDateTime at) const {
   auto database = database_;
+  const DatabaseExecutor executor = executor_;
   const HeldBillsTable& heldBills = database->heldBills();
   HeldBillsCompanion record{.billPrintedAt = std::optional<QDateTime>(at)};
-  Task<int> updating = database->update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
+  Task<int> updating = executor.update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
   co_await std::move(updating);
+}
+
+Task<void> HeldBillsRepository::restartTableSession(QString tableId, QDateTime heldAt,
+                                                    std::optional<std::int64_t> reservedBillNumber) const {
+  auto database = database_;
+  const DatabaseExecutor executor = executor_;
+  const HeldBillsTable& heldBills = database->heldBills();
+  HeldBillsCompanion record{.heldAt = heldAt,
+                            .billPrintedAt = std::optional<QDateTime>(),
+                            .reservedBillNumber = reservedBillNumber};
+  Task<int> updating = executor.update(heldBills, std::move(record), heldBills.tableId.equals(tableId));
+  co_await std::move(updating);
+}
+
+Task<int> HeldBillsRepository::moveTableSession(QString fromTableId, QString toTableId, QString toTableLabel) const {
+  auto database = database_;
+  const DatabaseExecutor executor = executor_;
+  const HeldBillsTable& heldBills = database->heldBills();
+  HeldBillsCompanion record{.label = toTableLabel,
+                            .tableId = std::optional<QString>(toTableId),
+                            .tableLabel = std::optional<QString>(toTableLabel)};
+  Task<int> updating = executor.update(heldBills, std::move(record), heldBills.tableId.equals(fromTableId));
+  co_return co_await std::move(updating);
 }
 
 }  // namespace morvado

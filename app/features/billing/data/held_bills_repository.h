@@ -13,11 +13,13 @@
 #pragma once
 
 #include "core/database/app_database.h"
+#include "core/database/database_executor.h"
 #include "core/database/generated/held_bills_table.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
+#include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
 #include "features/billing/data/held_cart_codec.h"
@@ -35,35 +37,48 @@ namespace morvado {
 
 class HeldBillsRepository {
  public:
-  explicit HeldBillsRepository(std::shared_ptr<AppDatabase> database) : database_(std::move(database)) {}
+  explicit HeldBillsRepository(std::shared_ptr<AppDatabase> database) : database_(database), executor_(*database) {}
+  // One whose statements join a caller's transaction (a table merge, a shift, a
+  // cancel); it must outlive the tasks it gives.
+  HeldBillsRepository(std::shared_ptr<AppDatabase> database, DatabaseExecutor executor)
+      : database_(std::move(database)), executor_(std::move(executor)) {}
 
   // Parks a cart; gives the new row's id.
   Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
-                          std::optional<OrderType> orderType, double discount) const;
+                          std::optional<OrderType> orderType, Money discount) const;
   // Gives the number of rows deleted: 0 when the row was already gone.
   Task<int> deleteHeldBill(std::int64_t id) const;
   // Every row, parked bills and table orders, oldest first; again after every change.
   Stream<std::vector<HeldCart>> watchAll() const;
+  // The same rows read once.
+  Task<std::vector<HeldCart>> readAll() const;
 
   Task<std::optional<HeldBill>> sessionForTable(QString tableId) const;
   Task<std::optional<HeldCart>> loadTableSession(QString tableId) const;
   // Writes the table's one row (created on the first save). Other lines than
   // the stored ones clear bill_printed_at; last_kot_items_json changes only
   // when given; note, held_at and reserved_bill_number are never touched.
-  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, double discount,
+  Task<void> saveTableSession(QString tableId, QString tableLabel, std::vector<CartItem> lines, Money discount,
                               std::optional<std::int64_t> customerId, std::optional<OrderType> orderType,
                               std::optional<QString> lastKotItemsJson = std::nullopt) const;
   // The lines last sent to the kitchen; a table without a row stays without one.
   Task<void> setLastKot(QString tableId, std::vector<CartItem> lines) const;
   Task<void> clearTableSession(QString tableId) const;
-  // Keeps `number` as the bill number of the table's row unless it has one
-  // already; gives the number the row keeps, none when the table has no row.
-  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, std::int64_t number) const;
+  // Draws the next bill number inside the transaction that keeps it on the
+  // table's row, at `at`, unless the row has one already; gives the number the
+  // row keeps, none when the table has no row.
+  Task<std::optional<std::int64_t>> reserveBillNumber(QString tableId, BillNumberPlan plan, QDateTime at) const;
   // The table's bill was printed at `at`; its next change of lines clears the mark.
   Task<void> markBillPrinted(QString tableId, QDateTime at) const;
+  // A merged order: its start, no bill printed for it, and the number it keeps.
+  Task<void> restartTableSession(QString tableId, QDateTime heldAt,
+                                 std::optional<std::int64_t> reservedBillNumber) const;
+  // The table's order moves to another table, everything else kept; gives the rows moved.
+  Task<int> moveTableSession(QString fromTableId, QString toTableId, QString toTableLabel) const;
 
  private:
   std::shared_ptr<AppDatabase> database_;
+  DatabaseExecutor executor_;
 };
 
 inline const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider{

@@ -42,6 +42,8 @@ bool HeldCart::operator==(const HeldCart& other) const {
          std::equal(lines_.begin(), lines_.end(), other.lines_.begin(), other.lines_.end(), sameLine);
 }
 
-double HeldCart::total() const { return HeldCartCodec::total(lines(), row_.discount); }
+Money HeldCart::total() const { return HeldCartCodec::total(lines(), discount()); }
+
+Money HeldCart::discount() const { return Money::clampedFromRupees(row_.discount); }
 
 }  // namespace morvado

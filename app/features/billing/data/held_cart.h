@@ -27,8 +27,10 @@ class HeldCart {
 
   // Both throw HeldCartReadError when the row cannot be read.
   const std::vector<CartItem>& lines() const;
-  // The line totals less the row's discount, neither rounded nor clamped.
-  double total() const;
+  // The line totals less the row's discount, not clamped.
+  Money total() const;
+  // The row's discount, read to the paisa.
+  Money discount() const;
 
   // The same row read to the same lines (every field, live catalogue values
   // included), so a list of held carts that did not change is no change.

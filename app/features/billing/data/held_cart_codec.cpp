@@ -124,8 +124,8 @@ std::vector<CartItem> HeldCartCodec::decode(const QString& text, const LiveItems
   return lines;
 }
 
-double HeldCartCodec::total(const std::vector<CartItem>& lines, double discount) {
-  double sum = 0;
+Money HeldCartCodec::total(const std::vector<CartItem>& lines, Money discount) {
+  Money sum;
   for (const CartItem& line : lines) sum += line.total();
   return sum - discount;
 }

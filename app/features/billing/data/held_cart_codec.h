@@ -42,8 +42,8 @@ class HeldCartCodec {
   // HeldCartReadError ("[]" is the empty cart). Stock, sort order, low-stock
   // level and a missing cost price come from the live row; the rest is as held.
   static std::vector<CartItem> decode(const QString& text, const LiveItems& liveItems = {});
-  // The line totals less the discount, neither rounded nor clamped: a held cart in a list.
-  static double total(const std::vector<CartItem>& lines, double discount);
+  // The line totals less the discount, not clamped: a held cart in a list.
+  static Money total(const std::vector<CartItem>& lines, Money discount);
 };
 
 }  // namespace morvado

@@ -1,6 +1,5 @@
 #include "features/billing/data/quotation_cart_lines.h"
 
-#include "core/utils/money.h"
 #include "features/billing/data/cart_lines.h"
 
 namespace morvado {
@@ -34,11 +33,10 @@ std::vector<CartItem> quotationCartLines(const std::vector<QuotationItem>& lines
   return cartLines;
 }
 
-double quotationBillDiscount(const std::vector<CartItem>& lines, double quotationTotal) {
-  double linesTotal = 0;
+Money quotationBillDiscount(const std::vector<CartItem>& lines, Money quotationTotal) {
+  Money linesTotal;
   for (const CartItem& line : lines) linesTotal += line.total();
-  const double discount = roundMoney(linesTotal - quotationTotal);
-  return discount > 0 ? discount : 0;
+  return max(linesTotal - quotationTotal, Money());
 }
 
 }  // namespace morvado

@@ -19,6 +19,6 @@ std::vector<CartItem> quotationCartLines(const std::vector<QuotationItem>& lines
 
 // What the estimate took off its lines as a whole: their totals less the
 // estimate's total, rounded, and never below 0.
-double quotationBillDiscount(const std::vector<CartItem>& lines, double quotationTotal);
+Money quotationBillDiscount(const std::vector<CartItem>& lines, Money quotationTotal);
 
 }  // namespace morvado

@@ -2,12 +2,13 @@
 
 #include "core/database/generated/sales_return_items_table.h"
 #include "core/database/generated/sales_returns_table.h"
-#include "core/utils/money.h"
+#include "domain/money.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/bill_with_items.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -18,11 +19,14 @@ namespace {
 // Far below any unit a shop sells in (a gram of a kilogram), far above the error of adding up reals.
 constexpr double kQuantityTolerance = 1e-9;
 
-// The tax inside gross amounts, each taken out at its own rate.
-double taxInside(const std::vector<SalesReturnLineInput>& lines) {
-  double tax = 0;
+// The tax inside gross amounts, each taken out at its own rate and rounded once per line.
+Money taxInside(const std::vector<SalesReturnLineInput>& lines) {
+  Money tax;
   for (const SalesReturnLineInput& line : lines) {
-    if (line.taxPercent > 0) tax += line.lineTotal - line.lineTotal / (line.taxPercent / 100 + 1);
+    const std::int64_t rate = std::llround(line.taxPercent * 100);
+    if (rate <= 0) continue;
+    const Money total = Money::fromRupees(line.lineTotal);
+    tax += total - total.timesRatio(10000, 10000 + rate);
   }
   return tax;
 }
@@ -61,7 +65,7 @@ void checkQuantities(const std::vector<BillItem>& billLines, const std::vector<S
 }
 
 struct ReturnRecord {
-  std::optional<QString> creditNoteNo;
+  std::optional<GstNumberPlan> creditNotePlan;
   std::vector<SalesReturnLineInput> lines;
   std::int64_t originalBillId;
   QString paymentMode;
@@ -69,7 +73,7 @@ struct ReturnRecord {
 
 // Every check reads inside the transaction that writes, so two submits of one
 // return never both pass.
-Task<void> checkReturnAllowed(Transaction tx, std::shared_ptr<AppDatabase> database, const ReturnRecord& record) {
+Task<BillWithItems> checkReturnAllowed(Transaction tx, std::shared_ptr<AppDatabase> database, const ReturnRecord& record) {
   const auto& returns = database->salesReturns();
   Task<std::vector<SalesReturn>> readingReturns =
       tx.select(returns).where(returns.originalBillId.equals(record.originalBillId)).limit(1).get();
@@ -83,32 +87,103 @@ Task<void> checkReturnAllowed(Transaction tx, std::shared_ptr<AppDatabase> datab
     throw SalesReturnRefused("A voided bill cannot be returned");
   }
   checkQuantities(bill->items, record.lines);
+  Money refund;
+  for (const SalesReturnLineInput& line : record.lines) refund += Money::fromRupees(line.lineTotal);
+  const Money paid = Money::fromRupees(bill->bill.totalAmount);
+  if (refund > paid) {
+    throw SalesReturnRefused(QStringLiteral("The refund of ₹%1 is more than the ₹%2 paid for this bill")
+                                 .arg(refund.rupees(), 0, 'f', 2)
+                                 .arg(paid.rupees(), 0, 'f', 2)
+                                 .toStdString());
+  }
+  co_return std::move(*bill);
+}
+
+struct SaleMovement {
+  std::int64_t itemId;
+  double change;
+  std::optional<QString> note;
+};
+
+// The bill's own stock movements: each catalogue line's, and its ingredients' noted "For <item>".
+Task<std::vector<SaleMovement>> saleMovementsOf(Transaction tx, std::int64_t billId) {
+  Task<std::vector<QueryRow>> reading =
+      tx.customSelect(QStringLiteral("SELECT item_id, change, note FROM stock_movements WHERE type = ? AND ref_id = ? "
+                                     "ORDER BY id"),
+                      {StockMovementType(StockMovementType::sale).storageCode(), billId})
+          .get();
+  const std::vector<QueryRow> rows = co_await std::move(reading);
+  std::vector<SaleMovement> movements;
+  for (const QueryRow& row : rows) {
+    movements.push_back({.itemId = row.read<std::int64_t>(QStringLiteral("item_id")),
+                         .change = row.read<double>(QStringLiteral("change")),
+                         .note = row.read<std::optional<QString>>(QStringLiteral("note"))});
+  }
+  co_return movements;
+}
+
+// `share` of what the sale took for the line's item goes back, whatever the recipe says now. A bill
+// with no movements of its own (written before they were kept) puts back by the recipe.
+Task<void> putBackAsSold(Transaction tx, const std::vector<SaleMovement>& sold, std::int64_t returnId,
+                         const SalesReturnLineInput& line, double share) {
+  if (sold.empty()) {
+    Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = line.itemId,
+                                                                .delta = line.stockQty.value_or(line.quantity),
+                                                                .type = StockMovementType::saleReturn,
+                                                                .refId = returnId});
+    co_await std::move(puttingBack);
+    co_return;
+  }
+  const QString ingredientNote = QStringLiteral("For ") + line.itemName;
+  for (const SaleMovement& movement : sold) {
+    const bool own = movement.itemId == line.itemId && !movement.note;
+    if (!own && movement.note != ingredientNote) continue;
+    Task<std::optional<double>> puttingBack = StockLedger::adjust(tx, {.itemId = movement.itemId,
+                                                                      .delta = -movement.change * share,
+                                                                      .type = StockMovementType::saleReturn,
+                                                                      .refId = returnId});
+    co_await std::move(puttingBack);
+  }
+}
+
+double soldStockOf(const std::vector<BillItem>& billLines, std::int64_t itemId) {
+  double sold = 0;
+  for (const BillItem& line : billLines) {
+    if (line.itemId == itemId) sold += line.stockQty.value_or(line.quantity);
+  }
+  return sold;
 }
 
 Task<std::int64_t> writeReturn(Transaction tx, std::shared_ptr<AppDatabase> database, ReturnRecord record) {
-  Task<void> checking = checkReturnAllowed(tx, database, record);
-  co_await std::move(checking);
+  Task<BillWithItems> checking = checkReturnAllowed(tx, database, record);
+  const BillWithItems bill = co_await std::move(checking);
 
-  double refundTotal = 0;
-  for (const SalesReturnLineInput& line : record.lines) refundTotal += line.lineTotal;
+  Money refundTotal;
+  for (const SalesReturnLineInput& line : record.lines) refundTotal += Money::fromRupees(line.lineTotal);
+  std::optional<QString> creditNoteNo;
+  if (record.creditNotePlan) {
+    Task<QString> drawing = GstSeries::drawIn(tx, *record.creditNotePlan);
+    creditNoteNo = co_await std::move(drawing);
+  }
   SalesReturnsCompanion header =
-      SalesReturnsCompanion::insert(roundMoney(refundTotal), {.originalBillId = record.originalBillId,
-                                                              .refundTax = roundMoney(taxInside(record.lines)),
+      SalesReturnsCompanion::insert(refundTotal.rupees(), {.originalBillId = record.originalBillId,
+                                                              .refundTax = taxInside(record.lines).rupees(),
                                                               .paymentMode = record.paymentMode,
-                                                              .creditNoteNo = record.creditNoteNo});
+                                                              .creditNoteNo = creditNoteNo});
   Task<std::int64_t> insertingHeader = tx.insert(database->salesReturns(), std::move(header));
   const std::int64_t returnId = co_await std::move(insertingHeader);
 
+  Task<std::vector<SaleMovement>> readingSold = saleMovementsOf(tx, record.originalBillId);
+  const std::vector<SaleMovement> sold = co_await std::move(readingSold);
   for (const SalesReturnLineInput& line : record.lines) {
     SalesReturnItemsCompanion item =
         SalesReturnItemsCompanion::insert(returnId, line.itemId, line.itemName, line.quantity, line.lineTotal,
                                           {.hsnCode = line.hsnCode, .taxPercent = line.taxPercent});
     Task<std::int64_t> insertingItem = tx.insert(database->salesReturnItems(), std::move(item));
     co_await std::move(insertingItem);
-    Task<void> puttingBack = StockLedger::adjustWithRecipe(tx, {.itemId = line.itemId,
-                                                                .delta = line.stockQty.value_or(line.quantity),
-                                                                .type = StockMovementType::saleReturn,
-                                                                .refId = returnId});
+    const double soldStock = soldStockOf(bill.items, line.itemId);
+    const double share = soldStock > 0 ? std::min(line.stockQty.value_or(line.quantity) / soldStock, 1.0) : 0.0;
+    Task<void> puttingBack = putBackAsSold(tx, sold, returnId, line, share);
     co_await std::move(puttingBack);
   }
   co_return returnId;
@@ -120,10 +195,23 @@ double SalesReturnService::refundForLine(const Bill& bill, const std::vector<Bil
                                          double qty) {
   const double sold = line.quantity;
   if (sold <= 0 || qty <= 0) return 0;
-  double linesSum = 0;
-  for (const BillItem& billLine : billLines) linesSum += billLine.total;
-  const double ratio = linesSum > 0 ? std::min(bill.totalAmount / linesSum, 1.0) : 1.0;
-  return roundMoney(line.total * (qty / sold) * ratio);
+  // Each line's part of what was paid, the parts adding up to it exactly.
+  std::vector<Money> totals;
+  Money linesSum;
+  std::size_t index = billLines.size();
+  for (std::size_t i = 0; i < billLines.size(); ++i) {
+    totals.push_back(Money::fromRupees(billLines[i].total));
+    linesSum += totals.back();
+    // The line itself, else the first of its id.
+    if (&billLines[i] == &line || (index == billLines.size() && billLines[i].id == line.id)) index = i;
+  }
+  if (index == billLines.size() || !(linesSum > Money())) return 0;
+  const Money paid = min(Money::fromRupees(bill.totalAmount), linesSum);
+  const Money share = allocateByLargestRemainder(paid, totals)[index];
+  const std::int64_t returned = std::llround(std::min(qty, sold) * 1000);
+  const std::int64_t bought = std::llround(sold * 1000);
+  if (returned >= bought) return share.rupees();
+  return share.timesRatio(returned, bought).rupees();
 }
 
 Task<bool> SalesReturnService::hasReturnForBill(std::shared_ptr<AppDatabase> database, std::int64_t billId) {
@@ -135,11 +223,11 @@ Task<bool> SalesReturnService::hasReturnForBill(std::shared_ptr<AppDatabase> dat
 }
 
 Task<std::int64_t> SalesReturnService::submitReturn(std::shared_ptr<AppDatabase> database,
-                                                    std::optional<QString> creditNoteNo,
+                                                    std::optional<GstNumberPlan> creditNotePlan,
                                                     std::vector<SalesReturnLineInput> lines,
                                                     std::int64_t originalBillId, QString paymentMode) {
   if (lines.empty()) throw std::invalid_argument("At least one return line is required");
-  ReturnRecord record{.creditNoteNo = std::move(creditNoteNo),
+  ReturnRecord record{.creditNotePlan = std::move(creditNotePlan),
                       .lines = std::move(lines),
                       .originalBillId = originalBillId,
                       .paymentMode = std::move(paymentMode)};

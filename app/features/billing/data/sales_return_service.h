@@ -6,14 +6,16 @@
 // was sold in (weighed goods in their unit, 0.5 kg of 1.5 kg), so a double press
 // or a stale screen never records a return twice.
 //
-//   Task<std::int64_t> saving = SalesReturnService::submitReturn(database, creditNoteNo, lines, billId,
+//   Task<std::int64_t> saving = SalesReturnService::submitReturn(database, creditNotePlan, lines, billId,
 //                                                                normalizePaymentModeForDatabase(mode));
 //   const std::int64_t returnId = co_await std::move(saving);   // SalesReturnRefused: the sentence to show
 //
-// The credit-note number is drawn by the caller, before; it is stored as given.
+// With a plan (GST invoicing on, GstSeries::creditNotePlan) the credit-note number is drawn inside the
+// return's transaction, from what is stored.
 #pragma once
 
 #include "core/database/app_database.h"
+#include "features/billing/data/gst_series.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 
@@ -59,8 +61,10 @@ class SalesReturnService {
   // Gives the new return's id. No lines: std::invalid_argument before anything is
   // written; a return the bill does not allow: SalesReturnRefused, nothing written.
   // The stock goes back through the stock ledger, in the same transaction.
-  static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database, std::optional<QString> creditNoteNo, std::vector<SalesReturnLineInput> lines,
-                                         std::int64_t originalBillId, QString paymentMode);
+  static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database,
+                                         std::optional<GstNumberPlan> creditNotePlan,
+                                         std::vector<SalesReturnLineInput> lines, std::int64_t originalBillId,
+                                         QString paymentMode);
 };
 
 }  // namespace morvado

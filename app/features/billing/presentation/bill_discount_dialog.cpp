@@ -1,14 +1,16 @@
 #include "features/billing/presentation/bill_discount_dialog.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
+#include "domain/percent.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <tuple>
 
 namespace morvado {
 
@@ -25,16 +28,23 @@ namespace {
 constexpr int kDiscountDialogWidth = 320;
 constexpr int kPercentChips[] = {5, 10, 15, 20, 25};
 constexpr int kAmountChips[] = {10, 20, 50, 100, 200};
+constexpr int kChipsPerRow = 3;
 
 }  // namespace
 
-std::optional<double> billDiscountAmount(const QString& text, bool percentage, double total) {
-  bool ok = false;
-  double number = text.trimmed().toDouble(&ok);
-  if (!ok) number = 0;
-  if (number < 0) return std::nullopt;
-  const double amount = percentage ? total * std::clamp(number, 0.0, 100.0) / 100 : std::clamp(number, 0.0, total);
-  return roundMoney(amount);
+BillDiscountEntry billDiscountAmount(const QString& text, bool percentage, Money total) {
+  const QString typed = text.trimmed();
+  if (typed.isEmpty()) return {.amount = Money()};
+  // A percentage is read like an amount: two decimals, so 12.5 % is 1250 hundredths.
+  const std::optional<Money> number = Money::parse(typed.toStdString());
+  if (!number) {
+    return {.error = percentage ? QStringLiteral("Enter the percentage as a number, like 10 or 12.5")
+                                : QStringLiteral("Enter the discount as an amount, like 50 or 12.50")};
+  }
+  if (number->isNegative()) return {.error = QStringLiteral("The discount cannot be below zero")};
+  if (!percentage) return {.amount = min(*number, max(total, Money()))};
+  const std::int64_t hundredths = std::min<std::int64_t>(number->paise(), Percent::kWhole);
+  return {.amount = max(total, Money()).timesRatio(hundredths, Percent::kWhole)};
 }
 
 BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* parent)
@@ -49,7 +59,7 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   auto* title = new QLabel(QStringLiteral("Custom discount"), this);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);
-  auto* totalLine = new QLabel(QStringLiteral("Bill total before discount: ") + money.format(itemsTotal_), this);
+  auto* totalLine = new QLabel(QStringLiteral("Bill total before discount: ") + money.format(itemsTotal_.rupees()), this);
   totalLine->setObjectName(QStringLiteral("itemsTotal"));
   column->addWidget(totalLine);
 
@@ -71,17 +81,25 @@ BillDiscountDialog::BillDiscountDialog(ProviderContainer& container, QWidget* pa
   field_->setObjectName(QStringLiteral("discount"));
   field_->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
   field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  if (cart.discount > 0) field_->setText(QString::number(cart.discount, 'f', 2));
+  if (cart.discount > Money()) field_->setText(QString::fromStdString(cart.discount.decimalText()));
   suffix_ = new QLabel(QStringLiteral("%"), this);
   entry->addWidget(prefix_);
   entry->addWidget(field_, 1);
   entry->addWidget(suffix_);
   column->addLayout(entry);
+  error_ = new QLabel(this);
+  error_->setObjectName(QStringLiteral("discountError"));
+  error_->setWordWrap(true);
+  error_->setStyleSheet(QStringLiteral("color: %1;").arg(kRegisterRed.name()));
+  error_->hide();
+  column->addWidget(error_);
   connect(field_, &QLineEdit::returnPressed, this, &BillDiscountDialog::apply);
+  connect(field_, &QLineEdit::textEdited, error_, &QLabel::hide);
 
   chipRow_ = new QWidget(this);
-  new QHBoxLayout(chipRow_);
-  chipRow_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* chipGrid = new QGridLayout(chipRow_);
+  chipGrid->setContentsMargins(0, 0, 0, 0);
+  chipGrid->setSpacing(6);
   column->addWidget(chipRow_);
 
   auto* buttons = new QHBoxLayout;
@@ -110,16 +128,22 @@ void BillDiscountDialog::setPercentage(bool percentage) {
 }
 
 void BillDiscountDialog::apply() {
-  const std::optional<double> amount = billDiscountAmount(field_->text(), percentage_, itemsTotal_);
-  if (!amount) return;
-  container_.notifier(billingControllerProvider)->setDiscount(*amount);
+  const BillDiscountEntry entry = billDiscountAmount(field_->text(), percentage_, itemsTotal_);
+  if (!entry.amount) {
+    error_->setText(entry.error);
+    error_->show();
+    return;
+  }
+  container_.notifier(billingControllerProvider)->setDiscount(*entry.amount);
   accept();
 }
 
 void BillDiscountDialog::clear() {
-  container_.notifier(billingControllerProvider)->setDiscount(0);
+  container_.notifier(billingControllerProvider)->setDiscount(Money());
   accept();
 }
+
+QString BillDiscountDialog::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
 
 void BillDiscountDialog::refresh() {
   const QColor primary = AppTheme::primaryOf(this);
@@ -136,13 +160,15 @@ void BillDiscountDialog::refresh() {
   for (QPushButton* chip : chips_) delete chip;
   chips_.clear();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
+  // Three to a row: five in one do not fit the dialog's width.
   auto addChip = [this](const QString& text, int number) {
     auto* chip = new QPushButton(text, chipRow_);
     chip->setObjectName(QStringLiteral("chip"));
     chip->setAutoDefault(false);
-    setButtonKind(chip, ButtonKind::outlined);
+    setButtonKind(chip, ButtonKind::chip);
     connect(chip, &QPushButton::clicked, this, [this, number] { field_->setText(QString::number(number)); });
-    chipRow_->layout()->addWidget(chip);
+    const int place = static_cast<int>(chips_.size());
+    static_cast<QGridLayout*>(chipRow_->layout())->addWidget(chip, place / kChipsPerRow, place % kChipsPerRow);
     chips_.push_back(chip);
   };
   if (percentage_) {
@@ -161,5 +187,22 @@ void showBillDiscountDialog(QWidget* host, ProviderContainer& container) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
+
+namespace {
+
+// Over a cart of three lines, in percent, with a preset chosen.
+const ShotRegistration kDiscountShot{"discount-dialog", [](ProviderContainer& container) -> QWidget* {
+  std::vector<CartItem> lines;
+  for (const auto& [name, price, quantity] : {std::tuple{"Masala Dosa", 90.0, 2.0}, std::tuple{"Filter Coffee", 35.0, 3.0},
+                                              std::tuple{"Idli Vada Combo", 70.0, 1.0}}) {
+    lines.push_back({.item = Item{.id = 0, .name = QString::fromUtf8(name), .price = price}, .quantity = quantity});
+  }
+  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), Money());
+  auto* dialog = new BillDiscountDialog(container);
+  dialog->setPercentage(true);
+  return dialog;
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -25,6 +25,7 @@
 #include "features/hardware/presentation/printer_connect_sheet.h"
 #include "features/hardware/presentation/scanner_listener.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
@@ -241,8 +242,7 @@ Task<void> BillingScreen::scanned(QPointer<BillingScreen> screen, ProviderContai
     if (!item) {
       if (looksLikeBarcode(code)) screen->showScanResult(QStringLiteral("Looking up product…"), true);
       const BarcodeResolveResult result = co_await BarcodeScanService::resolve(
-          code, screen.data(), container,
-          [](std::int64_t, OffProduct) -> Task<std::optional<OffImportResult>> { co_return std::nullopt; });
+          code, screen.data(), container, registerOffImportPrompt(screen, *container));
       if (!screen) co_return;
       if (const auto* found = std::get_if<BarcodeResolveFound>(&result)) {
         item = found->item;
@@ -339,7 +339,7 @@ void BillingScreen::run(RegisterShortcut routine) {
     case RegisterShortcut::quickPay:
       spawn([](QPointer<BillingScreen> screen, ProviderContainer* container, QString method) -> Task<void> {
         if (screen) co_await performBillingQuickPay(screen, *container, std::move(method));
-      }(this, &container_, container_.read(billingQuickPayMethodProvider)));
+      }(this, &container_, shownPayMethod(container_)));
       break;
     case RegisterShortcut::quickCheckout:
       spawn(quickCheckout(this, &container_));
@@ -387,7 +387,7 @@ Task<void> BillingScreen::goToTables(QPointer<BillingScreen> screen, ProviderCon
 }
 
 Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container) {
-  if (!screen || container->read(billingControllerProvider).total() <= 0) co_return;
+  if (!screen || container->read(billingControllerProvider).total() <= Money()) co_return;
   const std::optional<QString> method =
       quickCheckoutMethod(container->read(shopProfileProvider).quickCheckoutMode,
                           container->read(paymentMethodsProvider).valueOr({}));
@@ -442,10 +442,19 @@ Task<void> BillingScreen::confirmClearCart(QPointer<BillingScreen> screen, Provi
                                                         .text = text,
                                                         .confirm = QStringLiteral("Clear")});
   if (!screen || !confirmed) co_return;
-  if (table) {
-    container->notifier(billingControllerProvider)->resetCartKeepTable();
-  } else {
+  if (!table) {
     container->notifier(billingControllerProvider)->clearCart();
+    co_return;
+  }
+  // The table's order as it was saved comes back; only what was added since goes.
+  try {
+    const std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
+    const QString host = tables->hostOf(table->id);
+    co_await tables->loadRegister(host);
+    if (!screen) co_return;
+    if (container->read(tableAutoStatusProvider)) co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
+  } catch (...) {
+    if (screen) showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterRed);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "features/billing/presentation/cart_view.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
@@ -11,6 +10,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/cart_view_dialogs.h"
 #include "features/billing/presentation/pay_actions_row.h"
+#include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/receipt_texts.h"
@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <variant>
 
 namespace morvado {
 
@@ -59,15 +58,12 @@ QLabel* namedLabel(const QString& name, TextStyle style, QWidget* parent) {
   return label;
 }
 
-// A decimal line's quantity goes through the register's quantity and weight dialog.
-Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item) {
+// A decimal line's quantity goes through the register's weight dialog, which opens on the line's quantity.
+Task<void> askDecimalQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item, double quantity) {
   if (!host) co_return;
-  std::shared_ptr<AddItemPrompts> prompts = registerAddItemPrompts(host, *container);
-  const std::optional<QtyEntry> entry = co_await prompts->showQtyEntryDialog(item, {});
-  if (!host || !entry) co_return;
-  if (const auto* entered = std::get_if<QtyEntered>(&*entry)) {
-    container->notifier(billingControllerProvider)->updateQuantity(item, entered->quantity);
-  }
+  const std::optional<double> entered = co_await showWeightEntryDialog(host, *container, item, quantity);
+  if (!host || !entered) co_return;
+  container->notifier(billingControllerProvider)->updateQuantity(item, *entered);
 }
 
 }  // namespace
@@ -90,11 +86,14 @@ CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(pare
   customer->setToolTip(QStringLiteral("Customer"));
   header->addWidget(title);
   header->addWidget(countPill_);
-  header->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this), 1);
+  header->addStretch();
   header->addWidget(new SendKotButton(container_, this));
   header->addWidget(new TableBillButton(container_, this));
   header->addWidget(customer);
   column->addLayout(header);
+  // A row of their own: in the 400-pixel column beside the title and the table's buttons the
+  // table's name would shrink to its icon.
+  column->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this));
   connect(customer, &QToolButton::clicked, this, [this] { showCustomerSheet(window(), container_); });
 
   emptyState_ = new QWidget(this);
@@ -264,7 +263,7 @@ void CartView::onLineAction(CartLineAction action, CartItem line) {
   const auto cart = container_.notifier(billingControllerProvider);
   const auto askQuantity = [&] {
     if (decimal) {
-      spawn(askDecimalQuantity(window(), &container_, item));
+      spawn(askDecimalQuantity(window(), &container_, item, line.quantity));
     } else {
       spawn(askLineQuantity(window(), &container_, item, line.quantity));
     }
@@ -304,16 +303,17 @@ void CartView::showTotals(const BillingState& cart) {
   const bool dark = container_.read(themeModeProvider);
   const auto label = [this](const char* name) { return totals_->findChild<QLabel*>(QLatin1String(name)); };
   label("subtotalLabel")->setText(QStringLiteral("Subtotal"));
-  label("subtotalValue")->setText(money.format(cart.subtotal()));
+  const CartTotals totals = cart.totals();
+  label("subtotalValue")->setText(money.format(totals.subtotal.rupees()));
   label("taxLabel")->setText(profile.pricesIncludeTax ? QStringLiteral("Tax (included)") : QStringLiteral("Tax"));
-  label("taxValue")->setText(money.format(cart.taxAmount()));
+  label("taxValue")->setText(money.format(totals.taxAmount.rupees()));
 
   const bool hasLines = !cart.items.empty();
   QLabel* includes = label("includesItemDiscounts");
   includes->setText(QStringLiteral("Includes item discounts"));
-  includes->setVisible(cart.discount > 0 && cart.discount < cart.totalDiscount());
+  includes->setVisible(cart.discount > Money() && cart.discount < totals.totalDiscount);
   QLabel* discountValue = label("discountValue");
-  discountValue->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
+  discountValue->setText(QStringLiteral("-") + money.format(totals.totalDiscount.rupees()));
   setStyleSheetIfChanged(discountValue, QStringLiteral("color: %1;").arg(kRegisterGreen.name()));
   auto* discountRow = totals_->findChild<QToolButton*>(QStringLiteral("discountRow"));
   discountRow->setEnabled(hasLines);
@@ -329,7 +329,7 @@ void CartView::showTotals(const BillingState& cart) {
   label("itemCountValue")->setVisible(hasLines);
 
   QLabel* total = label("totalValue");
-  total->setText(money.format(roundMoney(cart.itemsTotal() - cart.appliedDiscount()), true));
+  total->setText(money.format(totals.total.rupees(), true));
   setStyleSheetIfChanged(
       total, QStringLiteral("color: %1; font-weight: 700;").arg(AppTheme::primaryFor(dark).name(QColor::HexArgb)));
 }

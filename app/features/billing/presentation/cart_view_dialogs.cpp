@@ -3,6 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/quantity_limit.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
@@ -67,7 +68,7 @@ QLabel* headingLabel(const QString& text, QWidget* parent) {
 std::optional<double> parseLineQuantity(const QString& text) {
   bool ok = false;
   const double quantity = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-  if (!ok || !std::isfinite(quantity) || quantity <= 0) return std::nullopt;
+  if (!ok || !std::isfinite(quantity) || quantity <= 0 || quantity > kMostLineQuantity) return std::nullopt;
   return quantity;
 }
 

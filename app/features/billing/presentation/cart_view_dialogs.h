@@ -15,7 +15,7 @@
 
 namespace morvado {
 
-// Trimmed, "," read as ".", above 0.
+// Trimmed, "," read as ".", above 0 and at most the most one line takes.
 std::optional<double> parseLineQuantity(const QString& text);
 // Trimmed and as typed (no comma), 0 or more.
 std::optional<double> parseLinePrice(const QString& text);

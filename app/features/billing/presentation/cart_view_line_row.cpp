@@ -34,7 +34,7 @@ QString cartLineNote(const CartItem& line, const QString& formattedDiscount) {
   QString note;
   if (line.item.taxPercent > 0)
     note += QStringLiteral("Tax: ") + taxPercentText(line.item.taxPercent) + QStringLiteral("% ");
-  if (line.itemDiscount() > 0) note += QStringLiteral("Disc: -") + formattedDiscount;
+  if (line.itemDiscount() > Money()) note += QStringLiteral("Disc: -") + formattedDiscount;
   return note;
 }
 
@@ -106,8 +106,8 @@ void CartViewLineRow::showLine(const CartItem& line, int index, const CurrencyFo
   show(Shown{.quantity = line.sellUnit().formatQtyWithUnit(line.quantity),
              .name = line.item.name,
              .price = money.format(line.item.price),
-             .note = cartLineNote(line, money.format(line.itemDiscount())),
-             .total = money.format(line.total()),
+             .note = cartLineNote(line, money.format(line.itemDiscount().rupees())),
+             .total = money.format(line.total().rupees()),
              .accent = accent,
              .ink = ink});
 }

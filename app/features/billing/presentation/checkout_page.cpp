@@ -5,11 +5,12 @@
 #include "core/l10n/app_strings.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/app_log.h"
-#include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_customer.h"
@@ -18,6 +19,7 @@
 #include "domain/upi_payment_link.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/customer_tagging_checkout_selector.h"
+#include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
@@ -56,6 +58,7 @@ constexpr int kSummaryMin = 280;
 constexpr int kSummaryMax = 380;
 constexpr int kMethodWidth = 96;
 constexpr int kMethodHeight = 34;
+constexpr int kMethodIconSize = 16;
 constexpr int kKeypadMinHeight = 120;
 constexpr int kChipHeight = 30;
 constexpr int kButtonHeight = 44;
@@ -89,8 +92,9 @@ std::optional<QString> typed(const QLineEdit* field) {
   return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Shown on the page, which is a window of its own in front of the register.
 void showMessage(const QString& text, const QColor& colour) {
-  showAppSnackBar(text, colour, std::chrono::seconds(2));
+  showAppSnackBar(text, colour, std::chrono::seconds(4));
 }
 
 Task<void> printThenKot(ProviderContainer* container, CheckoutResult result) {
@@ -132,18 +136,20 @@ QString tenderedAfterKey(const QString& tendered, const QString& key) {
   return tendered == QStringLiteral("0") ? key : tendered + key;
 }
 
-CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::optional<QString> preferredMethod,
+CheckoutPage::CheckoutPage(ProviderContainer& container, Money amountDue, std::optional<QString> preferredMethod,
                            QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("checkoutPage"));
-  method_ = matchPaymentMethodToList(kFixedMethods, preferredMethod);
+  // The method the register's pay row shows, among those this page offers.
+  method_ = matchPaymentMethodToList(paymentMethods(), preferredMethod);
+  bool methodFromDefaults = !container_.read(paymentMethodsProvider).hasValue();
   build();
   syncTendered(amountDue, false);
   applyCustomerToFields(container_.read(selectedBillingCustomerProvider));
 
   cart_ = container_.listen(billingControllerProvider, [this](const BillingState& cart) {
-    const double total = cart.total();
-    if (shownTotal_ && *shownTotal_ != total && !isCash()) tendered_ = QString::number(total, 'f', 2);
+    const Money total = cart.total();
+    if (shownTotal_ && *shownTotal_ != total && !isCash()) tendered_ = QString::fromStdString(total.decimalText());
     shownTotal_ = total;
     // Emptied elsewhere before a sale was completed here: nothing left to pay.
     if (cart.items.empty() && !completed_ && !completing_) {
@@ -153,10 +159,12 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::
     }
     refresh();
   });
-  methods_ = container_.listen(paymentMethodsProvider, [this, preferredMethod](const AsyncValue<QStringList>& value) {
+  methods_ = container_.listen(paymentMethodsProvider, [this, preferredMethod, methodFromDefaults](
+                                                          const AsyncValue<QStringList>& value) mutable {
     const QStringList* list = value.value();
-    if (list && !list->isEmpty() && !list->contains(method_)) {
-      method_ = matchPaymentMethodToList(*list, preferredMethod);
+    if (list && !list->isEmpty() && (methodFromDefaults || !paymentMethods().contains(method_))) {
+      method_ = matchPaymentMethodToList(paymentMethods(), preferredMethod);
+      methodFromDefaults = false;
       syncTendered(totalDue(), false);
     }
     refresh();
@@ -167,12 +175,10 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, double amountDue, std::
   refresh();
 }
 
-double CheckoutPage::totalDue() const { return container_.read(billingControllerProvider).total(); }
+Money CheckoutPage::totalDue() const { return container_.read(billingControllerProvider).total(); }
 
-double CheckoutPage::tenderedValue() const {
-  bool ok = false;
-  const double value = tendered_.toDouble(&ok);
-  return ok ? value : 0;
+Money CheckoutPage::tenderedValue() const {
+  return Money::parse(tendered_.toStdString()).value_or(Money());
 }
 
 bool CheckoutPage::isCash() const { return isCashPaymentMode(method_); }
@@ -405,6 +411,7 @@ void CheckoutPage::build() {
   complete_ = new QPushButton(bottomBar_);
   complete_->setObjectName(QStringLiteral("complete"));
   complete_->setFixedHeight(kButtonHeight);
+  complete_->setStyleSheet(QStringLiteral("QPushButton { padding: 0 12px; }"));
   complete_->setAutoDefault(false);
   setButtonKind(complete_, ButtonKind::filled);
   connect(complete_, &QPushButton::clicked, this, &CheckoutPage::completeTransaction);
@@ -456,11 +463,11 @@ void CheckoutPage::applyBreakpoints() {
   }
 }
 
-void CheckoutPage::syncTendered(double total, bool resetCash) {
+void CheckoutPage::syncTendered(Money total, bool resetCash) {
   if (isCash()) {
     if (resetCash) tendered_ = QStringLiteral("0");
   } else {
-    tendered_ = QString::number(total, 'f', 2);
+    tendered_ = QString::fromStdString(total.decimalText());
   }
 }
 
@@ -477,7 +484,7 @@ void CheckoutPage::pressKey(const QString& key) {
 
 void CheckoutPage::pressChip(const QString& chip) {
   if (chip == QStringLiteral("Exact")) {
-    tendered_ = QString::number(totalDue(), 'f', 2);
+    tendered_ = QString::fromStdString(totalDue().decimalText());
   } else if (chip == QStringLiteral("Clear")) {
     tendered_ = QStringLiteral("0");
   } else {
@@ -487,12 +494,10 @@ void CheckoutPage::pressChip(const QString& chip) {
 }
 
 QStringList CheckoutPage::selectedChips() const {
-  const double tendered = tenderedValue();
-  if (roundMoney(tendered) == totalDue()) return {QStringLiteral("Exact")};
+  const Money tendered = tenderedValue();
+  if (tendered == totalDue()) return {QStringLiteral("Exact")};
   for (const QString& chip : kChips) {
-    bool ok = false;
-    const double amount = chip.toDouble(&ok);
-    if (ok && amount == tendered) return {chip};
+    if (Money::parse(chip.toStdString()) == tendered) return {chip};
   }
   return {};
 }
@@ -505,10 +510,10 @@ int CheckoutPage::keypadHeight() const { return keypad_->height(); }
 void CheckoutPage::refresh() {
   const BillingState& cart = container_.read(billingControllerProvider);
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
-  const double total = cart.total();
+  const Money total = cart.total();
   title_->setText(cart.isProcessing ? QStringLiteral("Saving bill…")
                                     : QStringLiteral("Checkout · ") + method_ + QStringLiteral(" · ") +
-                                          money.format(total, true));
+                                          money.format(total.rupees(), true));
   close_->setEnabled(!cart.isProcessing);
   refreshSummary();
   refreshPayment();
@@ -517,10 +522,10 @@ void CheckoutPage::refresh() {
   for (QCheckBox* toggle : {print_, email_}) {
     toggle->setStyleSheet(toggle->isChecked() ? registerTextColour(accent) : QString());
   }
-  const double change = tenderedValue() - total;
-  changeBadge_->setText(QStringLiteral("Change ") + money.format(change));
-  changeBadge_->setVisible(isCash() && change > 0);
-  totalValue_->setText(money.format(total, true));
+  const Money change = tenderedValue() - total;
+  changeBadge_->setText(QStringLiteral("Change ") + money.format(change.rupees()));
+  changeBadge_->setVisible(isCash() && change > Money());
+  totalValue_->setText(money.format(total.rupees(), true));
   complete_->setText(cart.isProcessing ? QStringLiteral("Saving…") : QStringLiteral("✓ Complete Transaction"));
   complete_->setEnabled(!cart.items.empty() && !cart.isProcessing && !(completed_ && !closed_));
 }
@@ -544,7 +549,7 @@ void CheckoutPage::refreshSummary() {
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * nameLines + 2);
     auto* quantity = new QLabel(sellUnitFromStorage(line.item.sellUnit).formatQtyWithUnit(line.quantity), row);
     setTextStyle(quantity, TextStyle::bodySmall);
-    auto* amount = new QLabel(money.format(line.total()), row);
+    auto* amount = new QLabel(money.format(line.total().rupees()), row);
     amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(name, 0, 0);
     grid->addWidget(quantity, 1, 0);
@@ -552,13 +557,14 @@ void CheckoutPage::refreshSummary() {
     grid->setColumnStretch(0, 1);
     summaryRows_->addWidget(row);
   }
-  subtotal_->setText(money.format(cart.subtotal()));
+  const CartTotals totals = cart.totals();
+  subtotal_->setText(money.format(totals.subtotal.rupees()));
   taxLabel_->setText(profile.pricesIncludeTax ? QStringLiteral("Tax (included)") : QStringLiteral("Tax"));
-  tax_->setText(money.format(cart.taxAmount()));
-  const bool discounted = cart.totalDiscount() > 0;
+  tax_->setText(money.format(totals.taxAmount.rupees()));
+  const bool discounted = totals.totalDiscount > Money();
   discountLabel_->setVisible(discounted);
   discount_->setVisible(discounted);
-  discount_->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
+  discount_->setText(QStringLiteral("-") + money.format(totals.totalDiscount.rupees()));
   const QString countText = profile.receiptItemCountLabel.trimmed();
   countLabel_->setText(countText.isEmpty() ? QStringLiteral("Items") : countText);
   count_->setText(formatReceiptQty(cart.totalQuantity()));
@@ -574,17 +580,26 @@ void CheckoutPage::refreshSummary() {
 void CheckoutPage::refreshPayment() {
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   const QColor accent = accentOf(this);
-  const double total = totalDue();
+  const Money total = totalDue();
   clearLayout(methodRow_);
   for (const QString& method : paymentMethods()) {
-    auto* option = new QPushButton(method, methodRow_->parentWidget());
+    const bool chosen = method == method_;
+    auto* option = new QPushButton(methodRow_->parentWidget());
     option->setObjectName(QStringLiteral("method_") + method);
     option->setFixedSize(kMethodWidth, kMethodHeight);
     option->setAutoDefault(false);
-    option->setToolTip(paymentMethodIcon(method));
-    option->setStyleSheet(method == method_
-                              ? QStringLiteral("background: %1; color: white; border-radius: 6px;").arg(accent.name())
-                              : QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(accent.name()));
+    option->setToolTip(method);
+    option->setIcon(materialIcon(paymentMethodIcon(method), kMethodIconSize, IconStyle::filled,
+                                 chosen ? QColor(Qt::white) : accent));
+    option->setIconSize(QSize(kMethodIconSize, kMethodIconSize));
+    option->setStyleSheet(chosen ? QStringLiteral("background: %1; color: white; border-radius: 6px; padding: 0 6px;")
+                                       .arg(accent.name())
+                                 : QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 0 6px;")
+                                       .arg(accent.name()));
+    // A shop's own long name ("Google Pay UPI") ends in "…" on its button; the tooltip has it whole.
+    option->ensurePolished();
+    const int textRoom = kMethodWidth - kMethodIconSize - 4 - 2 * 6 - 2;
+    option->setText(option->fontMetrics().elidedText(method, Qt::ElideRight, textRoom).replace(QLatin1Char('&'), QStringLiteral("&&")));
     connect(option, &QPushButton::clicked, this, [this, method] { selectPaymentMethod(method); });
     methodRow_->addWidget(option);
   }
@@ -593,10 +608,10 @@ void CheckoutPage::refreshPayment() {
   const bool cash = isCash();
   const QString tile = QStringLiteral("<div style='font-size:11px'>%1</div><div style='font-size:20px; "
                                       "font-weight:bold; %3'>%2</div>");
-  tenderedTile_->setText(tile.arg(QStringLiteral("TENDERED"), money.format(tenderedValue()), QString()));
-  changeTile_->setText(tile.arg(QStringLiteral("CHANGE"), money.format(std::max(0.0, tenderedValue() - total)),
+  tenderedTile_->setText(tile.arg(QStringLiteral("TENDERED"), money.format(tenderedValue().rupees()), QString()));
+  changeTile_->setText(tile.arg(QStringLiteral("CHANGE"), money.format(max(Money(), tenderedValue() - total).rupees()),
                                 registerTextColour(kRegisterGreen)));
-  chargeTile_->setText(tile.arg(QStringLiteral("AMOUNT TO CHARGE"), money.format(total, true), QString()));
+  chargeTile_->setText(tile.arg(QStringLiteral("AMOUNT TO CHARGE"), money.format(total.rupees(), true), QString()));
   cashTiles_->setVisible(cash);
   chargeTile_->setVisible(!cash);
   keypad_->setVisible(cash);
@@ -625,9 +640,9 @@ void CheckoutPage::refreshUpiPanel() {
   const ShopProfile profile = container_.read(shopProfileProvider);
   const bool show = isIndianRegion(profile.country) && isUpiPaymentMode(method_);
   upiPanel_->setVisible(show);
-  const double total = totalDue();
+  const Money total = totalDue();
   const QString id = profile.upiId.trimmed();
-  const QString link = show && looksLikeUpiId(id) && total > 0 ? upiLinkForShop(profile, total) : QString();
+  const QString link = show && looksLikeUpiId(id) && total > Money() ? upiLinkForShop(profile, total) : QString();
   if (link != upiLink_ || !upiQr_) {
     upiLink_ = link;
     delete upiQr_;
@@ -655,7 +670,7 @@ void CheckoutPage::refreshUpiPanel() {
     upiText_->setStyleSheet(registerTextColour(kRegisterRed));
   } else {
     upiText_->setText(link.isEmpty() ? QString()
-                                     : QStringLiteral("Customer scans to pay ") + money.format(total, true) +
+                                     : QStringLiteral("Customer scans to pay ") + money.format(total.rupees(), true) +
                                            QStringLiteral(" — amount is pre-filled."));
     upiText_->setStyleSheet(QString());
   }
@@ -696,7 +711,7 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
     self->closePage();
     co_return;
   }
-  const double total = cart.total();
+  const Money total = cart.total();
   if (self->isCash() && self->tenderedValue() < total) {
     showMessage(QStringLiteral("Amount tendered is less than total amount!"), kRegisterRed);
     co_return;
@@ -736,6 +751,8 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
     } else if (printer.connected) {
       spawn(kotOnly(container, std::move(*result)));
     }
+  } catch (const CheckoutRefused& refused) {
+    if (self) showMessage(QString::fromStdString(refused.what()), kRegisterRed);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Checkout failed"), error);
@@ -751,7 +768,7 @@ Task<bool> openCheckoutPage(QWidget* host, ProviderContainer& container) {
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(0, 0, 0, 0);
   auto* page = new CheckoutPage(container, container.read(billingControllerProvider).total(),
-                                container.read(billingQuickPayMethodProvider), dialog);
+                                shownPayMethod(container), dialog);
   column->addWidget(page);
   page->onClosed = [dialog](bool saved) {
     if (dialog) dialog->done(saved ? QDialog::Accepted : QDialog::Rejected);
@@ -766,7 +783,7 @@ const ShotRegistration kCheckoutShot{"checkout", [](ProviderContainer& container
                                               std::tuple{"Idli Vada Combo", 70.0, 1.0}}) {
     lines.push_back({.item = Item{.id = 0, .name = QString::fromUtf8(name), .price = price}, .quantity = quantity});
   }
-  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), 0);
+  container.notifier(billingControllerProvider)->replaceCartContents(std::move(lines), Money());
   auto* page = new CheckoutPage(container, container.read(billingControllerProvider).total(), std::nullopt);
   page->pressKey(QStringLiteral("5"));
   page->pressKey(QStringLiteral("0"));

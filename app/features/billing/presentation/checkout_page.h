@@ -14,6 +14,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
+#include "domain/money.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,7 +45,7 @@ class CheckoutPage : public QWidget {
   Q_OBJECT
 
  public:
-  CheckoutPage(ProviderContainer& container, double amountDue, std::optional<QString> preferredMethod,
+  CheckoutPage(ProviderContainer& container, Money amountDue, std::optional<QString> preferredMethod,
                QWidget* parent = nullptr);
 
   void selectPaymentMethod(const QString& method);
@@ -87,11 +88,12 @@ class CheckoutPage : public QWidget {
   void refreshSummary();
   void refreshPayment();
   void refreshUpiPanel();
-  void syncTendered(double total, bool resetCash);
+  void syncTendered(Money total, bool resetCash);
   void closePage();
   void applyCustomerToFields(const std::optional<Customer>& customer);
-  double totalDue() const;
-  double tenderedValue() const;
+  Money totalDue() const;
+  // The amount typed on the keypad; 0 until it holds one.
+  Money tenderedValue() const;
   bool isCash() const;
 
   ProviderContainer& container_;
@@ -102,7 +104,7 @@ class CheckoutPage : public QWidget {
   bool closed_ = false;
   bool sideBySide_ = true;
   bool wideBar_ = true;
-  std::optional<double> shownTotal_;
+  std::optional<Money> shownTotal_;
   QString upiLink_;
 
   QLabel* title_;

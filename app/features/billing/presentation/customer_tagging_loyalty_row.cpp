@@ -1,7 +1,6 @@
 #include "features/billing/presentation/customer_tagging_loyalty_row.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
@@ -22,11 +21,10 @@ namespace {
 
 }  // namespace
 
-std::int64_t redeemablePoints(const BillingState& cart, std::int64_t balance, double pointValue) {
-  if (pointValue <= 0) return 0;
-  const double beforePoints = roundMoney(cart.itemsTotal() - cart.appliedDiscount()) + cart.pointsDiscount;
-  const auto worth = static_cast<std::int64_t>(std::floor(beforePoints / pointValue));
-  return std::clamp<std::int64_t>(worth, 0, std::max<std::int64_t>(balance, 0));
+std::int64_t redeemablePoints(const BillingState& cart, std::int64_t balance, Money pointValue) {
+  if (pointValue.isNegative() || pointValue.isZero()) return 0;
+  const Money beforePoints = cart.total() + cart.pointsDiscount;
+  return std::clamp<std::int64_t>(beforePoints.paise() / pointValue.paise(), 0, std::max<std::int64_t>(balance, 0));
 }
 
 LoyaltyRedeemRow::LoyaltyRedeemRow(ProviderContainer& container, std::int64_t customerId, QWidget* parent)
@@ -67,7 +65,8 @@ void LoyaltyRedeemRow::pressButton() {
   const std::optional<Customer> customer =
       container_.read(freshCustomerProvider(customerId_)).valueOr(std::optional<Customer>());
   const double pointValue = container_.read(loyaltyPointValueProvider);
-  const std::int64_t points = redeemablePoints(cart->state(), customer ? customer->loyaltyPoints : 0, pointValue);
+  const std::int64_t points = redeemablePoints(cart->state(), customer ? customer->loyaltyPoints : 0,
+                                               Money::clampedFromRupees(pointValue));
   if (points > 0) cart->redeemPoints(points, pointValue);
 }
 
@@ -75,7 +74,7 @@ void LoyaltyRedeemRow::refresh() {
   const BillingState& cart = container_.read(billingControllerProvider);
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   if (cart.pointsRedeemed > 0) {
-    text_->setText(QStringLiteral("Redeeming %1 pts (\u2212%2)").arg(cart.pointsRedeemed).arg(money.format(cart.pointsDiscount, true)));
+    text_->setText(QStringLiteral("Redeeming %1 pts (\u2212%2)").arg(cart.pointsRedeemed).arg(money.format(cart.pointsDiscount.rupees(), true)));
     button_->setText(QStringLiteral("Undo"));
     button_->show();
     return;
@@ -87,10 +86,10 @@ void LoyaltyRedeemRow::refresh() {
     customer.reset();  // a failed read counts as no points
   }
   const std::int64_t balance = customer ? customer->loyaltyPoints : 0;
-  const double pointValue = container_.read(loyaltyPointValueProvider);
+  const Money pointValue = Money::clampedFromRupees(container_.read(loyaltyPointValueProvider));
   const std::int64_t redeemable = redeemablePoints(cart, balance, pointValue);
   QString line = QStringLiteral("%1 pts available").arg(balance);
-  if (redeemable >= 1) line += QStringLiteral(" • worth ") + money.format(static_cast<double>(redeemable) * pointValue, true);
+  if (redeemable >= 1) line += QStringLiteral(" • worth ") + money.format(pointValue.times(redeemable).rupees(), true);
   text_->setText(line);
   button_->setText(QStringLiteral("Redeem"));
   button_->setVisible(redeemable >= 1);

@@ -36,7 +36,7 @@ inline const ProviderFamily<std::int64_t, FutureProvider<std::optional<Customer>
 
 // The whole points that can be taken off this bill: no more than the balance
 // and than the bill before any points; none when a point is worth nothing.
-std::int64_t redeemablePoints(const BillingState& cart, std::int64_t balance, double pointValue);
+std::int64_t redeemablePoints(const BillingState& cart, std::int64_t balance, Money pointValue);
 
 class LoyaltyRedeemRow : public QFrame {
   Q_OBJECT

@@ -187,7 +187,7 @@ void RecallBillDialog::showHeld(std::vector<HeldCart> held) {
     texts->addWidget(second);
     line->addLayout(texts, 1);
     if (held.isReadable()) {
-      auto* total = new QLabel(money.format(held.total(), true), row);
+      auto* total = new QLabel(money.format(held.total().rupees(), true), row);
       total->setStyleSheet(QStringLiteral("font-weight: 600;"));
       line->addWidget(total);
     }

@@ -12,6 +12,7 @@
 #include "features/billing/presentation/item_grid_model.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/inventory/data/catalogue_providers.h"
+#include "features/inventory/data/catalogue_search.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QAction>
@@ -84,6 +85,14 @@ ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(pare
   bandRow->addWidget(busy, 0, Qt::AlignCenter);
   bandRow->addStretch();
   column->addWidget(categoryBand_);
+  more_ = new QLabel(this);
+  more_->setObjectName(QStringLiteral("gridMoreMatches"));
+  more_->setText(QStringLiteral("Showing the first %1 matches: type more to narrow the search.").arg(kCatalogueSearchLimit));
+  more_->setWordWrap(true);
+  more_->setContentsMargins(kMargin, 0, kMargin, 0);
+  setTextStyle(more_, TextStyle::bodySmall);
+  more_->hide();
+  column->addWidget(more_);
 
   area_ = new QStackedWidget(this);
   auto* loading = new QWidget(area_);
@@ -178,8 +187,11 @@ QString ItemGrid::messageText() const {
   }
 }
 
+QString ItemGrid::moreMatchesText() const { return more_->isHidden() ? QString() : more_->text(); }
+
 void ItemGrid::selectCategory(std::optional<std::int64_t> categoryId) {
   selected_ = categoryId;
+  searching_.reset();
   showCategories();
   watchItems();
 }
@@ -220,6 +232,14 @@ void ItemGrid::showCategories() {
 }
 
 void ItemGrid::showItems() {
+  const QString search = container_.read(billingSearchQueryProvider);
+  if (!search.isEmpty()) {
+    showMatches(search);
+    return;
+  }
+  searching_.reset();
+  matches_ = {};
+  more_->hide();
   const AsyncValue<std::vector<Item>>& loaded = container_.read(itemsByCategoryProvider(selected_));
   if (loaded.hasError()) {
     message_->setText(QStringLiteral("Error: ") + loaded.errorText());
@@ -230,11 +250,40 @@ void ItemGrid::showItems() {
     area_->setCurrentIndex(loadingPage);
     return;
   }
+  shownSearch_.clear();
+  showCards(*loaded.value());
+}
+
+// The cards of the last search stay until the next one's matches arrive, so typing never flashes an empty grid.
+void ItemGrid::showMatches(const QString& text) {
+  const CatalogueSearch search{.text = text, .categoryId = selected_};
+  if (searching_ != text) {
+    searching_ = text;
+    matches_ = container_.listen(catalogueMatchesProvider(search),
+                                 [this](const AsyncValue<CatalogueMatches>&) { showItems(); });
+  }
+  const AsyncValue<CatalogueMatches>& found = container_.read(catalogueMatchesProvider(search));
+  if (found.hasError()) {
+    message_->setText(QStringLiteral("Error: ") + found.errorText());
+    area_->setCurrentIndex(messagePage);
+    more_->hide();
+    return;
+  }
+  if (!found.hasValue()) {
+    if (shownSearch_.isEmpty()) area_->setCurrentIndex(loadingPage);
+    return;
+  }
+  shownSearch_ = text;
+  more_->setVisible(found.value()->more);
+  showCards(found.value()->items);
+}
+
+void ItemGrid::showCards(std::vector<Item> items) {
   ItemCardLook look{.price = container_.read(billingPriceResolverProvider),
                     .money = container_.read(currencyFormatterProvider),
                     .showStock = container_.read(shopProfileProvider).isStockEnabled,
                     .dark = container_.read(themeModeProvider)};
-  model_->show(filterGridItems(*loaded.value(), container_.read(billingSearchQueryProvider)), std::move(look));
+  model_->show(std::move(items), std::move(look));
   area_->setCurrentIndex(model_->items().empty() ? emptyPage : cardsPage);
 }
 

@@ -1,5 +1,7 @@
-// ItemGrid: the register's touch catalogue. A search field and category tabs
-// narrow the items; a tap on a card hands the item to the add flow.
+// ItemGrid: the register's touch catalogue. Category tabs narrow the items; a
+// search asks the database, so it finds an item among the whole catalogue,
+// not only among the cards a tab shows. A tap on a card hands the item to the
+// add flow.
 #pragma once
 
 #include "core/database/generated/categories_table.h"
@@ -45,6 +47,10 @@ class ItemGrid : public QWidget {
   const std::vector<Item>& shownItems() const;
   // The message shown instead of cards ("No items found", "Error: ..."); empty while cards show.
   QString messageText() const;
+  // The search text whose matches the cards show; empty when they show a whole tab.
+  const QString& shownSearch() const { return shownSearch_; }
+  // The note under the tabs when more items match than the cards show; empty otherwise.
+  QString moreMatchesText() const;
   // The width of one card as laid out now.
   int cardWidth() const { return cardWidth_; }
   void selectCategory(std::optional<std::int64_t> categoryId);
@@ -56,6 +62,8 @@ class ItemGrid : public QWidget {
   void watchItems();
   void showCategories();
   void showItems();
+  void showMatches(const QString& text);
+  void showCards(std::vector<Item> items);
   void layOutCards();
   void addItem(const QModelIndex& index);
 
@@ -66,6 +74,7 @@ class ItemGrid : public QWidget {
   QTabBar* tabs_;
   QStackedWidget* area_;
   QLabel* message_;
+  QLabel* more_;
   QWidget* empty_;
   QListView* view_;
   ItemGridModel* model_;
@@ -73,6 +82,9 @@ class ItemGrid : public QWidget {
   std::optional<std::int64_t> selected_;
   std::vector<Category> categories_;
   Subscription items_;
+  Subscription matches_;
+  std::optional<QString> searching_;
+  QString shownSearch_;
   int cardWidth_ = 0;
 };
 

@@ -33,18 +33,6 @@ void drawTwoLines(QPainter* painter, const QFontMetrics& metrics, const QRectF& 
 
 }  // namespace
 
-std::vector<Item> filterGridItems(const std::vector<Item>& items, const QString& query) {
-  if (query.isEmpty()) return items;
-  const QString wanted = query.toLower();
-  std::vector<Item> shown;
-  for (const Item& item : items) {
-    if (item.name.toLower().contains(wanted) || (item.code && item.code->toLower().contains(wanted))) {
-      shown.push_back(item);
-    }
-  }
-  return shown;
-}
-
 void ItemGridModel::show(std::vector<Item> items, ItemCardLook look) {
   beginResetModel();
   items_ = std::move(items);

@@ -20,10 +20,6 @@ namespace morvado {
 // The space between cards, in both directions.
 inline constexpr int kItemGridGap = 10;
 
-// The items whose lower-cased name, or code, contains the lower-cased query
-// (as typed, not trimmed), in the given order; every item for an empty query.
-std::vector<Item> filterGridItems(const std::vector<Item>& items, const QString& query);
-
 // What a card draws besides its item.
 struct ItemCardLook {
   BillingPriceResolver price = [](const Item& item) { return item.price; };

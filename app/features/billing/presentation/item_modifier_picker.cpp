@@ -1,6 +1,7 @@
 #include "features/billing/presentation/item_modifier_picker.h"
 
 #include "core/l10n/currency_notifier.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
@@ -49,11 +50,13 @@ ItemModifierPicker::ItemModifierPicker(ProviderContainer& container, Item item, 
   setButtonKind(cancel, ButtonKind::text);
   setButtonKind(none_, ButtonKind::outlined);
   setButtonKind(add_, ButtonKind::filled);
-  for (QPushButton* button : {cancel, none_, add_}) {
-    button->setAutoDefault(false);
-    buttons->addWidget(button);
-  }
+  // The add button, which names the price, takes a row of its own: three in one row do not fit the dialog.
+  for (QPushButton* button : {cancel, none_, add_}) button->setAutoDefault(false);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  buttons->addWidget(none_);
   column->addLayout(buttons);
+  column->addWidget(add_);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(none_, &QPushButton::clicked, this, [this] { finishWith({}); });
   connect(add_, &QPushButton::clicked, this, [this] {
@@ -91,5 +94,29 @@ Task<std::optional<std::vector<CartModifier>>> pickItemModifiers(QWidget* contex
   co_await awaitDialog(dialog.data());
   co_return *chosen;
 }
+
+namespace {
+
+// A pizza's paid add-ons, one of them ticked.
+const ShotRegistration kAddonPickerShot{"addon-picker", [](ProviderContainer& container) -> QWidget* {
+  std::vector<ItemModifier> addOns;
+  std::int64_t id = 1;
+  for (const auto& [name, price] : {std::pair{"Extra cheese", 40.0}, std::pair{"Jalapeños", 25.0},
+                                    std::pair{"Garlic dip and oregano seasoning", 30.0}, std::pair{"Thin crust", 0.0}}) {
+    ItemModifier addOn;
+    addOn.id = id++;
+    addOn.itemId = 1;
+    addOn.name = QString::fromUtf8(name);
+    addOn.extraPrice = price;
+    addOn.isActive = true;
+    addOns.push_back(addOn);
+  }
+  auto* picker = new ItemModifierPicker(container, Item{.id = 1, .name = QStringLiteral("Margherita Pizza"), .price = 250},
+                                        std::move(addOns));
+  if (!picker->rows().empty()) picker->rows().front()->setChecked(true);
+  return picker;
+}};
+
+}  // namespace
 
 }  // namespace morvado

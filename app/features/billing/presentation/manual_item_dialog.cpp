@@ -6,6 +6,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/hardware/data/barcode_scan_service.h"
@@ -214,19 +215,19 @@ void ManualItemDialog::addToCart() {
     showError(QStringLiteral("Quantity must be at least 1"));
     return;
   }
+  if (const std::optional<QString> fault = quantityLimitFault(quantity_->text().trimmed().toDouble(), QStringLiteral("nos"))) {
+    showError(*fault);
+    return;
+  }
   adding_ = true;
   spawn(add(this, &container_, code, quantity));
 }
 
 Task<void> ManualItemDialog::add(QPointer<ManualItemDialog> self, ProviderContainer* container, QString code,
                                  int quantity) {
-  // No import dialog is offered from here yet: an online product counts as not imported.
-  OffImportPrompt noImport = [](std::int64_t, OffProduct) -> Task<std::optional<OffImportResult>> {
-    co_return std::nullopt;
-  };
   BarcodeResolveResult result = BarcodeResolveCancelled{};
   try {
-    result = co_await BarcodeScanService::resolve(code, self.data(), container, std::move(noImport));
+    result = co_await BarcodeScanService::resolve(code, self.data(), container, registerOffImportPrompt(self, *container));
   } catch (...) {
     AppLog::w(QStringLiteral("Manual item add failed"), std::current_exception());
   }

@@ -1,7 +1,9 @@
 #include "features/billing/presentation/pay_actions_row.h"
 
+#include "core/onboarding/spotlight_tour.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
@@ -27,12 +29,13 @@ namespace {
 
 constexpr int kPayRowHeight = 38;
 
-// A pay button whose label and key cap shrink together when its share of the row is narrower than they are.
+// A pay button whose label and key cap shrink together when its share of the row is narrower than they are,
+// down to a readable size; narrower still, the key cap gives way and then the label ends in "…".
 class PayButton : public QPushButton {
  public:
-  PayButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip, bool primary,
-            QWidget* parent)
-      : QPushButton(parent) {
+  PayButton(const QString& icon, const QString& label, const QString& shortLabel, const QString& keyCap,
+            const QString& tooltip, bool primary, QWidget* parent)
+      : QPushButton(parent), label_(label), shortLabel_(shortLabel) {
     setObjectName(primary ? QStringLiteral("quickPayButton") : QStringLiteral("checkoutButton"));
     setToolTip(tooltip);
     setFixedHeight(kPayRowHeight);
@@ -44,10 +47,11 @@ class PayButton : public QPushButton {
     row->setSpacing(kSpacing);
     glyph_ = new MaterialIcon(icon, kIconSize, IconStyle::filled, this);
     glyph_->setObjectName(QStringLiteral("payIcon"));
-    text_ = new QLabel(label, this);
+    text_ = new ElidedLabel(label, this);
     text_->setObjectName(QStringLiteral("payLabel"));
     cap_ = new QLabel(keyCap, this);
     cap_->setObjectName(QStringLiteral("keyCap"));
+    cap_->setAlignment(Qt::AlignCenter);
     row->addStretch();
     row->addWidget(glyph_);
     row->addWidget(text_);
@@ -79,30 +83,46 @@ class PayButton : public QPushButton {
   static constexpr int kSpacing = 4;
   static constexpr int kIconSize = 16;
   static constexpr int kLabelPixels = 14;
+  static constexpr int kSmallestLabelPixels = 12;
   static constexpr int kCapPixels = 10;
+  static constexpr int kSmallestCapPixels = 9;
   static constexpr int kCapExtra = 8;  // its padding and border
-  static constexpr int kSlack = 20;    // the button's own frame and padding
+  static constexpr int kSlack = 6;     // the button's own border
+
+  static QFont sized(QFont font, int pixels, QFont::Weight weight) {
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+  }
 
   void restyle() {
-    QFont labelFont = font();
-    labelFont.setPixelSize(kLabelPixels);
-    labelFont.setWeight(QFont::DemiBold);
-    QFont capFont = font();
-    capFont.setPixelSize(kCapPixels);
-    capFont.setBold(true);
-    const int fixed = 2 * kInset + 2 * kSpacing + kIconSize + kCapExtra + kSlack;
-    const int texts = QFontMetrics(labelFont).horizontalAdvance(text_->text()) +
-                      QFontMetrics(capFont).horizontalAdvance(cap_->text());
-    const double scale = width() > fixed ? std::min(1.0, double(width() - fixed) / texts) : 1.0;
-    const int labelPixels = std::max(7, static_cast<int>(kLabelPixels * scale));
-    const int capPixels = std::max(6, static_cast<int>(kCapPixels * scale));
-    if (labelPixels == shownLabelPixels_ && ink_ == shownInk_) return;
+    const int room = width() - 2 * kInset - kIconSize - kSpacing - kSlack;
+    // The short label where the whole one would not fit even at the smallest size.
+    const bool fullFits =
+        QFontMetrics(sized(font(), kSmallestLabelPixels, QFont::DemiBold)).horizontalAdvance(label_) + 2 <= room;
+    if (text_->fullText() != (fullFits ? label_ : shortLabel_)) text_->setText(fullFits ? label_ : shortLabel_);
+    const int labelNeeds = QFontMetrics(sized(font(), kLabelPixels, QFont::DemiBold)).horizontalAdvance(text_->fullText());
+    const int capNeeds = QFontMetrics(sized(font(), kCapPixels, QFont::Bold)).horizontalAdvance(cap_->text()) + kCapExtra;
+    const double scale = std::min(1.0, double(room - kSpacing) / (labelNeeds + capNeeds));
+    const int labelPixels = std::max(kSmallestLabelPixels, static_cast<int>(kLabelPixels * scale));
+    const int capPixels = std::max(kSmallestCapPixels, static_cast<int>(kCapPixels * scale));
+    const QFont labelFont = sized(font(), labelPixels, QFont::DemiBold);
+    const QFont capFont = sized(font(), capPixels, QFont::Bold);
+    const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text_->fullText()) + 2;
+    const int capWidth = QFontMetrics(capFont).horizontalAdvance(cap_->text()) + kCapExtra;
+    const bool capFits = labelWidth + kSpacing + capWidth <= room;
+    if (labelPixels == shownLabelPixels_ && ink_ == shownInk_ && capFits == shownCap_ && room == shownRoom_ &&
+        text_->fullText() == shownText_) {
+      return;
+    }
+    shownText_ = text_->fullText();
     shownLabelPixels_ = labelPixels;
     shownInk_ = ink_;
-    labelFont.setPixelSize(labelPixels);
-    capFont.setPixelSize(capPixels);
-    text_->setFixedWidth(QFontMetrics(labelFont).horizontalAdvance(text_->text()) + 2);
-    cap_->setFixedWidth(QFontMetrics(capFont).horizontalAdvance(cap_->text()) + kCapExtra);
+    shownCap_ = capFits;
+    shownRoom_ = room;
+    cap_->setVisible(capFits);
+    text_->setFixedWidth(std::max(0, std::min(labelWidth, room)));
+    cap_->setFixedWidth(capWidth);
     const QString color = ink_.name(QColor::HexArgb);
     text_->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600; background: transparent; color: %2;")
                              .arg(labelPixels)
@@ -113,17 +133,22 @@ class PayButton : public QPushButton {
                             .arg(color));
   }
 
+  QString label_;
+  QString shortLabel_;
+  QString shownText_;
   MaterialIcon* glyph_;
-  QLabel* text_;
+  ElidedLabel* text_;
   QLabel* cap_;
   QColor ink_ = Qt::white;
   QColor shownInk_;
   int shownLabelPixels_ = 0;
+  bool shownCap_ = true;
+  int shownRoom_ = -1;
 };
 
-QPushButton* payButton(const QString& icon, const QString& label, const QString& keyCap, const QString& tooltip,
-                       bool primary, QWidget* parent) {
-  return new PayButton(icon, label, keyCap, tooltip, primary, parent);
+QPushButton* payButton(const QString& icon, const QString& label, const QString& shortLabel, const QString& keyCap,
+                       const QString& tooltip, bool primary, QWidget* parent) {
+  return new PayButton(icon, label, shortLabel, keyCap, tooltip, primary, parent);
 }
 
 Task<void> payQuickly(QPointer<QWidget> host, ProviderContainer* container, QString method) {
@@ -147,6 +172,13 @@ QStringList offeredPaymentMethods(const std::optional<QStringList>& configured, 
   return offered;
 }
 
+QString shownPayMethod(ProviderContainer& container) {
+  const QStringList offered = offeredPaymentMethods(container.read(paymentMethodsProvider).optionalValue(),
+                                                    container.read(shopProfileProvider).country);
+  const QString chosen = container.read(billingQuickPayMethodProvider);
+  return offered.contains(chosen) || offered.isEmpty() ? chosen : offered.first();
+}
+
 BillingPayActionsRow::BillingPayActionsRow(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("payActionsRow"));
@@ -159,10 +191,13 @@ BillingPayActionsRow::BillingPayActionsRow(ProviderContainer& container, QWidget
   methods_->setMaxVisibleItems(5);  // about 180 pixels of list
   methods_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   methods_->setMinimumContentsLength(4);
-  quickPay_ = payButton(QStringLiteral("bolt"), QStringLiteral("Quick pay / print"), QStringLiteral("F9"),
+  quickPay_ = payButton(QStringLiteral("bolt"), QStringLiteral("Quick pay / print"), QStringLiteral("Quick pay"),
+                        QStringLiteral("F9"),
                         QStringLiteral("Save & print with the selected payment method (F9)."), true, this);
-  checkout_ = payButton(QStringLiteral("shopping_cart_checkout"), QStringLiteral("Checkout"), QStringLiteral("F12"),
+  checkout_ = payButton(QStringLiteral("shopping_cart_checkout"), QStringLiteral("Checkout"), QStringLiteral("Checkout"),
+                        QStringLiteral("F12"),
                         QStringLiteral("Open full checkout: tender, change, receipt (F12)."), false, this);
+  SpotlightTargets::billingCheckoutButton().attach(checkout_);
   row->addWidget(methods_, 4);
   row->addWidget(quickPay_, 3);
   row->addWidget(checkout_, 3);
@@ -219,7 +254,7 @@ void BillingPayActionsRow::refresh() {
 
 void BillingPayActionsRow::quickPay() {
   if (container_.notifier(billingControllerProvider)->changesRefused()) return;
-  spawn(payQuickly(window(), &container_, container_.read(billingQuickPayMethodProvider)));
+  spawn(payQuickly(window(), &container_, shownPayMethod(container_)));
 }
 
 void BillingPayActionsRow::checkout() {

@@ -19,6 +19,9 @@ namespace morvado {
 // The configured methods (the three defaults while none are loaded), with
 // "UPI" added for a shop in India that has no UPI entry.
 QStringList offeredPaymentMethods(const std::optional<QStringList>& configured, const QString& country);
+// The method the pay row shows: the one picked when it is offered, else the first offered.
+// F9 and F12 pay with it, as the row's own buttons do.
+QString shownPayMethod(ProviderContainer& container);
 
 class BillingPayActionsRow : public QWidget {
  public:

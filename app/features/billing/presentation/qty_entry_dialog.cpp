@@ -1,10 +1,13 @@
 #include "features/billing/presentation/qty_entry_dialog.h"
 
 #include "core/l10n/currency_notifier.h"
+#include "core/providers/core_providers.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/scan_burst_watch.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
@@ -122,6 +125,7 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
   field_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), field_));
   field_->setText(unit_.formatQty(initialQty));
   field_->selectAll();
+  burst_ = new ScanBurstWatch(field_, container_.read(clockProvider));
   entryRow->addWidget(field_, 1);
   if (subs_.size() >= 2) {
     auto* group = new QButtonGroup(this);
@@ -181,14 +185,28 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
 std::optional<double> QtyEntryDialog::baseQty() const { return baseQuantityOf(field_->text(), subs_[sub_].factor); }
 
 void QtyEntryDialog::submit() {
+  if (burst_->enterEndedScan()) {
+    // A scan while the dialog waits is the next item's code, not this one's quantity.
+    field_->clear();
+    showError(QStringLiteral("That was a scanned code, not a quantity: type the quantity"));
+    return;
+  }
   const std::optional<double> quantity = baseQty();
   if (!quantity) {
-    error_->setText(QStringLiteral("Enter a valid ") + label(subs_[sub_]) + QStringLiteral(" amount"));
-    error_->show();
+    showError(QStringLiteral("Enter a valid ") + label(subs_[sub_]) + QStringLiteral(" amount"));
+    return;
+  }
+  if (const std::optional<QString> fault = quantityLimitFault(*quantity, label(subs_.front()))) {
+    showError(*fault);
     return;
   }
   chosen_ = QtyEntered{*quantity};
   accept();
+}
+
+void QtyEntryDialog::showError(const QString& text) {
+  error_->setText(text);
+  error_->show();
 }
 
 void QtyEntryDialog::switchSub(int index) {

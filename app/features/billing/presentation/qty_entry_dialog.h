@@ -29,6 +29,8 @@ class QPushButton;
 
 namespace morvado {
 
+class ScanBurstWatch;
+
 using QtyEntryResult = QtyEntry;
 
 // The quantity typed, in the sell unit: the text with "," as ".", times the
@@ -58,6 +60,7 @@ class QtyEntryDialog : public QDialog {
 
  private:
   std::optional<double> baseQty() const;
+  void showError(const QString& text);
   void refresh();
 
   ProviderContainer& container_;
@@ -74,6 +77,7 @@ class QtyEntryDialog : public QDialog {
   QLineEdit* field_;
   QLabel* error_;
   QLabel* summary_;
+  ScanBurstWatch* burst_;
   Subscription formatter_;
   Subscription resolver_;
 };

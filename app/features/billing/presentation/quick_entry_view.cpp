@@ -5,14 +5,18 @@
 #include "core/logging/app_log.h"
 #include "core/utils/clock.h"
 #include "core/utils/double_text.h"
+#include "core/widgets/app_fonts.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/circular_progress_indicator.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/scan_burst_watch.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/item_price_tier_service.h"
+#include "domain/sell_unit.h"
+#include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/quick_entry_view_list.h"
 #include "features/billing/presentation/quick_entry_view_lookup.h"
 #include "features/billing/presentation/quick_entry_view_shot_sample.h"
@@ -51,8 +55,7 @@ QString tint(const QColor& colour, double alpha) {
 
 QFont monospace(double scale = 1.0) {
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (scale != 1.0) mono.setPointSizeF(mono.pointSizeF() * scale);
-  return mono;
+  return scale != 1.0 ? scaledFont(mono, scale) : mono;
 }
 
 // The centred, width-capped column of the found and not-found panels.
@@ -257,6 +260,7 @@ void QuickEntryView::buildEntryArea() {
   entry_->setFrame(false);
   entry_->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
   entry_->installEventFilter(this);
+  burst_ = new ScanBurstWatch(entry_, container_.read(clockProvider));
   input->addWidget(entry_, 1);
   cancel_ = new QPushButton(QStringLiteral("✗"), inputBox_);
   setButtonKind(cancel_, ButtonKind::text);
@@ -345,6 +349,14 @@ void QuickEntryView::onCodeChanged(const QString& text) {
 }
 
 void QuickEntryView::onSubmit() {
+  if (step_ == Step::waitingForQty && burst_->enterEndedScan()) {
+    // The next item scanned while a quantity waits: the waiting item goes in as Enter alone puts it,
+    // and the scan is looked up as a code, never read as a number.
+    const QString code = burst_->scannedText().trimmed();
+    submitQuantity(QString());
+    spawn(submitCode(this, &container_, code));
+    return;
+  }
   if (step_ == Step::waitingForQty) {
     submitQuantity(entry_->text());
     return;
@@ -401,6 +413,13 @@ void QuickEntryView::submitQuantity(const QString& typed) {
     quantity = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok || std::isnan(quantity) || quantity <= 0) {
       showFeedback(QStringLiteral("✗ Invalid quantity: \"%1\"").arg(typed), false);
+      emptyAndFocusEntry();
+      return;
+    }
+    const SellUnit unit = sellUnitFromStorage(pending_->sellUnit);
+    if (const std::optional<QString> fault =
+            quantityLimitFault(quantity, QString::fromUtf8(unit.shortLabel.data(), static_cast<int>(unit.shortLabel.size())))) {
+      showFeedback(QStringLiteral("✗ ") + *fault, false);
       emptyAndFocusEntry();
       return;
     }
@@ -567,7 +586,7 @@ const ShotRegistration kQuickEntryShot{"quick-entry", [](ProviderContainer& cont
 }  // namespace
 
 QWidget* createQuickEntryView(ProviderContainer& container, QWidget* parent) {
-  return new QuickEntryView(container, declineOnlineImport, parent);
+  return new QuickEntryView(container, registerOffImportPrompt(parent, container), parent);
 }
 
 }  // namespace morvado

@@ -36,6 +36,7 @@ namespace morvado {
 
 class QuickEntryItemModel;
 class MaterialIcon;
+class ScanBurstWatch;
 
 class QuickEntryView : public QWidget {
   Q_OBJECT
@@ -122,6 +123,7 @@ class QuickEntryView : public QWidget {
   QWidget* inputBox_ = nullptr;
   MaterialIcon* inputIcon_ = nullptr;
   QLineEdit* entry_ = nullptr;
+  ScanBurstWatch* burst_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QWidget* feedbackLine_ = nullptr;
   MaterialIcon* feedbackIcon_ = nullptr;

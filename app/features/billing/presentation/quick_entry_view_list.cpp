@@ -1,5 +1,6 @@
 #include "features/billing/presentation/quick_entry_view_list.h"
 
+#include "core/widgets/app_fonts.h"
 #include "core/widgets/app_theme.h"
 
 #include <QFontDatabase>
@@ -119,8 +120,14 @@ void QuickEntryItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   const QString name = nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
   painter->drawText(textRect, (code.isEmpty() ? Qt::AlignVCenter : Qt::AlignTop) | Qt::AlignLeft, name);
   if (!code.isEmpty()) {
+    // The code in the fixed face, a little smaller than the name.
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(option.font.pointSizeF() * 0.85);
+    if (option.font.pixelSize() > 0) {
+      mono.setPixelSize(option.font.pixelSize());
+    } else {
+      mono.setPointSizeF(option.font.pointSizeF());
+    }
+    mono = scaledFont(mono, 0.85);
     painter->setFont(mono);
     painter->setPen(muted);
     painter->drawText(textRect, Qt::AlignBottom | Qt::AlignLeft,

@@ -19,8 +19,8 @@ namespace morvado {
 // whose name contains the text (LIKE, any letter case for ASCII).
 Task<std::optional<Item>> findItemForTypedCode(std::shared_ptr<AppDatabase> database, QString code);
 
-// The register's answer to a product found online for an unknown barcode until
-// its import dialog is in place: not imported, as if the cashier cancelled.
+// The shots' answer to a product found online: not imported, as if the cashier
+// cancelled, so a drawing never waits for a dialog.
 Task<std::optional<OffImportResult>> declineOnlineImport(std::int64_t categoryId, OffProduct product);
 
 }  // namespace morvado

@@ -7,6 +7,7 @@
 #include "core/logging/app_log.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/checkout_customer.h"
@@ -122,6 +123,9 @@ Task<bool> quickPay(QPointer<QWidget> screen, ProviderContainer* container, QStr
                                      container->read(selectedBillingCustomerProvider));
     result = co_await container->notifier(billingControllerProvider)
                  ->checkoutAndPrint(method, who.id, who.name, who.phone);
+  } catch (const CheckoutRefused& refused) {
+    showAppSnackBar(QString::fromStdString(refused.what()), kRegisterRed, kFollowUpMessageTime);
+    co_return false;
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Quick pay checkout failed"), error);

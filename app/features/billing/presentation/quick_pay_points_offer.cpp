@@ -1,7 +1,6 @@
 #include "features/billing/presentation/quick_pay_points_offer.h"
 
 #include "core/l10n/currency_notifier.h"
-#include "core/utils/money.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
@@ -65,10 +64,9 @@ QDialog* offerDialog(QWidget* host, const Customer& customer, std::int64_t point
 
 }  // namespace
 
-std::int64_t pointsToOffer(std::int64_t customerPoints, double pointValue, double billTotal) {
-  if (customerPoints <= 0 || !(pointValue > 0)) return 0;
-  const auto worth = static_cast<std::int64_t>(std::floor(roundMoney(billTotal) / pointValue));
-  return std::max<std::int64_t>(0, std::min(customerPoints, worth));
+std::int64_t pointsToOffer(std::int64_t customerPoints, Money pointValue, Money billTotal) {
+  if (customerPoints <= 0 || pointValue.isNegative() || pointValue.isZero() || billTotal.isNegative()) return 0;
+  return std::min(customerPoints, billTotal.paise() / pointValue.paise());
 }
 
 Task<PointsOffer> offerPointsRedemption(QWidget* host, ProviderContainer& container) {
@@ -80,13 +78,14 @@ Task<PointsOffer> offerPointsRedemption(QWidget* host, ProviderContainer& contai
   QPointer<QWidget> screen = host;
   const std::optional<Customer> customer = co_await container.read(customerRepositoryProvider)->getById(tagged->id);
   const double pointValue = container.read(loyaltyPointValueProvider);
+  const Money pointWorth = Money::clampedFromRupees(pointValue);
   if (!customer) co_return PointsOffer::goOn;
   const BillingState& cart = container.read(billingControllerProvider);
   const std::int64_t points =
-      pointsToOffer(customer->loyaltyPoints, pointValue, cart.itemsTotal() - cart.appliedDiscount());
+      pointsToOffer(customer->loyaltyPoints, pointWorth, cart.total());
   if (points <= 0 || !screen) co_return PointsOffer::goOn;
 
-  const QString worth = container.read(currencyFormatterProvider).format(static_cast<double>(points) * pointValue, true);
+  const QString worth = container.read(currencyFormatterProvider).format(pointWorth.times(points).rupees(), true);
   const int answer = co_await awaitDialog(offerDialog(screen, *customer, points, worth));
   if (answer == kNotNow) co_return PointsOffer::goOn;
   if (answer != QDialog::Accepted) co_return PointsOffer::stop;

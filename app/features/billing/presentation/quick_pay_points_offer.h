@@ -7,6 +7,7 @@
 #include "core/database/generated/customers_table.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "domain/money.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ namespace morvado {
 enum class PointsOffer { goOn, stop };
 
 // The points offered: the customer's points, at most what the bill is worth; 0 for no offer.
-std::int64_t pointsToOffer(std::int64_t customerPoints, double pointValue, double billTotal);
+std::int64_t pointsToOffer(std::int64_t customerPoints, Money pointValue, Money billTotal);
 
 // Asks "Redeem loyalty points?" when loyalty is on, a customer with points is
 // tagged and nothing is redeemed yet; "Redeem" applies them to the cart.

@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
 #include "features/billing/data/add_item_prompts.h"
+#include "features/hardware/data/barcode_scan_service.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ void showManualItemDialog(QWidget* host, ProviderContainer& container);
 void showBillDiscountDialog(QWidget* host, ProviderContainer& container);
 // The add flow's questions (add-on picker, quantity and weight dialog) asked over this host.
 std::shared_ptr<AddItemPrompts> registerAddItemPrompts(QWidget* host, ProviderContainer& container);
+// A barcode found online, offered for import in its dialog over the host.
+OffImportPrompt registerOffImportPrompt(QWidget* host, ProviderContainer& container);
 
 QWidget* createQuickEntryView(ProviderContainer& container, QWidget* parent);
 QWidget* createScanModeView(ProviderContainer& container, QWidget* parent);

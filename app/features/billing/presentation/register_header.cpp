@@ -1,5 +1,6 @@
 #include "features/billing/presentation/register_header.h"
 
+#include "core/onboarding/spotlight_tour.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
@@ -76,6 +77,7 @@ Task<void> switchPriceMode(ProviderContainer* container, BillingPriceMode mode) 
 RegisterHeader::RegisterHeader(ProviderContainer& container, RegisterHeaderActions actions, QWidget* parent)
     : QWidget(parent), container_(container), actions_(std::move(actions)) {
   setObjectName(QStringLiteral("registerHeader"));
+  SpotlightTargets::billingHeader().attach(this);
   new QHBoxLayout(this);
   keepUntilDestroyed(this, container_.listen(tableManagementVisibleProvider, [this](bool) { rebuild(); }));
   keepUntilDestroyed(this, container_.listen(billingPriceModeProvider, [this](BillingPriceMode) { rebuild(); }));

@@ -21,7 +21,7 @@ constexpr Qt::KeyboardModifiers kHeldModifiers =
     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
 
 bool always(BillingMode, const RegisterShortcutState&) { return true; }
-bool amountDue(BillingMode, const RegisterShortcutState& state) { return state.amountDue > 0 && !state.saving; }
+bool amountDue(BillingMode, const RegisterShortcutState& state) { return state.amountDue > Money() && !state.saving; }
 bool hasLines(BillingMode, const RegisterShortcutState& state) { return state.cartHasLines; }
 bool inScanMode(BillingMode mode, const RegisterShortcutState&) { return mode == BillingMode::scanner; }
 

@@ -5,6 +5,7 @@
 //   std::optional<RegisterShortcut> what = resolveRegisterShortcut(Qt::Key_F9, {}, mode, state);
 #pragma once
 
+#include "domain/money.h"
 #include "features/billing/presentation/register_mode.h"
 #include "features/settings/data/shop_profile.h"
 
@@ -36,7 +37,7 @@ struct RegisterShortcutState {
   bool kotEnabled = false;
   bool cartHasLines = false;
   bool tableSelected = false;
-  double amountDue = 0;
+  Money amountDue;
   bool saving = false;  // a bill is being saved: nothing pays again
 };
 

@@ -1,6 +1,7 @@
 #include "features/billing/presentation/register_shortcuts_dialog.h"
 
 #include "core/widgets/material_icon.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/presentation/register_shortcuts.h"
 
@@ -13,10 +14,13 @@
 
 namespace morvado {
 
-void showBillingShortcuts(QWidget* host) {
+namespace {
+
+constexpr int kKeyCapWidth = 118;
+
+QDialog* billingShortcutsDialog(QWidget* host) {
   auto* dialog = new QDialog(host);
   dialog->setObjectName(QStringLiteral("billingShortcutsDialog"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
   auto* column = new QVBoxLayout(dialog);
   auto* title = new QHBoxLayout;
@@ -33,7 +37,9 @@ void showBillingShortcuts(QWidget* host) {
   for (const ShortcutHelpRow& help : registerShortcutHelpRows()) {
     auto* cap = new QLabel(help.keyCap, body);
     cap->setObjectName(QStringLiteral("shortcutKeyCap"));
-    cap->setFixedWidth(118);
+    // At least the cap's width, more where a key's name needs it ("Ctrl + Delete" in a wide face).
+    cap->setMinimumWidth(kKeyCapWidth);
+    cap->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     cap->setAlignment(Qt::AlignCenter);
     cap->setStyleSheet(QStringLiteral("font-family: monospace; font-weight: 700; border: 1px solid palette(mid);"
                                       " border-radius: 4px; padding: 3px;"));
@@ -48,6 +54,18 @@ void showBillingShortcuts(QWidget* host) {
   buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
   column->addWidget(buttons);
+  return dialog;
+}
+
+const ShotRegistration kShortcutsShot{"register-shortcuts", [](ProviderContainer&) -> QWidget* {
+  return billingShortcutsDialog(nullptr);
+}};
+
+}  // namespace
+
+void showBillingShortcuts(QWidget* host) {
+  QDialog* dialog = billingShortcutsDialog(host);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
 }
 

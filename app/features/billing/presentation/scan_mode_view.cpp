@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
+#include "core/widgets/app_fonts.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
@@ -94,8 +95,7 @@ ScannerView::ScannerView(ProviderContainer& container, OffImportPrompt importPro
   field_->setObjectName(QStringLiteral("scanField"));
   field_->setPlaceholderText(QStringLiteral("Scan barcode or search item name / code…"));
   field_->setFrame(false);
-  QFont large = field_->font();
-  large.setPointSizeF(large.pointSizeF() * 1.25);
+  QFont large = scaledFont(field_->font(), 1.25);
   large.setBold(true);
   field_->setFont(large);
   field_->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
@@ -302,7 +302,7 @@ void ScannerView::rebuildLines() {
     stepperRow->addWidget(cells.minus);
     stepperRow->addWidget(cells.quantity, 1);
     stepperRow->addWidget(cells.plus);
-    cells.total = new QLabel(money.format(line.total()), linesPage_);
+    cells.total = new QLabel(money.format(line.total().rupees()), linesPage_);
     cells.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells.remove = smallIconButton(QStringLiteral("close"), QStringLiteral("✕"), kRegisterRed, linesPage_);
     cells.remove->setToolTip(QStringLiteral("Remove"));

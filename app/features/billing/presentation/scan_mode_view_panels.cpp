@@ -106,7 +106,7 @@ const ShotRegistration kScanModeShot{"scan-mode", [](ProviderContainer& containe
 }  // namespace
 
 QWidget* createScanModeView(ProviderContainer& container, QWidget* parent) {
-  return new ScanModePanels(container, declineOnlineImport, parent);
+  return new ScanModePanels(container, registerOffImportPrompt(parent, container), parent);
 }
 
 }  // namespace morvado

@@ -182,15 +182,16 @@ void ScannerSidebar::refresh() {
   const BillingState& cart = container_.read(billingControllerProvider);
   const ShopProfile& profile = container_.read(shopProfileProvider);
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
-  subtotal_->setText(money.format(cart.subtotal()));
+  const CartTotals totals = cart.totals();
+  subtotal_->setText(money.format(totals.subtotal.rupees()));
   taxLabel_->setText(profile.pricesIncludeTax ? QStringLiteral("Tax (included)") : QStringLiteral("Tax"));
-  tax_->setText(money.format(cart.taxAmount()));
-  discounts_->setText(QStringLiteral("-") + money.format(cart.totalDiscount()));
+  tax_->setText(money.format(totals.taxAmount.rupees()));
+  discounts_->setText(QStringLiteral("-") + money.format(totals.totalDiscount.rupees()));
   countRow_->setHidden(cart.items.empty());
   const QString countLabel = profile.receiptItemCountLabel.trimmed();
   countLabel_->setText(countLabel.isEmpty() ? QStringLiteral("Items") : countLabel);
   count_->setText(doubleToText(cart.totalQuantity()));
-  total_->setText(money.format(cart.total(), true));
+  total_->setText(money.format(totals.total.rupees(), true));
   fitTotal();
 }
 

@@ -30,7 +30,7 @@ bool canShowUpiQr(const ShopProfile& profile) {
   return !profile.upiId.trimmed().isEmpty() && looksLikeUpiId(profile.upiId);
 }
 
-QString upiLinkForShop(const ShopProfile& profile, double amount) {
+QString upiLinkForShop(const ShopProfile& profile, Money amount) {
   const QString name = profile.shopName.trimmed();
   const std::optional<QString> note =
       name.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("Bill at ") + name);
@@ -56,10 +56,10 @@ void UpiQrView::paintEvent(QPaintEvent*) {
   drawQrSymbol(painter, box, QrSymbol{moduleSide_, modules_});
 }
 
-UpiPaymentDialog::UpiPaymentDialog(ProviderContainer& container, double amount, QWidget* parent)
+UpiPaymentDialog::UpiPaymentDialog(ProviderContainer& container, Money amount, QWidget* parent)
     : UpiPaymentDialog(container.read(shopProfileProvider), container.read(currencyFormatterProvider), amount, parent) {}
 
-UpiPaymentDialog::UpiPaymentDialog(const ShopProfile& profile, const CurrencyFormatter& money, double amount,
+UpiPaymentDialog::UpiPaymentDialog(const ShopProfile& profile, const CurrencyFormatter& money, Money amount,
                                    QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("upiPaymentDialog"));
@@ -84,7 +84,7 @@ UpiPaymentDialog::UpiPaymentDialog(const ShopProfile& profile, const CurrencyFor
   content->setFixedWidth(kUpiDialogWidth);
   auto* centred = new QVBoxLayout(content);
   centred->setAlignment(Qt::AlignHCenter);
-  auto* amountLabel = new QLabel(money.format(amount, true), content);
+  auto* amountLabel = new QLabel(money.format(amount.rupees(), true), content);
   amountLabel->setObjectName(QStringLiteral("amount"));
   amountLabel->setStyleSheet(QStringLiteral("font-size: 30pt; font-weight: bold;"));
   amountLabel->setAlignment(Qt::AlignCenter);
@@ -133,7 +133,7 @@ void UpiPaymentDialog::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-Task<bool> showUpiPaymentDialog(QWidget* context, ProviderContainer& container, double amount) {
+Task<bool> showUpiPaymentDialog(QWidget* context, ProviderContainer& container, Money amount) {
   QPointer<QDialog> dialog = new UpiPaymentDialog(container, amount, context);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   co_return co_await awaitDialog(dialog) == QDialog::Accepted;
@@ -143,7 +143,7 @@ const ShotRegistration kUpiDialogShot{"upi-dialog", [](ProviderContainer& contai
   ShopProfile profile;
   profile.shopName = QStringLiteral("Corner Shop");
   profile.upiId = QStringLiteral("cornershop@okbank");
-  return new UpiPaymentDialog(profile, container.read(currencyFormatterProvider), 180.4);
+  return new UpiPaymentDialog(profile, container.read(currencyFormatterProvider), Money::fromPaise(18040));
 }};
 
 }  // namespace morvado

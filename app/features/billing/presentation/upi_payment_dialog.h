@@ -13,6 +13,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/currency.h"
+#include "domain/money.h"
 #include "features/settings/data/shop_profile.h"
 
 #include <QDialog>
@@ -26,7 +27,7 @@ namespace morvado {
 // The profile's UPI id is set and has the shape name@bank.
 bool canShowUpiQr(const ShopProfile& profile);
 // The link of the shop's QR code: "Bill at <shop>" as its note when the shop has a name.
-QString upiLinkForShop(const ShopProfile& profile, double amount);
+QString upiLinkForShop(const ShopProfile& profile, Money amount);
 
 // A QR code of a text, black on white inside a white margin.
 class UpiQrView : public QWidget {
@@ -46,8 +47,8 @@ class UpiPaymentDialog : public QDialog {
   Q_OBJECT
 
  public:
-  UpiPaymentDialog(ProviderContainer& container, double amount, QWidget* parent = nullptr);
-  UpiPaymentDialog(const ShopProfile& profile, const CurrencyFormatter& money, double amount,
+  UpiPaymentDialog(ProviderContainer& container, Money amount, QWidget* parent = nullptr);
+  UpiPaymentDialog(const ShopProfile& profile, const CurrencyFormatter& money, Money amount,
                    QWidget* parent = nullptr);
 
   const QString& link() const { return link_; }
@@ -65,6 +66,6 @@ class UpiPaymentDialog : public QDialog {
 };
 
 // True only when the cashier clicks "Payment received".
-Task<bool> showUpiPaymentDialog(QWidget* context, ProviderContainer& container, double amount);
+Task<bool> showUpiPaymentDialog(QWidget* context, ProviderContainer& container, Money amount);
 
 }  // namespace morvado

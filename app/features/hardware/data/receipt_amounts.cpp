@@ -2,11 +2,13 @@
 
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/bill_tax_breakdown.h"
 
 namespace morvado {
 
-double billItemTax(const BillItem& item) { return billLineTax(item).rupees(); }
+// The tax the bill was priced with, so the receipt's column agrees with the stored bill.
+double billItemTax(const BillItem& item) { return storedLineTax(item).rupees(); }
 
 double billTotalUnits(const std::vector<BillItem>& items) {
   double units = 0.0;
@@ -18,10 +20,10 @@ std::vector<ReceiptTaxRow> receiptTaxLines(const Bill& bill, const QString& shop
   const std::optional<QString> shopState = stateCodeFromGstin(shopTaxId);
   if (shopState && bill.placeOfSupply && bill.taxAmount > 0) {
     const bool interState = *bill.placeOfSupply != *shopState;
-    const GstSplit split = splitGst(interState, bill.taxAmount);
-    if (interState) return {{.amount = split.igst, .label = QStringLiteral("IGST:")}};
-    return {{.amount = split.cgst, .label = QStringLiteral("CGST:")},
-            {.amount = split.sgst, .label = QStringLiteral("SGST:")}};
+    const GstSplit split = splitGst(interState, Money::clampedFromRupees(bill.taxAmount));
+    if (interState) return {{.amount = split.igst.rupees(), .label = QStringLiteral("IGST:")}};
+    return {{.amount = split.cgst.rupees(), .label = QStringLiteral("CGST:")},
+            {.amount = split.sgst.rupees(), .label = QStringLiteral("SGST:")}};
   }
   return {{.amount = bill.taxAmount, .label = QStringLiteral("Tax:")}};
 }

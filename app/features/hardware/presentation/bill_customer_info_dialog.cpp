@@ -40,7 +40,7 @@ BillCustomerInfoDialog::BillCustomerInfoDialog(const Bill& bill, QWidget* parent
   auto* skip = new QPushButton(QStringLiteral("Skip"), this);
   setButtonKind(skip, ButtonKind::text);
   connect(skip, &QPushButton::clicked, this, &QDialog::reject);
-  auto* save = new QPushButton(QStringLiteral("Save & print"), this);
+  auto* save = new QPushButton(QStringLiteral("Save && print"), this);
   setButtonKind(save, ButtonKind::filled);
   save->setDefault(true);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);

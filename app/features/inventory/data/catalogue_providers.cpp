@@ -25,14 +25,15 @@ Stream<std::vector<Item>> watchAllItems(DatabaseExecutor db) {
       .watch();
 }
 
-Task<std::int64_t> countActiveItems(DatabaseExecutor db) {
-  const std::vector<QueryRow> rows =
-      co_await db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM items WHERE IFNULL(is_active, 1) != 0"), {},
-                               {QStringLiteral("items")})
-          .get();
-  if (rows.empty()) co_return 0;
-  const std::optional<double> count = rows.front().read<std::optional<double>>(QStringLiteral("c"));
-  co_return count ? static_cast<std::int64_t>(std::trunc(*count)) : 0;
+Stream<std::int64_t> watchActiveItemCount(DatabaseExecutor db) {
+  return db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM items WHERE IFNULL(is_active, 1) != 0"), {},
+                         {QStringLiteral("items")})
+      .watch()
+      .map([](const std::vector<QueryRow>& rows) -> std::int64_t {
+        if (rows.empty()) return 0;
+        const std::optional<double> count = rows.front().read<std::optional<double>>(QStringLiteral("c"));
+        return count ? static_cast<std::int64_t>(std::trunc(*count)) : 0;
+      });
 }
 
 }  // namespace morvado

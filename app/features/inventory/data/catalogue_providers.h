@@ -7,7 +7,6 @@
 
 #include "core/database/app_database.h"
 #include "core/database/generated/items_table.h"
-#include "core/providers/future_provider.h"
 #include "core/providers/provider_family.h"
 #include "core/providers/stream_provider.h"
 #include "features/inventory/data/stock_screen_queries.h"
@@ -25,8 +24,8 @@ inline constexpr int kCatalogueListLimit = 2000;
 Stream<std::vector<Item>> watchItemsByCategory(DatabaseExecutor db, std::optional<std::int64_t> categoryId);
 // By category, sort order, then id.
 Stream<std::vector<Item>> watchAllItems(DatabaseExecutor db);
-// Items whose active flag is set or null.
-Task<std::int64_t> countActiveItems(DatabaseExecutor db);
+// The number of items whose active flag is set or null, again after every change of the items.
+Stream<std::int64_t> watchActiveItemCount(DatabaseExecutor db);
 
 inline const ProviderFamily<std::optional<std::int64_t>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider{
     "itemsByCategoryProvider",
@@ -39,8 +38,8 @@ inline const StreamProvider<std::vector<Item>> allItemsProvider{
     "allItemsProvider", [](Ref& ref) { return watchAllItems(*ref.watch(appDatabaseProvider)); },
     Disposal::AutoDispose};
 
-inline const FutureProvider<std::int64_t> totalItemCountProvider{
-    "totalItemCountProvider", [](Ref& ref) { return countActiveItems(*ref.watch(appDatabaseProvider)); },
+inline const StreamProvider<std::int64_t> totalItemCountProvider{
+    "totalItemCountProvider", [](Ref& ref) { return watchActiveItemCount(*ref.watch(appDatabaseProvider)); },
     Disposal::AutoDispose};
 
 }  // namespace morvado

@@ -2,6 +2,8 @@
 
 #include "core/utils/double_text.h"
 
+#include <QStringDecoder>
+
 namespace morvado {
 
 namespace {
@@ -9,7 +11,9 @@ namespace {
 constexpr QChar kQuote = u'"';
 constexpr QChar kFormulaGuard = u'\'';
 
-bool startsLikeFormula(const QString& text, int from) {
+// Whether the text at `from`, after any run of "'", starts as a formula would.
+bool startsLikeFormula(const QString& text, qsizetype from) {
+  while (from < text.size() && text.at(from) == kFormulaGuard) ++from;
   if (text.size() <= from) return false;
   const QChar first = text.at(from);
   return first == u'=' || first == u'+' || first == u'-' || first == u'@';
@@ -35,9 +39,23 @@ qsizetype bareCellEnd(QStringView text, qsizetype from, QChar separator) {
   return at;
 }
 
-QString unguarded(QString cell) {
-  if (cell.startsWith(kFormulaGuard) && startsLikeFormula(cell, 1)) cell.remove(0, 1);
-  return cell;
+// The first line that holds more than blanks.
+QStringView firstLineWithText(QStringView text) {
+  for (qsizetype from = 0; from < text.size();) {
+    qsizetype end = text.indexOf(u'\n', from);
+    if (end < 0) end = text.size();
+    const QStringView line = text.mid(from, end - from);
+    if (!line.trimmed().isEmpty()) return line;
+    from = end + 1;
+  }
+  return {};
+}
+
+void dropBlankEnds(std::vector<SheetGridRow>& rows) {
+  while (!rows.empty() && rows.back().isBlank()) rows.pop_back();
+  std::size_t leading = 0;
+  while (leading < rows.size() && rows[leading].isBlank()) ++leading;
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(leading));
 }
 
 }  // namespace
@@ -48,6 +66,11 @@ QString CsvText::cellText(const SheetCell& cell) {
   }
   if (const auto* whole = std::get_if<std::int64_t>(&cell)) return QString::number(*whole);
   return doubleToText(std::get<double>(cell));
+}
+
+QString CsvText::unguarded(const QString& cell) {
+  if (cell.startsWith(kFormulaGuard) && startsLikeFormula(cell, 1)) return cell.mid(1);
+  return cell;
 }
 
 QString CsvText::write(const std::vector<SheetRow>& rows) {
@@ -63,25 +86,37 @@ QString CsvText::write(const std::vector<SheetRow>& rows) {
   return out;
 }
 
-SheetGrid CsvText::readBytes(const QByteArray& bytes) { return read(QString::fromUtf8(bytes)); }
+SheetGrid CsvText::readBytes(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) {
+    SheetGrid grid = read(std::move(text));
+    grid.encoding = QStringLiteral("UTF-8");
+    return grid;
+  }
+  QStringDecoder windows("windows-1252", QStringDecoder::Flag::Stateless);
+  SheetGrid grid = read(windows.isValid() ? windows.decode(bytes) : QString::fromLatin1(bytes));
+  grid.encoding = QStringLiteral("Windows-1252");
+  return grid;
+}
 
 SheetGrid CsvText::read(QString text) {
   if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
-  text = text.trimmed();
 
   SheetGrid grid;
-  const QString firstLine = text.left(text.indexOf(u'\n'));
+  const QStringView firstLine = firstLineWithText(text);
   const QChar separator = firstLine.count(u';') > firstLine.count(u',') ? u';' : u',';
   grid.decimalComma = separator == u';';
-  if (text.isEmpty()) return grid;
+  if (firstLine.isEmpty()) return grid;
 
-  std::vector<QString> row;
+  int line = 1;
+  SheetGridRow row{.number = line};
   QString cell;
   bool inQuotes = false;
   const auto endCell = [&] {
-    row.push_back(unguarded(cell.trimmed()));
+    row.cells.push_back(cell.trimmed());
     cell.clear();
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -94,6 +129,7 @@ SheetGrid CsvText::read(QString text) {
     }
     const QChar ch = text.at(i);
     if (inQuotes) {
+      if (ch == u'\n') ++line;
       if (ch != kQuote) {
         cell += ch;
       } else if (i + 1 < text.size() && text.at(i + 1) == kQuote) {
@@ -110,15 +146,17 @@ SheetGrid CsvText::read(QString text) {
       endCell();
     } else if (ch == u'\n') {
       endCell();
+      const std::size_t width = row.cells.size();
       grid.rows.push_back(std::move(row));
-      row = {};
-      row.reserve(grid.rows.back().size());
+      row = SheetGridRow{.number = ++line};
+      row.cells.reserve(width);
     } else {
       cell += ch;
     }
   }
   endCell();
   grid.rows.push_back(std::move(row));
+  dropBlankEnds(grid.rows);
   return grid;
 }
 

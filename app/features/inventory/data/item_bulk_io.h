@@ -12,6 +12,7 @@
 #include "features/inventory/data/bulk_progress.h"
 #include "features/inventory/data/item_import_plan.h"
 #include "features/inventory/data/sheet_cell.h"
+#include "features/inventory/data/sheet_grid.h"
 #include "features/inventory/data/wholesale_price_store.h"
 
 #include <QByteArray>

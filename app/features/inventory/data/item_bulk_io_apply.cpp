@@ -89,15 +89,26 @@ Task<std::int64_t> nextSortOrderOf(Transaction tx, std::int64_t categoryId, cons
   co_return (rows.empty() ? 0 : rows.front().read<std::int64_t>(QStringLiteral("m"))) + 1;
 }
 
+std::optional<double> rupeesOf(const std::optional<Money>& money) {
+  if (!money) return std::nullopt;
+  return money->rupees();
+}
+
+// None, for a wholesale price of 0, removes the item's price.
+std::optional<double> wholesaleOf(const ItemImportRow& row) {
+  if (!row.wholesale || row.wholesale->paise() <= 0) return std::nullopt;
+  return row.wholesale->rupees();
+}
+
 // A new item as the row gives it; its id stays 0 until it is written.
 Item newItemOf(const ItemImportRow& row, std::int64_t categoryId, std::int64_t sortOrder) {
   return {.name = row.name,
           .code = row.code.value_or(generatedItemCode()),
           .categoryId = categoryId,
-          .price = row.price.value_or(0),
+          .price = row.price.value_or(Money()).rupees(),
           .taxPercent = row.tax.value_or(0),
           .discountPercent = row.discountPercent.value_or(0),
-          .discountAmount = row.discountAmount.value_or(0),
+          .discountAmount = row.discountAmount.value_or(Money()).rupees(),
           .hsnCode = row.hsn,
           .stockQty = row.stock.value_or(0),
           .unlimitedStock = row.unlimited.value_or(false),
@@ -105,7 +116,7 @@ Item newItemOf(const ItemImportRow& row, std::int64_t categoryId, std::int64_t s
           .sortOrder = sortOrder,
           .priceIncludesTax = row.priceIncludesTax.value_or(false),
           .sellUnit = row.sellUnit.value_or(QStringLiteral("NOS")),
-          .costPrice = row.cost,
+          .costPrice = rupeesOf(row.cost),
           .lowStockThreshold = row.lowStock};
 }
 
@@ -127,7 +138,8 @@ std::vector<ItemPricePresetsCompanion> presetRecords(const std::vector<ItemPrese
   std::vector<ItemPricePresetsCompanion> records;
   std::int64_t order = 0;
   for (const ItemPresetEntry& entry : entries) {
-    records.push_back(ItemPricePresetsCompanion::insert(itemId, entry.quantity, entry.price, {.sortOrder = order++}));
+    records.push_back(
+        ItemPricePresetsCompanion::insert(itemId, entry.quantity, entry.price.rupees(), {.sortOrder = order++}));
   }
   return records;
 }
@@ -135,7 +147,7 @@ std::vector<ItemPricePresetsCompanion> presetRecords(const std::vector<ItemPrese
 std::vector<ItemModifiersCompanion> addOnRecords(const std::vector<ItemAddOn>& addOns, std::int64_t itemId) {
   std::vector<ItemModifiersCompanion> records;
   for (const ItemAddOn& addOn : addOns) {
-    records.push_back(ItemModifiersCompanion::insert(itemId, addOn.name, {.extraPrice = addOn.price}));
+    records.push_back(ItemModifiersCompanion::insert(itemId, addOn.name, {.extraPrice = addOn.price.rupees()}));
   }
   return records;
 }
@@ -149,8 +161,9 @@ ItemsCompanion updateOf(const ItemImportRow& row, const Item& item, std::int64_t
   ItemsCompanion changes{.name = row.name};
   if (row.code) changes.code = std::optional<QString>(row.code);
   if (row.has(ItemColumn::category)) changes.categoryId = categoryId;
-  if (row.has(ItemColumn::price)) changes.price = row.price.value_or(item.price);
-  if (row.has(ItemColumn::cost)) changes.costPrice = row.cost;
+  // A filled number cell has been read, or the plan refused its row.
+  if (row.price) changes.price = row.price->rupees();
+  if (row.has(ItemColumn::cost)) changes.costPrice = rupeesOf(row.cost);
   if (row.has(ItemColumn::lowStock)) changes.lowStockThreshold = row.lowStock;
   if (row.has(ItemColumn::hsn)) changes.hsnCode = row.hsn;
   if (row.has(ItemColumn::unlimited)) changes.unlimitedStock = row.unlimited.value_or(item.unlimitedStock);
@@ -161,7 +174,7 @@ ItemsCompanion updateOf(const ItemImportRow& row, const Item& item, std::int64_t
   if (row.has(ItemColumn::sellUnit)) changes.sellUnit = row.sellUnit.value_or(item.sellUnit);
   if (row.has(ItemColumn::active)) changes.isActive = row.active.value_or(item.isActive);
   if (row.has(ItemColumn::discountPercent)) changes.discountPercent = row.discountPercent.value_or(0);
-  if (row.has(ItemColumn::discountAmount)) changes.discountAmount = row.discountAmount.value_or(0);
+  if (row.has(ItemColumn::discountAmount)) changes.discountAmount = row.discountAmount.value_or(Money()).rupees();
   if (updateStock && row.has(ItemColumn::stock)) changes.stockQty = row.stock.value_or(item.stockQty);
   return changes;
 }
@@ -229,7 +242,7 @@ Task<RowWritten> writeRow(Transaction tx, ItemImportRow row, const ApplyState* s
     written.outcome = RowOutcome::updated;
   }
   if (row.has(ItemColumn::wholesale)) {
-    written.wholesale = std::pair{itemId, row.wholesale && *row.wholesale > 0 ? row.wholesale : std::nullopt};
+    written.wholesale = std::pair{itemId, wholesaleOf(row)};
   }
   co_await replaceExtras(tx, row, itemId);
   co_return written;
@@ -305,7 +318,7 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
     if (row.presets) batch.insertAll(itemPricePresets(), presetRecords(*row.presets, itemId));
     if (row.addOns) batch.insertAll(itemModifiers(), addOnRecords(*row.addOns, itemId));
     if (row.has(ItemColumn::wholesale)) {
-      wholesale.emplace_back(itemId, row.wholesale && *row.wholesale > 0 ? row.wholesale : std::nullopt);
+      wholesale.emplace_back(itemId, wholesaleOf(row));
     }
   }
   StockLedger::addRecords(batch, opening);

@@ -5,11 +5,13 @@
 #include "core/database/generated/items_table.h"
 #include "core/database/select_query.h"
 #include "core/utils/background.h"
+#include "domain/money.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/item_cell_parsers.h"
 #include "features/inventory/data/xlsx_sheet_writer.h"
 
+#include <cmath>
 #include <map>
 
 namespace morvado {
@@ -25,9 +27,28 @@ using tables::itemPricePresets;
 
 QString yesNo(bool flag) { return flag ? QStringLiteral("yes") : QStringLiteral("no"); }
 
-SheetCell numberOrEmpty(const std::optional<double>& value) {
+// Stored reals as the register keeps them (paise, thousandths of a unit,
+// hundredths of a percent), so an export reads back exactly: a stock that sums
+// to 9.700000000000001 is written 9.7.
+double exportExactTo(double value, double per) {
+  if (!std::isfinite(value) || std::fabs(value) * per >= 1e15) return value;
+  return static_cast<double>(std::llround(value * per)) / per;
+}
+double exportMoney(double rupees) {
+  const std::optional<Money> paise = Money::tryFromRupees(rupees);
+  return paise ? paise->rupees() : rupees;
+}
+double exportQuantity(double value) { return exportExactTo(value, 1000); }
+double exportRate(double percent) { return exportExactTo(percent, 100); }
+
+SheetCell moneyOrEmpty(const std::optional<double>& value) {
   if (!value) return QString();
-  return *value;
+  return exportMoney(*value);
+}
+
+SheetCell quantityOrEmpty(const std::optional<double>& value) {
+  if (!value) return QString();
+  return exportQuantity(*value);
 }
 
 SheetCell nonZeroOrEmpty(double value) {
@@ -43,14 +64,14 @@ SheetRow headerRow() {
 
 QString addOnsText(const std::vector<ItemModifier>& addOns) {
   QStringList parts;
-  for (const ItemModifier& addOn : addOns) parts << addOn.name + u':' + shortNumberText(addOn.extraPrice);
+  for (const ItemModifier& addOn : addOns) parts << addOn.name + u':' + shortNumberText(exportMoney(addOn.extraPrice));
   return parts.join(u'|');
 }
 
 QString presetsText(const std::vector<ItemPricePreset>& entries) {
   QStringList parts;
   for (const ItemPricePreset& entry : entries) {
-    parts << shortNumberText(entry.quantity) + u'=' + shortNumberText(entry.price);
+    parts << shortNumberText(exportQuantity(entry.quantity)) + u'=' + shortNumberText(exportMoney(entry.price));
   }
   return parts.join(u'|');
 }
@@ -60,18 +81,18 @@ SheetRow exportRow(const Item& item, const QString& category, std::optional<doub
   return {item.name,
           item.code.value_or(QString()),
           category,
-          item.price,
-          numberOrEmpty(wholesale),
-          numberOrEmpty(item.costPrice),
-          item.unlimitedStock ? SheetCell(QString()) : SheetCell(item.stockQty),
+          exportMoney(item.price),
+          moneyOrEmpty(wholesale),
+          moneyOrEmpty(item.costPrice),
+          item.unlimitedStock ? SheetCell(QString()) : SheetCell(exportQuantity(item.stockQty)),
           yesNo(item.unlimitedStock),
-          numberOrEmpty(item.lowStockThreshold),
-          item.taxPercent,
+          quantityOrEmpty(item.lowStockThreshold),
+          exportRate(item.taxPercent),
           item.hsnCode.value_or(QString()),
           yesNo(item.priceIncludesTax),
           item.sellUnit,
-          nonZeroOrEmpty(item.discountPercent),
-          nonZeroOrEmpty(item.discountAmount),
+          nonZeroOrEmpty(exportRate(item.discountPercent)),
+          nonZeroOrEmpty(exportMoney(item.discountAmount)),
           yesNo(item.isActive),
           addOnsText(addOns),
           presetsText(entries)};

@@ -7,6 +7,7 @@
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/item_cell_parsers.h"
+#include "features/inventory/data/sheet_number.h"
 #include "features/inventory/data/xlsx_sheet_reader.h"
 
 #include <QRegularExpression>
@@ -19,14 +20,26 @@ namespace morvado {
 namespace {
 
 constexpr int kMaxNameLength = 100;
+// Title rows above the headers: the headers are looked for in this many rows with text.
+constexpr int kHeaderSearchRows = 20;
+// Longer names are cut in messages, so an absurd cell cannot swamp the preview.
+constexpr int kQuotedNameLength = 200;
 
 using tables::categories;
 using tables::items;
 
-QString quotedText(const QString& text) { return u'"' + text + u'"'; }
+QString quotedName(const QString& text) {
+  if (text.size() <= kQuotedNameLength) return u'"' + text + u'"';
+  return u'"' + text.left(kQuotedNameLength) + QStringLiteral("\u2026\"");
+}
 
-bool isBlankRow(const std::vector<QString>& row) {
-  return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
+// The sheet's headers as the export and the template write them.
+bool isRegistersOwnSheet(const SheetGrid& grid) {
+  if (grid.rows.empty() || grid.rows.front().cells.size() != kItemColumnCount) return false;
+  for (std::size_t c = 0; c < kItemColumnCount; ++c) {
+    if (grid.rows.front().cells[c] != itemColumnHeader(allItemColumns()[c])) return false;
+  }
+  return true;
 }
 
 struct Catalogue {
@@ -53,76 +66,65 @@ Catalogue catalogueOf(const std::vector<Item>& allItems, const std::vector<Categ
   return catalogue;
 }
 
-std::vector<ItemAddOn> parseAddOns(const QString& cell, bool decimalComma) {
-  std::vector<ItemAddOn> addOns;
-  static const QRegularExpression separators(QStringLiteral("[|;]"));
-  for (const QString& raw : cell.split(separators)) {
-    const QString part = raw.trimmed();
-    if (part.isEmpty()) continue;
-    const qsizetype colon = part.lastIndexOf(u':');
-    ItemAddOn addOn;
-    if (colon <= 0) {
-      addOn.name = part;
-    } else {
-      addOn.name = part.left(colon).trimmed();
-      addOn.price = parseSheetNumber(part.mid(colon + 1), decimalComma).value_or(0);
+// Header cells mapped to columns, the leftmost of each column winning, and the
+// headers as the file writes them.
+struct HeaderMap {
+  std::map<ItemColumn, std::size_t> columns;
+  std::map<ItemColumn, QString> texts;
+  QStringList ignored;
+
+  explicit HeaderMap(const std::vector<QString>& header) {
+    for (std::size_t c = 0; c < header.size(); ++c) {
+      const std::optional<ItemColumn> column = matchItemColumn(header[c]);
+      if (!column) {
+        if (!header[c].isEmpty()) ignored << header[c];
+      } else if (!columns.contains(*column)) {
+        columns[*column] = c;
+        texts[*column] = header[c];
+      }
     }
-    if (!addOn.name.isEmpty()) addOns.push_back(addOn);
   }
-  return addOns;
+  bool hasRequired() const { return columns.contains(ItemColumn::name) && columns.contains(ItemColumn::price); }
+};
+
+// The first row with text among the first ones that names both required
+// columns; without one, the first row with text (whose missing columns are reported).
+std::optional<std::size_t> headerRowIndex(const SheetGrid& grid) {
+  std::optional<std::size_t> first;
+  int looked = 0;
+  for (std::size_t i = 0; i < grid.rows.size() && looked < kHeaderSearchRows; ++i) {
+    if (grid.rows[i].isBlank()) continue;
+    if (!first) first = i;
+    ++looked;
+    if (HeaderMap(grid.rows[i].cells).hasRequired()) return i;
+  }
+  return first;
+}
+
+std::optional<double> exactValue(const std::optional<std::int64_t>& scaled, double per) {
+  if (!scaled) return std::nullopt;
+  return static_cast<double>(*scaled) / per;
 }
 
 class Planner {
  public:
-  Planner(const SheetGrid& grid, Catalogue catalogue) : grid_(grid), catalogue_(std::move(catalogue)) {}
+  Planner(const SheetGrid& grid, const HeaderMap& header, Catalogue catalogue)
+      : grid_(grid), header_(header), catalogue_(std::move(catalogue)) {}
 
-  std::optional<std::size_t> headerIndex() const {
-    for (std::size_t i = 0; i < grid_.rows.size(); ++i) {
-      if (!isBlankRow(grid_.rows[i])) return i;
-    }
-    return std::nullopt;
-  }
-
-  void mapHeader(const std::vector<QString>& header) {
-    for (std::size_t c = 0; c < header.size(); ++c) {
-      const std::optional<ItemColumn> column = matchItemColumn(header[c]);
-      if (!column) {
-        if (!header[c].isEmpty()) plan.ignoredHeaders << header[c];
-      } else if (!columns_.contains(*column)) {
-        columns_[*column] = c;
-      }
-    }
-  }
-
-  bool hasRequiredColumns(int headerRow) {
-    for (ItemColumn required : {ItemColumn::name, ItemColumn::price}) {
-      if (columns_.contains(required)) continue;
-      plan.errors.push_back({headerRow, QStringLiteral("Missing required column \"%1\". Download the template to see "
-                                                       "the expected headers.")
-                                            .arg(itemColumnHeader(required))});
-    }
-    return plan.errors.empty();
-  }
-
-  void planRow(const std::vector<QString>& cells, int n) {
-    if (isBlankRow(cells)) return;
-    const auto cell = [&](ItemColumn column) {
-      const auto at = columns_.find(column);
-      if (at == columns_.end() || at->second >= cells.size()) return QString();
-      return cells[at->second];
-    };
-    const auto number = [&](ItemColumn column) { return parseSheetNumber(cell(column), grid_.decimalComma); };
-    const auto error = [&](const QString& message) { plan.errors.push_back({n, message}); };
-    const auto warn = [&](const QString& message) { plan.warnings.push_back({n, message}); };
-
+  void planRow(const SheetGridRow& cells) {
+    if (cells.isBlank()) return;
+    cells_ = &cells;
+    n_ = cells.number;
     ItemImportRow row;
-    row.rowNumber = n;
+    row.rowNumber = n_;
+    if (const auto fault = cellFault(ItemColumn::name)) return error(*fault);
     row.name = cell(ItemColumn::name).trimmed();
     if (row.name.isEmpty()) return error(QStringLiteral("Name is empty"));
     if (row.name.size() > kMaxNameLength) {
-      return error(QStringLiteral("%1 is longer than 100 characters").arg(quotedText(row.name)));
+      return error(QStringLiteral("%1 is longer than 100 characters").arg(quotedName(row.name)));
     }
-    row.price = number(ItemColumn::price);
+    name_ = quotedName(row.name);
+    if (const auto fault = cellFault(ItemColumn::code)) return rowError(*fault);
     const QString code = cell(ItemColumn::code).trimmed();
     row.category = cell(ItemColumn::category).trimmed();
     if (row.category.isEmpty()) row.category = QStringLiteral("General");
@@ -131,9 +133,9 @@ class Planner {
       row.code = code;
       const QString key = code.toLower();
       if (const auto seen = codeRows_.find(key); seen != codeRows_.end()) {
-        return error(QStringLiteral("Code %1 repeats row %2").arg(quotedText(code)).arg(seen->second));
+        return error(QStringLiteral("Code %1 repeats row %2").arg(quotedName(code), QString::number(seen->second)));
       }
-      codeRows_[key] = n;
+      codeRows_[key] = n_;
       if (const auto found = catalogue_.byCode.find(key); found != catalogue_.byCode.end()) row.existing = found->second;
     }
     const QString& categoryKey = categoryKeyOf(row.category);
@@ -141,69 +143,56 @@ class Planner {
       const auto found = catalogue_.byNameAndCategory.find(row.name.toLower() + u'|' + categoryKey);
       if (found != catalogue_.byNameAndCategory.end()) row.existing = found->second;
     }
-    if (!row.existing && (!row.price || *row.price < 0)) {
-      return error(QStringLiteral("%1: RetailPrice is missing or invalid").arg(quotedText(row.name)));
-    }
-    if (row.existing && row.price && *row.price < 0) {
-      return error(QStringLiteral("%1: price cannot be negative").arg(quotedText(row.name)));
-    }
-    row.tax = number(ItemColumn::tax);
-    if (row.tax && (*row.tax < 0 || *row.tax > 100)) {
-      return error(QStringLiteral("%1: Tax% must be 0\u2013100").arg(quotedText(row.name)));
+    if (const auto fault = cellFault(ItemColumn::category)) return rowError(*fault);
+    if (row.category.size() > kMaxNameLength) {
+      return rowError(QStringLiteral("Category %1 is longer than 100 characters").arg(quotedName(row.category)));
     }
 
+    std::optional<std::int64_t> price;
+    if (!readNumber(ItemColumn::price, SheetNumberKind::money, price)) return;
+    if (!row.existing && (!price || *price < 0)) return rowError(QStringLiteral("RetailPrice is missing or invalid"));
+    if (row.existing && price && *price < 0) return rowError(QStringLiteral("price cannot be negative"));
+    if (price) row.price = Money::fromPaise(*price);
+    std::optional<std::int64_t> tax;
+    if (!readNumber(ItemColumn::tax, SheetNumberKind::percent, tax)) return;
+    if (tax && (*tax < 0 || *tax > 100 * 100)) return rowError(QStringLiteral("Tax% must be 0\u2013100"));
+    row.tax = exactValue(tax, 100);
+    if (!readOtherNumbers(row)) return;
+    for (const ItemColumn column : {ItemColumn::unlimited, ItemColumn::hsn, ItemColumn::priceIncludesTax,
+                                    ItemColumn::sellUnit, ItemColumn::active, ItemColumn::addOns,
+                                    ItemColumn::presets}) {
+      if (const auto fault = cellFault(column)) return rowError(*fault);
+    }
+    if (const QString text = cell(ItemColumn::addOns); !text.isEmpty() && !readAddOns(text, row.addOns)) return;
+
+    // From here on the row is accepted; the following steps only add warnings.
     const QString hsn = cell(ItemColumn::hsn);
     static const QRegularExpression hsnDigits(QStringLiteral("^\\d{4,8}$"));
     if (!hsn.isEmpty() && !hsnDigits.match(hsn).hasMatch()) {
-      warn(QStringLiteral("%1: HSN %2 is not 4\u20138 digits").arg(quotedText(row.name), quotedText(hsn)));
+      warn(QStringLiteral("%1: HSN %2 is not 4\u20138 digits").arg(name_, quotedName(hsn)));
     }
     if (row.existing && row.code && row.existing->name.trimmed().toLower() != row.name.toLower()) {
       warn(QStringLiteral("Code %1 renames %2 to %3")
-               .arg(quotedText(code), quotedText(row.existing->name), quotedText(row.name)));
+               .arg(quotedName(code), quotedName(row.existing->name), quotedName(row.name)));
     }
     const QString unitCell = cell(ItemColumn::sellUnit);
     if (!unitCell.isEmpty()) {
       const SellUnit unit = sellUnitFromStorage(unitCell);
       row.sellUnit = QString::fromUtf8(unit.code.data(), static_cast<qsizetype>(unit.code.size()));
       if (*row.sellUnit == u"NOS" && unitCell.toUpper() != u"NOS") {
-        warn(QStringLiteral("%1: unknown unit %2, using NOS").arg(quotedText(row.name), quotedText(unitCell)));
+        warn(QStringLiteral("%1: unknown unit %2, using NOS").arg(name_, quotedName(unitCell)));
       }
     }
-    if (const QString addOns = cell(ItemColumn::addOns); !addOns.isEmpty()) {
-      row.addOns = parseAddOns(addOns, grid_.decimalComma);
-    }
-    if (const QString presets = cell(ItemColumn::presets); !presets.isEmpty()) {
-      row.presets = std::vector<ItemPresetEntry>{};
-      static const QRegularExpression separators(QStringLiteral("[|;]"));
-      static const QRegularExpression pairSeparators(QStringLiteral("[=:]"));
-      for (const QString& part : presets.split(separators)) {
-        const QStringList pieces = part.split(pairSeparators);
-        const std::optional<double> quantity = parseSheetNumber(pieces.value(0), grid_.decimalComma);
-        const std::optional<double> price =
-            pieces.size() > 1 ? parseSheetNumber(pieces.at(1), grid_.decimalComma) : std::nullopt;
-        if (quantity && price && *quantity > 0 && *price > 0) {
-          row.presets->push_back({*price, *quantity});
-        } else {
-          warn(QStringLiteral("%1: preset %2 ignored (use qty=price, e.g. 0.5=300)")
-                   .arg(quotedText(row.name), quotedText(part)));
-        }
-      }
-    }
+    if (const QString presets = cell(ItemColumn::presets); !presets.isEmpty()) row.presets = readPresets(presets);
     if (!catalogue_.categoryNames.contains(categoryKey) && !plan.newCategories.contains(row.category)) {
       plan.newCategories << row.category;
     }
-    row.wholesale = number(ItemColumn::wholesale);
-    row.cost = number(ItemColumn::cost);
-    row.stock = number(ItemColumn::stock);
-    row.lowStock = number(ItemColumn::lowStock);
-    row.discountPercent = number(ItemColumn::discountPercent);
-    row.discountAmount = number(ItemColumn::discountAmount);
     row.unlimited = parseSheetFlag(cell(ItemColumn::unlimited));
     row.priceIncludesTax = parseSheetFlag(cell(ItemColumn::priceIncludesTax));
     row.active = parseSheetFlag(cell(ItemColumn::active));
     if (!hsn.isEmpty()) row.hsn = hsn;
-    for (const auto& [column, at] : columns_) {
-      if (at < cells.size() && !cells[at].isEmpty()) row.filled.set(static_cast<std::size_t>(column));
+    for (const auto& [column, at] : header_.columns) {
+      if (at < cells.cells.size() && !cells.cells[at].isEmpty()) row.filled.set(static_cast<std::size_t>(column));
     }
     plan.rows.push_back(std::move(row));
   }
@@ -211,6 +200,126 @@ class Planner {
   ItemImportPlan plan;
 
  private:
+  QString cell(ItemColumn column) const {
+    const auto at = header_.columns.find(column);
+    if (at == header_.columns.end() || at->second >= cells_->cells.size()) return {};
+    return cells_->cells[at->second];
+  }
+  SheetCellKind kindOf(ItemColumn column) const {
+    const auto at = header_.columns.find(column);
+    return at == header_.columns.end() ? SheetCellKind::text : cells_->kindAt(at->second);
+  }
+  const QString& headerOf(ItemColumn column) const { return header_.texts.at(column); }
+
+  // An error value or a formula without its result, in a column the import reads.
+  std::optional<QString> cellFault(ItemColumn column) const {
+    if (!header_.columns.contains(column)) return std::nullopt;
+    return sheetCellFaultText(kindOf(column), headerOf(column), cell(column));
+  }
+
+  void error(const QString& message) { plan.errors.push_back({n_, message}); }
+  // An error about the named row: "\"Tea\": ...".
+  void rowError(const QString& message) { error(name_ + QStringLiteral(": ") + message); }
+  void warn(const QString& message) { plan.warnings.push_back({n_, message}); }
+
+  // The cell as a number, none when it is empty; false (with the row's error) when it holds none to use.
+  bool readNumber(ItemColumn column, SheetNumberKind kind, std::optional<std::int64_t>& into) {
+    const QString text = cell(column);
+    if (text.isEmpty() && kindOf(column) != SheetCellKind::formulaWithoutValue) return true;
+    const SheetNumberRead read = readSheetNumber(text, kindOf(column), kind, grid_.decimalComma);
+    if (!read.scaled) {
+      rowError(sheetNumberFaultText(read.fault, headerOf(column), text, kind));
+      return false;
+    }
+    into = read.scaled;
+    return true;
+  }
+
+  bool readOtherNumbers(ItemImportRow& row) {
+    const auto money = [&](ItemColumn column, std::optional<Money>& into) {
+      std::optional<std::int64_t> paise;
+      if (!readNumber(column, SheetNumberKind::money, paise)) return false;
+      if (paise && *paise < 0) {
+        rowError(QStringLiteral("%1 cannot be negative").arg(headerOf(column)));
+        return false;
+      }
+      if (paise) into = Money::fromPaise(*paise);
+      return true;
+    };
+    const auto quantity = [&](ItemColumn column, std::optional<double>& into) {
+      std::optional<std::int64_t> thousandths;
+      if (!readNumber(column, SheetNumberKind::quantity, thousandths)) return false;
+      into = exactValue(thousandths, 1000);
+      return true;
+    };
+    std::optional<std::int64_t> discount;
+    if (!money(ItemColumn::wholesale, row.wholesale) || !money(ItemColumn::cost, row.cost) ||
+        !quantity(ItemColumn::stock, row.stock) || !quantity(ItemColumn::lowStock, row.lowStock) ||
+        !readNumber(ItemColumn::discountPercent, SheetNumberKind::percent, discount) ||
+        !money(ItemColumn::discountAmount, row.discountAmount)) {
+      return false;
+    }
+    if (discount && (*discount < 0 || *discount > 100 * 100)) {
+      rowError(QStringLiteral("%1 must be 0\u2013100").arg(headerOf(ItemColumn::discountPercent)));
+      return false;
+    }
+    row.discountPercent = exactValue(discount, 100);
+    return true;
+  }
+
+  // Parts split at "|" and ";"; the price after a part's last ":" ("Cheese:25"),
+  // none for a part without one. A price that does not read refuses the row.
+  bool readAddOns(const QString& text, std::optional<std::vector<ItemAddOn>>& into) {
+    static const QRegularExpression separators(QStringLiteral("[|;]"));
+    std::vector<ItemAddOn> addOns;
+    for (const QString& raw : text.split(separators)) {
+      const QString part = raw.trimmed();
+      if (part.isEmpty()) continue;
+      const qsizetype colon = part.lastIndexOf(u':');
+      ItemAddOn addOn;
+      if (colon <= 0) {
+        addOn.name = part;
+      } else {
+        addOn.name = part.left(colon).trimmed();
+        const QString price = part.mid(colon + 1).trimmed();
+        if (!price.isEmpty()) {
+          const SheetNumberRead read = readSheetNumber(price, SheetCellKind::text, SheetNumberKind::money,
+                                                       grid_.decimalComma);
+          if (!read.scaled) {
+            rowError(sheetNumberFaultText(read.fault, QStringLiteral("the price of add-on %1").arg(quotedName(addOn.name)),
+                                          price, SheetNumberKind::money));
+            return false;
+          }
+          addOn.price = Money::fromPaise(*read.scaled);
+        }
+      }
+      if (!addOn.name.isEmpty()) addOns.push_back(addOn);
+    }
+    into = std::move(addOns);
+    return true;
+  }
+
+  std::vector<ItemPresetEntry> readPresets(const QString& text) {
+    static const QRegularExpression separators(QStringLiteral("[|;]"));
+    static const QRegularExpression pairSeparators(QStringLiteral("[=:]"));
+    std::vector<ItemPresetEntry> presets;
+    for (const QString& part : text.split(separators)) {
+      const QStringList pieces = part.split(pairSeparators);
+      const auto piece = [&](qsizetype i, SheetNumberKind kind) -> std::optional<std::int64_t> {
+        if (i >= pieces.size() || pieces.at(i).trimmed().isEmpty()) return std::nullopt;
+        return readSheetNumber(pieces.at(i), SheetCellKind::text, kind, grid_.decimalComma).scaled;
+      };
+      const std::optional<std::int64_t> quantity = piece(0, SheetNumberKind::quantity);
+      const std::optional<std::int64_t> price = piece(1, SheetNumberKind::money);
+      if (quantity && price && *quantity > 0 && *price > 0) {
+        presets.push_back({Money::fromPaise(*price), static_cast<double>(*quantity) / 1000});
+      } else {
+        warn(QStringLiteral("%1: preset %2 ignored (use qty=price, e.g. 0.5=300)").arg(name_, quotedName(part)));
+      }
+    }
+    return presets;
+  }
+
   // Lower-cased; rows repeat a few category texts, so each is lower-cased once.
   const QString& categoryKeyOf(const QString& category) {
     auto found = categoryKeys_.find(category);
@@ -219,8 +328,11 @@ class Planner {
   }
 
   const SheetGrid& grid_;
+  const HeaderMap& header_;
   Catalogue catalogue_;
-  std::map<ItemColumn, std::size_t> columns_;
+  const SheetGridRow* cells_ = nullptr;
+  int n_ = 0;
+  QString name_;
   std::unordered_map<QString, int> codeRows_;
   std::unordered_map<QString, QString> categoryKeys_;
 };
@@ -228,7 +340,15 @@ class Planner {
 }  // namespace
 
 SheetGrid ItemBulkIO::readGridNow(const QByteArray& bytes, bool isXlsx) {
-  return isXlsx ? XlsxSheetReader::read(bytes) : CsvText::readBytes(bytes);
+  if (isXlsx) return XlsxSheetReader::read(bytes);
+  SheetGrid grid = CsvText::readBytes(bytes);
+  // Only the register's own files carry its guard against formulas; a "'" elsewhere is the user's.
+  if (isRegistersOwnSheet(grid)) {
+    for (SheetGridRow& row : grid.rows) {
+      for (QString& cell : row.cells) cell = CsvText::unguarded(cell);
+    }
+  }
+  return grid;
 }
 
 Task<SheetGrid> ItemBulkIO::readGrid(QByteArray bytes, bool isXlsx) {
@@ -236,30 +356,42 @@ Task<SheetGrid> ItemBulkIO::readGrid(QByteArray bytes, bool isXlsx) {
 }
 
 Task<ItemImportPlan> ItemBulkIO::plan(DatabaseExecutor db, SheetGrid grid, BulkProgress progress) {
-  Planner planner(grid, {});
-  const std::optional<std::size_t> headerAt = planner.headerIndex();
+  ItemImportPlan empty;
+  empty.encoding = grid.encoding;
+  const std::optional<std::size_t> headerAt = headerRowIndex(grid);
   if (!headerAt) {
-    planner.plan.errors.push_back({0, QStringLiteral("The file is empty")});
-    co_return std::move(planner.plan);
+    empty.errors.push_back({0, QStringLiteral("The file is empty")});
+    co_return empty;
   }
-  const int headerRow = static_cast<int>(*headerAt) + 1;
-  planner.mapHeader(grid.rows[*headerAt]);
-  if (!planner.hasRequiredColumns(headerRow)) co_return std::move(planner.plan);
+  const HeaderMap header(grid.rows[*headerAt].cells);
+  empty.headerRow = grid.rows[*headerAt].number;
+  if (!header.hasRequired()) {
+    empty.ignoredHeaders = header.ignored;
+    for (ItemColumn required : {ItemColumn::name, ItemColumn::price}) {
+      if (header.columns.contains(required)) continue;
+      empty.errors.push_back({empty.headerRow, QStringLiteral("Missing required column \"%1\". Download the template to "
+                                                               "see the expected headers.")
+                                                    .arg(itemColumnHeader(required))});
+    }
+    co_return empty;
+  }
 
   Task<std::vector<Item>> readingItems = db.select(items()).orderBy({items().id.asc()}).get();
   const std::vector<Item> allItems = co_await std::move(readingItems);
   Task<std::vector<Category>> readingCategories = db.select(categories()).get();
   const std::vector<Category> allCategories = co_await std::move(readingCategories);
 
-  Planner full(grid, catalogueOf(allItems, allCategories));
-  full.mapHeader(grid.rows[*headerAt]);
+  Planner planner(grid, header, catalogueOf(allItems, allCategories));
+  planner.plan.headerRow = empty.headerRow;
+  planner.plan.encoding = empty.encoding;
+  planner.plan.ignoredHeaders = header.ignored;
   const std::size_t total = grid.rows.size();
-  full.plan.rows.reserve(total - *headerAt - 1);
+  planner.plan.rows.reserve(total - *headerAt - 1);
   for (std::size_t i = *headerAt + 1; i < total; ++i) {
-    full.planRow(grid.rows[i], static_cast<int>(i) + 1);
+    planner.planRow(grid.rows[i]);
     progress.step(i + 1, total);
   }
-  co_return std::move(full.plan);
+  co_return std::move(planner.plan);
 }
 
 }  // namespace morvado

@@ -2,37 +2,9 @@
 
 #include "core/utils/double_text.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string>
 
 namespace morvado {
-
-std::optional<double> parseSheetNumber(const QString& text, bool decimalComma) {
-  std::string kept;
-  kept.reserve(static_cast<std::size_t>(text.size()));
-  bool hasComma = false;
-  for (const QChar ch : text) {
-    const char16_t code = ch.unicode();
-    if ((code >= u'0' && code <= u'9') || code == u'.' || code == u'-') {
-      kept.push_back(static_cast<char>(code));
-    } else if (decimalComma && code == u',') {
-      kept.push_back(',');
-      hasComma = true;
-    }
-  }
-  if (hasComma) {
-    std::erase(kept, '.');
-    std::replace(kept.begin(), kept.end(), ',', '.');
-  }
-  if (kept.empty()) return std::nullopt;
-  double value = 0;
-  const char* end = kept.data() + kept.size();
-  const auto [stopped, error] = std::from_chars(kept.data(), end, value);
-  if (error != std::errc() || stopped != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 std::optional<bool> parseSheetFlag(const QString& text) {
   const QString flag = text.trimmed().toLower();

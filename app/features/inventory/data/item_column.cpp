@@ -1,5 +1,8 @@
 #include "features/inventory/data/item_column.h"
 
+#include <utility>
+#include <vector>
+
 namespace morvado {
 
 namespace {
@@ -62,13 +65,20 @@ QString normalizedItemHeader(const QString& header) {
 }
 
 std::optional<ItemColumn> matchItemColumn(const QString& header) {
+  // Each column's header and aliases, normalised once: a header search tries many cells.
+  static const std::vector<std::pair<ItemColumn, QStringList>> names = [] {
+    std::vector<std::pair<ItemColumn, QStringList>> all;
+    for (const SheetColumnInfo& info : columnInfos()) {
+      QStringList normalized{normalizedItemHeader(QString::fromLatin1(info.header))};
+      for (const char* alias : info.aliases) normalized << normalizedItemHeader(QString::fromLatin1(alias));
+      all.emplace_back(info.column, normalized);
+    }
+    return all;
+  }();
   const QString wanted = normalizedItemHeader(header);
   if (wanted.isEmpty()) return std::nullopt;
-  for (const SheetColumnInfo& info : columnInfos()) {
-    if (normalizedItemHeader(QString::fromLatin1(info.header)) == wanted) return info.column;
-    for (const char* alias : info.aliases) {
-      if (normalizedItemHeader(QString::fromLatin1(alias)) == wanted) return info.column;
-    }
+  for (const auto& [column, normalized] : names) {
+    if (normalized.contains(wanted)) return column;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -93,7 +94,13 @@ QImage ItemImageStorage::decode(const QByteArray& bytes) {
 }
 
 QByteArray ItemImageStorage::normalizedJpeg(const QImage& source) {
-  QImage picture = source.convertToFormat(QImage::Format_RGB32);
+  // A JPEG has no transparency: what was transparent shows on white, as on a page, not on black.
+  QImage picture(source.size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, source);
+  }
   const int longer = std::max(picture.width(), picture.height());
   if (longer > kMaxSide) {
     const double factor = static_cast<double>(kMaxSide) / longer;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/generated/items_table.h"
+#include "domain/money.h"
 #include "features/inventory/data/item_column.h"
 
 #include <QString>
@@ -18,19 +19,19 @@
 namespace morvado {
 
 struct ItemImportIssue {
-  int row = 0;  // 1-based row of the sheet, 0 for the whole file
+  int row = 0;  // the row as the spreadsheet numbers it (the CSV's line), 0 for the whole file
   QString message;
   bool operator==(const ItemImportIssue&) const = default;
 };
 
 struct ItemAddOn {
   QString name;
-  double price = 0;
+  Money price;
 };
 
 struct ItemPresetEntry {
-  double price = 0;
-  double quantity = 0;
+  Money price;
+  double quantity = 0;  // exact to the thousandth
 };
 
 struct ItemImportRow {
@@ -39,7 +40,9 @@ struct ItemImportRow {
   QString category;
   std::optional<QString> code;
   std::bitset<kItemColumnCount> filled;
-  std::optional<double> price, wholesale, cost, stock, lowStock, tax, discountPercent, discountAmount;
+  std::optional<Money> price, wholesale, cost, discountAmount;
+  // Exact to the thousandth (quantities) and to the hundredth (rates).
+  std::optional<double> stock, lowStock, tax, discountPercent;
   std::optional<bool> unlimited, priceIncludesTax, active;
   std::optional<QString> hsn;
   std::optional<QString> sellUnit;
@@ -52,6 +55,10 @@ struct ItemImportRow {
 };
 
 struct ItemImportPlan {
+  // The row the column headers were read from; rows above it (titles) are passed over.
+  int headerRow = 0;
+  // What a CSV file was read as ("UTF-8", "Windows-1252"); empty for XLSX.
+  QString encoding;
   std::vector<ItemImportRow> rows;
   std::vector<ItemImportIssue> errors;
   std::vector<ItemImportIssue> warnings;

@@ -6,7 +6,7 @@
 #include "core/logging/app_log.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/csv_text.h"
-#include "features/inventory/data/item_cell_parsers.h"
+#include "features/inventory/data/sheet_number.h"
 
 #include <QRegularExpression>
 
@@ -32,26 +32,35 @@ bool isUnlimitedText(const QString& text) {
   return flag == u"yes" || flag == u"true" || flag == u"1" || flag == u"unlimited";
 }
 
+// A cell's number; text that is not one gives none.
+std::optional<double> sampleNumber(const QString& cell, SheetNumberKind kind) {
+  const SheetNumberRead read = readSheetNumber(cell, SheetCellKind::text, kind, false);
+  if (!read.scaled) return std::nullopt;
+  return static_cast<double>(*read.scaled) / (kind == SheetNumberKind::quantity ? 1000 : 100);
+}
+
 SampleRow rowOf(const std::vector<QString>& cells, bool hasWholesale) {
   const auto at = [&](std::size_t i) -> std::optional<QString> {
     if (i < cells.size()) return cells[i];
     return std::nullopt;
   };
-  const auto number = [](const std::optional<QString>& cell) { return parseSheetNumber(cell.value_or(QString())).value_or(0); };
+  const auto number = [](const std::optional<QString>& cell, SheetNumberKind kind = SheetNumberKind::quantity) {
+    return sampleNumber(cell.value_or(QString()), kind).value_or(0);
+  };
   const std::size_t shift = hasWholesale ? 1 : 0;
   SampleRow row;
   row.name = cells[0].trimmed();
   row.code = cells[1].trimmed();
   row.category = cells[2].trimmed();
-  row.price = number(cells[3]);
-  if (hasWholesale) row.wholesale = at(4) ? parseSheetNumber(*at(4)) : std::nullopt;
+  row.price = number(cells[3], SheetNumberKind::money);
+  if (hasWholesale) row.wholesale = at(4) ? sampleNumber(*at(4), SheetNumberKind::money) : std::nullopt;
   row.stock = number(at(4 + shift));
   const std::optional<QString> unlimited = at(5 + shift);
   row.unlimited = unlimited && isUnlimitedText(*unlimited);
   if (const std::optional<QString> tax = at(6 + shift)) {
-    row.tax = number(tax);
+    row.tax = number(tax, SheetNumberKind::percent);
   } else if (unlimited && !row.unlimited) {
-    row.tax = number(unlimited);  // the short layout Name, Code, Category, Price, Stock, Tax
+    row.tax = number(unlimited, SheetNumberKind::percent);  // the short layout Name, Code, Category, Price, Stock, Tax
   }
   const SellUnit unit = sellUnitFromStorage(at(7 + shift).value_or(QString()));
   row.sellUnit = QString::fromUtf8(unit.code.data(), static_cast<qsizetype>(unit.code.size()));
@@ -122,7 +131,7 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
   const SheetGrid grid = CsvText::read(std::move(text));
   if (grid.rows.size() < 2) throw SampleCsvError("CSV file seems empty or invalid");
   bool hasWholesale = false;
-  for (QString header : grid.rows.front()) {
+  for (QString header : grid.rows.front().cells) {
     header = header.trimmed().toLower().remove(u'%');
     if (header == u"wholesaleprice" || header == u"wholesale") hasWholesale = true;
   }
@@ -130,8 +139,8 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
   SampleCsvImport done;
   std::set<QString> repeated;
   for (std::size_t i = 1; i < grid.rows.size(); ++i) {
-    if (grid.rows[i].size() < 4) continue;
-    const QString code = grid.rows[i][1].trimmed();
+    if (grid.rows[i].cells.size() < 4) continue;
+    const QString code = grid.rows[i].cells[1].trimmed();
     if (code.isEmpty()) {
       ++done.report.emptyCodes;
     } else if (done.distinctCodes.contains(code)) {
@@ -144,7 +153,7 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
 
   InventoryImportReport& report = done.report;
   for (std::size_t i = 1; i < grid.rows.size(); ++i) {
-    const std::vector<QString>& cells = grid.rows[i];
+    const std::vector<QString>& cells = grid.rows[i].cells;
     if (cells.size() < 4) continue;
     const SampleRow row = rowOf(cells, hasWholesale);
     if (row.name.isEmpty() || row.category.isEmpty() || row.code.isEmpty()) {

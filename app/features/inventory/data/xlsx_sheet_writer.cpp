@@ -106,34 +106,52 @@ QByteArray workbookXml(const QString& sheetName) {
   return bytes;
 }
 
+// Text for an XML element's content, as UTF-8: "&", "<" and ">" escaped, and a
+// carriage return as a reference, which a reader would otherwise turn into a line feed.
+void appendEscaped(QByteArray& out, const QString& text) {
+  for (const char ch : xmlSafe(text).toUtf8()) {
+    if (ch == '&') {
+      out += "&amp;";
+    } else if (ch == '<') {
+      out += "&lt;";
+    } else if (ch == '>') {
+      out += "&gt;";
+    } else if (ch == '\r') {
+      out += "&#13;";
+    } else {
+      out += ch;
+    }
+  }
+}
+
+// Written by hand rather than through QXmlStreamWriter: an export of 200,000
+// items is some 3.6 million cells, and only texts need escaping.
 QByteArray sheetXml(const std::vector<SheetRow>& rows) {
   const std::size_t headerCells = rows.empty() ? 0 : rows.front().size();
-  std::vector<std::vector<QString>> columnTexts(headerCells);
+  std::vector<qsizetype> longest(headerCells, 0);
   for (const SheetRow& row : rows) {
-    for (std::size_t c = 0; c < std::min(row.size(), headerCells); ++c) columnTexts[c].push_back(shownText(row[c]));
+    for (std::size_t c = 0; c < std::min(row.size(), headerCells); ++c) {
+      longest[c] = std::max(longest[c], shownText(row[c]).size());
+    }
   }
 
-  QByteArray bytes;
-  QXmlStreamWriter xml(&bytes);
-  xml.writeStartDocument(QStringLiteral("1.0"), true);
-  xml.writeDefaultNamespace(kMain);
-  xml.writeStartElement(kMain, QStringLiteral("worksheet"));
+  QByteArray xml;
+  xml.reserve(static_cast<qsizetype>(rows.size() * headerCells * 24 + 1024));
+  xml += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
+  xml += R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)";
   if (headerCells > 0) {
-    xml.writeStartElement(QStringLiteral("cols"));
+    xml += "<cols>";
     for (std::size_t c = 0; c < headerCells; ++c) {
-      xml.writeStartElement(QStringLiteral("col"));
-      xml.writeAttribute(QStringLiteral("min"), QString::number(c + 1));
-      xml.writeAttribute(QStringLiteral("max"), QString::number(c + 1));
-      xml.writeAttribute(QStringLiteral("width"), doubleToText(XlsxSheetWriter::columnWidth(columnTexts[c])));
-      xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
-      xml.writeEndElement();
+      const QByteArray column = QByteArray::number(static_cast<qulonglong>(c + 1));
+      xml += R"(<col min=")" + column + R"(" max=")" + column + R"(" width=")" +
+             doubleToText(XlsxSheetWriter::widthForLongest(longest[c])).toLatin1() + R"(" customWidth="1"/>)";
     }
-    xml.writeEndElement();
+    xml += "</cols>";
   }
-  xml.writeStartElement(QStringLiteral("sheetData"));
+  xml += "<sheetData>";
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    xml.writeStartElement(QStringLiteral("row"));
-    xml.writeAttribute(QStringLiteral("r"), QString::number(r + 1));
+    const QByteArray rowNumber = QByteArray::number(static_cast<qulonglong>(r + 1));
+    xml += R"(<row r=")" + rowNumber + R"(">)";
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const SheetCell& cell = rows[r][c];
       const auto* text = std::get_if<QString>(&cell);
@@ -143,35 +161,27 @@ QByteArray sheetXml(const std::vector<SheetRow>& rows) {
                                 : std::get<double>(cell);
       // An empty text is no cell at all; so is a number a sheet cannot hold.
       if (text ? text->isEmpty() : !std::isfinite(number)) continue;
-      xml.writeStartElement(QStringLiteral("c"));
-      xml.writeAttribute(QStringLiteral("r"), columnName(c) + QString::number(r + 1));
-      if (r == 0) xml.writeAttribute(QStringLiteral("s"), QString::number(kHeaderStyle));
+      xml += R"(<c r=")" + columnName(c).toLatin1() + rowNumber + '"';
+      if (r == 0) xml += R"( s=")" + QByteArray::number(kHeaderStyle) + '"';
       if (text) {
-        xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-        xml.writeStartElement(QStringLiteral("is"));
-        xml.writeStartElement(QStringLiteral("t"));
-        xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-        xml.writeCharacters(xmlSafe(*text));
-        xml.writeEndElement();
-        xml.writeEndElement();
+        xml += R"( t="inlineStr"><is><t xml:space="preserve">)";
+        appendEscaped(xml, *text);
+        xml += "</t></is></c>";
       } else {
-        xml.writeTextElement(QStringLiteral("v"), shortNumberText(number));
+        xml += "><v>" + shortNumberText(number).toLatin1() + "</v></c>";
       }
-      xml.writeEndElement();
     }
-    xml.writeEndElement();
+    xml += "</row>";
   }
-  xml.writeEndDocument();
-  return bytes;
+  xml += "</sheetData></worksheet>";
+  return xml;
 }
 
 }  // namespace
 
-double XlsxSheetWriter::columnWidth(const std::vector<QString>& texts) {
-  qsizetype longest = 0;
-  for (const QString& text : texts) longest = std::max(longest, text.size());
-  if (longest == 0) return kDefaultWidth;
-  return std::min(kMaxWidth, static_cast<double>(longest) + kPadding);
+double XlsxSheetWriter::widthForLongest(qsizetype characters) {
+  if (characters == 0) return kDefaultWidth;
+  return std::min(kMaxWidth, static_cast<double>(characters) + kPadding);
 }
 
 QByteArray XlsxSheetWriter::write(const std::vector<SheetRow>& rows, const QString& sheetName) {

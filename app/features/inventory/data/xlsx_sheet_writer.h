@@ -18,8 +18,8 @@ class XlsxSheetWriter {
 
   // Throws std::runtime_error when the package cannot be built.
   static QByteArray write(const std::vector<SheetRow>& rows, const QString& sheetName);
-  // The auto-fit width (in characters) of a column holding these texts.
-  static double columnWidth(const std::vector<QString>& texts);
+  // The auto-fit width (in characters) of a column whose longest text has this many characters.
+  static double widthForLongest(qsizetype characters);
 };
 
 }  // namespace morvado

@@ -104,6 +104,8 @@ CategorySidebar::CategorySidebar(CategoryChoice onChoose, std::function<void()> 
   newCategory->setFixedHeight(44);
   newCategory->setIcon(materialIcon(QStringLiteral("add"), 18, IconStyle::outlined, kMuted));
   setButtonKind(newCategory, ButtonKind::outlined);
+  // The theme's padding is for dialogs; the sidebar's button keeps its label whole.
+  newCategory->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 12px; }"));
   connect(newCategory, &QPushButton::clicked, this, [onAdd] { onAdd(); });
   column->addWidget(newCategory);
 }

@@ -5,8 +5,9 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/data/business_type_choices.h"
+#include "features/inventory/presentation/line_clamped_text.h"
+#include "features/inventory/presentation/max_extent_grid_layout.h"
 
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -28,6 +29,8 @@ const ShotRegistration kSheetShot{"inventory-import-sheet",
                                   [](ProviderContainer&) -> QWidget* { return new InventoryImportSheet(); }};
 
 // One kind: icon badge, download button, label, description and "Tap to import".
+// It asks for the height its label and description need at a width, so the
+// grid's cells never cut them.
 class ImportTypeCard : public QFrame {
  public:
   ImportTypeCard(const BusinessTypeChoice& choice, std::function<void(InventoryImportChoice)> choose, QWidget* parent)
@@ -35,10 +38,14 @@ class ImportTypeCard : public QFrame {
     setObjectName(QStringLiteral("importTypeCard"));
     setProperty("businessType", businessTypeName(choice.type));
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(kCellWidth, static_cast<int>(kCellWidth / kCellAspect));
     setStyleSheet(QStringLiteral("#importTypeCard { background: rgba(127, 127, 127, 20); border-radius: 12px; }"));
-    auto* column = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
+    column_->setSpacing(kCardSpacing);
+    top_ = new QHBoxLayout;
     auto* badge = new QFrame(this);
     badge->setFixedSize(36, 36);
     badge->setStyleSheet(QStringLiteral("background: palette(highlight); border-radius: 18px;"));
@@ -53,21 +60,26 @@ class ImportTypeCard : public QFrame {
     download->setAutoRaise(true);
     download->setIcon(materialIcon(QStringLiteral("download"), 20, IconStyle::outlined, palette().color(QPalette::Text)));
     connect(download, &QToolButton::clicked, this, [this] { choose_(InventoryDownloadSampleCsv{type_}); });
-    top->addWidget(badge);
-    top->addStretch();
-    top->addWidget(download);
-    auto* label = new QLabel(choice.label, this);
-    label->setStyleSheet(QStringLiteral("font-weight: 700;"));
-    label->setWordWrap(true);
-    auto* description = new QLabel(choice.description, this);
-    description->setWordWrap(true);
-    setTextStyle(description, TextStyle::bodySmall);
-    auto* tap = new QLabel(QStringLiteral("Tap to import"), this);
-    tap->setStyleSheet(QStringLiteral("color: palette(highlight); font-weight: 600; font-size: 11px;"));
-    column->addLayout(top);
-    column->addWidget(label);
-    column->addWidget(description, 1);
-    column->addWidget(tap);
+    top_->addWidget(badge);
+    top_->addStretch();
+    top_->addWidget(download);
+    label_ = new LineClampedText(choice.label, 2, {.style = TextStyle::titleSmall, .pixelSize = 15, .weight = 700}, this);
+    label_->setObjectName(QStringLiteral("kindLabel"));
+    description_ = new LineClampedText(choice.description, 3, {.style = TextStyle::bodySmall, .pixelSize = 12}, this);
+    description_->setObjectName(QStringLiteral("kindDescription"));
+    tap_ = new QLabel(QStringLiteral("Tap to import"), this);
+    tap_->setStyleSheet(QStringLiteral("color: palette(highlight); font-weight: 600; font-size: 11px;"));
+    column_->addLayout(top_);
+    column_->addWidget(label_);
+    column_->addWidget(description_, 1);
+    column_->addWidget(tap_);
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const int inner = width - 2 * kCardPadding;
+    return 2 * kCardPadding + 3 * kCardSpacing + top_->sizeHint().height() + label_->heightForWidth(inner) +
+           description_->heightForWidth(inner) + tap_->sizeHint().height();
   }
 
  protected:
@@ -78,8 +90,16 @@ class ImportTypeCard : public QFrame {
   }
 
  private:
+  static constexpr int kCardPadding = 10;
+  static constexpr int kCardSpacing = 4;
+
   BusinessType type_;
   std::function<void(InventoryImportChoice)> choose_;
+  QVBoxLayout* column_ = nullptr;
+  QHBoxLayout* top_ = nullptr;
+  LineClampedText* label_ = nullptr;
+  LineClampedText* description_ = nullptr;
+  QLabel* tap_ = nullptr;
 };
 
 }  // namespace
@@ -116,6 +136,8 @@ InventoryImportSheet::InventoryImportSheet(QWidget* parent) : QDialog(parent) {
   scroll->setWidget(list_);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // The cards' grid follows the width: nothing scrolls sideways.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* divider = new QFrame(this);
   divider->setFrameShape(QFrame::HLine);
 
@@ -153,14 +175,11 @@ void InventoryImportSheet::rebuildList() {
     heading->setStyleSheet(QStringLiteral("font-weight: 700; color: palette(highlight);"));
     listLayout_->addWidget(heading);
     auto* cells = new QWidget(list_);
-    auto* grid = new QGridLayout(cells);
-    grid->setSpacing(kSpacing);
-    grid->setContentsMargins(0, 0, 0, 0);
-    constexpr int kColumns = 3;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      grid->addWidget(new ImportTypeCard(members[i], chooser, cells), static_cast<int>(i) / kColumns,
-                      static_cast<int>(i) % kColumns, Qt::AlignLeft | Qt::AlignTop);
-      shown_.push_back(members[i].type);
+    cells->setObjectName(QStringLiteral("kindGrid"));
+    auto* grid = new MaxExtentGridLayout({.maxCellWidth = kCellWidth, .spacing = kSpacing, .aspect = kCellAspect}, cells);
+    for (const BusinessTypeChoice& member : members) {
+      grid->addWidget(new ImportTypeCard(member, chooser, cells));
+      shown_.push_back(member.type);
     }
     listLayout_->addWidget(cells);
   }

@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QToolButton>
@@ -118,7 +119,9 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   setObjectName(QStringLiteral("itemEditor"));
   const bool isNew = !original_;
   setWindowTitle(isNew ? QStringLiteral("Add Product") : QStringLiteral("Edit Product"));
-  setFixedWidth(900);
+  // 900 wide where the window allows, narrower in a smaller one: the body scrolls, the dialog never hangs outside.
+  setMaximumWidth(900);
+  setMinimumWidth(0);
   resize(900, 760);
   const Item item = original_.value_or(Item{});
   const ShopProfile profile = container_.read(shopProfileProvider);
@@ -294,7 +297,6 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   saveButton_ = new QPushButton(isNew ? QStringLiteral("Create Product") : QStringLiteral("Save Changes"), this);
   saveButton_->setObjectName(QStringLiteral("saveItemButton"));
-  saveButton_->setDefault(true);
   connect(saveButton_, &QPushButton::clicked, this, &ItemEditor::save);
   actions->addWidget(cancel);
   actions->addWidget(saveButton_);
@@ -473,6 +475,14 @@ Task<void> ItemEditor::lookUpHsn(QPointer<ItemEditor> self) {
   if (!chosen || !self) co_return;
   self->hsn_->setText(chosen->code);
   self->tax_->setText(itemNumberText(chosen->gstRate));
+}
+
+void ItemEditor::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 ItemForm ItemEditor::form() const {

@@ -76,6 +76,11 @@ class ItemEditor : public QDialog {
   ItemForm form() const;
   void save();
 
+ protected:
+  // Enter in a field does what that field does (a price preset's price adds it) and no more:
+  // the product is saved only by its button.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   // What the save needs to know of the picture besides the form's path.
   struct PictureChoice {

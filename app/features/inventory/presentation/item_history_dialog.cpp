@@ -1,11 +1,16 @@
 #include "features/inventory/presentation/item_history_dialog.h"
 
+#include "core/database/app_database.h"
+#include "core/utils/run_task.h"
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
+#include "features/inventory/data/stock_ledger.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/inventory/presentation/movement_tile.h"
+#include "features/inventory/presentation/stock_shot_catalogue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,5 +87,30 @@ Task<void> showItemHistoryDialog(QWidget* context, ProviderContainer& container,
   co_await awaitDialog(dialog);
   if (dialog) dialog->deleteLater();
 }
+
+namespace {
+
+// The milk of the stock pictures' catalogue, with a few movements of its own.
+Task<void> settleItemHistoryShot(QPointer<ItemHistoryDialog> dialog, ProviderContainer* container) {
+  const std::shared_ptr<AppDatabase> db = container->read(appDatabaseProvider);
+  const Item milk = co_await db->select(db->items()).where(db->items().code.equals(QStringLiteral("MLK1"))).getSingle();
+  co_await StockLedger::adjust(*db, {.itemId = milk.id, .delta = -2, .type = StockMovementType::sale, .refId = 42});
+  co_await StockLedger::adjust(*db, {.itemId = milk.id,
+                                     .delta = -0.5,
+                                     .type = StockMovementType::damage,
+                                     .note = QStringLiteral("Spilt while pouring"),
+                                     .staffName = QStringLiteral("Asha")});
+  co_await untilShown(*container, [dialog] { return !dialog || !dialog->findChild<QWidget*>(QStringLiteral("emptyHistory")); });
+}
+
+const ShotRegistration kItemHistoryShot{"item-history", [](ProviderContainer& container, const ShotOptions&) {
+  runTaskToCompletion(seedStockShotCatalogue(container));
+  const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
+  const Item milk = runTaskToCompletion(db->select(db->items()).where(db->items().code.equals(QStringLiteral("MLK1"))).getSingle());
+  auto* dialog = new ItemHistoryDialog(container, milk);
+  return ShotSubject{dialog, [dialog = QPointer(dialog), &container] { return settleItemHistoryShot(dialog, &container); }};
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -1,6 +1,8 @@
 #include "features/inventory/presentation/item_import_preview_dialog.h"
 
 #include "core/utils/completer.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -8,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,6 +20,7 @@ namespace {
 
 const QColor kGreen(0x38, 0xA1, 0x69);
 const QColor kIndigo(0x1A, 0x22, 0x7F);
+const QColor kIndigoOnDark(0x9B, 0xA3, 0xFF);
 const QColor kRed(0xE5, 0x3E, 0x3E);
 const QColor kOrange(0xFF, 0x98, 0x00);
 constexpr int kContentWidth = 520;
@@ -32,8 +36,11 @@ ItemImportPlan examplePlan() {
   plan.errors.push_back({7, QStringLiteral("\"Pongal\": RetailPrice is missing or invalid")});
   plan.warnings.push_back({3, QStringLiteral("\"Idli\": HSN \"12\" is not 4\u20138 digits")});
   plan.warnings.push_back({5, QStringLiteral("Code \"T1\" renames \"Chai\" to \"Tea\"")});
+  plan.errors.push_back({9, QStringLiteral("\"%1\" is longer than 100 characters").arg(QString(101, u'X'))});
   plan.newCategories << QStringLiteral("Tiffin") << QStringLiteral("Drinks");
   plan.ignoredHeaders << QStringLiteral("Colour");
+  plan.headerRow = 3;
+  plan.encoding = QStringLiteral("Windows-1252");
   return plan;
 }
 
@@ -43,13 +50,58 @@ const ShotRegistration kPreviewShot{"items-import-preview", [](ProviderContainer
 
 QString colourCss(const QColor& colour) { return colour.name(QColor::HexRgb); }
 
+// A run of more than kUnbrokenRun letters without a space (a name of 101
+// letters) gets a zero-width space after each kUnbrokenRun of them, where a
+// wrapping label may break it rather than run past the dialog. Counted in
+// graphemes, so a Tamil or Hindi letter with its signs is never split.
+constexpr int kUnbrokenRun = 24;
+
+QString breakableText(const QString& text) {
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  QString out;
+  out.reserve(text.size() + text.size() / kUnbrokenRun);
+  int run = 0;
+  qsizetype from = 0;
+  for (qsizetype at = graphemes.toNextBoundary(); at != -1; at = graphemes.toNextBoundary()) {
+    const QStringView grapheme = QStringView(text).mid(from, at - from);
+    const bool space = grapheme.front().isSpace();
+    if (!space && run == kUnbrokenRun) {
+      out += QChar(0x200B);
+      run = 0;
+    }
+    out += grapheme;
+    run = space ? 0 : run + 1;
+    from = at;
+  }
+  return out;
+}
+
+QLabel* wrappingLabel(const QString& text, const QString& css, QWidget* parent) {
+  auto* label = new QLabel(breakableText(text), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setStyleSheet(css);
+  return label;
+}
+
+// "Read as Windows-1252 · column headers in row 3": what the import made of the file.
+QString sourceText(const ItemImportPlan& plan) {
+  QStringList parts;
+  if (plan.encoding == u"UTF-8") parts << QStringLiteral("Read as UTF-8");
+  if (!plan.encoding.isEmpty() && plan.encoding != u"UTF-8") {
+    parts << QStringLiteral("Read as %1: the file is not UTF-8").arg(plan.encoding);
+  }
+  if (plan.headerRow > 1) parts << QStringLiteral("column headers in row %1").arg(plan.headerRow);
+  return parts.join(QStringLiteral(" \u00b7 "));
+}
+
 }  // namespace
 
 ItemImportPreviewDialog::ItemImportPreviewDialog(const QString& fileName, const ItemImportPlan& plan, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Import ") + fileName);
   auto* outer = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Import ") + fileName, this);
+  auto* title = new ElidedLabel(QStringLiteral("Import ") + fileName, this);
   setTextStyle(title, TextStyle::titleLarge);
   outer->addWidget(title);
 
@@ -59,22 +111,26 @@ ItemImportPreviewDialog::ItemImportPreviewDialog(const QString& fileName, const 
   content->setContentsMargins(0, 0, 0, 0);
   auto* counters = new QHBoxLayout;
   counters->addWidget(counter(QStringLiteral("New"), plan.newCount(), kGreen));
-  counters->addWidget(counter(QStringLiteral("Update"), plan.updateCount(), kIndigo));
+  counters->addWidget(counter(QStringLiteral("Update"), plan.updateCount(),
+                              AppTheme::isDarkAt(parent) ? kIndigoOnDark : kIndigo));
   counters->addWidget(counter(QStringLiteral("Skipped"), static_cast<int>(plan.errors.size()), kRed));
   content->addLayout(counters);
 
+  if (const QString source = sourceText(plan); !source.isEmpty()) {
+    auto* read = wrappingLabel(source, QStringLiteral("font-size: 12px;"), body);
+    read->setObjectName(QStringLiteral("sourceLine"));
+    content->addWidget(read);
+  }
   if (!plan.newCategories.isEmpty()) {
-    auto* categories = new QLabel(QStringLiteral("New categories: ") + plan.newCategories.join(QStringLiteral(", ")), body);
+    auto* categories = wrappingLabel(QStringLiteral("New categories: ") + plan.newCategories.join(QStringLiteral(", ")),
+                                     QStringLiteral("font-size: 13px;"), body);
     categories->setObjectName(QStringLiteral("newCategories"));
-    categories->setWordWrap(true);
-    categories->setStyleSheet(QStringLiteral("font-size: 13px;"));
     content->addWidget(categories);
   }
   if (!plan.ignoredHeaders.isEmpty()) {
-    auto* ignored = new QLabel(QStringLiteral("Ignored columns: ") + plan.ignoredHeaders.join(QStringLiteral(", ")), body);
+    auto* ignored = wrappingLabel(QStringLiteral("Ignored columns: ") + plan.ignoredHeaders.join(QStringLiteral(", ")),
+                                  QStringLiteral("font-size: 12px; color: grey;"), body);
     ignored->setObjectName(QStringLiteral("ignoredColumns"));
-    ignored->setWordWrap(true);
-    ignored->setStyleSheet(QStringLiteral("font-size: 12px; color: grey;"));
     content->addWidget(ignored);
   }
 
@@ -141,10 +197,10 @@ QWidget* ItemImportPreviewDialog::counter(const QString& label, int value, const
   auto* number = new QLabel(QString::number(value), tile);
   number->setObjectName(QStringLiteral("count"));
   number->setAlignment(Qt::AlignCenter);
-  number->setStyleSheet(QStringLiteral("font-size: 22pt; font-weight: 700; color: %1;").arg(colourCss(colour)));
+  number->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 700; color: %1;").arg(colourCss(colour)));
   auto* caption = new QLabel(label, tile);
   caption->setAlignment(Qt::AlignCenter);
-  caption->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+  caption->setStyleSheet(QStringLiteral("font-size: 12px;"));
   column->addWidget(number);
   column->addWidget(caption);
   return tile;
@@ -174,12 +230,11 @@ QWidget* ItemImportPreviewDialog::issueSection(const QString& label, const std::
   for (std::size_t i = 0; i < shown; ++i) {
     auto* line = new QHBoxLayout;
     auto* row = new QLabel(issues[i].row >= 1 ? QStringLiteral("Row %1").arg(issues[i].row) : QString(), list);
-    row->setStyleSheet(QStringLiteral("font-size: 12pt;"));
+    row->setStyleSheet(QStringLiteral("font-size: 12px;"));
     row->setMinimumWidth(56);
-    auto* message = new QLabel(issues[i].message, list);
+    row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* message = wrappingLabel(issues[i].message, QStringLiteral("font-size: 13px;"), list);
     message->setObjectName(QStringLiteral("issueMessage"));
-    message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("font-size: 13pt;"));
     line->addWidget(row);
     line->addWidget(message, 1);
     lines->addLayout(line);

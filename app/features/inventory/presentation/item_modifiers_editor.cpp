@@ -50,6 +50,8 @@ ItemModifiersEditor::ItemModifiersEditor(ProviderContainer& container, Item item
   price_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), price_));
   auto* addButton = new QPushButton(QStringLiteral("+"), this);
   addButton->setToolTip(QStringLiteral("Add"));
+  // Enter in a field adds; no button answers it as well.
+  addButton->setAutoDefault(false);
   entry->addWidget(name_, 3);
   entry->addWidget(price_, 2);
   entry->addWidget(addButton);
@@ -63,6 +65,7 @@ ItemModifiersEditor::ItemModifiersEditor(ProviderContainer& container, Item item
   column->addWidget(list_, 1);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* done = buttons->addButton(QStringLiteral("Done"), QDialogButtonBox::AcceptRole);
+  done->setAutoDefault(false);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
   column->addWidget(buttons);
   show({});

@@ -83,8 +83,8 @@ std::vector<std::int64_t> ItemReorderView::orderedIds() const {
   return ids;
 }
 
+// The model's signals stay on: the list learns of its rows through them.
 void ItemReorderView::fill() {
-  const QSignalBlocker quiet(list_->model());
   list_->clear();
   empty_->setText(reorderEmptyText(allProducts_));
   empty_->setVisible(items_.empty());

@@ -1,6 +1,8 @@
 #include "features/inventory/presentation/item_sell_unit_fields.h"
 
 #include "core/widgets/app_theme.h"
+#include "core/widgets/shot_registry.h"
+#include "core/widgets/theme_mode_notifier.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -102,5 +104,13 @@ void SellUnitField::setUnit(const SellUnit& unit) {
   setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; }"));
   setToolTip(utf8Text(unit.label));
 }
+
+namespace {
+
+const ShotRegistration kUnitPickerShot{"unit-picker", [](ProviderContainer& container) -> QWidget* {
+  return new SellUnitPicker(sellUnitFromStorage(QStringLiteral("KGS")), container.read(themeModeProvider));
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -1,6 +1,7 @@
 #include "features/inventory/presentation/items_screen.h"
 
 #include "core/l10n/currency_notifier.h"
+#include "core/onboarding/spotlight_tour.h"
 #include "core/utils/currency.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
@@ -36,6 +37,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,12 +46,13 @@ namespace morvado {
 namespace {
 
 constexpr int kWideLayout = 900;
-constexpr int kIconOnlyBelow = 720;
-// Narrower than this the full labels would widen the screen past its window.
-constexpr int kFullLabelsFrom = 960;
+constexpr int kBarSideMargins = 32;
+constexpr int kToolbarSpacing = 6;
+constexpr int kIconButtonSide = 36;
 constexpr int kTitleFrom = 420;
 constexpr int kSubtitleFrom = 880;
 constexpr int kTableMinWidth = 760;
+constexpr int kStockColumnWidth = 130;
 const QColor kLimitOrange{0xF5, 0x7C, 0x00};
 const QColor kMutedLight{0x55, 0x5A, 0x91};
 
@@ -119,6 +122,7 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   row->addWidget(title_);
   search_ = new QLineEdit(topBar_);
   search_->setObjectName(QStringLiteral("inventory_search"));
+  SpotlightTargets::inventorySearchField().attach(search_);
   search_->setFixedHeight(36);
   search_->setPlaceholderText(QStringLiteral("Search items…"));
   search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::outlined, kMutedLight),
@@ -133,6 +137,9 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   auto tool = [&](const QString& icon, const QString& label, const QString& tooltip, bool filled) {
     auto* button = new QPushButton(label, topBar_);
     button->setToolTip(tooltip);
+    button->setAutoDefault(false);
+    // Toolbar-sized: the theme's buttons are made for dialogs.
+    button->setStyleSheet(QStringLiteral("QPushButton { font-size: 14px; padding: 6px 12px; }"));
     button->setIcon(materialIcon(icon, 18, IconStyle::outlined, filled ? QColor(Qt::white) : primary));
     setButtonKind(button, filled ? ButtonKind::filled : ButtonKind::outlined);
     toolbar_.emplace_back(button, label);
@@ -140,6 +147,7 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   };
   // The actions take a row of their own, so their labels never widen the screen past the window.
   auto* actions = new QHBoxLayout;
+  actions->setSpacing(kToolbarSpacing);
   actions->addStretch(1);
   reorderButton_ = tool(QStringLiteral("swap_vert"), QStringLiteral("Reorder"), QStringLiteral("Reorder all products"), false);
   connect(reorderButton_, &QPushButton::clicked, this, &ItemsScreen::startReorder);
@@ -160,6 +168,7 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   actions->addWidget(new ItemExportMenuButton(container_, exportVisual, topBar_));
   QPushButton* add = tool(QStringLiteral("add"), QStringLiteral("Add Product"), QStringLiteral("Add product"), true);
   add->setObjectName(QStringLiteral("inventory_add"));
+  SpotlightTargets::inventoryAddProductButton().attach(add);
   connect(add, &QPushButton::clicked, this, [this] { editItem(std::nullopt); });
   actions->addWidget(add);
   barColumn->addLayout(row);
@@ -337,6 +346,49 @@ QWidget* ItemsScreen::actionsCell(const Item& item) {
                             table_);
 }
 
+// The actions' full labels where all of them fit the bar, else their short ones, else their icons alone.
+void ItemsScreen::fitToolbar(int barWidth) {
+  static const QStringList kShortLabels{QStringLiteral("Order"), QStringLiteral("Stock"), QStringLiteral("Bulk"),
+                                        QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Add")};
+  const int room = barWidth - kBarSideMargins;
+  const auto widthWith = [this](const std::function<QString(std::size_t)>& labelOf) {
+    int total = kToolbarSpacing * static_cast<int>(toolbar_.size() - 1);
+    for (std::size_t i = 0; i < toolbar_.size(); ++i) {
+      toolbar_[i].first->setText(labelOf(i));
+      total += toolbar_[i].first->sizeHint().width();
+    }
+    return total;
+  };
+  const auto fullLabel = [this](std::size_t i) { return toolbar_[i].second; };
+  const auto shortLabel = [](std::size_t i) { return kShortLabels[static_cast<int>(i)]; };
+  const bool labelled = widthWith(fullLabel) <= room || widthWith(shortLabel) <= room;
+  for (auto& [button, label] : toolbar_) {
+    if (!labelled) {
+      button->setText(QString());
+      button->setFixedSize(kIconButtonSide, kIconButtonSide);
+    } else {
+      button->setMinimumSize(button->sizeHint().width(), kIconButtonSide);
+      button->setMaximumSize(QWIDGETSIZE_MAX, kIconButtonSide);
+    }
+  }
+}
+
+// The narrowest a column may be: its heading and the widest of its cells read whole. Wider than the
+// panel, the table scrolls sideways.
+int ItemsScreen::columnNeeds(int column) const {
+  const QHeaderView* header = table_->horizontalHeader();
+  const QTableWidgetItem* heading = table_->horizontalHeaderItem(column);
+  int needs = heading ? header->fontMetrics().horizontalAdvance(heading->text()) +
+                            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8
+                      : 0;
+  if (column != 2 && column != 3) return needs;
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    // The cell's widget is a pixel narrower than its column (the grid line).
+    if (const QWidget* cell = table_->cellWidget(row, column)) needs = std::max(needs, cell->sizeHint().width() + 2);
+  }
+  return needs;
+}
+
 void ItemsScreen::layoutForWidth() {
   const int screenWidth = width();
   const bool compact = screenWidth < kWideLayout;
@@ -346,30 +398,23 @@ void ItemsScreen::layoutForWidth() {
   title_->setVisible(barWidth >= kTitleFrom);
   title_->setText(compact ? QStringLiteral("Products") : QStringLiteral("Products & Inventory"));
   subtitle_->setVisible(!compact && barWidth >= kSubtitleFrom);
-  const QStringList shortLabels{QStringLiteral("Order"), QStringLiteral("Stock"), QStringLiteral("Bulk"),
-                                QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Add")};
-  for (std::size_t i = 0; i < toolbar_.size(); ++i) {
-    auto [button, label] = toolbar_[i];
-    if (barWidth < kIconOnlyBelow) {
-      button->setText(QString());
-      button->setFixedSize(36, 36);
-    } else {
-      button->setText(compact || barWidth < kFullLabelsFrom ? shortLabels[static_cast<int>(i)] : label);
-      button->setMinimumSize(1, 36);  // 0 would fall back to the text's width
-      button->setMaximumSize(QWIDGETSIZE_MAX, 36);
-    }
-  }
+  fitToolbar(barWidth);
   // Fixed columns keep their widths; the others share the rest by their weights.
   const int columns = table_->columnCount();
   if (columns < 6) return;
   const bool stockShown = columns == 7;
   const int tableWidth = std::max(table_->viewport()->width(), compact ? kTableMinWidth : 0);
-  const int fixed = 64 + 112 + (stockShown ? 130 : 0);
+  // The stock column is as wide as its heading needs, 130 at least.
+  const QHeaderView* header = table_->horizontalHeader();
+  const int stockWidth = std::max(kStockColumnWidth, header->fontMetrics().horizontalAdvance(QStringLiteral("AVAILABLE STOCK")) +
+                                                         4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
+  const int fixed = 64 + 112 + (stockShown ? stockWidth : 0);
+  // Weights: the name 2, the code 1.5 (a 13-digit barcode is read whole), category and price 1 each.
   const double unit = std::max(0, tableWidth - fixed) / 5.5;
-  const int widths[] = {64, static_cast<int>(unit * 2.5), static_cast<int>(unit), static_cast<int>(unit),
+  const int widths[] = {64, static_cast<int>(unit * 2), static_cast<int>(unit * 1.5), static_cast<int>(unit),
                         static_cast<int>(unit)};
-  for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, widths[i]);
-  if (stockShown) table_->setColumnWidth(5, 130);
+  for (int i = 0; i < 5; ++i) table_->setColumnWidth(i, std::max(widths[i], columnNeeds(i)));
+  if (stockShown) table_->setColumnWidth(5, stockWidth);
   table_->setColumnWidth(columns - 1, 112);
 }
 

@@ -71,6 +71,8 @@ class ItemsScreen : public QWidget {
   void refreshTable();
   void refreshCategories();
   void refreshSubtitle();
+  void fitToolbar(int barWidth);
+  int columnNeeds(int column) const;
   void layoutForWidth();
   QWidget* actionsCell(const Item& item);
 

@@ -1,5 +1,6 @@
 #include "features/inventory/presentation/reorder_dialog.h"
 
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/reorder_suggestion.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace morvado {
 
@@ -100,5 +103,23 @@ OrderQuantities ReorderDialog::result() const {
   }
   return chosen;
 }
+
+namespace {
+
+// Low and empty ingredients of a tea shop, ordered from its supplier.
+const ShotRegistration kReorderShot{"reorder", [](ProviderContainer&) -> QWidget* {
+  std::vector<Item> low;
+  std::int64_t id = 1;
+  for (const auto& [name, unit, stock] : {std::tuple{"Sugar", "KGS", 1.5}, std::tuple{"Tea leaves", "KGS", 0.0},
+                                          std::tuple{"Milk", "LTR", 4.0}, std::tuple{"Paper cups", "NOS", 20.0}}) {
+    Item item{.id = id++, .name = QString::fromUtf8(name), .price = 0};
+    item.sellUnit = QString::fromUtf8(unit);
+    item.stockQty = stock;
+    low.push_back(item);
+  }
+  return new ReorderDialog(std::move(low), QStringLiteral("Sri Ganesh Traders"));
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -1,14 +1,17 @@
 #include "features/inventory/presentation/stock_adjust_dialog.h"
 
 #include "core/logging/app_log.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_adjustment.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/inventory/presentation/stock_colors.h"
+#include "features/staff/data/current_staff.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,19 +42,23 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Item item, QW
   column->addWidget(title_);
   column->addWidget(inStock_);
 
-  auto* chips = new QHBoxLayout;
+  // Two by two: four in a row do not fit the dialog's width.
+  auto* chips = new QGridLayout;
   chips->setSpacing(6);
   auto* group = new QButtonGroup(this);
+  int place = 0;
   for (const StockMovementType type : kStockAdjustmentKinds) {
     auto* chip = new QPushButton(type.label(), this);
     chip->setObjectName(chipName(type));
     chip->setCheckable(true);
     chip->setChecked(type == type_);
-    setButtonKind(chip, ButtonKind::outlined);
+    chip->setAutoDefault(false);
+    setButtonKind(chip, ButtonKind::chip);
     group->addButton(chip);
     // A click on the chosen chip still refills the counted quantity.
     connect(chip, &QPushButton::clicked, this, [this, type] { chooseKind(type); });
-    chips->addWidget(chip);
+    chips->addWidget(chip, place / 2, place % 2);
+    ++place;
   }
   column->addLayout(chips);
 
@@ -169,16 +176,20 @@ void StockAdjustDialog::save() {
   if (error) return;
   saving_ = true;
   save_->setEnabled(false);
-  spawn(write(this, &container_, item_, type_, *parseStockQuantity(quantity_->text()), note_->text()));
+  spawn(write(this, &container_, item_, type_, *parseStockQuantity(quantity_->text()), note_->text(),
+              currentStaffName(container_)));
 }
 
 Task<void> StockAdjustDialog::write(QPointer<StockAdjustDialog> self, ProviderContainer* container, Item item,
-                                    StockMovementType type, double quantity, QString note) {
+                                    StockMovementType type, double quantity, QString note,
+                                    std::optional<QString> staffName) {
   std::optional<QString> refused;
   try {
-    refused =
-        co_await saveStockAdjustment(*container->read(appDatabaseProvider),
-                                     {.itemId = item.id, .type = type, .quantity = quantity, .note = std::move(note)});
+    refused = co_await saveStockAdjustment(*container->read(appDatabaseProvider), {.itemId = item.id,
+                                                                                  .type = type,
+                                                                                  .quantity = quantity,
+                                                                                  .note = std::move(note),
+                                                                                  .staffName = std::move(staffName)});
   } catch (...) {
     // The dialog stays open with what was typed; the failure goes to the log.
     AppLog::w(QStringLiteral("Stock adjustment failed"), std::current_exception());
@@ -203,5 +214,21 @@ Task<void> showStockAdjustDialog(QWidget* context, ProviderContainer& container,
   co_await awaitDialog(dialog);
   if (dialog) dialog->deleteLater();
 }
+
+namespace {
+
+// A stock out chosen, with a quantity typed, so the chosen chip and the new stock show.
+const ShotRegistration kStockAdjustShot{"stock-adjust", [](ProviderContainer& container) -> QWidget* {
+  Item rice{.id = 0, .name = QStringLiteral("Basmati Rice"), .price = 120};
+  rice.sellUnit = QStringLiteral("KGS");
+  rice.stockQty = 12.5;
+  auto* dialog = new StockAdjustDialog(container, rice);
+  dialog->chooseKind(StockMovementType::stockOut);
+  dialog->quantityField()->setText(QStringLiteral("2.5"));
+  emit dialog->quantityField()->textEdited(dialog->quantityField()->text());
+  return dialog;
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -46,7 +46,7 @@ class StockAdjustDialog : public QDialog {
 
  private:
   static Task<void> write(QPointer<StockAdjustDialog> self, ProviderContainer* container, Item item,
-                          StockMovementType type, double quantity, QString note);
+                          StockMovementType type, double quantity, QString note, std::optional<QString> staffName);
   void refresh();
   void showError(const std::optional<QString>& error);
   const Item& item() const { return item_; }

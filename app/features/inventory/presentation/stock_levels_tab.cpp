@@ -144,7 +144,7 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
     chip->setObjectName(chipName(each));
     chip->setCheckable(true);
     chip->setChecked(each == filter_);
-    setButtonKind(chip, ButtonKind::outlined);
+    setButtonKind(chip, ButtonKind::chip);
     group->addButton(chip);
     connect(chip, &QPushButton::clicked, this, [this, each] { setFilter(each); });
     chips->addWidget(chip);

@@ -23,9 +23,13 @@ Task<void> saveRound(ProviderContainer* container) {
   if (!table) co_return;
   const BillingState cart = container->read(billingControllerProvider);
   const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
-  co_await container->read(heldBillsRepositoryProvider)
-      ->saveTableSession(table->id, table->name, cart.items, cart.discount - cart.pointsDiscount,
-                         customer ? std::optional(customer->id) : std::nullopt, cart.orderType);
+  std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
+  Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(table->id);
+  const std::optional<HeldBill> stored = co_await std::move(reading);
+  // An order the register could not read is never replaced by what was rung up meanwhile.
+  if (stored) (void)HeldCartCodec::decode(stored->itemsJson);
+  co_await heldBills->saveTableSession(table->id, table->name, cart.items, cart.discount - cart.pointsDiscount,
+                                       customer ? std::optional(customer->id) : std::nullopt, cart.orderType);
   if (!container->read(kotEnabledProvider) || !container->read(kotPerTableRoundProvider) ||
       !kotOutputReady(*container)) {
     co_return;
@@ -41,6 +45,16 @@ Task<std::optional<Customer>> customerById(ProviderContainer* container, std::op
   if (!customerId || !container->read(customerModuleVisibleProvider)) co_return std::nullopt;
   Task<std::optional<Customer>> reading = container->read(customerRepositoryProvider)->getById(*customerId);
   co_return co_await std::move(reading);
+}
+
+// The table's order was on the register and was emptied there; not so while the
+// register still restores it, nor for an order it could not read (that one stays).
+Task<bool> emptiedOnRegister(ProviderContainer* container, std::shared_ptr<HeldBillsRepository> heldBills,
+                             QString tableId) {
+  if (container->notifier(billingControllerProvider)->restoringTable()) co_return false;
+  Task<std::optional<HeldCart>> loading = heldBills->loadTableSession(tableId);
+  const std::optional<HeldCart> session = co_await std::move(loading);
+  co_return session && session->isReadable();
 }
 
 Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId) {
@@ -61,7 +75,8 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   }
   bool leftWithOrder = false;
   if (current && cart.items.empty()) {
-    co_await heldBills->clearTableSession(current->id);
+    Task<bool> checking = emptiedOnRegister(container, heldBills, current->id);
+    if (co_await std::move(checking)) co_await heldBills->clearTableSession(current->id);
   } else if (current) {
     co_await saveRound(container);
     leftWithOrder = true;
@@ -79,7 +94,7 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   std::vector<CartItem> lines = session && session->isReadable() ? session->lines() : std::vector<CartItem>{};
   if (carried) lines.insert(lines.end(), cart.items.begin(), cart.items.end());
   if (lines.empty()) co_return;
-  const double discount = (session ? session->row().discount : 0) + (carried ? cart.discount - cart.pointsDiscount : 0);
+  const Money discount = (session ? session->discount() : Money()) + (carried ? cart.discount - cart.pointsDiscount : Money());
   const std::optional<OrderType> orderType =
       carried && cart.orderType ? cart.orderType
                                 : orderTypeFromStorage(session ? session->row().orderType : std::nullopt);
@@ -93,6 +108,12 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   if (stored) container->notifier(selectedBillingCustomerProvider)->set(std::move(stored));
 }
 
+Task<void> toCounter(ProviderContainer* container) {
+  if (!registerTableId(*container)) co_return;
+  container->notifier(billingControllerProvider)->resetCartKeepTable();
+  co_await container->notifier(selectedBillingTableIdProvider)->select(std::nullopt);
+}
+
 }  // namespace
 
 Task<void> switchBillingTable(ProviderContainer& container, std::optional<QString> tableId) {
@@ -100,5 +121,7 @@ Task<void> switchBillingTable(ProviderContainer& container, std::optional<QStrin
 }
 
 Task<void> saveTableRound(ProviderContainer& container) { return saveRound(&container); }
+
+Task<void> switchToCounter(ProviderContainer& container) { return toCounter(&container); }
 
 }  // namespace morvado

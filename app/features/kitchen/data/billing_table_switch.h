@@ -24,4 +24,9 @@ Task<void> switchBillingTable(ProviderContainer& container, std::optional<QStrin
 // one KOT per round is on. A failed KOT is logged, never passed on.
 Task<void> saveTableRound(ProviderContainer& container);
 
+// Counter billing: with a table selected the register's cart is emptied (no
+// lines, no customer) and the table deselected. It saves nothing: call
+// TableService::flushRegister first to keep the table's cart.
+Task<void> switchToCounter(ProviderContainer& container);
+
 }  // namespace morvado

@@ -2,6 +2,7 @@
 
 #include "features/hardware/data/bluetooth_printer_bytes.h"
 #include "features/hardware/data/network_printer.h"
+#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -13,11 +14,9 @@ namespace morvado {
 
 namespace {
 
-const char kNoPrinterText[] = "No printer connected. Connect a printer in Settings.";
-
 Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
   const PrinterStatus status = container->read(printerStatusProvider);
-  if (!status.connected) throw std::runtime_error(kNoPrinterText);
+  if (!status.connected) throw std::runtime_error(kNoKitchenBillPrinter);
   switch (status.connectionType) {
     case PrinterConnectionType::usb:
       co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
@@ -28,7 +27,7 @@ Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
     case PrinterConnectionType::none:
       break;
   }
-  throw std::runtime_error(kNoPrinterText);
+  throw std::runtime_error(kNoKitchenBillPrinter);
 }
 
 }  // namespace
@@ -44,9 +43,11 @@ Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes) 
       co_await sendToBillPrinter(container, std::move(bytes));
       co_return;
     case KitchenPrinterMode::system: {
-      const QString queue = container->read(kitchenPrinterQueueProvider);
-      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer first");
-      co_await container->read(printerQueueClientProvider)->sendRaw(queue, std::move(bytes), QStringLiteral("KOT"));
+      const QString queue = container->read(kitchenPrinterQueueProvider).trimmed();
+      if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer in Settings.");
+      // Sent only once the system says it printed; a job left waiting is not a sent ticket.
+      co_await sendAndFollowJob(container->read(printerQueueClientProvider), queue, std::move(bytes),
+                                QStringLiteral("KOT"));
       co_return;
     }
     case KitchenPrinterMode::network:

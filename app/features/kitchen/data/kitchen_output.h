@@ -12,6 +12,9 @@
 
 namespace morvado {
 
+// KOTs go to the bill printer and none is connected.
+inline constexpr char kNoKitchenBillPrinter[] = "No printer connected. Connect a printer in Settings.";
+
 // A KOT printed now would arrive: always, unless it goes to a bill printer that is not connected.
 bool kotOutputReady(ProviderContainer& container);
 

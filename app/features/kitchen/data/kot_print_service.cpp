@@ -19,8 +19,6 @@ namespace morvado {
 
 namespace {
 
-const QString kNoPrinter = QStringLiteral("No printer connected. Connect a printer in Settings.");
-
 QStringList headerLinesOf(const std::optional<QString>& tableLabel, const KotSlipDetails& details,
                           const std::optional<QString>& staffName) {
   QStringList lines;
@@ -60,7 +58,7 @@ Task<void> printSlip(ProviderContainer* container, std::vector<CartItem> lines, 
   const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
   if (mode == KitchenPrinterMode::none) co_return;
   const PrinterStatus status = container->read(printerStatusProvider);
-  if (mode == KitchenPrinterMode::same && !status.connected) throw std::runtime_error(kNoPrinter.toStdString());
+  if (mode == KitchenPrinterMode::same && !status.connected) throw std::runtime_error(kNoKitchenBillPrinter);
   std::vector<KotLine> items;
   items.reserve(lines.size());
   for (const CartItem& line : lines) items.push_back({line.item.name, line.quantity});

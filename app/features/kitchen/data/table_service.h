@@ -7,19 +7,21 @@
 //   co_await tables->openOnRegister(QStringLiteral("t2"));        // the register now bills Table 2
 //   std::optional<std::int64_t> kot = co_await tables->sendKot(QStringLiteral("t2"), staffName);
 //   BillWithItems preBill = co_await tables->tableBill(QStringLiteral("t2"));
-//   std::int64_t kotNo = co_await tables->printKot(lines, OrderType::dineIn, "Asha", {.tableLabel = "T4"});
+//   co_await tables->merge(QStringLiteral("t4"), QStringLiteral("t1"));   // Table 4 joins Table 1's order
 //
-// printKot numbers a ticket for the day, prints it and records it; a ticket
-// that did not print is not recorded and its number is used again. Failures
-// reach the caller: a TableStateError carries the sentence for the user.
+// printKot draws the day's number and stores the ticket in one transaction,
+// then prints it; a ticket the printer did not take is deleted again, so it is
+// never counted as sent, and its number goes to the next. Failures reach the
+// caller: a TableStateError carries the sentence for the user.
 #pragma once
 
+#include "core/database/generated/kot_tickets_table.h"
 #include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "domain/order_type.h"
 #include "features/billing/data/bill_with_items.h"
 #include "features/billing/data/cart_item.h"
-#include "domain/order_type.h"
 #include "features/kitchen/data/dining_table.h"
 #include "features/kitchen/data/kitchen_turns.h"
 
@@ -38,6 +40,8 @@ class TableStateError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+inline constexpr char kCancelNeedsManager[] = "Only an owner or admin can cancel a table order.";
 
 struct KotTicketOptions {
   std::optional<std::int64_t> billId{};  // a ticket printed with its bill is stored as billed
@@ -59,8 +63,11 @@ class TableService {
   DiningTable table(const QString& tableId) const;
 
   // The register's cart into its table's session (customer, order type and
-  // discount without points; the kitchen's record kept). Nothing at counter
-  // billing, with an empty cart, or before the register was opened in this run.
+  // discount without points; the kitchen's record kept). A cart emptied on the
+  // register empties the session, so removed lines never come back. Nothing at
+  // counter billing, before the register was opened in this run, or while it
+  // still restores the table's order; a stored order that cannot be read is
+  // never written over (HeldCartReadError).
   Task<void> flushRegister() const;
   // The register's cart saved, then the table's host and its order on the
   // register; with table auto-status on the host is marked occupied.
@@ -78,12 +85,27 @@ class TableService {
 
   // The table's changes since its last KOT: removals first as a cancellation,
   // then additions. The last number printed, none when the kitchen has everything.
-  // Sends run one after another, so a second press finds nothing new.
+  // Sends run one after another, so a second press finds nothing new; once a
+  // cancellation printed, a failed addition leaves only the addition to send again.
   Task<std::optional<std::int64_t>> sendKot(QString tableId, std::optional<QString> staffName) const;
-  // The KOT number used; KOTs are numbered and recorded one at a time.
-  // Printing and database errors reach the caller.
+  // The KOT number used; KOTs are numbered and printed one at a time.
   Task<std::int64_t> printKot(std::vector<CartItem> lines, std::optional<OrderType> orderType,
                               std::optional<QString> staffName, KotTicketOptions options = {}) const;
+  // The ticket printed again under its own number ("KOT - REPRINT"); nothing is recorded.
+  Task<void> reprintKot(KotTicket ticket, std::optional<QString> staffName) const;
+
+  // `tableId`'s order joins the host of `targetId`; the two then act as one.
+  Task<void> merge(QString tableId, QString targetId) const;
+  // The table stands alone again; the order stays with its host.
+  Task<void> unmerge(QString tableId) const;
+  // The host's order moves to an empty table that is not merged.
+  Task<void> shift(QString fromId, QString toId) const;
+  // The host's order is removed without a bill (a manager's step): the kitchen
+  // gets a cancellation slip of what it was sent, the open KOTs are cancelled
+  // and the table is free. Session and tickets change in one transaction.
+  Task<void> cancelOrder(QString tableId, std::optional<QString> staffName) const;
+  // Every table merged into the host stands alone again.
+  Task<void> releaseMerged(QString hostId) const;
 
  private:
   ProviderContainer& container_;
@@ -93,5 +115,8 @@ class TableService {
 
 inline const Provider<std::shared_ptr<TableService>> tableServiceProvider{
     "tableServiceProvider", [](Ref& ref) { return std::make_shared<TableService>(ref.container()); }};
+
+// The table the register bills now: none at counter billing or before the register was opened.
+std::optional<QString> registerTableId(ProviderContainer& container);
 
 }  // namespace morvado

@@ -1,6 +1,5 @@
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
-#include "core/utils/money.h"
 #include "features/billing/data/bill_number_service.h"
 #include "features/billing/data/billing_state.h"
 #include "features/billing/data/checkout_bill_writer.h"
@@ -18,14 +17,13 @@ const char kNoOrderToBill[] = "This table has no order to bill.";
 // The number the table keeps: drawn at its first pre-bill, the same for every reprint and its checkout.
 Task<std::int64_t> reservedNumberOf(ProviderContainer* container, HeldBill session) {
   if (session.reservedBillNumber) co_return *session.reservedBillNumber;
-  Task<NumberDraw> drawing = container->read(billNumberServiceProvider)->nextNumber();
-  NumberDraw draw = co_await std::move(drawing);
-  Task<std::optional<std::int64_t>> keeping =
-      container->read(heldBillsRepositoryProvider)->reserveBillNumber(*session.tableId, draw.number());
+  Task<BillNumberPlan> planning = container->read(billNumberServiceProvider)->plan();
+  const BillNumberPlan plan = co_await std::move(planning);
+  Task<std::optional<std::int64_t>> keeping = container->read(heldBillsRepositoryProvider)
+                                                  ->reserveBillNumber(*session.tableId, plan,
+                                                                      container->read(clockProvider)->now());
   const std::optional<std::int64_t> kept = co_await std::move(keeping);
   if (!kept) throw TableStateError(kNoOrderToBill);  // the order was settled or cancelled meanwhile
-  // Another pre-bill reserved first: this draw goes back unused and leaves no gap.
-  if (*kept == draw.number()) co_await draw.confirm();
   co_return *kept;
 }
 
@@ -48,12 +46,13 @@ Task<BillWithItems> preBill(const TableService* service, ProviderContainer* cont
   Task<std::optional<Customer>> reading = billCustomer(container, session->row().customerId);
   const std::optional<Customer> customer = co_await std::move(reading);
 
-  const BillingState cart{.items = session->lines(), .discount = session->row().discount};
+  const BillingState cart{.items = session->lines(), .discount = session->discount()};
+  const CartTotals totals = cart.totals();
   BillWithItems bill;
   bill.bill = Bill{.billDateTime = container->read(clockProvider)->now(),
-                   .totalAmount = roundMoney(cart.itemsTotal() - cart.appliedDiscount()),
-                   .taxAmount = cart.taxAmount(),
-                   .discountAmount = cart.totalDiscount(),
+                   .totalAmount = totals.total.rupees(),
+                   .taxAmount = totals.taxAmount.rupees(),
+                   .discountAmount = totals.totalDiscount.rupees(),
                    .paymentMode = QStringLiteral("Pending"),
                    .customerName = customer ? std::optional(customer->name) : std::nullopt,
                    .customerPhone = customer ? std::optional(customer->phone) : std::nullopt,

@@ -14,17 +14,22 @@ namespace morvado {
 namespace {
 
 Task<void> writeRegisterBack(const TableService* service, ProviderContainer* container) {
-  // Only a register opened in this run has a cart to write; reading it here would create one.
-  if (!container->exists(billingControllerProvider)) co_return;
-  const std::optional<QString> tableId = container->read(selectedBillingTableIdProvider);
+  const std::optional<QString> tableId = registerTableId(*container);
   if (!tableId) co_return;
-  const BillingState cart = container->read(billingControllerProvider);
-  if (cart.items.empty()) co_return;
+  std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
+  if (register_->restoringTable()) co_return;
+  const BillingState cart = register_->state();
   const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
 
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
   Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(*tableId);
   const std::optional<HeldBill> session = co_await std::move(reading);
+  // An empty register with no stored order has nothing to write; an emptied one empties the order.
+  if (cart.items.empty() && !session) co_return;
+  if (session) {
+    // The register never showed an order it cannot read: writing would replace it.
+    (void)HeldCartCodec::decode(session->itemsJson);
+  }
   const QString name = service->table(*tableId).name;
   const std::optional<std::int64_t> customerId =
       customer ? std::optional(customer->id) : (session ? session->customerId : std::nullopt);
@@ -62,7 +67,7 @@ Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> h
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
   if (!session || session->lines().empty()) co_return;
-  register_->replaceCartContents(session->lines(), session->row().discount, std::nullopt,
+  register_->replaceCartContents(session->lines(), session->discount(), std::nullopt,
                                  orderTypeFromStorage(session->row().orderType));
   Task<std::optional<Customer>> reading = sessionCustomer(container, session->row().customerId);
   std::optional<Customer> customer = co_await std::move(reading);

@@ -26,9 +26,4 @@ QRgb stageColor(TableStage stage, bool dark) {
   return 0xFF38A169;
 }
 
-TableStage stageOfSession(const HeldCart& session) {
-  if (session.isReadable() && session.lines().empty()) return TableStage::vacant;
-  return session.row().billPrintedAt ? TableStage::billed : TableStage::occupied;
-}
-
 }  // namespace morvado

@@ -10,10 +10,12 @@
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
+#include "features/kitchen/data/table_overviews_provider.h"
 #include "features/kitchen/data/table_stage.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/table_action_messages.h"
+#include "features/kitchen/presentation/table_order_actions.h"
 #include "features/settings/data/table_management_settings.h"
 
 #include <QFont>
@@ -29,34 +31,28 @@ const QString kFloor = QStringLiteral("__floor__");
 const QString kManage = QStringLiteral("__manage__");
 const QString kActionPrefix = QStringLiteral("__act_");
 const QString kPrintBill = QStringLiteral("__act_bill");
+const QString kShiftOrder = QStringLiteral("__act_shift");
+const QString kMergeOrder = QStringLiteral("__act_merge");
+const QString kCancelOrder = QStringLiteral("__act_cancel");
 
 constexpr QRgb kSelectedLight = 0xFF1A227F;
 constexpr QRgb kSelectedDark = 0xFF9BA3FF;
 constexpr QRgb kMutedLight = 0xFF555A91;
 constexpr QRgb kMutedDark = 0xFF94A3B8;
 
-// "Table 2 (with Table 1)" for a guest, "Table 1 + Table 2" for a host with guests.
-QString displayName(const DiningTable& table, const std::vector<DiningTable>& tables) {
-  QStringList guests;
-  for (const DiningTable& other : tables) {
-    if (table.mergedInto == other.id) return table.name + QStringLiteral(" (with ") + other.name + QStringLiteral(")");
-    if (other.mergedInto == table.id) guests << other.name;
-  }
-  guests.prepend(table.name);
-  return guests.join(QStringLiteral(" + "));
+TableStage stageOf(const std::vector<TableOverview>& overviews, const QString& id) {
+  const std::optional<TableOverview> overview = overviewOf(overviews, id);
+  return overview ? overview->stage() : TableStage::vacant;
 }
 
-TableStage stageOf(const std::map<QString, TableStage>& stages, const QString& id) {
-  const auto found = stages.find(id);
-  return found == stages.end() ? TableStage::vacant : found->second;
-}
-
-QString tableLabel(const std::optional<DiningTable>& table, const std::vector<DiningTable>& tables,
-                   const std::map<QString, TableStage>& stages) {
-  if (!table) return QStringLiteral("Select table");
-  const QString name = displayName(*table, tables);
-  const TableStage stage = stageOf(stages, table->id);
-  return stage == TableStage::vacant ? name : name + QStringLiteral(" · ") + tableStageLabel(stage);
+// The chip's name part and its stage part (" · Running", empty while vacant).
+std::pair<QString, QString> tableLabel(const std::optional<DiningTable>& table,
+                                       const std::vector<TableOverview>& overviews) {
+  if (!table) return {QStringLiteral("Select table"), QString()};
+  const std::optional<TableOverview> overview = overviewOf(overviews, table->id);
+  const QString name = overview ? overview->displayName() : table->name;
+  if (!overview || overview->stage() == TableStage::vacant) return {name, QString()};
+  return {name, QStringLiteral(" · ") + tableStageLabel(overview->stage())};
 }
 
 QAction* menuEntry(QMenu* menu, const QIcon& icon, const QString& text, const std::optional<QString>& value,
@@ -105,8 +101,12 @@ BillingTableSelector::BillingTableSelector(ProviderContainer& container, TableCo
   QFont font = label_->font();
   font.setPointSize(options.compact ? 11 : 12);
   label_->setFont(font);
+  stage_ = new ElidedLabel(QString(), chip_);
+  stage_->setObjectName(QStringLiteral("tableChipStage"));
+  stage_->setFont(font);
   inside->addWidget(icon_);
-  inside->addWidget(label_, 1);
+  inside->addWidget(label_);
+  inside->addWidget(stage_, 1);
   inside->addWidget(
       new MaterialIcon(QStringLiteral("arrow_drop_down"), options.compact ? 18 : 20, IconStyle::outlined, chip_));
   chip_->setMinimumHeight(label_->sizeHint().height() + 2 * down + 2);
@@ -119,13 +119,13 @@ BillingTableSelector::BillingTableSelector(ProviderContainer& container, TableCo
   keepUntilDestroyed(this, container_.listen(tableManagementVisibleProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(diningTablesProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(selectedBillingTableIdProvider, refreshed));
-  keepUntilDestroyed(this, container_.listen(tableStagesProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(tableOverviewsProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(themeModeProvider, refreshed));
   refresh();
 }
 
 QString BillingTableSelector::shownText() const {
-  return addTables_->isVisible() ? addTables_->text() : label_->fullText();
+  return addTables_->isVisible() ? addTables_->text() : label_->fullText() + stage_->fullText();
 }
 
 void BillingTableSelector::refresh() {
@@ -136,7 +136,11 @@ void BillingTableSelector::refresh() {
   addTables_->setVisible(tables.empty());
   chip_->setVisible(!tables.empty());
   const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider);
-  label_->setText(tableLabel(table, tables, container_.read(tableStagesProvider)));
+  const auto [name, stage] = tableLabel(table, container_.read(tableOverviewsProvider));
+  label_->setText(name);
+  stage_->setText(stage);
+  // The stage gives way first; the table's own name always shows whole.
+  label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(table ? table->name : name));
   const bool dark = container_.read(themeModeProvider);
   icon_->setColor(
       QColor::fromRgba(table ? (dark ? kSelectedDark : kSelectedLight) : (dark ? kMutedDark : kMutedLight)));
@@ -146,7 +150,7 @@ QMenu* BillingTableSelector::openMenu() {
   const std::vector<DiningTable>& tables = container_.read(diningTablesProvider);
   const std::optional<QString> selectedId = container_.read(selectedBillingTableIdProvider);
   const std::optional<DiningTable> selected = container_.read(selectedBillingTableProvider);
-  const std::map<QString, TableStage>& stages = container_.read(tableStagesProvider);
+  const std::vector<TableOverview>& overviews = container_.read(tableOverviewsProvider);
   const bool dark = container_.read(themeModeProvider);
   const QColor ink = palette().color(QPalette::WindowText);
 
@@ -159,7 +163,7 @@ QMenu* BillingTableSelector::openMenu() {
   menuEntry(menu, QIcon(), QStringLiteral("No table"), std::nullopt, !selectedId);
   menu->addSeparator();
   for (const DiningTable& table : tables) {
-    const TableStage stage = stageOf(stages, table.id);
+    const TableStage stage = stageOf(overviews, table.id);
     QString text = table.mergedInto ? table.name + QStringLiteral(" (merged)") : table.name;
     if (stage != TableStage::vacant) text += QStringLiteral("   ") + tableStageLabel(stage);
     menuEntry(menu,
@@ -167,11 +171,19 @@ QMenu* BillingTableSelector::openMenu() {
                            QColor::fromRgba(stageColor(stage, dark))),
               text, table.id, table.id == selectedId);
   }
-  if (selected && stageOf(stages, selected->id) != TableStage::vacant) {
+  const std::optional<TableOverview> current =
+      selected ? overviewOf(overviews, selected->id) : std::optional<TableOverview>();
+  if (current && current->hasOrder()) {
     menu->addSeparator();
-    const bool billed = stageOf(stages, selected->id) == TableStage::billed;
+    const bool billed = current->stage() == TableStage::billed;
     menuEntry(menu, materialIcon(QStringLiteral("receipt_long"), 18, IconStyle::outlined, ink),
               billed ? QStringLiteral("Reprint bill") : QStringLiteral("Print bill"), kPrintBill);
+    menuEntry(menu, materialIcon(QStringLiteral("swap_horiz"), 18, IconStyle::outlined, ink),
+              QStringLiteral("Shift to another table"), kShiftOrder);
+    menuEntry(menu, materialIcon(QStringLiteral("merge"), 18, IconStyle::outlined, ink),
+              QStringLiteral("Merge into another table"), kMergeOrder);
+    menuEntry(menu, materialIcon(QStringLiteral("cancel"), 18, IconStyle::outlined, ink),
+              QStringLiteral("Cancel order"), kCancelOrder);
   }
   menu->addSeparator();
   menuEntry(menu, materialIcon(QStringLiteral("settings"), 18, IconStyle::outlined, ink),
@@ -197,7 +209,7 @@ void BillingTableSelector::choose(const std::optional<QString>& value) {
     spawn(switchTable(this, &container_, value));
     return;
   }
-  if (value == kPrintBill) spawn(printBill(this, &container_, selected->id));
+  spawn(runAction(this, &container_, selected->id, *value));
 }
 
 Task<void> BillingTableSelector::switchTable(QPointer<BillingTableSelector> selector, ProviderContainer* container,
@@ -209,17 +221,29 @@ Task<void> BillingTableSelector::switchTable(QPointer<BillingTableSelector> sele
   }
 }
 
-Task<void> BillingTableSelector::printBill(QPointer<BillingTableSelector> selector, ProviderContainer* container,
-                                           QString tableId) {
+Task<void> BillingTableSelector::runAction(QPointer<BillingTableSelector> selector, ProviderContainer* container,
+                                           QString tableId, QString action) {
+  std::vector<TableOverview> overviews;
   try {
-    // The bill shows what is on the register now.
+    // The action sees what is on the register now.
     co_await container->read(tableServiceProvider)->flushRegister();
+    overviews = co_await loadTableOverviews(*container);
   } catch (...) {
     showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
     co_return;
   }
-  if (!selector) co_return;
-  co_await printTableBill(selector->window(), *container, std::move(tableId));
+  const std::optional<TableOverview> overview = overviewOf(overviews, tableId);
+  if (!overview || !selector) co_return;
+  QPointer<QWidget> context = selector->window();
+  if (action == kPrintBill) {
+    co_await printTableBill(context, *container, tableId);
+  } else if (action == kShiftOrder) {
+    co_await shiftTable(context, *container, *overview, overviews);
+  } else if (action == kMergeOrder) {
+    co_await mergeTable(context, *container, *overview, overviews);
+  } else if (action == kCancelOrder) {
+    co_await cancelTableOrder(context, *container, *overview);
+  }
 }
 
 }  // namespace morvado

@@ -1,7 +1,8 @@
 // The register's table chip: the table being billed and its stage ("Table 3 ·
 // Running"), or "Select table". Its menu switches the register to another
 // table or to counter billing (the table left keeps its cart), opens the floor
-// or table management, and prints the selected table's bill. "Add tables"
+// or table management, and runs the selected table's actions (bill, shift,
+// merge, cancel). "Add tables"
 // while none exist; nothing while table management is off.
 //
 //   row->addWidget(new BillingTableSelector(container, {.compact = true, .fill = true}, this));
@@ -44,7 +45,9 @@ class BillingTableSelector : public QWidget {
   void choose(const std::optional<QString>& value);
   static Task<void> switchTable(QPointer<BillingTableSelector> selector, ProviderContainer* container,
                                 std::optional<QString> tableId);
-  static Task<void> printBill(QPointer<BillingTableSelector> selector, ProviderContainer* container, QString tableId);
+  // Prints the bill, shifts, merges or cancels the selected table's order.
+  static Task<void> runAction(QPointer<BillingTableSelector> selector, ProviderContainer* container, QString tableId,
+                              QString action);
 
   ProviderContainer& container_;
   TableControlsOptions options_;
@@ -52,6 +55,7 @@ class BillingTableSelector : public QWidget {
   QPushButton* chip_;
   MaterialIcon* icon_;
   ElidedLabel* label_;
+  ElidedLabel* stage_;
 };
 
 }  // namespace morvado

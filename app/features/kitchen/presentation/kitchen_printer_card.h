@@ -1,6 +1,8 @@
 // The settings card of the kitchen printer: where KOTs print now, the choice
-// of destination (the bill printer, another printer queue, a network printer
-// by IP address, or the kitchen display only) and a test page sent there.
+// of destination (the bill printer, another printer queue of this computer, a
+// network printer by IP address, or the kitchen display only), a test KOT sent
+// there, and the kitchen display. Every change is saved at once; a wrong
+// address or a missing printer shows when a KOT prints.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -8,6 +10,7 @@
 #include "features/kitchen/data/kitchen_printer_settings.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <map>
@@ -16,10 +19,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QToolButton;
 
 namespace morvado {
 
-class OptionTile;
+class CircularProgressIndicator;
 
 class KitchenPrinterCard : public QWidget {
   Q_OBJECT
@@ -28,21 +33,38 @@ class KitchenPrinterCard : public QWidget {
   explicit KitchenPrinterCard(ProviderContainer& container, QWidget* parent = nullptr);
 
   QString destinationText() const;
-  OptionTile* option(KitchenPrinterMode mode) const { return options_.at(mode); }
+  QRadioButton* option(KitchenPrinterMode mode) const { return options_.at(mode); }
+  QComboBox* queueList() const { return queue_; }
+  QToolButton* findPrintersButton() const { return find_; }
   QLineEdit* addressField() const { return address_; }
   QPushButton* testButton() const { return test_; }
+  QPushButton* kitchenDisplayButton() const { return display_; }
+  bool searching() const { return searching_; }
+  int searchesStarted() const { return searches_; }
 
  private:
   void refresh();
-  static Task<void> loadQueues(QPointer<KitchenPrinterCard> self, ProviderContainer* container);
-  static Task<void> sendTestPage(QPointer<KitchenPrinterCard> self, ProviderContainer* container);
+  void choose(KitchenPrinterMode mode);
+  void startSearch();
+  static Task<void> findPrinters(QPointer<KitchenPrinterCard> self, ProviderContainer* container);
+  static Task<void> sendTestKot(QPointer<KitchenPrinterCard> self, ProviderContainer* container);
 
   ProviderContainer& container_;
   QLabel* destination_;
-  std::map<KitchenPrinterMode, OptionTile*> options_;
-  QComboBox* queue_ = nullptr;
-  QLineEdit* address_ = nullptr;
+  std::map<KitchenPrinterMode, QRadioButton*> options_;
+  QWidget* queueRow_;
+  QComboBox* queue_;
+  QToolButton* find_;
+  CircularProgressIndicator* finding_;
+  QWidget* addressRow_;
+  QLineEdit* address_;
   QPushButton* test_;
+  QPushButton* display_;
+  QStringList found_;
+  bool searching_ = false;
+  bool testing_ = false;
+  bool addressFilled_ = false;
+  int searches_ = 0;
 };
 
 }  // namespace morvado

@@ -12,6 +12,7 @@ namespace morvado {
 void addKitchenRoutes(RouteTable& routes, ProviderContainer& container);
 
 QString tablesLocation();           // the floor of all tables
+QString kitchenLocation();          // the kitchen display
 QString tableManagementLocation();  // adding, naming and removing tables
 
 }  // namespace morvado

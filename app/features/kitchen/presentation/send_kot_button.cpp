@@ -53,9 +53,13 @@ Task<void> SendKotButton::send(QPointer<SendKotButton> button, ProviderContainer
       showTableActionMessage(QStringLiteral("Nothing new to send — the kitchen has every item"));
     }
   } catch (...) {
-    // The whole reason, as the printer gave it.
-    if (button)
-      showTableActionMessage(QStringLiteral("KOT failed: ") + errorText(std::current_exception()), kTableActionOrange);
+    // The whole reason, as the printer gave it; nothing was recorded, so "Retry" sends it again.
+    if (button) {
+      showTableActionFailure(QStringLiteral("KOT failed: ") + errorText(std::current_exception()),
+                             [button, container] {
+                               if (button) spawn(send(button, container));
+                             });
+    }
   }
 }
 

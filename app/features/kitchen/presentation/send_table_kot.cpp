@@ -18,8 +18,9 @@ Task<void> sendChanges(ProviderContainer* container, QString tableId) {
       showTableActionMessage(QStringLiteral("Nothing new to send — the kitchen has every item"));
     }
   } catch (...) {
-    showTableActionMessage(QStringLiteral("KOT failed: ") + tableActionErrorText(std::current_exception()),
-                           kTableActionOrange);
+    // Nothing was recorded as sent: "Retry" sends the same changes again.
+    showTableActionFailure(QStringLiteral("KOT failed: ") + tableActionErrorText(std::current_exception()),
+                           [container, tableId] { spawn(sendChanges(container, tableId)); });
   }
 }
 

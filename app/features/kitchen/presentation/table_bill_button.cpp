@@ -4,7 +4,7 @@
 #include "core/widgets/material_icon.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
-#include "features/kitchen/data/table_stage.h"
+#include "features/kitchen/data/table_overviews_provider.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -19,7 +19,7 @@ TableBillButton::TableBillButton(ProviderContainer& container, QWidget* parent)
   keepUntilDestroyed(this, container_.listen(billingControllerProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(selectedBillingTableProvider, refreshed));
   keepUntilDestroyed(this, container_.listen(tableManagementVisibleProvider, refreshed));
-  keepUntilDestroyed(this, container_.listen(tableStagesProvider, refreshed));
+  keepUntilDestroyed(this, container_.listen(tableOverviewsProvider, refreshed));
   connect(this, &QPushButton::clicked, this, [this] {
     if (const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider)) {
       spawn([](QPointer<QWidget> host, ProviderContainer* container, QString id) -> Task<void> {
@@ -35,9 +35,8 @@ void TableBillButton::refresh() {
   setVisible(container_.read(tableManagementVisibleProvider) && table &&
              !container_.read(billingControllerProvider).items.empty());
   if (!table) return;
-  const std::map<QString, TableStage>& stages = container_.read(tableStagesProvider);
-  const auto stage = stages.find(table->id);
-  const bool billed = stage != stages.end() && stage->second == TableStage::billed;
+  const std::optional<TableOverview> overview = overviewOf(container_.read(tableOverviewsProvider), table->id);
+  const bool billed = overview && overview->stage() == TableStage::billed;
   setText(billed ? QStringLiteral("Reprint") : QStringLiteral("Bill"));
   setToolTip(billed ? QStringLiteral("Reprint the table bill")
                     : QStringLiteral("Print the table bill (customer asks for the bill)"));

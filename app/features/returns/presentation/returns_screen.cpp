@@ -4,12 +4,12 @@
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/logging/app_log.h"
+#include "core/router/pushed_page.h"
 #include "core/utils/double_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/bill_number_draw.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/gst_series.h"
 #include "features/billing/data/gst_settings.h"
@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -95,6 +98,7 @@ QRegularExpression quantityPattern(bool fractional) {
 ReturnsScreen::ReturnsScreen(ProviderContainer& container, std::function<void()> back, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("returnsScreen"));
+  setProperty(PushedPage::kOwnBackControl, true);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -258,7 +262,11 @@ void ReturnsScreen::showBill(BillWithItems bill, const std::set<std::int64_t>& f
     quantities_.push_back(field);
   }
   table_->resizeColumnToContents(1);
-  table_->setColumnWidth(2, kQuantityFieldWidth + 24);
+  // As wide as the field, and as its heading needs.
+  const QHeaderView* header = table_->horizontalHeader();
+  table_->setColumnWidth(2, std::max(kQuantityFieldWidth + 24,
+                                     header->fontMetrics().horizontalAdvance(QStringLiteral("Return qty")) +
+                                         4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8));
   loaded_ = std::move(bill);
   billPanel_->show();
 }
@@ -291,17 +299,16 @@ Task<void> ReturnsScreen::submitSteps(QPointer<ReturnsScreen> self, ProviderCont
                                       QString refundMode) {
   std::optional<QString> failure;
   try {
-    std::optional<NumberDraw> creditNote;
+    std::optional<GstNumberPlan> creditNote;
     if (container->read(gstInvoicingEnabledProvider)) {
-      Task<NumberDraw> drawing = container->read(gstSeriesProvider)->nextCreditNoteNo();
-      creditNote.emplace(co_await std::move(drawing));
+      Task<GstNumberPlan> planning = container->read(gstSeriesProvider)->creditNotePlan();
+      creditNote = co_await std::move(planning);
     }
-    Task<std::int64_t> saving = SalesReturnService::submitReturn(
-        container->read(appDatabaseProvider), creditNote ? std::optional<QString>(creditNote->text()) : std::nullopt,
-        std::move(lines), billId, normalizePaymentModeForDatabase(refundMode));
+    // The credit-note number is drawn inside the return's transaction: a failed return uses none.
+    Task<std::int64_t> saving = SalesReturnService::submitReturn(container->read(appDatabaseProvider), creditNote,
+                                                                 std::move(lines), billId,
+                                                                 normalizePaymentModeForDatabase(refundMode));
     co_await std::move(saving);
-    // Only a committed return moves the series on; a failed one leaves no gap.
-    if (creditNote) co_await creditNote->confirm();
   } catch (const std::exception& error) {
     failure = QString::fromUtf8(error.what());
   }

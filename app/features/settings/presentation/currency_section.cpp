@@ -31,8 +31,11 @@ CurrencySection::CurrencySection(ProviderContainer& container, QWidget* parent) 
   texts->addWidget(source_);
   row->addLayout(texts, 1);
   box_ = new QComboBox(this);
-  box_->setFixedSize(168, 40);
+  box_->setFixedHeight(40);
+  box_->setMinimumWidth(168);
   for (const auto& [symbol, label] : supportedCurrencies()) box_->addItem(symbol + QStringLiteral("  —  ") + label, symbol);
+  // As wide as its longest currency, so that none is cut when chosen.
+  box_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   row->addWidget(box_);
   column->addLayout(row);
   connect(box_, &QComboBox::activated, this, [this](int index) {

@@ -36,6 +36,8 @@ EndFeedLinesControl::EndFeedLinesControl(ProviderContainer& container, QWidget* 
   setTextStyle(caption_, TextStyle::bodySmall);
   for (QPushButton* button : {minus_, plus_}) {
     setButtonKind(button, ButtonKind::outlined);
+    // A one-character button: the outlined kind's wide padding would leave its sign no room.
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     button->setFixedSize(40, 36);
   }
   row->addWidget(minus_);

@@ -49,10 +49,12 @@ PaymentSettingsScreen::PaymentSettingsScreen(ProviderContainer& container, QWidg
   setTextStyle(caption, TextStyle::labelMedium);
   column->addWidget(caption);
   column->addWidget(sectionHeading(QStringLiteral("Payment Methods"), page));
-  column->addWidget(sectionNote(QStringLiteral("These methods appear on the full checkout screen and in the cart (Quick "
-                                               "pay). Cash, Card, and UPI cannot be removed; you can add more (e.g. GPay, "
-                                               "Wallet)."),
-                                page));
+  // Card and UPI can be removed like any added method; only Cash stays, and the note says so.
+  QLabel* note = sectionNote(QStringLiteral("These methods appear on the full checkout screen and in the cart (Quick "
+                                            "pay). Cash cannot be removed; you can add more (e.g. GPay, Wallet)."),
+                             page);
+  note->setObjectName(QStringLiteral("paymentMethodsNote"));
+  column->addWidget(note);
   auto* addRow = new QHBoxLayout;
   field_ = new QLineEdit(page);
   field_->setPlaceholderText(QStringLiteral("Enter payment method (e.g., GPay)"));

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace morvado {
 
 namespace {
@@ -142,6 +144,10 @@ void SettingsScreen::rebuild() {
     navigation_ = buildNavigation(sidebar);
     side->addWidget(navigation_);
     side->addStretch();
+    // Wider than its usual width where a language's category names need it.
+    const QMargins sideMargins = side->contentsMargins();
+    sidebar->setFixedWidth(
+        std::max(kSidebarWidth, navigation_->sizeHint().width() + sideMargins.left() + sideMargins.right()));
     row->addWidget(sidebar);
     auto* page = new QWidget;
     auto* centred = new QHBoxLayout(page);

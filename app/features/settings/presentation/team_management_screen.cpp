@@ -64,7 +64,7 @@ TeamManagementScreen::TeamManagementScreen(ProviderContainer& container, QWidget
   sharingColumn->addWidget(sectionNote(QStringLiteral("Items, categories, and customers are shared across devices via cloud "
                                                       "sync. Bills are stored locally on each device."),
                                        sharing));
-  auto* backup = new QPushButton(QStringLiteral("Go to Backup & Sync"), sharing);
+  auto* backup = new QPushButton(QStringLiteral("Go to Backup && Sync"), sharing);
   setButtonKind(backup, ButtonKind::outlined);
   sharingColumn->addWidget(backup, 0, Qt::AlignLeft);
   connect(backup, &QPushButton::clicked, this,

@@ -52,6 +52,13 @@ Task<std::optional<StaffUser>> findManager(std::shared_ptr<AppDatabase> database
   co_return co_await runInBackground([managers = std::move(managers), pin] { return memberWithPin(managers, pin); });
 }
 
+Task<std::optional<StaffUser>> findMember(std::shared_ptr<AppDatabase> database, QString pin) {
+  const QString trimmed = pin.trimmed();
+  if (!isValidStaffPin(trimmed)) co_return std::nullopt;
+  std::vector<StaffUser> members = co_await activeMembers(database);
+  co_return co_await runInBackground([members = std::move(members), trimmed] { return memberWithPin(members, trimmed); });
+}
+
 }  // namespace
 
 Task<std::vector<StaffUser>> StaffRepository::allStaff() const { return listAll(database_); }
@@ -64,6 +71,10 @@ Task<void> StaffRepository::setActive(std::int64_t id, bool active) const { retu
 
 Task<std::optional<StaffUser>> StaffRepository::managerWithPin(QString pin) const {
   return findManager(database_, std::move(pin));
+}
+
+Task<std::optional<StaffUser>> StaffRepository::verifyPin(QString pin) const {
+  return findMember(database_, std::move(pin));
 }
 
 }  // namespace morvado

@@ -41,6 +41,8 @@ class StaffRepository {
   Task<void> setActive(std::int64_t id, bool active) const;
   // The active member whose role may manage (not cashier) with this PIN, or none.
   Task<std::optional<StaffUser>> managerWithPin(QString pin) const;
+  // The first active member, of any role, with the trimmed PIN, or none.
+  Task<std::optional<StaffUser>> verifyPin(QString pin) const;
 
  private:
   std::shared_ptr<AppDatabase> database_;

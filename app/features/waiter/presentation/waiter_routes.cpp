@@ -1,12 +1,15 @@
 #include "features/waiter/presentation/waiter_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "features/waiter/presentation/waiter_devices_screen.h"
 
 namespace morvado {
 
-void addWaiterRoutes(RouteTable& routes, ProviderContainer&) {
+void addWaiterRoutes(RouteTable& routes, ProviderContainer& container) {
+  ProviderContainer* shared = &container;
   routes.addFullScreenRoute({.path = QStringLiteral("/waiter-devices"),
-                             .builder = placeholderPage(QStringLiteral("Waiter devices")),
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<WaiterDevicesScreen>(*shared);
+                             },
                              .access = {.needsManage = true}});
 }
 

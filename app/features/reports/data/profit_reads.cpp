@@ -1,0 +1,108 @@
+// The profit and stock figures of BillReads.
+#include "features/reports/data/bill_reads.h"
+
+#include "core/database/select_query.h"
+#include "features/inventory/data/stock_status.h"
+#include "features/reports/data/report_snapshot.h"
+#include "features/reports/data/report_values.h"
+
+namespace morvado {
+
+namespace {
+
+constexpr int kLowestStockItems = 120;
+
+// A unit amount times a quantity, rounded once to the paisa.
+QString paiseTimesQuantity(const QString& unitRupees, const QString& quantity) {
+  return QStringLiteral("CAST(ROUND(%1 * %2 / 1000.0) AS INTEGER)").arg(paiseOf(unitRupees), thousandthsOf(quantity));
+}
+
+// The first row's values as whole numbers (0 for NULL).
+std::vector<std::int64_t> profitFigures(SqliteSession& session, const QString& sql,
+                                        const std::vector<SqlValue>& arguments) {
+  std::vector<std::int64_t> figures;
+  forEachRow(session, sql, arguments, [&figures](std::vector<SqlValue>& row) {
+    for (const SqlValue& value : row) figures.push_back(integerValue(value));
+  });
+  return figures;
+}
+
+}  // namespace
+
+ProfitSummary BillReads::profitInRange(SqliteSession& session, const ReportRange& range) {
+  ProfitSummary summary;
+  const std::vector<std::int64_t> sales =
+      profitFigures(session,
+                    QStringLiteral("SELECT COUNT(*), SUM(%1 - %2) FROM (%3)")
+                        .arg(paiseOf(QStringLiteral("total_amount")), paiseOf(QStringLiteral("tax_amount")),
+                             countedBillsUnion(QStringLiteral("b.total_amount, b.tax_amount"))),
+                    rangeArguments(range));
+  summary.billCount = sales[0];
+  summary.netSales = Money::fromPaise(sales[1]);
+
+  const std::vector<std::int64_t> cost =
+      profitFigures(session,
+                    QStringLiteral("SELECT SUM(CASE WHEN cost IS NOT NULL THEN %1 ELSE 0 END), "
+                                   "SUM(CASE WHEN cost IS NULL THEN 1 ELSE 0 END) FROM (%2)")
+                        .arg(paiseTimesQuantity(QStringLiteral("cost"), QStringLiteral("qty")),
+                             countedLinesUnion(QStringLiteral("l.cost_price AS cost, l.quantity AS qty"))),
+                    rangeArguments(range));
+  summary.missing = cost[1];
+
+  const QString returnsInRange = QStringLiteral("r.return_date_time >= ? AND r.return_date_time < ?");
+  const std::vector<std::int64_t> refunds = profitFigures(
+      session,
+      QStringLiteral("SELECT SUM(%1 - %2) FROM sales_returns r WHERE %3")
+          .arg(paiseOf(QStringLiteral("r.refund_total")), paiseOf(QStringLiteral("r.refund_tax")), returnsInRange),
+      rangeArguments(range, 1));
+  summary.returnsNet = Money::fromPaise(refunds[0]);
+
+  // A returned line costs what its sold line cost, live or archived; else the item's cost now; else nothing.
+  const std::vector<std::int64_t> returnedCost = profitFigures(
+      session,
+      QStringLiteral(
+          "SELECT SUM(%1) FROM (SELECT ri.quantity AS qty, COALESCE("
+          "(SELECT bi.cost_price FROM bill_items bi WHERE bi.bill_id = r.original_bill_id "
+          "AND bi.item_name = ri.item_name AND bi.cost_price IS NOT NULL ORDER BY bi.id LIMIT 1), "
+          "(SELECT abi.cost_price FROM archived_bill_items abi WHERE abi.bill_id = r.original_bill_id "
+          "AND abi.item_name = ri.item_name AND abi.cost_price IS NOT NULL ORDER BY abi.id LIMIT 1), "
+          "i.cost_price, 0) AS unit_cost FROM sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id "
+          "LEFT JOIN items i ON i.id = ri.item_id WHERE %2)")
+          .arg(paiseTimesQuantity(QStringLiteral("unit_cost"), QStringLiteral("qty")), returnsInRange),
+      rangeArguments(range, 1));
+  summary.cogs = Money::fromPaise(cost[0] - returnedCost[0]);
+
+  const std::vector<std::int64_t> spent = profitFigures(
+      session,
+      QStringLiteral("SELECT SUM(%1) FROM expenses WHERE is_recurring = 0 AND expense_date >= ? AND expense_date < ?")
+          .arg(paiseOf(QStringLiteral("amount"))),
+      rangeArguments(range, 1));
+  summary.expenses = Money::fromPaise(spent[0]);
+  return summary;
+}
+
+InventoryTotals BillReads::inventoryTotals(SqliteSession& session) {
+  const QString tracked = QStringLiteral("COALESCE(unlimited_stock, 0) = 0");
+  const std::vector<std::int64_t> figures = profitFigures(
+      session,
+      QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN %1 AND stock_qty <= 0 THEN 1 ELSE 0 END), "
+                     "SUM(CASE WHEN %1 AND stock_qty > 0 AND stock_qty <= COALESCE(low_stock_threshold, ?) "
+                     "THEN 1 ELSE 0 END), SUM(CASE WHEN %1 AND stock_qty > 0 THEN %2 ELSE 0 END) "
+                     "FROM items WHERE COALESCE(is_active, 1) != 0")
+          .arg(tracked, paiseTimesQuantity(QStringLiteral("price"), QStringLiteral("stock_qty"))),
+      {toSqlValue(kDefaultLowStockThreshold)});
+  return {.lowStockCount = figures[2],
+          .outOfStockCount = figures[1],
+          .totalItems = figures[0],
+          .totalValuation = Money::fromPaise(figures[3])};
+}
+
+std::vector<Item> BillReads::itemsLowestStock(SqliteSession& session) {
+  detail::TableRowsSink<ItemsTable> sink;
+  session.select(QStringLiteral("SELECT * FROM items WHERE is_active = 1 AND unlimited_stock = 0 "
+                                "ORDER BY stock_qty, id LIMIT ?"),
+                 {toSqlValue(kLowestStockItems)}, sink);
+  return std::move(sink.rows);
+}
+
+}  // namespace morvado

@@ -1,0 +1,193 @@
+// The sales figures of BillReads.
+#include "features/reports/data/bill_reads.h"
+
+#include "features/reports/data/line_tax_shares.h"
+#include "features/reports/data/report_snapshot.h"
+#include "features/reports/data/report_values.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace morvado {
+
+namespace {
+
+double quantityFromThousandths(std::int64_t thousandths) { return static_cast<double>(thousandths) / 1000.0; }
+
+// The HSN summary's sums of one code.
+struct HsnSums {
+  std::int64_t quantity = 0;  // thousandths
+  Money taxable;
+  Money tax;
+  Money value;
+  double rates = 0;
+  std::int64_t lines = 0;
+};
+
+struct HsnBillLine {
+  QString hsn;
+  std::int64_t quantity;
+};
+
+}  // namespace
+
+std::vector<DayRevenue> BillReads::dateWiseRevenue(SqliteSession& session, const ReportRange& range) {
+  const LocalDays days(range);
+  std::vector<Money> revenue(days.size());
+  std::vector<bool> sold(days.size());
+  forEachRow(session, countedBillsUnion(QStringLiteral("b.bill_date_time, b.total_amount")), rangeArguments(range),
+             [&](std::vector<SqlValue>& row) {
+               const std::size_t day = days.indexOf(integerValue(row[0]));
+               revenue[day] += moneyValue(row[1]);
+               sold[day] = true;
+             });
+  std::vector<DayRevenue> rows;
+  for (std::size_t day = 0; day < days.size(); ++day) {
+    if (sold[day]) rows.push_back({days.date(day), revenue[day]});
+  }
+  return rows;
+}
+
+RevenueAndCount BillReads::revenueAndCount(SqliteSession& session, const ReportRange& range) {
+  RevenueAndCount result;
+  forEachRow(session,
+             QStringLiteral("SELECT COUNT(*), SUM(%1) FROM (%2)")
+                 .arg(paiseOf(QStringLiteral("total_amount")), countedBillsUnion(QStringLiteral("b.total_amount"))),
+             rangeArguments(range), [&result](std::vector<SqlValue>& row) {
+               result.billCount = integerValue(row[0]);
+               result.totalRevenue = Money::fromPaise(integerValue(row[1]));
+             });
+  return result;
+}
+
+std::vector<TopItemSalesRow> BillReads::topItemsByRevenue(SqliteSession& session, const ReportRange& range, int limit) {
+  std::vector<SqlValue> arguments = rangeArguments(range);
+  arguments.push_back(toSqlValue(limit));
+  std::vector<TopItemSalesRow> rows;
+  forEachRow(session,
+             QStringLiteral("SELECT item_name, SUM(%1), SUM(%2) AS revenue FROM (%3) GROUP BY item_name "
+                            "ORDER BY revenue DESC, item_name LIMIT ?")
+                 .arg(thousandthsOf(QStringLiteral("quantity")), paiseOf(QStringLiteral("total")),
+                      countedLinesUnion(QStringLiteral("l.item_name, l.quantity, l.total"))),
+             arguments, [&rows](std::vector<SqlValue>& row) {
+               rows.push_back({textValue(row[0]).value_or(QString()), quantityFromThousandths(integerValue(row[1])),
+                               Money::fromPaise(integerValue(row[2]))});
+             });
+  return rows;
+}
+
+std::optional<QString> BillReads::topItemNameByRevenue(SqliteSession& session, const ReportRange& range) {
+  const std::vector<TopItemSalesRow> top = topItemsByRevenue(session, range, 1);
+  if (top.empty()) return std::nullopt;
+  return top.front().itemName;
+}
+
+std::vector<TenderTotal> BillReads::tenderBreakdown(SqliteSession& session, const ReportRange& range) {
+  std::vector<TenderTotal> tenders;
+  // Modes equal once their blanks at both ends are gone are one tender; a blank mode is none.
+  forEachRow(session,
+             QStringLiteral("SELECT mode, COUNT(*), SUM(%1) AS total FROM (SELECT TRIM(payment_mode, char(32, 9, 10, "
+                            "13)) AS mode, total_amount FROM (%2)) WHERE mode IS NOT NULL AND mode != '' "
+                            "GROUP BY mode ORDER BY total DESC, mode")
+                 .arg(paiseOf(QStringLiteral("total_amount")),
+                      countedBillsUnion(QStringLiteral("b.payment_mode, b.total_amount"))),
+             rangeArguments(range), [&tenders](std::vector<SqlValue>& row) {
+               tenders.push_back({textValue(row[0]).value_or(QString()), integerValue(row[1]),
+                                  Money::fromPaise(integerValue(row[2]))});
+             });
+  return tenders;
+}
+
+std::vector<CategorySales> BillReads::categoryWiseSales(SqliteSession& session, const ReportRange& range) {
+  // Lines count under their item's current category; custom lines and lines of items or categories that are
+  // gone have none.
+  const QString sql =
+      QStringLiteral(
+          "SELECT c.name, SUM(%1) AS revenue, MIN(lines.archived) AS archived FROM (%2) AS lines "
+          "JOIN items i ON i.id = lines.item_id JOIN categories c ON c.id = i.category_id "
+          "GROUP BY c.name ORDER BY archived, revenue DESC, c.name")
+          .arg(paiseOf(QStringLiteral("lines.total")),
+               QStringLiteral("SELECT l.item_id, l.total, 0 AS archived FROM bill_items l JOIN bills b "
+                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1 "
+                              "UNION ALL SELECT l.item_id, l.total, 1 FROM archived_bill_items l JOIN archived_bills b "
+                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1")
+                   .arg(countedBill(QStringLiteral("b"))));
+  std::vector<CategorySales> rows;
+  forEachRow(session, sql, rangeArguments(range), [&rows](std::vector<SqlValue>& row) {
+    rows.push_back({textValue(row[0]).value_or(QString()), Money::fromPaise(integerValue(row[1]))});
+  });
+  return rows;
+}
+
+std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, const ReportRange& range) {
+  QHash<QString, HsnSums> byCode;
+  std::vector<QString> codes;  // first seen first
+
+  std::optional<std::int64_t> billId;
+  Money billTotal;
+  std::vector<TaxedLine> lines;
+  std::vector<HsnBillLine> details;
+  const auto addBill = [&] {
+    const std::vector<LineTax> shares = billLineTaxes(billTotal, lines, false);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      auto found = byCode.find(details[i].hsn);
+      if (found == byCode.end()) {
+        found = byCode.insert(details[i].hsn, {});
+        codes.push_back(details[i].hsn);
+      }
+      HsnSums& sums = *found;
+      sums.quantity += details[i].quantity;
+      sums.taxable += shares[i].taxable;
+      sums.tax += shares[i].tax();
+      sums.value += shares[i].value;
+      sums.rates += lines[i].taxPercent;
+      ++sums.lines;
+    }
+    lines.clear();
+    details.clear();
+  };
+  // Ordered by bill, so each bill's lines arrive together and are valued as one bill.
+  forEachRow(session,
+             countedLinesUnion(QStringLiteral("b.id AS bill_id, b.bill_date_time AS bill_time, l.id AS line_id, "
+                                              "b.total_amount, l.total, l.tax_percent, l.hsn_code, %1 AS quantity")
+                                   .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")))) +
+                 QStringLiteral(" ORDER BY bill_time, bill_id, line_id"),
+             rangeArguments(range), [&](std::vector<SqlValue>& row) {
+               const std::int64_t id = integerValue(row[0]);
+               if (billId != id) {
+                 if (billId) addBill();
+                 billId = id;
+                 billTotal = moneyValue(row[3]);
+               }
+               lines.push_back({moneyValue(row[4]), realValue(row[5])});
+               QString hsn = textValue(row[6]).value_or(QString()).trimmed();
+               details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[7])});
+             });
+  if (billId) addBill();
+
+  std::vector<HsnSummaryRow> rows;
+  rows.reserve(codes.size());
+  for (const QString& code : codes) {
+    const HsnSums& sums = byCode[code];
+    rows.push_back({code, quantityFromThousandths(sums.quantity), sums.taxable, sums.tax, sums.value,
+                    sums.rates / static_cast<double>(sums.lines)});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const HsnSummaryRow& a, const HsnSummaryRow& b) {
+    if (a.finalTotal != b.finalTotal) return a.finalTotal > b.finalTotal;
+    return a.hsnCode < b.hsnCode;
+  });
+  return rows;
+}
+
+std::int64_t BillReads::modifiedBillCount(SqliteSession& session, const ReportRange& range) {
+  std::int64_t count = 0;
+  const QString where = QStringLiteral("WHERE bill_date_time >= ? AND bill_date_time < ? AND is_modified != 0");
+  forEachRow(session,
+             QStringLiteral("SELECT COUNT(*) FROM (SELECT id FROM bills %1 UNION ALL SELECT id FROM archived_bills %1)")
+                 .arg(where),
+             rangeArguments(range), [&count](std::vector<SqlValue>& row) { count = integerValue(row[0]); });
+  return count;
+}
+
+}  // namespace morvado

@@ -1,0 +1,112 @@
+#include "features/waiter/data/waiter_register_access.h"
+
+#include "core/utils/completer.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/data/held_bills_repository.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/settings/data/table_management_settings.h"
+
+namespace morvado {
+
+namespace {
+
+// The list is never empty once read (a shop without tables gets the six defaults).
+Task<std::vector<DiningTable>> loadedTables(ProviderContainer* container) {
+  if (!container->read(diningTablesProvider).empty()) co_return container->read(diningTablesProvider);
+  Completer<void> loaded;
+  Task<void> waiting = loaded.task();
+  const Subscription listening = container->listen(diningTablesProvider, [loaded](const std::vector<DiningTable>& tables) {
+    if (!tables.empty()) loaded.complete();
+  });
+  co_await std::move(waiting);
+  co_return container->read(diningTablesProvider);
+}
+
+// The first value of the held rows' watch: what is stored now.
+Task<std::vector<HeldCart>> currentHeldCarts(std::shared_ptr<HeldBillsRepository> heldBills) {
+  Completer<std::vector<HeldCart>> first;
+  Task<std::vector<HeldCart>> waiting = first.task();
+  const Subscription listening = heldBills->watchAll().listen(
+      [first](const std::vector<HeldCart>& held) { first.complete(held); },
+      [first](std::exception_ptr error) { first.fail(error); });
+  co_return co_await std::move(waiting);
+}
+
+Task<std::map<QString, HeldCart>> sessionsByTable(std::shared_ptr<HeldBillsRepository> heldBills) {
+  Task<std::vector<HeldCart>> reading = currentHeldCarts(std::move(heldBills));
+  std::vector<HeldCart> held = co_await std::move(reading);
+  std::map<QString, HeldCart> byTable;
+  for (HeldCart& cart : held) {
+    if (!cart.row().tableId) continue;
+    const QString tableId = *cart.row().tableId;
+    byTable.insert_or_assign(tableId, std::move(cart));
+  }
+  co_return byTable;
+}
+
+Task<void> occupy(ProviderContainer* container, QString hostId) {
+  if (!container->read(tableAutoStatusProvider)) co_return;
+  for (const DiningTable& table : container->read(diningTablesProvider)) {
+    if (table.id == hostId && table.occupied) co_return;
+  }
+  co_await container->notifier(diningTablesProvider)->setOccupied(hostId, true);
+}
+
+}  // namespace
+
+Task<std::vector<DiningTable>> WaiterRegisterAccess::diningTables() const { return loadedTables(&container_); }
+
+QString WaiterRegisterAccess::hostOf(const QString& tableId) const {
+  return container_.read(tableServiceProvider)->hostOf(tableId);
+}
+
+QString WaiterRegisterAccess::labelFor(const QString& hostId) const {
+  return container_.read(tableServiceProvider)->labelFor(hostId);
+}
+
+Task<std::map<QString, HeldCart>> WaiterRegisterAccess::tableSessions() const {
+  return sessionsByTable(container_.read(heldBillsRepositoryProvider));
+}
+
+Task<std::optional<HeldCart>> WaiterRegisterAccess::tableSession(QString hostId) const {
+  return container_.read(heldBillsRepositoryProvider)->loadTableSession(std::move(hostId));
+}
+
+Task<void> WaiterRegisterAccess::saveTableSession(QString hostId, QString name, std::vector<CartItem> lines,
+                                                  std::optional<QString> lastKotItemsJson,
+                                                  std::optional<HeldCart> session) const {
+  const std::optional<OrderType> orderType =
+      session ? orderTypeFromStorage(session->row().orderType) : std::optional<OrderType>();
+  return container_.read(heldBillsRepositoryProvider)
+      ->saveTableSession(std::move(hostId), std::move(name), std::move(lines), session ? session->discount() : Money(),
+                         session ? session->row().customerId : std::nullopt, orderType.value_or(OrderType::dineIn),
+                         std::move(lastKotItemsJson));
+}
+
+bool WaiterRegisterAccess::isOpenOnRegister(const QString& hostId) const {
+  // Reading the cart before the register was opened would create it.
+  if (!container_.exists(billingControllerProvider)) return false;
+  return container_.read(selectedBillingTableIdProvider) == hostId;
+}
+
+std::vector<CartItem> WaiterRegisterAccess::registerLines() const {
+  return container_.read(billingControllerProvider).items;
+}
+
+bool WaiterRegisterAccess::appendToRegister(std::vector<CartItem> lines) const {
+  return container_.notifier(billingControllerProvider)->appendRemoteLines(std::move(lines));
+}
+
+Task<std::int64_t> WaiterRegisterAccess::printKot(std::vector<CartItem> lines, std::vector<CartItem> printLines,
+                                                  QString waiter, QString hostId, QString label, bool isAddOn) const {
+  return container_.read(tableServiceProvider)
+      ->printKot(std::move(lines), OrderType::dineIn, std::move(waiter),
+                 {.isAddOn = isAddOn, .printLines = std::move(printLines), .tableId = std::move(hostId),
+                  .tableLabel = std::move(label)});
+}
+
+Task<void> WaiterRegisterAccess::markOccupied(QString hostId) const { return occupy(&container_, std::move(hostId)); }
+
+}  // namespace morvado

@@ -1,0 +1,151 @@
+#include "reports/posctl_in_india.h"
+#include "reports/sales_database.h"
+#include "reports/workbook_reading.h"
+
+#include "domain/gst_identification_number.h"
+#include "features/gst/data/gst_returns.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace morvado::testing {
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kSheets{
+    "b2b,sez,de", "b2cl", "b2cs", "cdnr", "cdnur", "hsn(b2b)", "hsn(b2c)", "docs", "GSTR-3B summary",
+};
+
+const json& cell(const json& sheet, const char* reference) { return sheet["cells"][reference]; }
+
+class Gstr1WorkbookTest : public SalesDatabaseTest {
+ protected:
+  // The month's return as posctl writes it, with the shop's GSTIN in the preferences beside the database.
+  json workbookOfMarch() {
+    await(db->close());
+    const QDir documents(folder.paths().documentsDir);
+    QFile preferences(documents.filePath(QStringLiteral("preferences.json")));
+    EXPECT_TRUE(preferences.open(QIODevice::WriteOnly));
+    preferences.write(QStringLiteral("{\"shop_tax_id\": \"%1\"}").arg(gstinOf("33AABCS1234F1Z")).toUtf8());
+    preferences.close();
+    const QString out = documents.filePath(QStringLiteral("gstr1.xlsx"));
+    const PosctlRun run =
+        runPosctlInIndia({QStringLiteral("gstr1"), documents.filePath(QStringLiteral("cartello.sqlite")),
+                          QStringLiteral("--period"), QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("invoices 4\ncancelled 0\nwarning 5 sold line(s) have no HSN code")))
+        << run.out.toStdString();
+    QFile file(out);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return readWorkbook(file.readAll());
+  }
+};
+
+TEST_F(Gstr1WorkbookTest, SheetsFollowTheOfflineToolWithRowsByRateAndAmountsToTwoDecimals) {
+  const QString buyer = gstinOf("29AAGCB7383J1Z");
+  // One invoice at two rates to a registered buyer.
+  addSale({.at = at(5, 10),
+           .lines = {{.total = 1180, .taxPercent = 18}, {.total = 105, .taxPercent = 5}},
+           .gstin = buyer,
+           .placeOfSupply = QStringLiteral("29"),
+           .invoiceNo = QStringLiteral("INV/2024-25/0007"),
+           .customerName = QStringLiteral("Bharat Traders")});
+  // Small sales at three place and rate pairs; 100 at 18 % is 84.745... taxable.
+  addSale(
+      {.at = at(6, 10), .lines = {{.total = 100, .taxPercent = 18}}, .invoiceNo = QStringLiteral("INV/2024-25/0008")});
+  addSale(
+      {.at = at(7, 10), .lines = {{.total = 105, .taxPercent = 5}}, .invoiceNo = QStringLiteral("INV/2024-25/0009")});
+  addSale({.at = at(8, 10),
+           .lines = {{.total = 112, .taxPercent = 12}},
+           .placeOfSupply = QStringLiteral("29"),
+           .invoiceNo = QStringLiteral("INV/2024-25/0010")});
+
+  const json book = workbookOfMarch();
+  ASSERT_EQ(book.size(), kSheets.size());
+  for (std::size_t i = 0; i < kSheets.size(); ++i) {
+    const json& sheet = book[i];
+    EXPECT_EQ(sheet["name"], kSheets[i]);
+    EXPECT_TRUE(cell(sheet, "A1")["bold"]) << kSheets[i];
+    EXPECT_EQ(cell(sheet, "A4")["fill"], "FFFCE4D6") << kSheets[i];
+    EXPECT_TRUE(cell(sheet, "A4")["bold"]) << kSheets[i];
+    EXPECT_FALSE(sheet["widths"].empty()) << kSheets[i];
+  }
+
+  const json& b2b = book[0];
+  EXPECT_EQ(cell(b2b, "A1")["value"], "Summary For B2B, SEZ, DE (4A, 4B, 6B, 6C)");
+  EXPECT_EQ(cell(b2b, "A2")["value"], "No. of Recipients");
+  EXPECT_TRUE(cell(b2b, "A2")["bold"]);
+  EXPECT_EQ(cell(b2b, "K4")["value"], "Rate");
+  EXPECT_EQ(cell(b2b, "A3")["value"], 1);
+  EXPECT_EQ(cell(b2b, "C3")["value"], 1);     // one invoice, though it has two rows
+  EXPECT_EQ(cell(b2b, "E3")["value"], 1285);  // its value counted once
+  EXPECT_EQ(cell(b2b, "L3")["value"], 1100);  // both rows' taxable values
+  EXPECT_EQ(cell(b2b, "A5")["value"], buyer.toStdString());
+  EXPECT_EQ(cell(b2b, "B5")["value"], "Bharat Traders");
+  EXPECT_EQ(cell(b2b, "D5")["value"], "05-Mar-2025");
+  EXPECT_EQ(cell(b2b, "F5")["value"], "29-Karnataka");
+  EXPECT_EQ(cell(b2b, "I5")["value"], "Regular B2B");
+  EXPECT_EQ(cell(b2b, "K5")["value"], 18);
+  EXPECT_EQ(cell(b2b, "K6")["value"], 5);
+
+  // B2CS by the text of place and rate: 29|12.0, 33|18.0, 33|5.0.
+  const json& b2cs = book[2];
+  EXPECT_EQ(cell(b2cs, "B5")["value"], "29-Karnataka");
+  EXPECT_EQ(cell(b2cs, "D5")["value"], 12);
+  EXPECT_EQ(cell(b2cs, "B6")["value"], "33-Tamil Nadu");
+  EXPECT_EQ(cell(b2cs, "D6")["value"], 18);
+  EXPECT_EQ(cell(b2cs, "E6")["value"], 84.75);
+  EXPECT_EQ(cell(b2cs, "D7")["value"], 5);
+  EXPECT_EQ(cell(b2cs, "A5")["value"], "OE");
+  EXPECT_EQ(cell(b2cs, "E3")["value"], 284.75);
+  EXPECT_EQ(book[2]["maxRow"], 7);
+
+  const json& docs = book[7];
+  EXPECT_EQ(cell(docs, "B5")["value"], "INV/2024-25/0007");
+  EXPECT_EQ(cell(docs, "C5")["value"], "INV/2024-25/0010");
+  EXPECT_EQ(cell(docs, "D5")["value"], 4);
+
+  const json& gstr3b = book[8];
+  EXPECT_EQ(cell(gstr3b, "A1")["value"], "GSTR-3B figures for 01-Mar-2025 to 31-Mar-2025");
+  EXPECT_EQ(cell(gstr3b, "A5")["value"], "3.1(a)");
+  EXPECT_EQ(cell(gstr3b, "C5")["value"], 1384.75);
+  EXPECT_EQ(cell(gstr3b, "D5")["value"], 197);  // 180 + 5 to the buyer in Karnataka, 12 to a Karnataka walk-in
+  EXPECT_EQ(cell(gstr3b, "A8")["value"], "3.2");
+  EXPECT_EQ(cell(gstr3b, "B9")["value"], "29-Karnataka");
+  EXPECT_EQ(cell(gstr3b, "C9")["value"], 100);
+}
+
+TEST_F(Gstr1WorkbookTest, AnEmptyPeriodHasEverySheetWithZerosAndNoRows) {
+  GstReturnData data;
+  data.period = ReportRange::month(2025, 3, india);
+  const json book = readWorkbook(GstReturns::buildGstr1Xlsx(data));
+  ASSERT_EQ(book.size(), kSheets.size());
+  EXPECT_EQ(cell(book[0], "A3")["value"], 0);
+  EXPECT_EQ(cell(book[0], "E3")["value"], 0);
+  EXPECT_EQ(book[0]["maxRow"], 4);
+  EXPECT_EQ(book[7]["maxRow"], 4);
+  EXPECT_EQ(cell(book[7], "D3")["value"], 0);
+  EXPECT_EQ(cell(book[8], "C5")["value"], 0);
+  EXPECT_EQ(cell(book[8], "C6")["value"], 0);
+  EXPECT_EQ(book[8]["maxRow"], 8);
+}
+
+TEST(PosctlGstr1, RefusesAMissingFileAndABadPeriod) {
+  QTemporaryDir folder;
+  const QString missing = QDir(folder.path()).filePath(QStringLiteral("none.sqlite"));
+  const QString out = QDir(folder.path()).filePath(QStringLiteral("out.xlsx"));
+  const PosctlRun noFile = runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"),
+                                     QStringLiteral("2025-03"), QStringLiteral("--xlsx"), out});
+  EXPECT_EQ(noFile.exitCode, 1);
+  EXPECT_FALSE(QFile::exists(missing));
+  EXPECT_EQ(runPosctl({QStringLiteral("gstr1"), missing, QStringLiteral("--period"), QStringLiteral("March"),
+                      QStringLiteral("--xlsx"), out})
+                .exitCode,
+            2);
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+}  // namespace
+}  // namespace morvado::testing
