@@ -1,7 +1,7 @@
 #include "app/pos_app.h"
 #include "core/l10n/app_strings.h"
 #include "core/onboarding/onboarding_notifier.h"
-#include "core/services/backup/backup_scheduler.h"
+#include "features/backup/presentation/backup_service.h"
 #include "core/services/update/update_notifier.h"
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
@@ -99,8 +99,8 @@ class CountingUpdates : public UpdateNotifier {
 
 class CountingBackups : public BackupScheduler {
  public:
-  explicit CountingBackups(int* runs) : runs_(runs) {}
-  Task<void> checkAndRunIfDue() override {
+  explicit CountingBackups(int* runs) : BackupScheduler(nullptr, nullptr, {}), runs_(runs) {}
+  Task<void> checkAndRunIfDue() const override {
     ++*runs_;
     co_return;
   }

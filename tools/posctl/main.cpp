@@ -4,6 +4,7 @@
 //   build/tools/posctl cart tests/fixtures/cart_worked_example.json
 //
 // A new command is one more entry in kCommands.
+#include "backup_commands.h"
 #include "cart_command.h"
 #include "catalogue_commands.h"
 #include "checkout_command.h"
@@ -70,6 +71,12 @@ constexpr std::array kCommands{
     posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
                     "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
                     posctl::runWaiterServeCommand},
+    posctl::Command{"backup", "<db> <out.zip> [--preferences <file>]",
+                    "the register's backup archive: database, settings, sales CSV, pictures and branding",
+                    posctl::runBackupCommand},
+    posctl::Command{"restore", "<archive.zip> <db> [--preferences <file>]",
+                    "puts a backup archive back in place of the database; a refused archive changes nothing",
+                    posctl::runRestoreCommand},
 };
 
 int usage() {
