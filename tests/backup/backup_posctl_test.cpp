@@ -2,6 +2,7 @@
 // any moment.
 #include "backup/backup_archive_fixture.h"
 
+#include "core/database/database_file_claim.h"
 #include "core/services/backup/database_backup.h"
 #include "core/utils/run_task.h"
 #include "support/posctl_run.h"
@@ -78,6 +79,19 @@ TEST_F(BackupPosctlTest, ARestoreIntoAnEmptyFolderSetsUpTheRegister) {
   const PosctlRun restored = posctl({QStringLiteral("restore"), zip, databaseFile()});
   ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
   EXPECT_EQ(billsOnDisk(), std::vector<double>{12.0});
+}
+
+TEST_F(BackupPosctlTest, ARestoreUnderARunningRegisterIsRefused) {
+  const QString zip = archiveOf({12.0}, QStringLiteral("one"));
+  addBills({5.0});
+  reopen();
+  const std::shared_ptr<DatabaseFileClaim> running = DatabaseFileClaim::claim(databaseFile());
+
+  const PosctlRun refused = posctl({QStringLiteral("restore"), zip, databaseFile()});
+
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("already open in another Morvado register"))) << refused.err.toStdString();
+  EXPECT_EQ(billsOnDisk(), std::vector<double>{5.0});
 }
 
 // Killed at any moment of a restore, the register still has a database that

@@ -141,7 +141,8 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
   auto root = startRegister({1200, 700}, kSetUp);
   ShellLayout* shell = shellOf(*root);
   ASSERT_TRUE(shell);
-  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);  // both delays, counted from the first frame
+  // The owner push's and the heartbeat's four timers, then both delays, counted from the first frame.
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 6);
   app.clock->advance(2900ms);
   EXPECT_EQ(updateChecks, 0);
   app.clock->advance(100ms);
@@ -158,7 +159,7 @@ TEST_F(Shell, StartsTheOwnerPushAndTheHeartbeatWithTheRegister) {
 
 TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {
   auto root = startRegister({1200, 700}, kSetUp);
-  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 6);
   root.reset();
   app.clock->advance(10s);
   EXPECT_EQ(updateChecks, 0);

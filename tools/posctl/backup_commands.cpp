@@ -3,6 +3,7 @@
 #include "existing_database.h"
 #include "posctl_command.h"
 
+#include "core/database/database_file_claim.h"
 #include "core/utils/run_task.h"
 #include "features/backup/data/local_backup_archive.h"
 
@@ -73,6 +74,8 @@ int runRestoreCommand(const std::vector<std::string>& arguments) {
   const QString databaseFile = QFileInfo(QString::fromStdString(arguments[1])).absoluteFilePath();
   const auto database = std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile));
   try {
+    // A register running on the file keeps it: its open screens would go on with the replaced data.
+    const std::shared_ptr<DatabaseFileClaim> claim = DatabaseFileClaim::claim(databaseFile);
     const LocalBackupArchive archive(registerOf(database, databaseFile, preferencesOf(*options)));
     runTaskToCompletion(
         archive.restoreFromZipFile(QString::fromStdString(arguments[0]), QDateTime::currentDateTime()));
