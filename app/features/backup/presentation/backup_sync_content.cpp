@@ -122,8 +122,12 @@ QWidget* BackupSyncContent::buildCloudCard() {
   makerChoice_->setObjectName(QStringLiteral("makerChoice"));
   driveChoice_ = new ChoiceButton(QStringLiteral("Google Drive"), card);
   driveChoice_->setObjectName(QStringLiteral("driveChoice"));
-  choices->addWidget(makerChoice_);
-  choices->addWidget(driveChoice_);
+  // As tall as their text at any width: the card's column must not squeeze them.
+  for (ChoiceButton* choice : {makerChoice_, driveChoice_}) {
+    choice->setMinimumHeight(choice->sizeHint().height() + 12);
+    choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    choices->addWidget(choice);
+  }
   layout->addLayout(choices);
   connect(makerChoice_, &QPushButton::clicked, this,
           [this] { spawn(selectCloudChoice(QPointer(this), &container_, BackupDestination::php)); });
