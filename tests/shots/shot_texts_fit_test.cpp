@@ -69,14 +69,10 @@ struct KnownCut {
   const char* textStart;
 };
 constexpr KnownCut kKnownCuts[] = {
-    {"waiter-devices-running", "Scan with the phone camera"},
-    {"waiter-devices-running", "Kitchen display (tablet"},
     {"settings-billing", "Bills older than the window"},
     {"settings-billing", "Bill data (active and archived)"},
     {"settings-billing", "Archive bills older than window"},
 };
-// Open fault: the table sheet of the busy fixture is taller than a 700-pixel window.
-constexpr const char* kKnownTallerThanTheWindow[] = {"table-sheet"};
 
 bool knownCut(const QString& shot, const testing::ClippedText& clipped) {
   return std::any_of(std::begin(kKnownCuts), std::end(kKnownCuts), [&](const KnownCut& known) {
@@ -96,9 +92,7 @@ TEST_P(ShotTexts, FitTheirWidgetsAndTheScreenFitsTheWindow) {
   EXPECT_TRUE(FontWarnings::heard().empty()) << FontWarnings::heard().front();
   const QWidget* screen = stage.widget();
   EXPECT_LE(screen->width(), look.size.width()) << name.toStdString() << " is wider than the window";
-  const bool knownTall = std::any_of(std::begin(kKnownTallerThanTheWindow), std::end(kKnownTallerThanTheWindow),
-                                     [&](const char* shot) { return name == QLatin1String(shot); });
-  if (!knownTall) EXPECT_LE(screen->height(), look.size.height()) << name.toStdString() << " hangs below the window";
+  EXPECT_LE(screen->height(), look.size.height()) << name.toStdString() << " hangs below the window";
 
   std::vector<testing::ClippedText> clipped = testing::clippedTexts(screen);
   std::erase_if(clipped, [&](const testing::ClippedText& text) { return knownCut(name, text); });

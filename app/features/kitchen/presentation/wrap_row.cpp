@@ -50,12 +50,15 @@ QSize WrapRow::sizeHint() const {
   return {width, arrange(width, false)};
 }
 
+// The widest widget by the tallest: a layout takes a minimum without asking the height for its width, so the
+// height of one widget a row (what the narrowest width needs) would hold every parent that tall at any width.
+// The height the row gets comes from heightForWidth.
 QSize WrapRow::minimumSizeHint() const {
-  int width = 0;
+  QSize minimum(0, 0);
   for (QWidget* widget : widgets_) {
-    if (!widget->isHidden()) width = std::max(width, widget->sizeHint().expandedTo(widget->minimumSize()).width());
+    if (!widget->isHidden()) minimum = minimum.expandedTo(widget->sizeHint().expandedTo(widget->minimumSize()));
   }
-  return {width, arrange(width, false)};
+  return minimum;
 }
 
 bool WrapRow::event(QEvent* event) {

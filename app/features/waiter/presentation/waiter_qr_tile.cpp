@@ -49,10 +49,12 @@ WaiterQrTile::WaiterQrTile(int side, const QString& caption, QWidget* parent) : 
   setTextStyle(label, TextStyle::bodySmall);
   label->setAlignment(Qt::AlignHCenter);
   label->setWordWrap(true);
-  label->setMaximumWidth(side + 2 * kTilePadding + 40);
-  // Centred in the column, the caption gets its plain size hint: ask for the height its wrapped lines take.
+  // Centred in the column, the caption would get its plain size hint, narrower than the lines it was measured at:
+  // it is given the width its wrapped lines are measured at, and the height they take there.
+  const int captionWidth = side + 2 * kTilePadding + 40;
+  label->setFixedWidth(captionWidth);
   label->ensurePolished();
-  label->setMinimumHeight(label->heightForWidth(label->maximumWidth()));
+  label->setMinimumHeight(label->heightForWidth(captionWidth));
   column->addWidget(label, 0, Qt::AlignHCenter);
 }
 
