@@ -1,7 +1,7 @@
 #include "app/register_services.h"
 
 #include "core/providers/core_providers.h"
-#include "core/services/backup/backup_scheduler.h"
+#include "features/backup/presentation/backup_service.h"
 #include "core/services/update/update_notifier.h"
 #include "core/widgets/update/update_dialog.h"
 #include "features/notifications/presentation/notification_watchers.h"
@@ -25,9 +25,8 @@ Task<void> delayedUpdateCheck(QPointer<ShellLayout> shell, ProviderContainer* co
   if (!shell) co_return;
   auto updater = container->notifier(updateProvider);
   co_await updater->checkForUpdate();
-  const UpdateState state = updater->state();
-  if (!state.updateAvailable || state.dismissed || !shell) co_return;
-  co_await maybeShowUpdateDialog(shell.data(), state);
+  if (!shell) co_return;
+  co_await maybeShowUpdateDialog(shell.data(), container);
 }
 
 Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* container, std::shared_ptr<Clock> clock) {

@@ -1,7 +1,7 @@
 #include "app/pos_app.h"
 #include "core/l10n/app_strings.h"
 #include "core/onboarding/onboarding_notifier.h"
-#include "core/services/backup/backup_scheduler.h"
+#include "features/backup/presentation/backup_service.h"
 #include "core/services/update/update_notifier.h"
 #include "features/dashboard/presentation/shell_layout/printer_status_bar.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
@@ -99,8 +99,8 @@ class CountingUpdates : public UpdateNotifier {
 
 class CountingBackups : public BackupScheduler {
  public:
-  explicit CountingBackups(int* runs) : runs_(runs) {}
-  Task<void> checkAndRunIfDue() override {
+  explicit CountingBackups(int* runs) : BackupScheduler(nullptr, nullptr, {}), runs_(runs) {}
+  Task<void> checkAndRunIfDue() const override {
     ++*runs_;
     co_return;
   }
@@ -141,7 +141,8 @@ TEST_F(Shell, ChecksForUpdatesAfterThreeSecondsAndBackupsAfterEight) {
   auto root = startRegister({1200, 700}, kSetUp);
   ShellLayout* shell = shellOf(*root);
   ASSERT_TRUE(shell);
-  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);  // both delays, counted from the first frame
+  // The owner push's and the heartbeat's four timers, then both delays, counted from the first frame.
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 6);
   app.clock->advance(2900ms);
   EXPECT_EQ(updateChecks, 0);
   app.clock->advance(100ms);
@@ -158,7 +159,7 @@ TEST_F(Shell, StartsTheOwnerPushAndTheHeartbeatWithTheRegister) {
 
 TEST_F(Shell, GoneBeforeTheDelaysNeitherCheckRuns) {
   auto root = startRegister({1200, 700}, kSetUp);
-  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 2);
+  ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 6);
   root.reset();
   app.clock->advance(10s);
   EXPECT_EQ(updateChecks, 0);

@@ -4,6 +4,7 @@
 //   build/tools/posctl cart tests/fixtures/cart_worked_example.json
 //
 // A new command is one more entry in kCommands.
+#include "backup_commands.h"
 #include "cart_command.h"
 #include "catalogue_commands.h"
 #include "checkout_command.h"
@@ -75,6 +76,12 @@ constexpr std::array kCommands{
                     "adds a staff member with a PIN (4 to 6 digits); prints the new id", posctl::runStaffAddCommand},
     posctl::Command{"staff-verify", "<db> <pin>", "the name of the active member with this PIN, or exit status 1",
                     posctl::runStaffVerifyCommand},
+    posctl::Command{"backup", "<db> <out.zip> [--preferences <file>]",
+                    "the register's backup archive: database, settings, sales CSV, pictures and branding",
+                    posctl::runBackupCommand},
+    posctl::Command{"restore", "<archive.zip> <db> [--preferences <file>]",
+                    "puts a backup archive back in place of the database; a refused archive changes nothing",
+                    posctl::runRestoreCommand},
 };
 
 int usage() {

@@ -10,9 +10,10 @@ struct AppPaths {
   QString dataDir;       // preferences, pictures, the app's own files
   QString documentsDir;  // the database file
   QString tempDir;
+  QString downloadsDir;  // where a backup the owner asked for is saved; empty: the documents folder
 
   static AppPaths standard();
-  // All three under one folder: for tests and tools.
+  // All four under one folder: for tests and tools.
   static AppPaths under(const QString& root);
 
   bool operator==(const AppPaths&) const = default;

@@ -13,7 +13,9 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace morvado {
 
@@ -110,16 +112,65 @@ void checkForeignDatabase(const ForeignDatabase& file) {
   if (stored < 1) throw RestoreRefused(kNotABackup.toStdString());
 }
 
-// The old file and whatever is left of its WAL go aside together, so the
-// restored file never meets a stale log and the kept one stays whole.
-void swapInRestoredFile(const QString& databaseFile, const QString& staged, const QString& kept) {
-  if (QFileInfo::exists(databaseFile)) renameOrFail(databaseFile, kept);
-  for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-    if (QFileInfo::exists(databaseFile + suffix)) renameOrFail(databaseFile + suffix, kept + suffix);
+// A WAL left beside the old file after its close would be read as part of the
+// file put in its place, so the old file takes in its log first.
+void foldInLeftoverLog(const QString& databaseFile, const QStringList& libraries) {
+  if (QFileInfo::exists(databaseFile + QStringLiteral("-wal"))) {
+    const ForeignDatabase old(libraries, databaseFile);
+    old.firstColumn("PRAGMA wal_checkpoint(TRUNCATE);");
   }
-  if (!QFile::rename(staged, databaseFile)) {
-    if (QFileInfo::exists(kept)) QFile::rename(kept, databaseFile);
-    fail(QStringLiteral("Could not put the backup in place of %1.").arg(QDir::toNativeSeparators(databaseFile)));
+  removeIfThere(databaseFile + QStringLiteral("-wal"));
+  removeIfThere(databaseFile + QStringLiteral("-shm"));
+  removeIfThere(databaseFile + QStringLiteral("-journal"));
+}
+
+void syncFolder(const QString& folder) {
+#ifndef Q_OS_WIN
+  QFile directory(folder);
+  if (directory.open(QIODevice::ReadOnly)) ::fsync(directory.handle());
+#else
+  Q_UNUSED(folder);
+#endif
+}
+
+// The old file keeps a second name (a hard link, or a synced copy where links
+// are not possible) before the restored one takes its place in one rename, so
+// at every moment the database's name holds a whole file, old or new.
+void keepAside(const QString& databaseFile, const QString& kept) {
+  removeIfThere(kept);
+  std::error_code linkError;
+  std::filesystem::create_hard_link(databaseFile.toStdU16String(), kept.toStdU16String(), linkError);
+  if (!linkError) return;
+  const QString partial = kept + QStringLiteral(".part");
+  removeIfThere(partial);
+  if (!QFile::copy(databaseFile, partial)) fail(QStringLiteral("Could not keep a copy of the current data."));
+  syncToDisk(partial);
+  renameOrFail(partial, kept);
+}
+
+void replaceAtOnce(const QString& from, const QString& to) {
+  std::error_code error;
+  std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), error);
+  if (error) {
+    fail(QStringLiteral("Could not put the backup in place of %1.").arg(QDir::toNativeSeparators(to)));
+  }
+  syncFolder(QFileInfo(to).absolutePath());
+}
+
+void swapInRestoredFile(const QString& databaseFile, const QString& staged, const QString& kept,
+                        const QStringList& libraries) {
+  const bool hadFile = QFileInfo::exists(databaseFile);
+  if (hadFile) {
+    foldInLeftoverLog(databaseFile, libraries);
+    keepAside(databaseFile, kept);
+  }
+  replaceAtOnce(staged, databaseFile);
+  try {
+    checkForeignDatabase(ForeignDatabase(libraries, databaseFile));
+  } catch (...) {
+    // The new file does not open here: the old one goes back under its name.
+    if (hadFile) replaceAtOnce(kept, databaseFile);
+    throw;
   }
 }
 
@@ -172,7 +223,9 @@ Task<QString> restoreDatabase(std::shared_ptr<AppDatabase> database, QString dat
   const QString kept = databaseFile + QStringLiteral(".before_restore_") + stamp(now);
   co_await database->close();
   try {
-    co_await runInBackground([databaseFile, staged, kept] { swapInRestoredFile(databaseFile, staged, kept); });
+    co_await runInBackground([databaseFile, staged, kept, sqliteLibraries] {
+      swapInRestoredFile(databaseFile, staged, kept, sqliteLibraries);
+    });
   } catch (...) {
     QFile::remove(staged);
     throw;

@@ -4,6 +4,8 @@
 #include "core/widgets/copyable_app_scope.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
+#include "core/widgets/update/update_dialog.h"
+#include "core/widgets/app_snack_bar.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -36,19 +38,35 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer& container, QWidget* pare
 }
 
 void AppUpdateInfoCard::show(const UpdateState& state) {
-  if (state.checking) {
+  if (state.isChecking) {
     status_->setText(QStringLiteral("Checking for updates…"));
-  } else if (state.updateAvailable) {
-    status_->setText(QStringLiteral("Update available: v") + state.latestVersion.value_or(QString()));
   } else if (state.error) {
-    status_->setText(QStringLiteral("Could not check for updates: ") + *state.error);
+    status_->setText(QStringLiteral("Check failed — tap to retry"));
+  } else if (state.updateAvailable && !state.dismissed) {
+    status_->setText(QStringLiteral("v") + state.latestVersion + QStringLiteral(" available for Windows"));
+  } else if (!state.latestVersion.isEmpty()) {
+    status_->setText(QStringLiteral("Up to date on Windows"));
   } else {
-    status_->setText(QStringLiteral("Click to check for updates."));
+    status_->setText(QStringLiteral("Tap to check for updates"));
+  }
+}
+
+Task<void> AppUpdateInfoCard::checkAgain(QPointer<AppUpdateInfoCard> self, ProviderContainer* container) {
+  auto updates = container->notifier(updateProvider);
+  if (updates->state().isChecking) co_return;
+  co_await updates->checkForUpdate();
+  const UpdateState state = updates->state();
+  if (!self) co_return;
+  if (state.updateAvailable && !state.dismissed) {
+    co_await showUpdateDialog(self.data(), container);
+  } else if (!state.error && !state.updateAvailable) {
+    showAppSnackBar(QStringLiteral("You have the latest version (v") + state.currentVersion + QStringLiteral(")"),
+                    kSnackBarGreen);
   }
 }
 
 void AppUpdateInfoCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) spawn(container_.notifier(updateProvider)->checkForUpdate());
+  if (event->button() == Qt::LeftButton) spawn(checkAgain(QPointer(this), &container_));
 }
 
 }  // namespace morvado

@@ -7,6 +7,7 @@
 #include "core/widgets/card.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace morvado {
 
@@ -21,6 +22,7 @@ class AppUpdateInfoCard : public Card {
 
  private:
   void show(const UpdateState& state);
+  static Task<void> checkAgain(QPointer<AppUpdateInfoCard> self, ProviderContainer* container);
 
   ProviderContainer& container_;
   QLabel* status_;

@@ -3,7 +3,7 @@
 #include "core/widgets/update/app_update_info_card.h"
 #include "features/settings/presentation/app_language_section.h"
 #include "features/settings/presentation/app_tour_section.h"
-#include "features/settings/presentation/backup_section.h"
+#include "features/backup/presentation/backup_sync_content.h"
 #include "features/settings/presentation/bill_number_section.h"
 #include "features/settings/presentation/billing_preferences_section.h"
 #include "features/settings/presentation/branding_section.h"
@@ -57,7 +57,7 @@ QWidget* buildSettingsSectionBody(const QString& section, ProviderContainer& con
       {s::registerRole, make<RegisterRoleSection>},
       {s::team, make<TeamSection>},
       {s::ownerDashboard, make<OwnerDashboardSection>},
-      {s::backup, make<BackupSection>},
+      {s::backup, make<BackupSyncContent>},
       {s::tour, make<AppTourSection>},
       {s::updates, make<AppUpdateInfoCard>},
   };

@@ -1,0 +1,330 @@
+#include "features/backup/presentation/backup_service.h"
+
+#include "core/database/app_database.h"
+#include "core/logging/app_log.h"
+#include "core/logging/error_text.h"
+#include "core/services/backup/database_backup.h"
+#include "core/services/backup/google_account.h"
+#include "core/services/backup/google_sign_in.h"
+#include "core/utils/background.h"
+#include "core/widgets/app_snack_bar.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/save_file_dialog.h"
+#include "features/backup/data/cloud_backup.h"
+#include "features/backup/data/local_backup_archive.h"
+#include "features/backup/presentation/backup_file_picker.h"
+#include "features/hardware/presentation/device_snack_colors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace morvado {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QColor kBackupWorkingBlue{0x15, 0x65, 0xC0};
+constexpr auto kBackupMessageTime = 5s;
+const QString kRestartLine = QStringLiteral("The app must be restarted after restore.");
+
+[[noreturn]] void failBackup(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
+
+void say(const QPointer<QWidget>& context, const QString& text, const QColor& colour) {
+  if (context) showAppSnackBar(text, colour, kBackupMessageTime);
+}
+
+QString failureText(std::exception_ptr failure) { return QStringLiteral("Exception: ") + errorText(failure); }
+
+QString downloadsFolder(const AppPaths& paths) {
+  return paths.downloadsDir.isEmpty() ? paths.documentsDir : paths.downloadsDir;
+}
+
+}  // namespace
+
+// Marks the service busy for one backup or restore; the end of the scope frees it.
+class BackupService::Turn {
+ public:
+  explicit Turn(bool* busy) : busy_(busy) {}
+  ~Turn() { *busy_ = false; }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  bool* busy_;
+};
+
+std::shared_ptr<GoogleDriveBackup> googleDriveBackupOf(ProviderContainer& container) {
+  auto account = container.notifier(googleAccountProvider);
+  return std::make_shared<GoogleDriveBackup>(GoogleDriveBackup::Dependencies{
+      .http = container.read(httpClientProvider),
+      .preferences = container.read(preferencesProvider),
+      .accessToken = [account]() -> Task<QString> {
+        co_return account->state() ? account->state()->accessToken : QString();
+      }});
+}
+
+QString BackupService::databaseFile() const {
+  return QDir(container_->read(appPathsProvider).documentsDir).filePath(QString::fromLatin1(kDatabaseFileName));
+}
+
+LocalBackupArchive BackupService::archive() const {
+  return LocalBackupArchive({.database = container_->read(appDatabaseProvider),
+                             .databaseFile = databaseFile(),
+                             .preferences = container_->read(preferencesProvider),
+                             .tempDir = container_->read(appPathsProvider).tempDir});
+}
+
+CloudBackup BackupService::cloud() const {
+  return CloudBackup({.database = container_->read(appDatabaseProvider),
+                      .databaseFile = databaseFile(),
+                      .tempDir = container_->read(appPathsProvider).tempDir,
+                      .drive = googleDriveBackupOf(*container_),
+                      .maker = container_->read(phpCloudServiceProvider)});
+}
+
+bool BackupService::takeTurn(QPointer<QWidget> context, bool silent) {
+  if (busy_) {
+    if (!silent) say(context, QStringLiteral("Another backup or restore is still running."), kDeviceSnackRed);
+    return false;
+  }
+  busy_ = true;
+  return true;
+}
+
+Task<bool> BackupService::confirmRestore(QPointer<QWidget> context, QString text) {
+  if (!context) co_return false;
+  co_return co_await askToConfirm(context, {.objectName = QStringLiteral("confirmRestoreDialog"),
+                                            .title = QStringLiteral("Confirm Restore"),
+                                            .text = text,
+                                            .confirm = QStringLiteral("Restore & Restart")});
+}
+
+Task<bool> BackupService::createBackup(QPointer<QWidget> context) {
+  if (!takeTurn(context, false)) co_return false;
+  const Turn turn(&busy_);
+  say(context, QStringLiteral("⬇ Creating full backup…"), kBackupWorkingBlue);
+  const AppPaths paths = container_->read(appPathsProvider);
+  const QDateTime now = container_->read(clockProvider)->now();
+  std::exception_ptr failure;
+  QString saved;
+  try {
+    QString folder = downloadsFolder(paths);
+    const bool writable = co_await runInBackground([folder] { return QDir().mkpath(folder) && QFileInfo(folder).isWritable(); });
+    saved = QDir(folder).filePath(LocalBackupArchive::archiveName(now));
+    if (!writable) {
+      const QString chosen = co_await container_->read(saveFileDialogProvider)
+                                 ->askSavePath(context, QStringLiteral("Save Morvado backup"),
+                                               LocalBackupArchive::archiveName(now), QStringLiteral("zip"));
+      if (chosen.isEmpty()) failBackup(QStringLiteral("Backup cancelled."));
+      saved = chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".zip");
+    }
+    co_await archive().buildZipFile(saved, now);
+  } catch (...) {
+    failure = std::current_exception();
+    AppLog::w(QStringLiteral("Backup failed"), failure);
+  }
+  if (failure) {
+    say(context, QStringLiteral("Backup failed: ") + failureText(failure), kDeviceSnackRed);
+    co_return false;
+  }
+  say(context, QStringLiteral("✓ Backup saved to Downloads\n") + QDir::toNativeSeparators(saved), kSnackBarGreen);
+  co_return true;
+}
+
+Task<void> BackupService::restorePickedFile(QString path) {
+  const QDateTime now = container_->read(clockProvider)->now();
+  if (path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
+    co_await archive().restoreFromZipFile(path, now);
+    co_return;
+  }
+  const QByteArray head = co_await runInBackground([path] {
+    QFile file(path);
+    if (!file.exists()) failBackup(QStringLiteral("Backup file not found: ") + path);
+    if (!file.open(QIODevice::ReadOnly)) failBackup(QStringLiteral("The selected file is not a valid SQLite database backup."));
+    return file.read(16);
+  });
+  if (!looksLikeSqliteFile(head)) failBackup(QStringLiteral("The selected file is not a valid SQLite database backup."));
+  co_await restoreDatabase(container_->read(appDatabaseProvider), databaseFile(), path, now);
+}
+
+Task<void> BackupService::restoreFromSource(QPointer<QWidget> context, QString confirmText, QString working,
+                                            std::function<Task<void>()> restore, QString done, QString failedPrefix) {
+  if (!co_await confirmRestore(context, confirmText)) co_return;
+  if (!takeTurn(context, false)) co_return;
+  const Turn turn(&busy_);
+  say(context, working, kBackupWorkingBlue);
+  const std::shared_ptr<AppDatabase> database = container_->read(appDatabaseProvider);
+  std::exception_ptr failure;
+  try {
+    co_await restore();
+  } catch (...) {
+    failure = std::current_exception();
+    AppLog::w(QStringLiteral("Restore failed"), failure);
+  }
+  // Once closed, the next reader opens whatever file is now in place.
+  if (database->isClosed()) container_->invalidate(appDatabaseProvider);
+  if (failure) {
+    say(context, failedPrefix + failureText(failure), kDeviceSnackRed);
+  } else {
+    say(context, done, kSnackBarGreen);
+  }
+}
+
+Task<void> BackupService::restoreBackup(QPointer<QWidget> context) {
+  const AppPaths paths = container_->read(appPathsProvider);
+  QString picked;
+  try {
+    picked = co_await container_->read(backupFilePickerProvider)->pick(context, downloadsFolder(paths));
+  } catch (...) {
+    AppLog::w(QStringLiteral("Backup picker error"), std::current_exception());
+  }
+  if (picked.isEmpty() || !context) co_return;
+  const QString text = QStringLiteral("Restore from \"%1\"?\n\nWARNING: This will replace all current data with the backup.\n\n")
+                           .arg(QFileInfo(picked).fileName()) +
+                       kRestartLine;
+  co_await restoreFromSource(
+      context, text, QStringLiteral("⬇ Restoring backup…"), [this, picked] { return restorePickedFile(picked); },
+      QStringLiteral("✓ Restore complete — please restart the app."), QStringLiteral("Restore failed: "));
+}
+
+Task<void> BackupService::backUpTo(BackupDestination destination, QPointer<QWidget> context, bool silent) {
+  if (destination == BackupDestination::php) {
+    co_await backupToAccountCloud(context, silent);
+  } else {
+    co_await backupToDrive(context, silent);
+  }
+}
+
+Task<void> BackupService::backupToDrive(QPointer<QWidget> context, bool silent) {
+  if (!takeTurn(context, silent)) failBackup(QStringLiteral("Another backup or restore is still running."));
+  const Turn turn(&busy_);
+  std::exception_ptr failure;
+  try {
+    if (!co_await googleAccount()) failBackup(QStringLiteral("Not signed in to Google Drive."));
+    if (!silent) say(context, QStringLiteral("⬆ Uploading to Google Drive…"), kBackupWorkingBlue);
+    co_await cloud().backUpTo(BackupDestination::drive);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    if (!silent) say(context, QStringLiteral("Drive backup failed: ") + failureText(failure), kDeviceSnackRed);
+    std::rethrow_exception(failure);
+  }
+  if (!silent) say(context, QStringLiteral("✓ Backup saved to Google Drive!"), kSnackBarGreen);
+}
+
+Task<std::optional<DriveBackupInfo>> BackupService::getDriveBackupInfo() {
+  std::optional<DriveBackupInfo> info;
+  try {
+    if (!co_await googleAccount()) co_return std::nullopt;
+    if (const auto newest = co_await googleDriveBackupOf(*container_)->newestBackup()) {
+      info = DriveBackupInfo{driveBackupTimeText(newest->modifiedTime), driveBackupSizeText(newest->sizeBytes)};
+    }
+  } catch (const std::exception&) {
+    info.reset();
+  }
+  co_return info;
+}
+
+Task<std::optional<GoogleAccount>> BackupService::googleAccount() {
+  auto holder = container_->notifier(googleAccountProvider);
+  if (holder->state()) co_return holder->state();
+  std::optional<GoogleAccount> account;
+  try {
+    account = co_await container_->read(googleSignInProvider)->signInSilently();
+  } catch (...) {
+    AppLog::w(QStringLiteral("Silent Google sign-in failed"), std::current_exception());
+  }
+  if (account) holder->signedIn(account);
+  co_return account;
+}
+
+Task<std::optional<GoogleAccount>> BackupService::signInToGoogle(QPointer<QWidget> context) {
+  auto holder = container_->notifier(googleAccountProvider);
+  std::optional<GoogleAccount> account;
+  QString failure;
+  try {
+    account = co_await container_->read(googleSignInProvider)->signIn();
+  } catch (const GoogleSignInError& error) {
+    failure = googleSignInErrorMessage(error);
+  } catch (const std::exception& error) {
+    failure = QStringLiteral("Google sign-in failed: ") + QString::fromUtf8(error.what());
+  }
+  if (!failure.isEmpty()) {
+    AppLog::w(QStringLiteral("Google sign-in failed: ") + failure);
+    say(context, failure, kDeviceSnackRed);
+    co_return std::nullopt;
+  }
+  holder->signedIn(account);
+  if (!account) say(context, QStringLiteral("Google sign-in was cancelled."), kDeviceSnackOrange);
+  co_return account;
+}
+
+void BackupService::signOutGoogle() {
+  spawn(container_->read(googleSignInProvider)->signOut());
+  container_->notifier(googleAccountProvider)->signedIn(std::nullopt);
+}
+
+Task<void> BackupService::restoreFromDrive(QPointer<QWidget> context) {
+  std::optional<DriveBackupFile> newest;
+  try {
+    if (!co_await googleAccount()) failBackup(QStringLiteral("Not signed in to Google Drive."));
+    newest = co_await cloud().newestDriveBackup();
+  } catch (...) {
+    say(context, QStringLiteral("Drive restore failed: ") + failureText(std::current_exception()), kDeviceSnackRed);
+  }
+  if (!newest || !context) co_return;
+  const QString saved = newest->modifiedTime ? driveBackupTimeText(newest->modifiedTime) : QString();
+  const QString text = QStringLiteral("Restore from Google Drive backup?\nSaved: ") + saved +
+                       QStringLiteral("\n\nWARNING: This will replace all current data. The app must be restarted after restore.");
+  const QDateTime now = container_->read(clockProvider)->now();
+  const DriveBackupFile file = *newest;
+  co_await restoreFromSource(
+      context, text, QStringLiteral("⬇ Downloading from Google Drive…"),
+      [this, file, now]() -> Task<void> {
+        const CloudBackup drive = cloud();
+        co_await drive.restoreFromDrive(file, now);
+      },
+      QStringLiteral("✓ Drive restore complete — please restart the app."), QStringLiteral("Drive restore failed: "));
+}
+
+Task<void> BackupService::backupToAccountCloud(QPointer<QWidget> context, bool silent) {
+  if (!takeTurn(context, silent)) failBackup(QStringLiteral("Another backup or restore is still running."));
+  const Turn turn(&busy_);
+  std::exception_ptr failure;
+  try {
+    if (!silent) say(context, QStringLiteral("⬆ Uploading backup to Morvado cloud…"), kBackupWorkingBlue);
+    co_await cloud().backUpTo(BackupDestination::php);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    if (!silent) say(context, QStringLiteral("Cloud backup failed: ") + failureText(failure), kDeviceSnackRed);
+    std::rethrow_exception(failure);
+  }
+  if (!silent) say(context, QStringLiteral("✓ Morvado cloud backup complete!"), kSnackBarGreen);
+}
+
+Task<void> BackupService::restoreFromAccountCloud(QPointer<QWidget> context) {
+  const QString text =
+      QStringLiteral("WARNING: This will replace all current data with your Morvado cloud backup.\n\n") + kRestartLine;
+  const QDateTime now = container_->read(clockProvider)->now();
+  co_await restoreFromSource(
+      context, text, QStringLiteral("⬇ Downloading backup from Morvado cloud…"),
+      [this, now]() -> Task<void> {
+        const CloudBackup maker = cloud();
+        co_await maker.restoreFromMaker(now);
+      }, QStringLiteral("✓ Restore complete — please restart the app."),
+      QStringLiteral("Cloud restore failed: "));
+}
+
+Task<std::optional<CloudBackupInfo>> BackupService::getAccountCloudBackupInfo() {
+  co_return co_await container_->read(phpCloudServiceProvider)->getBackupInfo();
+}
+
+}  // namespace morvado

@@ -1,0 +1,395 @@
+#include "features/backup/presentation/backup_sync_content.h"
+
+#include "core/services/backup/google_account.h"
+#include "core/widgets/app_snack_bar.h"
+#include "core/widgets/card.h"
+#include "core/widgets/shot_registry.h"
+#include "core/widgets/theme_roles.h"
+#include "features/backup/data/backup_scheduler.h"
+#include "features/settings/presentation/settings_tiles.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace morvado {
+
+namespace {
+
+const QString kPreferenceCompanyId = QStringLiteral("company_id");
+
+QPushButton* panelButton(const QString& label, const char* name, QWidget* parent, bool warning = false) {
+  auto* button = new QPushButton(label, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  setButtonKind(button, ButtonKind::outlined);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  if (warning) button->setStyleSheet(QStringLiteral("QPushButton { color: #E65100; }"));
+  return button;
+}
+
+QLabel* wrappedLine(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  return label;
+}
+
+QString scheduledTimeText(const QDateTime& time) {
+  return QLocale::c().toString(time, QStringLiteral("MMM dd, h:mm AP"));
+}
+
+}  // namespace
+
+BackupSyncContent::BackupSyncContent(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+  setObjectName(QStringLiteral("backupSyncContent"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  column->addWidget(sectionHeading(QStringLiteral("1. Local backup"), this));
+  column->addWidget(buildLocalCard());
+  column->addWidget(sectionHeading(QStringLiteral("Account"), this));
+  column->addWidget(buildAccountCard());
+  column->addWidget(sectionHeading(QStringLiteral("2. Cloud backup"), this));
+  column->addWidget(buildCloudCard());
+
+  accountWatch_ = container_.listen(googleAccountProvider, [this](const std::optional<GoogleAccount>&) {
+    if (!container_.notifier(googleAccountProvider)->state()) shown_.driveInfo.reset();
+    refresh();
+  });
+  const QPointer<BackupSyncContent> self(this);
+  spawn(loadSchedulerState(self, &container_));
+  spawn(loadCloudInfo(self, &container_));
+  if (container_.notifier(googleAccountProvider)->state()) spawn(loadDriveInfo(self, &container_));
+  refresh();
+}
+
+QWidget* BackupSyncContent::buildLocalCard() {
+  auto* card = new Card(this);
+  auto* layout = new QVBoxLayout(card);
+  layout->addWidget(wrappedLine(QStringLiteral("ZIP includes the database, shop settings, product images, branding, and a "
+                                               "sales CSV. Restart the app after restore."),
+                                card));
+  download_ = panelButton(QStringLiteral("Download backup (ZIP to Downloads)"), "downloadBackupButton", card);
+  restoreFile_ = panelButton(QStringLiteral("Restore from backup file"), "restoreBackupFileButton", card, true);
+  layout->addWidget(download_);
+  layout->addWidget(restoreFile_);
+  connect(download_, &QPushButton::clicked, this, [this] {
+    spawn([](QPointer<BackupSyncContent> self, ProviderContainer* container) -> Task<void> {
+      co_await container->read(backupServiceProvider)->createBackup(QPointer<QWidget>(self.data()));
+    }(QPointer(this), &container_));
+  });
+  connect(restoreFile_, &QPushButton::clicked, this, [this] {
+    spawn([](QPointer<BackupSyncContent> self, ProviderContainer* container) -> Task<void> {
+      co_await container->read(backupServiceProvider)->restoreBackup(QPointer<QWidget>(self.data()));
+    }(QPointer(this), &container_));
+  });
+  return card;
+}
+
+QWidget* BackupSyncContent::buildAccountCard() {
+  auto* card = new Card(this);
+  auto* layout = new QVBoxLayout(card);
+  layout->addWidget(wrappedLine(QStringLiteral("This register"), card));
+  const QString company =
+      container_.read(preferencesProvider)->getString(kPreferenceCompanyId).value_or(QString()).trimmed();
+  // Tapping the line copies the id.
+  companyLine_ = new QPushButton(QStringLiteral("Company: ") + company, card);
+  companyLine_->setObjectName(QStringLiteral("companyLine"));
+  setButtonKind(companyLine_, ButtonKind::text);
+  companyLine_->setVisible(!company.isEmpty());
+  connect(companyLine_, &QPushButton::clicked, this, [company] {
+    QApplication::clipboard()->setText(company);
+    showAppSnackBar(QStringLiteral("Company ID copied!"), kSnackBarGreen);
+  });
+  layout->addWidget(companyLine_, 0, Qt::AlignLeft);
+  return card;
+}
+
+QWidget* BackupSyncContent::buildCloudCard() {
+  auto* card = new Card(this);
+  auto* layout = new QVBoxLayout(card);
+  layout->addWidget(wrappedLine(QStringLiteral("Choose Morvado cloud or Google Drive, then back up or restore. Scheduled "
+                                               "backup uses your selected destination."),
+                                card));
+  layout->addWidget(new QLabel(QStringLiteral("Backup destination"), card));
+  auto* choices = new QHBoxLayout;
+  makerChoice_ = new ChoiceButton(QStringLiteral("Morvado"), card);
+  makerChoice_->setObjectName(QStringLiteral("makerChoice"));
+  driveChoice_ = new ChoiceButton(QStringLiteral("Google Drive"), card);
+  driveChoice_->setObjectName(QStringLiteral("driveChoice"));
+  // As tall as their text at any width: the card's column must not squeeze them.
+  for (ChoiceButton* choice : {makerChoice_, driveChoice_}) {
+    choice->setMinimumHeight(choice->sizeHint().height() + 12);
+    choice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    choices->addWidget(choice);
+  }
+  layout->addLayout(choices);
+  connect(makerChoice_, &QPushButton::clicked, this,
+          [this] { spawn(selectCloudChoice(QPointer(this), &container_, BackupDestination::php)); });
+  connect(driveChoice_, &QPushButton::clicked, this,
+          [this] { spawn(selectCloudChoice(QPointer(this), &container_, BackupDestination::drive)); });
+
+  destinationPanels_ = new QStackedWidget(card);
+  destinationPanels_->addWidget(buildMakerPanel());
+  destinationPanels_->addWidget(buildDrivePanel());
+  layout->addWidget(destinationPanels_);
+  layout->addWidget(new Divider(card));
+
+  daily_ = new SwitchTile(QStringLiteral("schedule"), QStringLiteral("Scheduled backup (daily)"), QString(), card);
+  daily_->setObjectName(QStringLiteral("dailyBackupSwitch"));
+  layout->addWidget(daily_);
+  connect(daily_, &SwitchTile::toggled, this, [this](bool on) { spawn(toggleDaily(QPointer(this), &container_, on)); });
+  lastScheduled_ = new QLabel(card);
+  lastScheduled_->setObjectName(QStringLiteral("lastScheduledLabel"));
+  lastScheduled_->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+  layout->addWidget(lastScheduled_);
+  runScheduled_ = panelButton(QStringLiteral("Run scheduled backup now"), "runScheduledButton", card);
+  layout->addWidget(runScheduled_);
+  connect(runScheduled_, &QPushButton::clicked, this, [this] { spawn(runScheduledNow(QPointer(this), &container_)); });
+  return card;
+}
+
+QWidget* BackupSyncContent::buildMakerPanel() {
+  auto* panel = new QWidget(this);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  cloudInfo_ = wrappedLine(QString(), panel);
+  cloudInfo_->setObjectName(QStringLiteral("cloudInfoLabel"));
+  makerBackup_ = panelButton(QStringLiteral("Backup now"), "makerBackupButton", panel);
+  makerRestore_ = panelButton(QStringLiteral("Restore from Morvado cloud"), "makerRestoreButton", panel, true);
+  layout->addWidget(cloudInfo_);
+  layout->addWidget(makerBackup_);
+  layout->addWidget(makerRestore_);
+  connect(makerBackup_, &QPushButton::clicked, this, [this] { spawn(backUpNow(QPointer(this), &container_)); });
+  connect(makerRestore_, &QPushButton::clicked, this, [this] {
+    spawn([](QPointer<BackupSyncContent> self, ProviderContainer* container) -> Task<void> {
+      co_await container->read(backupServiceProvider)->restoreFromAccountCloud(QPointer<QWidget>(self.data()));
+    }(QPointer(this), &container_));
+  });
+  return panel;
+}
+
+QWidget* BackupSyncContent::buildDrivePanel() {
+  auto* panel = new QWidget(this);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* status = new QHBoxLayout;
+  driveTitle_ = wrappedLine(QString(), panel);
+  driveTitle_->setObjectName(QStringLiteral("driveTitle"));
+  signIn_ = new QPushButton(QStringLiteral("Sign in"), panel);
+  signIn_->setObjectName(QStringLiteral("googleSignInButton"));
+  setButtonKind(signIn_, ButtonKind::filled);
+  signOut_ = new QPushButton(QStringLiteral("Sign out"), panel);
+  signOut_->setObjectName(QStringLiteral("googleSignOutButton"));
+  setButtonKind(signOut_, ButtonKind::text);
+  status->addWidget(driveTitle_, 1);
+  status->addWidget(signIn_);
+  status->addWidget(signOut_);
+  layout->addLayout(status);
+  driveInfo_ = wrappedLine(QString(), panel);
+  driveInfo_->setObjectName(QStringLiteral("driveInfoLabel"));
+  layout->addWidget(driveInfo_);
+  driveBackup_ = panelButton(QStringLiteral("Backup now"), "driveBackupButton", panel);
+  driveRestore_ = panelButton(QStringLiteral("Restore from Google Drive"), "driveRestoreButton", panel, true);
+  layout->addWidget(driveBackup_);
+  layout->addWidget(driveRestore_);
+  connect(signIn_, &QPushButton::clicked, this, [this] {
+    spawn([](QPointer<BackupSyncContent> self, ProviderContainer* container) -> Task<void> {
+      const auto account = co_await container->read(backupServiceProvider)->signInToGoogle(QPointer<QWidget>(self.data()));
+      if (account && self) co_await loadDriveInfo(self, container);
+    }(QPointer(this), &container_));
+  });
+  connect(signOut_, &QPushButton::clicked, this, [this] {
+    container_.read(backupServiceProvider)->signOutGoogle();
+    shown_.driveInfo.reset();
+    refresh();
+  });
+  connect(driveBackup_, &QPushButton::clicked, this, [this] { spawn(backUpNow(QPointer(this), &container_)); });
+  connect(driveRestore_, &QPushButton::clicked, this, [this] {
+    spawn([](QPointer<BackupSyncContent> self, ProviderContainer* container) -> Task<void> {
+      co_await container->read(backupServiceProvider)->restoreFromDrive(QPointer<QWidget>(self.data()));
+    }(QPointer(this), &container_));
+  });
+  return panel;
+}
+
+QPushButton* BackupSyncContent::backupNowButton() const {
+  return shown_.destination == BackupDestination::php ? makerBackup_ : driveBackup_;
+}
+
+QPushButton* BackupSyncContent::cloudRestoreButton() const {
+  return shown_.destination == BackupDestination::php ? makerRestore_ : driveRestore_;
+}
+
+bool BackupSyncContent::destinationReady() const {
+  return shown_.destination == BackupDestination::php || container_.notifier(googleAccountProvider)->state().has_value();
+}
+
+void BackupSyncContent::refresh() {
+  const bool maker = shown_.destination == BackupDestination::php;
+  makerChoice_->setSelected(maker);
+  driveChoice_->setSelected(!maker);
+  makerChoice_->setEnabled(!shown_.choosing);
+  driveChoice_->setEnabled(!shown_.choosing);
+  destinationPanels_->setCurrentIndex(maker ? 0 : 1);
+
+  if (shown_.cloudLoading) {
+    cloudInfo_->setText(QStringLiteral("Checking Morvado cloud…"));
+  } else if (shown_.cloudInfo) {
+    QString line = QStringLiteral("Last: ") + shown_.cloudInfo->time + QStringLiteral("   ") + shown_.cloudInfo->size;
+    if (!shown_.cloudInfo->device.isEmpty()) line += QStringLiteral("   ") + shown_.cloudInfo->device;
+    cloudInfo_->setText(line);
+  } else {
+    cloudInfo_->clear();
+  }
+  cloudInfo_->setVisible(!cloudInfo_->text().isEmpty());
+
+  const std::optional<GoogleAccount> account = container_.notifier(googleAccountProvider)->state();
+  driveTitle_->setText(account ? account->email : QStringLiteral("Sign in to Google to use Drive"));
+  signIn_->setVisible(!account);
+  signOut_->setVisible(account.has_value());
+  if (shown_.driveLoading) {
+    driveInfo_->setText(QStringLiteral("Checking Drive…"));
+  } else if (shown_.driveInfo) {
+    driveInfo_->setText(QStringLiteral("Last backup: ") + shown_.driveInfo->time + QStringLiteral(" · ") + shown_.driveInfo->size);
+  } else if (account) {
+    driveInfo_->setText(QStringLiteral("No backup file in Drive yet"));
+  } else {
+    driveInfo_->clear();
+  }
+  driveInfo_->setVisible(!driveInfo_->text().isEmpty());
+  driveBackup_->setEnabled(account.has_value());
+  driveRestore_->setEnabled(account.has_value());
+
+  daily_->setSubtitle(maker ? QStringLiteral("Auto-backup to Morvado cloud when the app opens (24h interval).")
+                            : QStringLiteral("Auto-backup to Google Drive when the app opens (24h interval)."));
+  daily_->setChecked(shown_.dailyOn);
+  daily_->setSwitchEnabled(destinationReady() && !shown_.savingSwitch);
+  lastScheduled_->setText(shown_.lastScheduled ? QStringLiteral("Last scheduled: ") + scheduledTimeText(*shown_.lastScheduled)
+                                               : QString());
+  lastScheduled_->setVisible(shown_.lastScheduled.has_value());
+  runScheduled_->setVisible(shown_.dailyOn && destinationReady());
+}
+
+Task<void> BackupSyncContent::loadSchedulerState(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  const auto scheduler = container->read(backupSchedulerProvider);
+  const BackupDestination destination = co_await scheduler->getCloudChoice();
+  const bool daily = co_await scheduler->isDailyEnabled();
+  const std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
+  if (!self) co_return;
+  self->shown_.destination = destination;
+  self->shown_.dailyOn = daily;
+  self->shown_.lastScheduled = last;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::loadDriveInfo(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  if (!self) co_return;
+  self->shown_.driveLoading = true;
+  self->refresh();
+  const std::optional<DriveBackupInfo> info = co_await container->read(backupServiceProvider)->getDriveBackupInfo();
+  if (!self) co_return;
+  self->shown_.driveInfo = info;
+  self->shown_.driveLoading = false;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::loadCloudInfo(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  if (!self) co_return;
+  self->shown_.cloudLoading = true;
+  self->refresh();
+  const std::optional<CloudBackupInfo> info = co_await container->read(backupServiceProvider)->getAccountCloudBackupInfo();
+  if (!self) co_return;
+  self->shown_.cloudInfo = info;
+  self->shown_.cloudLoading = false;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::selectCloudChoice(QPointer<BackupSyncContent> self, ProviderContainer* container,
+                                                BackupDestination destination) {
+  if (!self || self->shown_.destination == destination) {
+    if (self) self->refresh();
+    co_return;
+  }
+  self->shown_.choosing = true;
+  self->refresh();
+  const auto scheduler = container->read(backupSchedulerProvider);
+  co_await scheduler->setCloudChoice(destination);
+  const std::optional<QDateTime> last = co_await scheduler->getLastAutoTime(destination);
+  if (!self) co_return;
+  self->shown_.destination = destination;
+  self->shown_.lastScheduled = last;
+  self->shown_.choosing = false;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::toggleDaily(QPointer<BackupSyncContent> self, ProviderContainer* container, bool on) {
+  if (!self) co_return;
+  self->shown_.savingSwitch = true;
+  self->refresh();
+  co_await container->read(backupSchedulerProvider)->setDailyEnabled(on);
+  if (!self) co_return;
+  self->shown_.dailyOn = on;
+  self->shown_.savingSwitch = false;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::refreshLastScheduled(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  if (!self) co_return;
+  const BackupDestination destination = self->shown_.destination;
+  const std::optional<QDateTime> last = co_await container->read(backupSchedulerProvider)->getLastAutoTime(destination);
+  if (!self) co_return;
+  self->shown_.lastScheduled = last;
+  self->refresh();
+}
+
+Task<void> BackupSyncContent::backUpNow(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  if (!self) co_return;
+  const BackupDestination destination = self->shown_.destination;
+  try {
+    co_await container->read(backupServiceProvider)->backUpTo(destination, QPointer<QWidget>(self.data()), false);
+  } catch (const std::exception&) {
+    co_return;  // the service has shown it
+  }
+  if (destination == BackupDestination::php) {
+    co_await loadCloudInfo(self, container);
+  } else {
+    co_await loadDriveInfo(self, container);
+  }
+  co_await refreshLastScheduled(self, container);
+}
+
+Task<void> BackupSyncContent::runScheduledNow(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  if (!self) co_return;
+  const BackupDestination destination = self->shown_.destination;
+  const QPointer<QWidget> context(self.data());
+  try {
+    co_await container->read(backupSchedulerProvider)
+        ->runNow(destination, [container, context](BackupDestination target) {
+          return container->read(backupServiceProvider)->backUpTo(target, context, false);
+        });
+  } catch (const std::exception&) {
+    co_return;
+  }
+  co_await loadSchedulerState(self, container);
+  if (destination == BackupDestination::php) {
+    co_await loadCloudInfo(self, container);
+  } else {
+    co_await loadDriveInfo(self, container);
+  }
+}
+
+namespace {
+
+const ShotRegistration kBackupSyncShot{"backup-sync", [](ProviderContainer& container) -> QWidget* {
+  return new BackupSyncContent(container);
+}};
+
+}  // namespace
+
+}  // namespace morvado

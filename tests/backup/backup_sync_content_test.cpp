@@ -1,0 +1,190 @@
+#include "features/backup/presentation/backup_sync_content.h"
+
+#include "backup/backup_archive_fixture.h"
+#include "core/database/app_database.h"
+#include "features/backup/presentation/backup_file_picker.h"
+#include "features/backup/presentation/backup_service.h"
+#include "features/settings/presentation/settings_tiles.h"
+#include "settings/settings_screen_fixture.h"
+#include "support/fake_http_server.h"
+
+#include <QCheckBox>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace morvado::testing {
+namespace {
+
+class ScriptedBackupPicker : public BackupFilePicker {
+ public:
+  Task<QString> pick(QPointer<QWidget>, QString startFolder) override {
+    offeredFolder = startFolder;
+    co_return answer;
+  }
+  QString answer;
+  QString offeredFolder;
+};
+
+class BackupSyncContentTest : public ::testing::Test {
+ protected:
+  BackupSyncContentTest() {
+    runTaskToCompletion(fixture.container.read(preferencesProvider)->load());
+    set("company_id", QStringLiteral("cmp_77"));
+  }
+
+  std::shared_ptr<Preferences> preferences() { return fixture.container.read(preferencesProvider); }
+  void set(const char* key, Preferences::Value value) {
+    runTaskToCompletion(preferences()->set(QString::fromLatin1(key), std::move(value)));
+  }
+  BackupSyncContent* show() { return fixture.show(new BackupSyncContent(fixture.container)); }
+
+  QStringList billTotals() {
+    const auto rows = runTaskToCompletion(fixture.container.read(appDatabaseProvider)
+                                              ->customSelect(QStringLiteral("SELECT total_amount FROM bills ORDER BY id"))
+                                              .get());
+    QStringList totals;
+    for (const QueryRow& row : rows) totals << QString::number(row.read<double>(QStringLiteral("total_amount")));
+    return totals;
+  }
+
+  void addBill(double total) {
+    runTaskToCompletion(fixture.container.read(appDatabaseProvider)
+                            ->customStatement(QStringLiteral("INSERT INTO bills (total_amount, payment_mode) VALUES (?, 'cash')"),
+                                              {toSqlValue(total)}));
+  }
+
+  FakeHttpServer maker;
+  std::shared_ptr<ScriptedBackupPicker> picker = std::make_shared<ScriptedBackupPicker>();
+  SettingsScreenFixture fixture{
+      {backupFilePickerProvider.overrideWithValue(std::shared_ptr<BackupFilePicker>(picker)),
+       phpCloudServiceProvider.overrideWith([](Ref& ref) {
+         return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
+             .http = ref.read(httpClientProvider),
+             .preferences = ref.read(preferencesProvider),
+             .clock = ref.read(clockProvider),
+             .accountKey = []() -> Task<QString> { co_return QStringLiteral("shop-key"); },
+             .idToken = {}});
+       })}};
+};
+
+TEST_F(BackupSyncContentTest, DriveWithoutAnAccountOffersOnlySignInAndTheMakersServiceIsAlwaysReady) {
+  set("backup_prefs_migrated_v3", true);
+  set("backup_daily_enabled", true);
+  set("backup_last_morvado_epoch", QDateTime(QDate(2026, 12, 14), QTime(9, 5)).toMSecsSinceEpoch());
+  set("backup_last_drive_epoch", QDateTime(QDate(2026, 12, 13), QTime(20, 0)).toMSecsSinceEpoch());
+  set("maker_api_base_url", maker.baseUrl().toString());
+  auto* panel = show();
+
+  ASSERT_EVENTUALLY_EQ(panel->lastScheduledLabel()->text(), QStringLiteral("Last scheduled: Dec 13, 8:00 PM"));
+  EXPECT_TRUE(panel->driveChoice()->isSelected());
+  EXPECT_TRUE(panel->signInButton()->isVisible());
+  EXPECT_FALSE(panel->backupNowButton()->isEnabled());
+  EXPECT_FALSE(panel->cloudRestoreButton()->isEnabled());
+  EXPECT_FALSE(panel->dailySwitch()->toggle()->isEnabled());
+  EXPECT_FALSE(panel->runScheduledButton()->isVisible());
+  EXPECT_EQ(panel->companyLine()->text(), QStringLiteral("Company: cmp_77"));
+
+  panel->makerChoice()->click();
+
+  ASSERT_EVENTUALLY(panel->makerChoice()->isSelected());
+  EXPECT_EQ(preferences()->getString(QStringLiteral("backup_cloud_choice")), QStringLiteral("php"));
+  EXPECT_TRUE(panel->backupNowButton()->isEnabled());
+  EXPECT_TRUE(panel->cloudRestoreButton()->isEnabled());
+  EXPECT_TRUE(panel->dailySwitch()->toggle()->isEnabled());
+  EXPECT_TRUE(panel->runScheduledButton()->isVisible());
+  EXPECT_EQ(panel->lastScheduledLabel()->text(), QStringLiteral("Last scheduled: Dec 14, 9:05 AM"));
+
+  panel->dailySwitch()->toggle()->click();
+  ASSERT_EVENTUALLY(preferences()->getBool(QStringLiteral("backup_daily_enabled")) == false);
+}
+
+TEST_F(BackupSyncContentTest, BackupNowSendsASnapshotToTheMakersServiceAndShowsItsNewInformation) {
+  set("maker_api_base_url", maker.baseUrl().toString());
+  set("backup_cloud_choice", QStringLiteral("php"));
+  addBill(250.0);
+  maker.respond("POST", "/api/backup/upload.php", {.body = R"({"ok": true})"});
+  maker.respond("GET", "/api/backup/info.php",
+                {.body = R"({"lastBackupAt": "today", "sizeBytes": 2048, "deviceName": "Counter 1"})"});
+  auto* panel = show();
+  ASSERT_EVENTUALLY(panel->makerChoice()->isSelected());
+
+  panel->backupNowButton()->click();
+
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("✓ Morvado cloud backup complete!"));
+  ASSERT_EVENTUALLY_EQ(panel->cloudInfoLabel()->text(), QStringLiteral("Last: today   2.0 KB   Counter 1"));
+  const auto upload = std::find_if(maker.requests().begin(), maker.requests().end(),
+                                   [](const HttpRequest& request) { return request.method == "POST"; });
+  ASSERT_NE(upload, maker.requests().end());
+  // What went up is a whole database holding the bill, taken through SQLite.
+  EXPECT_TRUE(upload->body.contains("SQLite format 3"));
+  // A manual backup is no scheduled one.
+  EXPECT_FALSE(preferences()->containsKey(QStringLiteral("backup_last_morvado_epoch")));
+}
+
+TEST_F(BackupSyncContentTest, ARestoreFromAPickedFileAsksThenRefusesAFileThatIsNoDatabase) {
+  addBill(700.0);
+  picker->answer = QDir(fixture.folder.path()).filePath(QStringLiteral("ten.db"));
+  QFile ten(picker->answer);
+  ten.open(QIODevice::WriteOnly);
+  ten.write("0123456789");
+  ten.close();
+  auto* panel = show();
+
+  panel->restoreFileButton()->click();
+  ASSERT_EVENTUALLY(fixture.dialog(QStringLiteral("confirmRestoreDialog")) != nullptr);
+  SettingsScreenFixture::press(fixture.dialog(QStringLiteral("confirmRestoreDialog")), QStringLiteral("Restore & Restart"));
+
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
+                       QStringLiteral("Restore failed: Exception: The selected file is not a valid SQLite database backup."));
+  EXPECT_EQ(picker->offeredFolder, fixture.folder.paths().downloadsDir);
+  EXPECT_EQ(billTotals(), QStringList{"700"});
+}
+
+TEST_F(BackupSyncContentTest, ADownloadedBackupRestoresFromItsZipWhateverTheCaseOfItsName) {
+  addBill(120.0);
+  addBill(80.5);
+  auto* panel = show();
+  panel->downloadButton()->click();
+  ASSERT_EVENTUALLY(fixture.snackBarText().startsWith(QStringLiteral("✓ Backup saved to Downloads\n")));
+  const QStringList saved = QDir(fixture.folder.paths().downloadsDir).entryList({QStringLiteral("morvado_backup_*.zip")});
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(fixture.snackBarText(),
+            QStringLiteral("✓ Backup saved to Downloads\n") +
+                QDir::toNativeSeparators(QDir(fixture.folder.paths().downloadsDir).filePath(saved.front())));
+
+  addBill(999.0);
+  picker->answer = QDir(fixture.folder.path()).filePath(QStringLiteral("SHOP.ZIP"));
+  QFile::copy(QDir(fixture.folder.paths().downloadsDir).filePath(saved.front()), picker->answer);
+  panel->restoreFileButton()->click();
+  ASSERT_EVENTUALLY(fixture.dialog(QStringLiteral("confirmRestoreDialog")) != nullptr);
+  SettingsScreenFixture::press(fixture.dialog(QStringLiteral("confirmRestoreDialog")), QStringLiteral("Restore & Restart"));
+
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("✓ Restore complete — please restart the app."));
+  EXPECT_EQ(billTotals(), (QStringList{"120", "80.5"}));
+}
+
+TEST_F(BackupSyncContentTest, ASecondBackupAskedForWhileOneRunsIsTurnedDown) {
+  addBill(1.0);
+  const auto service = fixture.container.read(backupServiceProvider);
+  std::optional<bool> first;
+  std::optional<bool> second;
+  auto* panel = show();
+  spawn([](std::shared_ptr<BackupService> backups, QPointer<QWidget> context, std::optional<bool>* out) -> Task<void> {
+    *out = co_await backups->createBackup(context);
+  }(service, panel, &first));
+  spawn([](std::shared_ptr<BackupService> backups, QPointer<QWidget> context, std::optional<bool>* out) -> Task<void> {
+    *out = co_await backups->createBackup(context);
+  }(service, panel, &second));
+  ASSERT_EVENTUALLY(first.has_value() && second.has_value());
+  EXPECT_TRUE(*first);
+  EXPECT_FALSE(*second);
+  EXPECT_EQ(QDir(fixture.folder.paths().downloadsDir).entryList({QStringLiteral("*.zip")}).size(), 1);
+}
+
+}  // namespace
+}  // namespace morvado::testing
