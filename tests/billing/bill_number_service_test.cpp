@@ -79,13 +79,13 @@ TEST_F(BillNumberServiceTest, DailyNumbersStartAgainAtMidnightAndContinuousOnesN
   EXPECT_EQ(takeAndStore(), 2);
   EXPECT_EQ(storedText(QStringLiteral("bill_number_last_date")), QStringLiteral("2026-04-01"));
 
-  // Back to continuous: above every number used so far (3 of 31 March would repeat).
+  // Back to continuous: on from the last number given out, not from the highest of the earlier series (4).
   await(mode->setMode(BillNumberMode::continuous));
-  EXPECT_EQ(takeAndStore(), 5);
+  EXPECT_EQ(takeAndStore(), 3);
   clock->setNow(QDateTime(QDate(2026, 4, 2), QTime(9, 0)));
-  EXPECT_EQ(takeAndStore(), 6);
+  EXPECT_EQ(takeAndStore(), 4);
   await(mode->setMode(BillNumberMode::daily));
-  EXPECT_EQ(takeAndStore(), 7);
+  EXPECT_EQ(takeAndStore(), 5);
   clock->setNow(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
   EXPECT_EQ(takeAndStore(), 1);
 }

@@ -331,14 +331,19 @@ TEST_F(DatabaseOpening, ASecondCloseEndsOnlyWhenTheFirstHas) {
   EXPECT_EQ(counted, 1);
 }
 
-TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
-  QProcess probe;
+// dbprobe with no file opens the register's own file under `home`, as the register does.
+QProcessEnvironment probeHomeEnvironment(const QString& home) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("HOME"), folder.path());
+  environment.insert(QStringLiteral("HOME"), home);
   for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"}) {
     environment.remove(QString::fromLatin1(variable));
   }
-  probe.setProcessEnvironment(environment);
+  return environment;
+}
+
+TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
+  QProcess probe;
+  probe.setProcessEnvironment(probeHomeEnvironment(folder.path()));
   probe.start(QStringLiteral(DBPROBE_PATH), {});
   ASSERT_TRUE(probe.waitForFinished(30000));
   const QString output = QString::fromUtf8(probe.readAllStandardOutput());
@@ -356,6 +361,31 @@ TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   ASSERT_TRUE(probe.waitForFinished(30000));
   EXPECT_EQ(probe.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardError()).contains(QStringLiteral("schema version 30")));
+}
+
+TEST_F(DatabaseOpening, ASecondProcessIsRefusedTheRegistersFileUntilTheFirstLetsItGo) {
+  auto db = openDatabase();
+  // Two instances of one process share the file: a reopen after a restore is never refused.
+  auto again = openDatabase();
+  EXPECT_EQ(await(countRows(db, QStringLiteral("items"))), 0);
+  EXPECT_EQ(await(countRows(again, QStringLiteral("items"))), 0);
+
+  QProcess probe;
+  probe.setProcessEnvironment(probeHomeEnvironment(folder.path()));
+  probe.start(QStringLiteral(DBPROBE_PATH), {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  EXPECT_EQ(probe.exitCode(), 1);
+  const QString refusal = QString::fromUtf8(probe.readAllStandardError());
+  EXPECT_TRUE(refusal.contains(QStringLiteral("The database %1 is already open in another Morvado register. Close that "
+                                           "register first, then start this one again.")
+                                .arg(databaseFile())))
+      << refusal.toStdString();
+
+  await(db->close());
+  await(again->close());
+  probe.start(QStringLiteral(DBPROBE_PATH), {});
+  ASSERT_TRUE(probe.waitForFinished(30000));
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
 }
 
 }  // namespace

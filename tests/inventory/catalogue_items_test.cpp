@@ -83,7 +83,7 @@ TEST_F(CatalogueItemsTest, ADraggedOrderIsWrittenAsItWasDropped) {
   EXPECT_EQ(item(a).sortOrder, 2);
 }
 
-TEST_F(CatalogueItemsTest, TheFormIsReadWithItsClampsAndFaultsInOrder) {
+TEST_F(CatalogueItemsTest, TheFormIsReadOrRefusedWithItsFaultInOrder) {
   const ItemForm base{.name = "Tea", .categoryId = 1, .price = "10"};
   const struct {
     const char* name;
@@ -93,14 +93,24 @@ TEST_F(CatalogueItemsTest, TheFormIsReadWithItsClampsAndFaultsInOrder) {
   } cases[] = {
       {"blank name", {.name = "  ", .categoryId = 1}, "Product name and category are required.", {}},
       {"no category", {.name = "Tea"}, "Product name and category are required.", {}},
-      {"negative price", [&] { ItemForm f = base; f.price = "-5"; return f; }(), std::nullopt,
+      {"negative price", [&] { ItemForm f = base; f.price = "-5"; return f; }(), "The price cannot be below zero.", {}},
+      {"price too large", [&] { ItemForm f = base; f.price = "500000000"; return f; }(),
+       "The price cannot be more than 99,999,999.99.", {}},
+      {"price not a number", [&] { ItemForm f = base; f.price = "nan"; return f; }(), "The price is not a number.", {}},
+      {"price with letters", [&] { ItemForm f = base; f.price = "abc8o"; return f; }(),
+       "The price is not a number.", {}},
+      {"price of three decimals", [&] { ItemForm f = base; f.price = "10.005"; return f; }(),
+       "The price can have at most two decimals.", {}},
+      {"blank price", [&] { ItemForm f = base; f.price = " "; return f; }(), std::nullopt,
        [](const ItemValues& v) { EXPECT_EQ(v.price, 0); }},
-      {"price too large", [&] { ItemForm f = base; f.price = "500000000"; return f; }(), std::nullopt,
-       [](const ItemValues& v) { EXPECT_EQ(v.price, kMaxItemPrice); }},
-      {"price not a number", [&] { ItemForm f = base; f.price = "nan"; return f; }(), std::nullopt,
-       [](const ItemValues& v) { EXPECT_EQ(v.price, 0); }},
-      {"tax above 100", [&] { ItemForm f = base; f.taxPercent = "150"; return f; }(), std::nullopt,
-       [](const ItemValues& v) { EXPECT_EQ(v.taxPercent, 100); }},
+      {"tax above 100", [&] { ItemForm f = base; f.taxPercent = "150"; return f; }(),
+       "The tax rate must be between 0 and 100.", {}},
+      {"discount with a letter", [&] { ItemForm f = base; f.discountPercent = "1o"; return f; }(),
+       "The discount is not a number.", {}},
+      {"wholesale with a letter", [&] { ItemForm f = base; f.wholesale = "8O"; return f; }(),
+       "The wholesale price is not a number.", {}},
+      {"stock with a letter", [&] { ItemForm f = base; f.stock = "1O"; return f; }(),
+       "The stock quantity is not a number.", {}},
       {"negative stock", [&] { ItemForm f = base; f.stock = "-1"; return f; }(),
        "Stock quantity cannot be negative.", {}},
       {"negative stock of an unlimited item", [&] { ItemForm f = base; f.stock = "-1"; f.unlimitedStock = true; return f; }(),
@@ -116,8 +126,10 @@ TEST_F(CatalogueItemsTest, TheFormIsReadWithItsClampsAndFaultsInOrder) {
        [](const ItemValues& v) { EXPECT_TRUE(v.code.startsWith("ITEM-")); EXPECT_GT(v.code.size(), 5); }},
       {"wholesale of 0", [&] { ItemForm f = base; f.wholesale = "0"; return f; }(), std::nullopt,
        [](const ItemValues& v) { EXPECT_FALSE(v.wholesalePrice); }},
-      {"blank cost and threshold", [&] { ItemForm f = base; f.costPrice = " "; f.lowStockThreshold = "x"; return f; }(),
+      {"blank cost and threshold", [&] { ItemForm f = base; f.costPrice = " "; f.lowStockThreshold = ""; return f; }(),
        std::nullopt, [](const ItemValues& v) { EXPECT_FALSE(v.costPrice); EXPECT_FALSE(v.lowStockThreshold); }},
+      {"threshold with a letter", [&] { ItemForm f = base; f.lowStockThreshold = "x"; return f; }(),
+       "The low stock level is not a number.", {}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);

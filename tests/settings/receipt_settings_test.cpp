@@ -134,6 +134,23 @@ TEST(ReceiptLayoutSettings, TurningTheItemCountOffHidesItsLabelAndKeepsIt) {
   EXPECT_EQ(fixture.container.read(shopProfileProvider).receiptItemCountLabel, QStringLiteral("Items"));
 }
 
+// The second tap comes before the first is stored: what the switch shows last is what is kept.
+TEST(ReceiptLayoutSettings, ASwitchTurnedOnAndOffAtOnceStaysOff) {
+  SettingsScreenFixture fixture;
+  fixture.loadProfile();
+  auto* layout = fixture.show(new ReceiptLayoutSection(fixture.container));
+  QAbstractButton* pricesIncludeTax = layout->switchTile("Price includes tax")->toggle();
+  pricesIncludeTax->click();
+  pricesIncludeTax->click();
+  EXPECT_FALSE(pricesIncludeTax->isChecked());
+  const auto storedOff = [&fixture] {
+    const nlohmann::json file = preferencesFileJson(fixture.folder);
+    return file.is_object() && file.value("shop_prices_include_tax", true) == false;
+  };
+  ASSERT_EVENTUALLY(storedOff());
+  EXPECT_FALSE(fixture.container.read(shopProfileProvider).pricesIncludeTax);
+}
+
 TEST(ReceiptLayoutSettings, ThePreviewStandsBesideTheControlsFrom720PixelsAndAboveThemBelow) {
   SettingsScreenFixture fixture;
   auto* layout = fixture.show(new ReceiptLayoutSection(fixture.container));

@@ -96,6 +96,19 @@ TEST(ShopProfileScreen, ACountryOutsideTheListOpensAsIndia) {
   EXPECT_EQ(preferencesFileJson(fixture.folder).value("shop_country", ""), "India");
 }
 
+TEST(ShopProfileScreen, AValueOfAnotherTypeIsNamedAndTheProfileStillSaves) {
+  SettingsScreenFixture fixture;
+  writePreferencesFile(fixture.folder, R"({"shop_name": "Bakery", "shop_tax_enabled": "yes"})");
+  auto* screen = fixture.show(new ShopProfileScreen(fixture.container));
+  ASSERT_EVENTUALLY(screen->isReady());
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
+                       QStringLiteral("Some saved settings could not be read and show their defaults "
+                                      "(shop_tax_enabled). Save Profile stores what you see."));
+  saveAndWait(fixture, screen);
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("shop_name", ""), "Bakery");
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("shop_tax_enabled", false), true);
+}
+
 TEST(ShopProfileScreen, TheGstinLineFollowsTheTaxIdOnlyForIndiaWithGstInvoicing) {
   SettingsScreenFixture fixture;
   writePreferencesFile(fixture.folder, R"({"gst_invoicing_enabled": true})");

@@ -233,19 +233,25 @@ TEST(ShopProfile, CopyWithReplacesOnlyTheFieldsGiven) {
   EXPECT_EQ(stored(profile.copyWith({})), stored(profile));
 }
 
-// A profile that failed to load is the initial one: saving it over the stored keys would wipe the shop's details.
-TEST(ShopProfile, AProfileThatFailedToLoadIsNeverSavedOverTheStoredOne) {
+// One value of another type: the rest of the profile loads, the key is named, and a save stores it in its type again.
+TEST(ShopProfile, AValueOfAnotherTypeLoadsAsItsDefaultAndTheOwnerCanStillSave) {
   TempAppFolder folder;
-  testing::writePreferencesFile(folder, R"({"shop_name": "Bakery", "shop_tax_enabled": "yes"})");
-  const QByteArray before = testing::preferencesFileText(folder);
+  testing::writePreferencesFile(folder, R"({"shop_name": "Bakery", "shop_tax_enabled": "yes", "shop_phone": 42})");
   ProviderContainer container(folder.overrides());
   auto notifier = loadedProfile(container);
-  EXPECT_EQ(container.read(shopProfileProvider).shopName, "");
+  EXPECT_EQ(container.read(shopProfileProvider).shopName, "Bakery");
+  EXPECT_TRUE(container.read(shopProfileProvider).isTaxEnabled);
+  EXPECT_EQ(container.read(shopProfileProvider).phone, "");
+  EXPECT_EQ(notifier->unreadableKeys(),
+            QStringList({QStringLiteral("shop_phone"), QStringLiteral("shop_tax_enabled")}));
 
   const ShopProfile edited = container.read(shopProfileProvider).copyWith({.upiId = "bakery@upi"});
-  EXPECT_THROW(runTaskToCompletion(notifier->saveProfile(edited)), std::runtime_error);
-  EXPECT_EQ(container.read(shopProfileProvider).upiId, "");
-  EXPECT_EQ(testing::preferencesFileText(folder), before);
+  runTaskToCompletion(notifier->saveProfile(edited));
+  const nlohmann::json file = testing::preferencesFileJson(folder);
+  EXPECT_EQ(file.at("shop_name"), "Bakery");
+  EXPECT_EQ(file.at("shop_upi_id"), "bakery@upi");
+  EXPECT_EQ(file.at("shop_tax_enabled"), true);
+  EXPECT_EQ(file.at("shop_phone"), "");
 }
 
 TEST(ShopProfile, ASaveStartedBeforeTheLoadKeepsTheStoredFields) {
@@ -283,6 +289,24 @@ TEST(ShopProfile, TwoSavesStartedFromTheSameProfileBothSurvive) {
   loadedProfile(restarted);
   EXPECT_EQ(restarted.read(shopProfileProvider).shopName, "Bakery & Cafe");
   EXPECT_EQ(restarted.read(shopProfileProvider).quickCheckoutMode, QuickCheckoutMode::directCash);
+}
+
+// A switch turned on and off again, or one choice and then another, before the first was stored.
+TEST(ShopProfile, OfTwoChangesOfOneFieldTheLaterIsStored) {
+  TempAppFolder folder;
+  {
+    ProviderContainer container(folder.overrides());
+    auto notifier = loadedProfile(container);
+    spawn(notifier->saveChanges({.pricesIncludeTax = true}));
+    spawn(notifier->saveChanges({.quickCheckoutMode = QuickCheckoutMode::directCash}));
+    spawn(notifier->saveChanges({.pricesIncludeTax = false}));
+    runTaskToCompletion(notifier->saveChanges({.quickCheckoutMode = QuickCheckoutMode::askPayment}));
+    EXPECT_FALSE(container.read(shopProfileProvider).pricesIncludeTax);
+    EXPECT_EQ(container.read(shopProfileProvider).quickCheckoutMode, QuickCheckoutMode::askPayment);
+  }
+  const nlohmann::json file = testing::preferencesFileJson(folder);
+  EXPECT_EQ(file.at("shop_prices_include_tax"), false);
+  EXPECT_EQ(file.at("quick_checkout_mode"), "askPayment");
 }
 
 TEST(ShopProfile, AnEditCarriesEveryFieldItChanged) {

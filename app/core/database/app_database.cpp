@@ -62,6 +62,7 @@ LazyConnection openConnection(const AppPaths& paths) {
     if (documents.isEmpty()) throw std::runtime_error("The documents folder could not be found.");
     return QDir(documents).filePath(QString::fromLatin1(kDatabaseFileName));
   };
+  connection.claimFile = true;
   return connection;
 }
 

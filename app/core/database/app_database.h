@@ -67,7 +67,8 @@ class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
   std::shared_ptr<DatabaseConnection> reports_;
 };
 
-// The lazy connection of the register: "cartello.sqlite" in the documents folder.
+// The lazy connection of the register: "cartello.sqlite" in the documents folder, claimed for this process (a
+// second register on the same file is refused at its open).
 LazyConnection openConnection(const AppPaths& paths);
 
 // The run's one database. Invalidate it after closing (restore, update): the next

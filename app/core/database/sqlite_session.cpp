@@ -1,6 +1,7 @@
 #include "core/database/sqlite_session.h"
 
 #include "core/database/database_errors.h"
+#include "core/database/database_file_claim.h"
 #include "core/logging/app_log.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (!plan.readOnly && !QDir().mkpath(folder)) {
       throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
     }
+    if (plan.claimFile) claim_ = DatabaseFileClaim::claim(plan.file);
     api_ = loadSqliteApi(plan.sqliteLibraries);
     // One worker thread runs every statement of a session, so SQLite need not
     // lock the connection on each call.
@@ -150,6 +152,7 @@ void SqliteSession::close() {
   const std::lock_guard handle(handleMutex_);
   if (db_) api_->closeV2(db_);
   db_ = nullptr;
+  claim_.reset();
 }
 
 void SqliteSession::interrupt() {

@@ -52,6 +52,7 @@ struct SqlStatement {
 };
 
 class SqliteSession;
+class DatabaseFileClaim;
 
 // Brings a file stored at an older version (1 and up) to the target version.
 using SchemaUpgrade = std::function<void(SqliteSession& session, int storedVersion, int targetVersion)>;
@@ -74,6 +75,9 @@ struct OpenPlan {
   // Opens an existing file of exactly schemaVersion for reading only: no schema is created or upgraded, and every
   // write fails.
   bool readOnly = false;
+  // The register's own file: claimed for this process before it opens, and refused while another process holds
+  // it (database_file_claim.h).
+  bool claimFile = false;
 };
 
 class SqliteSession {
@@ -121,6 +125,7 @@ class SqliteSession {
 
   std::shared_ptr<const SqliteApi> api_;
   sqlite3* db_ = nullptr;
+  std::shared_ptr<DatabaseFileClaim> claim_;
   // Held while the handle opens or closes and while another thread interrupts it.
   std::mutex handleMutex_;
   std::exception_ptr openError_;

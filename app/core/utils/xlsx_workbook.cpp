@@ -1,6 +1,7 @@
 #include "core/utils/xlsx_workbook.h"
 
 #include "core/utils/double_text.h"
+#include "core/utils/xlsx_text.h"
 #include "core/utils/zip_writer.h"
 
 #include <QStringList>
@@ -28,22 +29,6 @@ const char kPackageRelations[] =
     R"(<Relationship Id="rId1" )"
     R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
     R"(Target="xl/workbook.xml"/></Relationships>)";
-
-QString cellReference(int row, int column) {
-  QString letters;
-  for (int n = column + 1; n > 0; n = (n - 1) / 26) letters.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
-  return letters + QString::number(row + 1);
-}
-
-// XML 1.0 has no place for most control characters: they are left out.
-QString xmlText(const QString& text) {
-  QString safe;
-  safe.reserve(text.size());
-  for (const QChar ch : text) {
-    if (ch.unicode() >= 0x20 || ch == u'\t' || ch == u'\n' || ch == u'\r') safe += ch;
-  }
-  return safe;
-}
 
 // One XML part: the declaration, then `root` in the default namespace `space` (with `relations` as "r" when given),
 // holding what `body` writes.
@@ -73,7 +58,7 @@ void XlsxSheet::setText(int row, int column, const QString& text, int style) {
     rows_[row].erase(column);
     return;
   }
-  rows_[row][column] = {true, xmlText(text), style};
+  rows_[row][column] = {true, withoutXmlControlCharacters(text), style};
 }
 
 void XlsxSheet::setNumber(int row, int column, double value, int style) {
@@ -118,7 +103,7 @@ QByteArray XlsxSheet::xml() const {
       xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
       for (const auto& [column, cell] : cells) {
         xml.writeStartElement(QStringLiteral("c"));
-        xml.writeAttribute(QStringLiteral("r"), cellReference(row, column));
+        xml.writeAttribute(QStringLiteral("r"), xlsxColumnLetters(column) + QString::number(row + 1));
         if (cell.style != 0) xml.writeAttribute(QStringLiteral("s"), QString::number(cell.style));
         if (cell.isText) {
           xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
@@ -244,7 +229,7 @@ QByteArray XlsxWorkbook::workbookXml() const {
         xml.writeStartElement(kSpreadsheet, QStringLiteral("sheets"));
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
           xml.writeEmptyElement(kSpreadsheet, QStringLiteral("sheet"));
-          xml.writeAttribute(QStringLiteral("name"), xmlText(sheets_[i]->name()));
+          xml.writeAttribute(QStringLiteral("name"), withoutXmlControlCharacters(sheets_[i]->name()));
           xml.writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
           xml.writeAttribute(kOfficeRelations, QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
         }

@@ -24,6 +24,8 @@ namespace morvado {
 
 // The background of confirmations ("Saved to …").
 inline const QColor kSnackBarGreen{0x2E, 0x7D, 0x32};
+// The background of failures ("… could not be saved").
+inline const QColor kSnackBarError{0xC6, 0x28, 0x28};
 
 class SnackBarMessenger : public QObject {
   Q_OBJECT

@@ -3,6 +3,8 @@
 #include "core/logging/app_log.h"
 #include "features/billing/data/bill_number_mode.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -24,27 +26,47 @@ std::optional<QString> storedText(const Preferences& preferences, const QString&
   }
 }
 
-// The highest bill number of the day (or of all days) in live and archived bills,
-// and reserved for a table's bill (that day, or ever); read by `db`, inside the
-// transaction that stores the next one or outside it.
-Task<std::int64_t> storedHighest(DatabaseExecutor db, std::optional<QDate> day) {
-  QString dayCondition;
-  QString reservedCondition;
-  std::vector<SqlValue> arguments;
-  if (day) {
-    dayCondition = QStringLiteral(" WHERE bill_date_time >= ? AND bill_date_time < ?");
-    // A file of before the reservation's day was kept: the table's order was held that day.
-    reservedCondition = QStringLiteral(" WHERE COALESCE(bill_number_reserved_at, held_at) >= ? AND "
-                                       "COALESCE(bill_number_reserved_at, held_at) < ?");
-    const std::int64_t from = day->startOfDay().toSecsSinceEpoch();
-    const std::int64_t until = day->addDays(1).startOfDay().toSecsSinceEpoch();
-    arguments = {from, until, from, until, from, until};
+// The days whose stored numbers the next number must be above: today in daily numbering; in continuous numbering
+// the days from the last number given out on, since the numbers of an earlier daily run are not this series'
+// (switching back continues from the last number); every day when no last day is stored.
+struct StoredRange {
+  std::optional<QDate> from;
+  std::optional<QDate> until;  // the day after the last one
+};
+
+StoredRange storedRangeOf(const BillNumberPlan& plan) {
+  if (plan.daily) return {plan.today, plan.today.addDays(1)};
+  return {plan.lastDay, std::nullopt};
+}
+
+// The highest bill number of those days in live and archived bills, and reserved for a table's bill on them; read
+// by `db`, inside the transaction that stores the next one or outside it.
+Task<std::int64_t> storedHighest(DatabaseExecutor db, StoredRange range) {
+  QStringList billConditions;
+  QStringList reservedConditions;
+  std::vector<SqlValue> bounds;
+  // A file of before the reservation's day was kept: the table's order was held that day.
+  const QString reservedAt = QStringLiteral("COALESCE(bill_number_reserved_at, held_at)");
+  if (range.from) {
+    billConditions << QStringLiteral("bill_date_time >= ?");
+    reservedConditions << reservedAt + QStringLiteral(" >= ?");
+    bounds.emplace_back(range.from->startOfDay().toSecsSinceEpoch());
   }
+  if (range.until) {
+    billConditions << QStringLiteral("bill_date_time < ?");
+    reservedConditions << reservedAt + QStringLiteral(" < ?");
+    bounds.emplace_back(range.until->startOfDay().toSecsSinceEpoch());
+  }
+  const auto where = [](const QStringList& conditions) {
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+  };
+  std::vector<SqlValue> arguments;
+  for (int table = 0; table < 3; ++table) arguments.insert(arguments.end(), bounds.begin(), bounds.end());
   const CustomSelect select = db.customSelect(
-      QStringLiteral("SELECT MAX(n) AS highest FROM (SELECT MAX(bill_number) AS n FROM bills") + dayCondition +
-          QStringLiteral(" UNION ALL SELECT MAX(bill_number) FROM archived_bills") + dayCondition +
-          QStringLiteral(" UNION ALL SELECT MAX(reserved_bill_number) FROM held_bills") + reservedCondition +
-          QStringLiteral(")"),
+      QStringLiteral("SELECT MAX(n) AS highest FROM (SELECT MAX(bill_number) AS n FROM bills") +
+          where(billConditions) + QStringLiteral(" UNION ALL SELECT MAX(bill_number) FROM archived_bills") +
+          where(billConditions) + QStringLiteral(" UNION ALL SELECT MAX(reserved_bill_number) FROM held_bills") +
+          where(reservedConditions) + QStringLiteral(")"),
       std::move(arguments));
   Task<std::vector<QueryRow>> reading = select.get();
   const std::vector<QueryRow> rows = co_await std::move(reading);
@@ -75,12 +97,17 @@ Task<BillNumberPlan> BillNumberService::planOf(std::shared_ptr<Preferences> pref
                BillNumberMode::daily,
       .today = clock->now().date(),
       .counterFloor = NumberCounter::storedCount(*preferences, kCounterKey).value_or(0)};
-  if (plan.daily && storedText(*preferences, kLastDateKey) != billNumberDateKey(plan.today)) plan.counterFloor = 0;
+  const std::optional<QString> lastDay = storedText(*preferences, kLastDateKey);
+  if (lastDay) {
+    const QDate day = QDate::fromString(*lastDay, QStringLiteral("yyyy-MM-dd"));
+    if (day.isValid()) plan.lastDay = day;
+  }
+  if (plan.daily && lastDay != billNumberDateKey(plan.today)) plan.counterFloor = 0;
   co_return plan;
 }
 
 Task<std::int64_t> BillNumberService::drawIn(Transaction tx, BillNumberPlan plan) {
-  Task<std::int64_t> reading = storedHighest(tx, plan.daily ? std::optional<QDate>(plan.today) : std::nullopt);
+  Task<std::int64_t> reading = storedHighest(tx, storedRangeOf(plan));
   const std::int64_t highest = co_await std::move(reading);
   co_return std::max(plan.counterFloor, highest) + 1;
 }
@@ -93,7 +120,7 @@ Task<NumberDraw> BillNumberService::draw(std::shared_ptr<AppDatabase> database,
   const BillNumberPlan plan = co_await std::move(planning);
   const QString todayKey = billNumberDateKey(plan.today);
   // Read each time: numbers drawn inside other transactions pass no counter.
-  Task<std::int64_t> reading = storedHighest(*database, plan.daily ? std::optional<QDate>(plan.today) : std::nullopt);
+  Task<std::int64_t> reading = storedHighest(*database, storedRangeOf(plan));
   const std::int64_t highest = co_await std::move(reading);
 
   const std::int64_t number = std::max(plan.counterFloor, highest) + 1;

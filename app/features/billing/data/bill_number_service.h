@@ -10,8 +10,10 @@
 //   co_await billNo.confirm();
 //
 // A number is above the counter and above the highest one already stored: in
-// bills and archived bills (of today, in daily mode) and reserved on held bills
-// (reserved today, in daily mode), so a lost preferences file repeats no number.
+// bills and archived bills and reserved on held bills, of today in daily mode and
+// from the day of the last number on in continuous mode, so a lost preferences
+// file repeats no number, and going back to continuous numbering continues from
+// the last number given out.
 //
 // Checkout and a table's reservation draw inside the transaction that stores the
 // number: what is stored decides, so two registers on one file never share one.
@@ -32,6 +34,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace morvado {
 
@@ -43,6 +46,7 @@ struct BillNumberPlan {
   bool daily = false;
   QDate today;
   std::int64_t counterFloor = 0;  // the stored counter, 0 when of another day in daily numbering
+  std::optional<QDate> lastDay;   // the day the last number was given out, when one is stored
 };
 
 class BillNumberService {

@@ -2,6 +2,8 @@
 
 #include "core/database/select_query.h"
 #include "core/utils/double_text.h"
+#include "domain/amount_checks.h"
+#include "domain/decimal_text.h"
 #include "domain/pos_validators.h"
 #include "features/inventory/data/item_order.h"
 #include "features/inventory/data/stock_ledger.h"
@@ -16,29 +18,26 @@ namespace {
 
 using tables::items;
 
-std::optional<double> number(const QString& text) {
+// A number typed into the editor: an empty field gives `blank`; text that is not a number is refused with a
+// sentence starting with `what`, never read as 0.
+struct TypedNumber {
+  std::optional<double> value;
+  std::optional<QString> fault;
+};
+
+TypedNumber typedNumber(const QString& text, const QString& what, std::optional<double> blank) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {blank, std::nullopt};
   bool ok = false;
-  const double value = text.trimmed().toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return value;
+  const double value = trimmed.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return {std::nullopt, what + QStringLiteral(" is not a number.")};
+  return {value, std::nullopt};
 }
 
-// Not a number or below 0 is 0; above the largest price, the largest price.
-double boundedPrice(const QString& text) {
-  const double value = number(text).value_or(0);
-  if (std::isnan(value) || value < 0) return 0;
-  return std::min(value, kMaxItemPrice);
-}
-
-double finiteOrZero(const QString& text) {
-  const double value = number(text).value_or(0);
-  return std::isfinite(value) ? value : 0;
-}
-
-std::optional<double> optionalNumber(const QString& text) {
-  const std::optional<double> value = number(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
+// The checks' sentences, as the editor shows its messages.
+std::optional<QString> asMessage(const std::optional<QString>& fault) {
+  if (!fault) return std::nullopt;
+  return *fault + QLatin1Char('.');
 }
 
 ItemsCompanion rowOf(const ItemValues& values, std::int64_t sortOrder) {
@@ -111,24 +110,66 @@ ItemFormReading readItemForm(const ItemForm& form, const std::optional<Item>& or
   values.name = name;
   values.categoryId = *form.categoryId;
   values.sellUnit = form.sellUnit;
-  values.price = boundedPrice(form.price);
+  const auto refuse = [](const QString& message) { return ItemFormReading{.values = std::nullopt, .error = message}; };
+
+  const TypedNumber price = typedNumber(form.price, QStringLiteral("The price"), 0.0);
+  if (price.fault) return refuse(*price.fault);
+  if (auto fault = asMessage(priceFault(*price.value, QStringLiteral("The price")))) return refuse(*fault);
+  values.price = *price.value;
+
   values.unlimitedStock = form.unlimitedStock;
-  values.stockQty = form.unlimitedStock ? (original ? original->stockQty : 0.0) : finiteOrZero(form.stock);
-  if (!form.unlimitedStock && values.stockQty < 0) {
-    return {.values = std::nullopt, .error = "Stock quantity cannot be negative."};
+  if (form.unlimitedStock) {
+    values.stockQty = original ? original->stockQty : 0.0;
+  } else {
+    const TypedNumber stock = typedNumber(form.stock, QStringLiteral("The stock quantity"), 0.0);
+    if (stock.fault) return refuse(*stock.fault);
+    if (*stock.value < 0) return refuse(QStringLiteral("Stock quantity cannot be negative."));
+    if (!hasAtMostDecimals(*stock.value, 3)) {
+      return refuse(QStringLiteral("The stock quantity can have at most three decimals."));
+    }
+    values.stockQty = *stock.value;
   }
-  values.taxPercent = PosValidators::clampTaxPercent(number(form.taxPercent).value_or(0));
-  const double wholesale = boundedPrice(form.wholesale);
-  if (wholesale > 0) values.wholesalePrice = wholesale;
-  values.discountPercent = finiteOrZero(form.discountPercent);
-  values.discountAmount = finiteOrZero(form.discountAmount);
+
+  const TypedNumber tax = typedNumber(form.taxPercent, QStringLiteral("The tax rate"), 0.0);
+  if (tax.fault) return refuse(*tax.fault);
+  if (auto fault = asMessage(percentFault(*tax.value, QStringLiteral("The tax rate")))) return refuse(*fault);
+  values.taxPercent = *tax.value;
+
+  const TypedNumber wholesale = typedNumber(form.wholesale, QStringLiteral("The wholesale price"), 0.0);
+  if (wholesale.fault) return refuse(*wholesale.fault);
+  if (auto fault = asMessage(priceFault(*wholesale.value, QStringLiteral("The wholesale price")))) {
+    return refuse(*fault);
+  }
+  if (*wholesale.value > 0) values.wholesalePrice = *wholesale.value;
+
+  const TypedNumber discountPercent = typedNumber(form.discountPercent, QStringLiteral("The discount"), 0.0);
+  if (discountPercent.fault) return refuse(*discountPercent.fault);
+  if (auto fault = asMessage(percentFault(*discountPercent.value, QStringLiteral("The discount")))) {
+    return refuse(*fault);
+  }
+  values.discountPercent = *discountPercent.value;
+
+  const TypedNumber discountAmount = typedNumber(form.discountAmount, QStringLiteral("The discount amount"), 0.0);
+  if (discountAmount.fault) return refuse(*discountAmount.fault);
+  if (auto fault = asMessage(priceFault(*discountAmount.value, QStringLiteral("The discount amount")))) {
+    return refuse(*fault);
+  }
+  values.discountAmount = *discountAmount.value;
+
   const QString hsn = form.hsnCode.trimmed();
   if (!hsn.isEmpty()) values.hsnCode = hsn;
   if (std::optional<QString> fault = PosValidators::validateHsn(values.hsnCode)) {
     return {.values = std::nullopt, .error = *fault};
   }
-  values.costPrice = optionalNumber(form.costPrice);
-  values.lowStockThreshold = optionalNumber(form.lowStockThreshold);
+  const TypedNumber cost = typedNumber(form.costPrice, QStringLiteral("The cost price"), std::nullopt);
+  if (cost.fault) return refuse(*cost.fault);
+  if (cost.value) {
+    if (auto fault = asMessage(priceFault(*cost.value, QStringLiteral("The cost price")))) return refuse(*fault);
+  }
+  values.costPrice = cost.value;
+  const TypedNumber lowStock = typedNumber(form.lowStockThreshold, QStringLiteral("The low stock level"), std::nullopt);
+  if (lowStock.fault) return refuse(*lowStock.fault);
+  values.lowStockThreshold = lowStock.value;
   values.priceIncludesTax = form.priceIncludesTax;
   const QString code = form.code.trimmed();
   values.code = code.isEmpty() ? QStringLiteral("ITEM-") + QString::number(now.toMSecsSinceEpoch()) : code;

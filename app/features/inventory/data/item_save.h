@@ -26,8 +26,6 @@
 
 namespace morvado {
 
-inline constexpr double kMaxItemPrice = 99999999.99;
-
 // The editor's fields as typed.
 struct ItemForm {
   QString name;

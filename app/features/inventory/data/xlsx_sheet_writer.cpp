@@ -1,6 +1,7 @@
 #include "features/inventory/data/xlsx_sheet_writer.h"
 
 #include "core/utils/double_text.h"
+#include "core/utils/xlsx_text.h"
 #include "core/utils/zip_writer.h"
 #include "features/inventory/data/item_cell_parsers.h"
 
@@ -68,22 +69,6 @@ const char kStyles[] =
     R"(<xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"/></cellXfs>)"
     R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>)";
 
-QString columnName(std::size_t index) {
-  QString name;
-  for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26) name.prepend(QChar(u'A' + static_cast<char16_t>((n - 1) % 26)));
-  return name;
-}
-
-// XML 1.0 has no place for most control characters: they are left out.
-QString xmlSafe(const QString& text) {
-  QString safe;
-  safe.reserve(text.size());
-  for (const QChar ch : text) {
-    if (ch.unicode() >= 0x20 || ch == u'\t' || ch == u'\n' || ch == u'\r') safe += ch;
-  }
-  return safe;
-}
-
 QString shownText(const SheetCell& cell) {
   if (const auto* text = std::get_if<QString>(&cell)) return *text;
   if (const auto* whole = std::get_if<std::int64_t>(&cell)) return QString::number(*whole);
@@ -99,7 +84,7 @@ QByteArray workbookXml(const QString& sheetName) {
   xml.writeStartElement(kMain, QStringLiteral("workbook"));
   xml.writeStartElement(kMain, QStringLiteral("sheets"));
   xml.writeStartElement(kMain, QStringLiteral("sheet"));
-  xml.writeAttribute(QStringLiteral("name"), xmlSafe(sheetName));
+  xml.writeAttribute(QStringLiteral("name"), withoutXmlControlCharacters(sheetName));
   xml.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
   xml.writeAttribute(kDocumentRelations, QStringLiteral("id"), QStringLiteral("rId1"));
   xml.writeEndDocument();
@@ -109,7 +94,7 @@ QByteArray workbookXml(const QString& sheetName) {
 // Text for an XML element's content, as UTF-8: "&", "<" and ">" escaped, and a
 // carriage return as a reference, which a reader would otherwise turn into a line feed.
 void appendEscaped(QByteArray& out, const QString& text) {
-  for (const char ch : xmlSafe(text).toUtf8()) {
+  for (const char ch : withoutXmlControlCharacters(text).toUtf8()) {
     if (ch == '&') {
       out += "&amp;";
     } else if (ch == '<') {
@@ -161,7 +146,7 @@ QByteArray sheetXml(const std::vector<SheetRow>& rows) {
                                 : std::get<double>(cell);
       // An empty text is no cell at all; so is a number a sheet cannot hold.
       if (text ? text->isEmpty() : !std::isfinite(number)) continue;
-      xml += R"(<c r=")" + columnName(c).toLatin1() + rowNumber + '"';
+      xml += R"(<c r=")" + xlsxColumnLetters(static_cast<int>(c)).toLatin1() + rowNumber + '"';
       if (r == 0) xml += R"( s=")" + QByteArray::number(kHeaderStyle) + '"';
       if (text) {
         xml += R"( t="inlineStr"><is><t xml:space="preserve">)";

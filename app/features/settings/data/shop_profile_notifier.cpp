@@ -20,7 +20,15 @@ Task<void> ShopProfileNotifier::loadProfile(ShopProfileNotifier* self, LifetimeW
   std::exception_ptr failure;
   try {
     co_await preferences->load();
-    if (alive.alive()) self->setState(readShopProfile(*preferences));
+    if (alive.alive()) {
+      QStringList unreadable;
+      self->setState(readShopProfile(*preferences, &unreadable));
+      self->unreadableKeys_ = unreadable;
+      if (!unreadable.isEmpty()) {
+        AppLog::w(QStringLiteral("The shop profile keys ") + unreadable.join(QStringLiteral(", ")) +
+                  QStringLiteral(" hold values of another type; they show their defaults until the profile is saved"));
+      }
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -34,11 +42,17 @@ Task<void> ShopProfileNotifier::loadProfile(ShopProfileNotifier* self, LifetimeW
 }
 
 Task<void> ShopProfileNotifier::saveProfile(ShopProfile profile) {
-  return save(this, lifetimeWatch(), std::move(profile), state());
+  return save(this, lifetimeWatch(), [profile = std::move(profile), editedFrom = state()](const ShopProfile& latest) {
+    return mergeProfileEdit(latest, profile, editedFrom);
+  });
 }
 
-Task<void> ShopProfileNotifier::save(ShopProfileNotifier* self, LifetimeWatch alive, ShopProfile profile,
-                                     ShopProfile editedFrom) {
+Task<void> ShopProfileNotifier::saveChanges(ShopProfile::Changes changes) {
+  return save(this, lifetimeWatch(),
+              [changes = std::move(changes)](const ShopProfile& latest) { return latest.copyWith(changes); });
+}
+
+Task<void> ShopProfileNotifier::save(ShopProfileNotifier* self, LifetimeWatch alive, ProfileEdit edit) {
   Completer<void> turn;
   Completer<void> before = std::exchange(self->lastTurn_, turn);
   co_await before.task();
@@ -50,7 +64,7 @@ Task<void> ShopProfileNotifier::save(ShopProfileNotifier* self, LifetimeWatch al
   try {
     // Writing the defaults shown after a failed read would overwrite the stored profile.
     if (self->loadFailed_) throw std::runtime_error("The stored shop profile could not be read, so it was not changed");
-    const ShopProfile merged = mergeProfileEdit(self->state(), profile, editedFrom);
+    const ShopProfile merged = edit(self->state());
     auto preferences = self->preferences_;
     for (const ShopProfileEntry& entry : shopProfileEntries(merged)) {
       bool written = false;

@@ -34,56 +34,81 @@ const QString kShowItemDecimals = QStringLiteral("shop_receipt_show_item_decimal
 const QString kShowItemCount = QStringLiteral("shop_receipt_show_item_count");
 const QString kItemCountLabel = QStringLiteral("shop_receipt_item_count_label");
 
-QString textOr(const Preferences& preferences, const QString& key, const QString& absent) {
-  return preferences.getString(key).value_or(absent);
-}
+// Reads the stored profile key by key: one value of another type gives its default and is named, so the rest of
+// the profile still loads and a save stores every key in its own type again.
+class ProfileReader {
+ public:
+  ProfileReader(const Preferences& preferences, QStringList* unreadable)
+      : preferences_(preferences), unreadable_(unreadable) {}
 
-bool flagOr(const Preferences& preferences, const QString& key, bool absent) {
-  return preferences.getBool(key).value_or(absent);
-}
+  QString textOr(const QString& key, const QString& absent) { return text(key).value_or(absent); }
 
-// Profiles saved before the price column and the tax line had keys of their
-// own took both from the layout: on only for exactly "detailed".
-bool flagOrLayoutFallback(const Preferences& preferences, const QString& key) {
-  if (preferences.containsKey(key)) return flagOr(preferences, key, true);
-  return preferences.getString(kReceiptLayout) == QStringLiteral("detailed");
-}
+  std::optional<QString> text(const QString& key) {
+    return readOr(key, std::optional<QString>(), [this, &key] { return preferences_.getString(key); });
+  }
+
+  bool flagOr(const QString& key, bool absent) {
+    return readOr(key, absent, [this, &key, absent] { return preferences_.getBool(key).value_or(absent); });
+  }
+
+  // Profiles saved before the price column and the tax line had keys of their
+  // own took both from the layout: on only for exactly "detailed".
+  bool flagOrLayoutFallback(const QString& key) {
+    if (preferences_.containsKey(key)) return flagOr(key, true);
+    return text(kReceiptLayout) == QStringLiteral("detailed");
+  }
+
+ private:
+  template <typename T, typename Read>
+  T readOr(const QString& key, T absent, Read read) {
+    try {
+      return read();
+    } catch (const PreferenceTypeError&) {
+      if (unreadable_ && !unreadable_->contains(key)) unreadable_->append(key);
+      return absent;
+    }
+  }
+
+  const Preferences& preferences_;
+  QStringList* unreadable_;
+};
 
 }  // namespace
 
-ShopProfile readShopProfile(const Preferences& preferences) {
+ShopProfile readShopProfile(const Preferences& preferences, QStringList* unreadable) {
+  ProfileReader read(preferences, unreadable);
   ShopProfile profile;
-  profile.shopName = textOr(preferences, kShopName, QStringLiteral("Cartello Store"));
-  profile.address = textOr(preferences, kAddress, {});
-  profile.phone = textOr(preferences, kPhone, {});
-  profile.email = textOr(preferences, kEmail, {});
-  profile.taxId = textOr(preferences, kTaxId, {});
-  profile.country = textOr(preferences, kCountry, QStringLiteral("India"));
-  profile.isTaxEnabled = flagOr(preferences, kTaxEnabled, true);
-  profile.isStockEnabled = flagOr(preferences, kStockEnabled, true);
+  profile.shopName = read.textOr(kShopName, QStringLiteral("Cartello Store"));
+  profile.address = read.textOr(kAddress, {});
+  profile.phone = read.textOr(kPhone, {});
+  profile.email = read.textOr(kEmail, {});
+  profile.taxId = read.textOr(kTaxId, {});
+  profile.country = read.textOr(kCountry, QStringLiteral("India"));
+  profile.isTaxEnabled = read.flagOr(kTaxEnabled, true);
+  profile.isStockEnabled = read.flagOr(kStockEnabled, true);
   profile.quickCheckoutMode =
-      valueNamed(textOr(preferences, kQuickCheckoutMode, {}), kQuickCheckoutModeNames, QuickCheckoutMode::askPayment);
-  profile.logoPath = preferences.getString(kLogoPath);
-  profile.upiId = textOr(preferences, kUpiId, {});
-  profile.receiptFooterLine1 = textOr(preferences, kFooterLine1, QStringLiteral("Thank you for visiting!"));
-  profile.receiptFooterLine2 = textOr(preferences, kFooterLine2, QStringLiteral("Please come again"));
-  profile.printCategoryWise = flagOr(preferences, kPrintCategoryWise, false);
-  profile.allowBillModification = flagOr(preferences, kAllowBillModification, true);
+      valueNamed(read.textOr(kQuickCheckoutMode, {}), kQuickCheckoutModeNames, QuickCheckoutMode::askPayment);
+  profile.logoPath = read.text(kLogoPath);
+  profile.upiId = read.textOr(kUpiId, {});
+  profile.receiptFooterLine1 = read.textOr(kFooterLine1, QStringLiteral("Thank you for visiting!"));
+  profile.receiptFooterLine2 = read.textOr(kFooterLine2, QStringLiteral("Please come again"));
+  profile.printCategoryWise = read.flagOr(kPrintCategoryWise, false);
+  profile.allowBillModification = read.flagOr(kAllowBillModification, true);
   profile.receiptLayout =
-      valueNamed(textOr(preferences, kReceiptLayout, {}), kReceiptLayoutNames, ReceiptLayout::detailed);
-  profile.receiptColItem = textOr(preferences, kColItem, QStringLiteral("Item"));
-  profile.receiptColQty = textOr(preferences, kColQty, QStringLiteral("Qty"));
-  profile.receiptColPrice = textOr(preferences, kColPrice, QStringLiteral("Price"));
-  profile.receiptColTax = textOr(preferences, kColTax, QStringLiteral("Tax"));
-  profile.receiptColTotal = textOr(preferences, kColTotal, QStringLiteral("Total"));
-  profile.receiptShowQtyColumn = flagOr(preferences, kShowQty, true);
-  profile.receiptShowPriceColumn = flagOrLayoutFallback(preferences, kShowPrice);
-  profile.receiptShowTaxColumn = flagOr(preferences, kShowTaxColumn, false);
-  profile.receiptShowTaxLine = flagOrLayoutFallback(preferences, kShowTaxLine);
-  profile.pricesIncludeTax = flagOr(preferences, kPricesIncludeTax, false);
-  profile.receiptShowItemDecimals = flagOr(preferences, kShowItemDecimals, true);
-  profile.receiptShowItemCount = flagOr(preferences, kShowItemCount, true);
-  profile.receiptItemCountLabel = textOr(preferences, kItemCountLabel, QStringLiteral("Items"));
+      valueNamed(read.textOr(kReceiptLayout, {}), kReceiptLayoutNames, ReceiptLayout::detailed);
+  profile.receiptColItem = read.textOr(kColItem, QStringLiteral("Item"));
+  profile.receiptColQty = read.textOr(kColQty, QStringLiteral("Qty"));
+  profile.receiptColPrice = read.textOr(kColPrice, QStringLiteral("Price"));
+  profile.receiptColTax = read.textOr(kColTax, QStringLiteral("Tax"));
+  profile.receiptColTotal = read.textOr(kColTotal, QStringLiteral("Total"));
+  profile.receiptShowQtyColumn = read.flagOr(kShowQty, true);
+  profile.receiptShowPriceColumn = read.flagOrLayoutFallback(kShowPrice);
+  profile.receiptShowTaxColumn = read.flagOr(kShowTaxColumn, false);
+  profile.receiptShowTaxLine = read.flagOrLayoutFallback(kShowTaxLine);
+  profile.pricesIncludeTax = read.flagOr(kPricesIncludeTax, false);
+  profile.receiptShowItemDecimals = read.flagOr(kShowItemDecimals, true);
+  profile.receiptShowItemCount = read.flagOr(kShowItemCount, true);
+  profile.receiptItemCountLabel = read.textOr(kItemCountLabel, QStringLiteral("Items"));
   return profile;
 }
 

@@ -6,6 +6,7 @@
 #include "features/settings/data/shop_profile.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,9 +21,9 @@ struct ShopProfileEntry {
   bool operator==(const ShopProfileEntry&) const = default;
 };
 
-// The profile in the loaded store; a missing key gives its default. Throws
-// PreferenceTypeError when a key holds a value of another type.
-ShopProfile readShopProfile(const Preferences& preferences);
+// The profile in the loaded store; a missing key gives its default, and so does a
+// key holding a value of another type, which is added to `unreadable` when given.
+ShopProfile readShopProfile(const Preferences& preferences, QStringList* unreadable = nullptr);
 
 // Every field as it is stored, in saving order.
 std::vector<ShopProfileEntry> shopProfileEntries(const ShopProfile& profile);

@@ -64,8 +64,7 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer& containe
     choices_[choice.mode] = tile;
     column->addWidget(tile);
     connect(tile, &OptionTile::clicked, this, [this, mode = choice.mode] {
-      const ShopProfile profile = container_.read(shopProfileProvider);
-      spawn(container_.notifier(shopProfileProvider)->saveProfile(profile.copyWith({.quickCheckoutMode = mode})));
+      spawn(container_.notifier(shopProfileProvider)->saveChanges({.quickCheckoutMode = mode}));
     });
   }
 

@@ -119,13 +119,12 @@ bool BrandingSection::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BrandingSection::saveFields() {
-  const ShopProfile profile = container_.read(shopProfileProvider);
   spawn(container_.notifier(shopProfileProvider)
-            ->saveProfile(profile.copyWith({.shopName = name_->text(),
-                                            .address = address_->toPlainText(),
-                                            .taxId = taxId_->text(),
-                                            .receiptFooterLine1 = footer1_->text().trimmed(),
-                                            .receiptFooterLine2 = footer2_->text().trimmed()})));
+            ->saveChanges({.shopName = name_->text(),
+                           .address = address_->toPlainText(),
+                           .taxId = taxId_->text(),
+                           .receiptFooterLine1 = footer1_->text().trimmed(),
+                           .receiptFooterLine2 = footer2_->text().trimmed()}));
 }
 
 void BrandingSection::fillFrom(const ShopProfile& profile) {
@@ -167,8 +166,7 @@ Task<void> BrandingSection::pickLogo(QPointer<BrandingSection> self, ProviderCon
     return QDir().mkpath(QFileInfo(target).path()) && QFile::copy(source, target);
   });
   if (!copied || !self) co_return;
-  const ShopProfile profile = container->read(shopProfileProvider);
-  co_await container->notifier(shopProfileProvider)->saveProfile(profile.copyWith({.logoPath = target}));
+  co_await container->notifier(shopProfileProvider)->saveChanges({.logoPath = target});
 }
 
 }  // namespace morvado

@@ -153,8 +153,7 @@ ReceiptColumnNameField* ReceiptLayoutSection::addColumnField(const QString& labe
 }
 
 void ReceiptLayoutSection::save(const ShopProfile::Changes& changes) {
-  const ShopProfile profile = container_.read(shopProfileProvider);
-  spawn(container_.notifier(shopProfileProvider)->saveProfile(profile.copyWith(changes)));
+  spawn(container_.notifier(shopProfileProvider)->saveChanges(changes));
 }
 
 ReceiptColumnNameField* ReceiptLayoutSection::columnField(const QString& label) const {

@@ -97,9 +97,8 @@ void ReceiptOutputSection::chooseWidth(int millimetres) {
   spawn(container_.notifier(paperWidthProvider)->setWidth(millimetres));
   if (millimetres >= 80) return;
   // 58 mm has no room for a tax column; a wider roll later leaves it off.
-  const ShopProfile profile = container_.read(shopProfileProvider);
-  if (profile.receiptShowTaxColumn) {
-    spawn(container_.notifier(shopProfileProvider)->saveProfile(profile.copyWith({.receiptShowTaxColumn = false})));
+  if (container_.read(shopProfileProvider).receiptShowTaxColumn) {
+    spawn(container_.notifier(shopProfileProvider)->saveChanges({.receiptShowTaxColumn = false}));
   }
 }
 

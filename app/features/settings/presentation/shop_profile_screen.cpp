@@ -151,6 +151,13 @@ Task<void> ShopProfileScreen::fillWhenLoaded(QPointer<ShopProfileScreen> self, P
   self->fill(container->read(shopProfileProvider));
   self->ready_ = true;
   self->setEnabled(true);
+  const QStringList unreadable = container->notifier(shopProfileProvider)->unreadableKeys();
+  if (!unreadable.isEmpty()) {
+    showAppSnackBar(QStringLiteral("Some saved settings could not be read and show their defaults (%1). Save "
+                                   "Profile stores what you see.")
+                        .arg(unreadable.join(QStringLiteral(", "))),
+                    kSnackBarError, std::chrono::seconds(8));
+  }
 }
 
 void ShopProfileScreen::fill(const ShopProfile& profile) {
@@ -207,9 +214,11 @@ Task<void> ShopProfileScreen::saveProfile(QPointer<ShopProfileScreen> self, Prov
   const ShopProfile profile = container->read(shopProfileProvider).copyWith(changes);
   try {
     co_await container->notifier(shopProfileProvider)->saveProfile(profile);
-  } catch (...) {
+  } catch (const std::exception& error) {
     if (self) self->saving_ = false;
-    throw;
+    showAppSnackBar(QStringLiteral("Shop profile could not be saved: ") + QString::fromUtf8(error.what()),
+                    kSnackBarError, std::chrono::seconds(6));
+    co_return;
   }
   if (changes.country == kIndia) {
     const std::optional<QStringList> methods = co_await loadedMethods(container);
