@@ -44,8 +44,6 @@ class RegisterOnlineImportTest : public RegisterPanelTest {
 };
 
 TEST_F(RegisterOnlineImportTest, EveryPathOffersTheProductAndTheConfirmedOneGoesOnTheBill) {
-  GTEST_SKIP() << "Open fault: on a new file the first product confirmed from the offer does not reach the bill "
-                  "(whichever path comes first); the later paths pass";
   const std::vector<ImportPath> paths = {
       {"the scanner over the grid", BillingMode::dashboard,
        [](BillingScreen& screen, const QString& code) {

@@ -147,8 +147,8 @@ TEST(ReceiptLayoutSettings, ASwitchTurnedOnAndOffAtOnceStaysOff) {
     const nlohmann::json file = preferencesFileJson(fixture.folder);
     return file.is_object() && file.value("shop_prices_include_tax", true) == false;
   };
-  ASSERT_EVENTUALLY(storedOff());
-  EXPECT_FALSE(fixture.container.read(shopProfileProvider).pricesIncludeTax);
+  ASSERT_EVENTUALLY(storedOff() && !fixture.container.read(shopProfileProvider).pricesIncludeTax);
+  EXPECT_FALSE(pricesIncludeTax->isChecked());
 }
 
 TEST(ReceiptLayoutSettings, ThePreviewStandsBesideTheControlsFrom720PixelsAndAboveThemBelow) {

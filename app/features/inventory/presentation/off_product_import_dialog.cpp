@@ -173,11 +173,12 @@ void OffProductImportDialog::fillCategories(const std::vector<Category>& categor
   }
   const int index = selectedCategory_ ? category_->findData(QVariant::fromValue<qlonglong>(*selectedCategory_)) : -1;
   category_->setCurrentIndex(index);
+  if (index >= 0) categoryShown_ = true;
 }
 
 void OffProductImportDialog::confirm() {
   const std::optional<std::int64_t> category =
-      category_->currentIndex() >= 0 ? selectedCategory_ : std::optional<std::int64_t>();
+      category_->currentIndex() >= 0 || !categoryShown_ ? selectedCategory_ : std::optional<std::int64_t>();
   std::variant<OffImportResult, QString> outcome =
       confirmInput(name_->text(), price_->text(), category, unlimited_->isChecked());
   if (const QString* message = std::get_if<QString>(&outcome)) {

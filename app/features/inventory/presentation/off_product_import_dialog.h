@@ -47,6 +47,9 @@ class OffProductImportDialog : public QDialog {
   void loadPicture(ProviderContainer& container, const QString& url);
 
   std::optional<std::int64_t> selectedCategory_;
+  // The category list has shown the selected category: one missing from it later was deleted. Until then the
+  // default (which the caller has just made) may still be on its way to the list.
+  bool categoryShown_ = false;
   QLineEdit* name_ = nullptr;
   QLineEdit* price_ = nullptr;
   QComboBox* category_ = nullptr;
