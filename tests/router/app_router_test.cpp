@@ -34,6 +34,8 @@
 #include "features/settings/presentation/settings_screen.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/presentation/restricted_screen.h"
+#include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/reports/presentation/reports_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
 #include "features/settings/presentation/team_management_screen.h"
@@ -110,6 +112,8 @@ struct Register {
     if (qobject_cast<ExpensesScreen*>(view->currentPage())) return QStringLiteral("Expenses");
     if (qobject_cast<CustomerListScreen*>(view->currentPage())) return QStringLiteral("Customers");
     if (qobject_cast<QuotationsListScreen*>(view->currentPage())) return QStringLiteral("Estimates");
+    if (dynamic_cast<DashboardScreen*>(view->currentPage())) return QStringLiteral("Dashboard");
+    if (dynamic_cast<ReportsScreen*>(view->currentPage())) return QStringLiteral("Reports");
     if (qobject_cast<CreateEstimateScreen*>(view->currentPage())) return QStringLiteral("New estimate");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }
