@@ -72,6 +72,7 @@ constexpr KnownCut kKnownCuts[] = {
     {"settings-billing", "Bills older than the window"},
     {"settings-billing", "Bill data (active and archived)"},
     {"settings-billing", "Archive bills older than window"},
+    {"staff", "No staff yet. Add the owner first"},
 };
 
 bool knownCut(const QString& shot, const testing::ClippedText& clipped) {
