@@ -146,7 +146,8 @@ TEST_F(EstimateScreensTest, ProductsAreSearchedAddedCountedAndSavedAsAnEstimate)
   ASSERT_EVENTUALLY_EQ(closedSaved, 1);
 
   const Quotation stored = await(database()->select(database()->quotations()).getSingle());
-  EXPECT_EQ(snackBarText(), QStringLiteral("Estimate #%1 saved").arg(stored.id));
+  // The message is shown at the next turn of the event loop, after the page has closed.
+  ASSERT_EVENTUALLY_EQ(snackBarText(), QStringLiteral("Estimate #%1 saved").arg(stored.id));
   EXPECT_EQ(stored.title, "Party order");
   EXPECT_EQ(stored.customerName, QStringLiteral("Asha"));
   EXPECT_EQ(stored.customerPhone, std::nullopt);
