@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 
@@ -301,6 +302,18 @@ TEST_F(ReportsScreenTest, TablesTabShowsEachTableAndSavesTheReport) {
   QTest::mouseClick(exportCsv, Qt::LeftButton);
   ASSERT_EVENTUALLY(scaffoldMessengerKey() && scaffoldMessengerKey()->current() &&
                     scaffoldMessengerKey()->current()->message().startsWith(QStringLiteral("Export failed: ")));
+}
+
+TEST_F(ReportsScreenTest, ATabChosenWithTheKeysComesIntoViewOnANarrowWindow) {
+  open(420);
+  QTabBar* tabs = screen->tabBar();
+  tabs->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(tabs, Qt::Key_Right);
+  ASSERT_EQ(tabs->currentIndex(), 5);
+  const auto* strip = screen->findChild<QScrollArea*>(QStringLiteral("reportsTabStrip"));
+  ASSERT_LT(strip->viewport()->width(), tabs->width());
+  const QRect inView(-tabs->pos(), strip->viewport()->size());
+  EXPECT_TRUE(inView.contains(tabs->tabRect(5)));
 }
 
 TEST_F(ReportsScreenTest, TablesTabWithOnlyCounterBillsOffersNoExport) {

@@ -5,6 +5,7 @@
 #include "core/logging/error_text.h"
 #include "core/utils/background.h"
 #include "core/utils/clock.h"
+#include "core/utils/completer.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
@@ -170,10 +171,14 @@ QWidget* gstr1Card(const GstReturnData& data, QLabel** gstinNote, QPushButton** 
 
 Task<void> settleGstFilingShot(ProviderContainer* container, QPointer<GstFilingScreen> screen) {
   co_await seedSalesShot(*container);
-  if (screen) screen->reload();
-  co_await waitUntilSalesShotShows(*container, [screen] {
-    return !screen || (!screen->computing() && screen->results() != GstFilingScreen::Results::computing);
+  if (!screen) co_return;
+  Completer<void> shown;
+  Task<void> figures = shown.task();
+  QObject::connect(screen, &GstFilingScreen::resultsShown, screen, [shown = std::move(shown)] {
+    if (!shown.isCompleted()) shown.complete();
   });
+  screen->reload();
+  co_await std::move(figures);
 }
 
 const ShotRegistration kGstFilingShot{"gst-filing", [](ProviderContainer& container, const ShotOptions&) {
@@ -299,6 +304,7 @@ void GstFilingScreen::showFigures(GstReturnData data) {
   connect(exportButton, &QPushButton::clicked, this, &GstFilingScreen::exportWorkbook);
   replaceResults(content);
   updateGstinNote();
+  emit resultsShown();
 }
 
 void GstFilingScreen::showFailure(const QString& error) {
@@ -310,6 +316,7 @@ void GstFilingScreen::showFailure(const QString& error) {
   text->setObjectName(QStringLiteral("gstFilingError"));
   text->setStyleSheet(QStringLiteral("color: #E53E3E;"));
   replaceResults(text);
+  emit resultsShown();
 }
 
 void GstFilingScreen::replaceResults(QWidget* content) {

@@ -52,6 +52,10 @@ class GstFilingScreen : public QWidget {
   // Computes the chosen period again, as a new shop state does.
   void reload();
 
+ signals:
+  // The latest computation has ended: its figures or its failure are shown.
+  void resultsShown();
+
  private:
   static Task<void> compute(QPointer<GstFilingScreen> self, ProviderContainer* container, int generation,
                             ReportRange period);

@@ -111,6 +111,11 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
   connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+  // A tab chosen with the keys or the wheel comes into view on a narrow window.
+  connect(tabs_, &QTabBar::currentChanged, tabStrip, [this, tabStrip](int index) {
+    const QRect tab = tabs_->tabRect(index);
+    tabStrip->ensureVisible(tab.center().x(), tab.center().y(), tab.width() / 2 + 8, 0);
+  });
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuildTabs(); }));
   keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) { rebuildTabs(); }));
   rebuildTabs();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace morvado {
@@ -80,12 +81,20 @@ QWidget* tablesKpis(const ReportTabContext& context, const std::vector<const Tab
       {"star", "Top table", *tables.front()->tableLabel, true},
   };
   auto* wrap = new WrapRow(16);
+  std::vector<QWidget*> shown;
+  int height = 120;
   for (const auto& tile : tiles) {
-    QWidget* shown = reportKpiTile(context.palette, QString::fromLatin1(tile.icon), QString::fromLatin1(tile.label),
-                                   tile.value, tile.isText, wrap);
-    shown->setFixedWidth(kTablesKpiWidth);
-    shown->setMinimumHeight(120);
-    wrap->addWidget(shown);
+    QWidget* kpi = reportKpiTile(context.palette, QString::fromLatin1(tile.icon), QString::fromLatin1(tile.label),
+                                 tile.value, tile.isText, wrap);
+    kpi->setFixedWidth(kTablesKpiWidth);
+    height = std::max(height, kpi->heightForWidth(kTablesKpiWidth) > 0 ? kpi->heightForWidth(kTablesKpiWidth)
+                                                                       : kpi->sizeHint().height());
+    shown.push_back(kpi);
+  }
+  // One height for the four, the text tile's smaller value included.
+  for (QWidget* kpi : shown) {
+    kpi->setMinimumHeight(height);
+    wrap->addWidget(kpi);
   }
   return wrap;
 }
