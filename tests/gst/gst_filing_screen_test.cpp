@@ -158,6 +158,9 @@ TEST_F(GstFilingScreenTest, ShowsThePeriodsFiguresAndSavesItsWorkbook) {
                                      kTamilShop.toLower()));
   EXPECT_EQ(screen->suggestedFileName(), kTamilShop + QStringLiteral("_GSTR1_042025.xlsx"));
   EXPECT_TRUE(clippedTexts(screen.get()).empty());
+  screen->resize(700, 900);  // a new width lays the page out again and reads nothing
+  settle();
+  EXPECT_FALSE(screen->computing());
 
   // The quarter April to June, picked with the keys (each step a new computation; the last one is shown).
   screen->periodBox()->setFocus();
