@@ -40,6 +40,7 @@
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -223,7 +224,10 @@ void BM_RawSqlite(benchmark::State& state) {
       state.ResumeTiming();
       {
         const CountedInstructions counted("raw");
-        raw.checkOutAll(items, billCount());
+        // On a thread of its own, as the register's statements run on the database's worker: on the main thread
+        // glibc trims the main heap after frees, and each trim costs a TLB flush on every core of this machine.
+        std::thread bills([&raw, &items] { raw.checkOutAll(items, billCount()); });
+        bills.join();
       }
       state.PauseTiming();
     }

@@ -14,12 +14,12 @@ trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.%p" \
   "$bench" --bills "$bills" >"$work/out" 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
 
-# Each dump names its side in its "desc: Trigger: Client Request: <side>" line; "summary:" is its count.
+# Each dump names its side in its "desc: Trigger: Client Request: <side>" line; "totals:" is its count.
 count() {
   local side=$1 file
   file=$(grep -l "Client Request: $side\$" "$work"/callgrind.* | head -n 1)
   [[ -n $file ]] || { echo "no callgrind dump for $side" >&2; exit 1; }
-  sed -n 's/^summary: //p' "$file"
+  sed -n "s/^totals: //p" "$file"
 }
 writer=$(count writer)
 raw=$(count raw)

@@ -67,9 +67,10 @@ Task<std::optional<double>> adjustIn(Transaction tx, StockChange change) {
 // Well below SQLite's limit of bound values in one statement.
 constexpr std::size_t kIdsPerRead = 500;
 
+// The table and column are the shared table objects, which outlive the task.
 template <class Row, class Table, class Column>
 Task<std::vector<Row>> rowsWithIdsIn(Transaction tx, const Table& table, const Column& column,
-                                     const std::vector<std::int64_t>& ids) {
+                                     std::vector<std::int64_t> ids) {
   std::vector<Row> rows;
   for (std::size_t first = 0; first < ids.size(); first += kIdsPerRead) {
     const auto from = ids.begin() + static_cast<std::ptrdiff_t>(first);
@@ -158,7 +159,8 @@ Task<void> adjustAllWithRecipesIn(Transaction tx, std::vector<StockChange> chang
   for (const RecipeIngredient& line : recipes) wanted.insert(line.ingredientId);
   Task<std::vector<Item>> readingItems =
       rowsWithIdsIn<Item>(tx, items(), items().id, std::vector<std::int64_t>(wanted.begin(), wanted.end()));
-  RecipeChanges worked(co_await std::move(readingItems), std::move(recipes));
+  std::vector<Item> read = co_await std::move(readingItems);
+  RecipeChanges worked(std::move(read), std::move(recipes));
 
   for (const StockChange& change : changes) worked.apply(change);
   if (worked.empty()) co_return;

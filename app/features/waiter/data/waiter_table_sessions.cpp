@@ -41,7 +41,8 @@ Task<void> readTableSessions(std::shared_ptr<SessionsState> state,
                              Completer<std::shared_ptr<const SessionsByTable>> done, std::uint64_t generation) {
   try {
     Task<std::vector<HeldCart>> reading = state->heldBills->readAll();
-    auto sessions = std::make_shared<const SessionsByTable>(sessionsByTableOf(co_await std::move(reading)));
+    std::vector<HeldCart> held = co_await std::move(reading);
+    auto sessions = std::make_shared<const SessionsByTable>(sessionsByTableOf(std::move(held)));
     if (state->generation == generation) {
       state->latest = sessions;
       state->latestGeneration = generation;
