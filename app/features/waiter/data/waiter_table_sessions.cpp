@@ -59,9 +59,12 @@ Task<std::shared_ptr<const SessionsByTable>> currentTableSessions(std::shared_pt
   if (state->latest && state->latestGeneration == state->generation) co_return state->latest;
   if (!state->reading || state->readingGeneration != state->generation) {
     Completer<std::shared_ptr<const SessionsByTable>> done;
+    // Taken before the read starts: a read that fails at once (a closed database) has ended when spawn returns.
+    Task<std::shared_ptr<const SessionsByTable>> waiting = done.task();
     state->reading = done;
     state->readingGeneration = state->generation;
     spawn(readTableSessions(state, std::move(done), state->generation));
+    co_return co_await std::move(waiting);
   }
   Task<std::shared_ptr<const SessionsByTable>> waiting = state->reading->task();
   co_return co_await std::move(waiting);
