@@ -45,7 +45,9 @@ VirtualDisplay::VirtualDisplay() {
     const int number = numbers(random);
     if (displayNumberInUse(number)) continue;
     name_ = ":" + QString::number(number);
-    server_.start("Xvfb", {name_, "-screen", "0", kScreen, "-nolisten", "tcp"});
+    // No reset when the last client goes: the check that it answers as ours is a client, and a program that
+    // connects while the server resets after it is refused ("could not connect to display").
+    server_.start("Xvfb", {name_, "-screen", "0", kScreen, "-nolisten", "tcp", "-noreset"});
     if (!server_.waitForStarted()) break;
     morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || answersAsOurs(); }, 30000);
     if (server_.state() == QProcess::Running && answersAsOurs()) return;
@@ -80,6 +82,15 @@ void VirtualDisplay::stopServer() {
 }
 
 VirtualDisplay::~VirtualDisplay() { stopServer(); }
+
+QString VirtualDisplay::serverReport() const {
+  const QString said = QString::fromUtf8(server_.readAllStandardError() + server_.readAllStandardOutput());
+  if (server_.state() == QProcess::Running && said.isEmpty()) return {};
+  const QString state = server_.state() == QProcess::Running
+                            ? QStringLiteral("running")
+                            : QStringLiteral("ended with %1").arg(server_.exitCode());
+  return QStringLiteral("\n[Xvfb %1: %2] %3").arg(name_, state, said);
+}
 
 QString VirtualDisplay::run(const QString& program, const QStringList& arguments) const {
   QProcess tool;
@@ -169,7 +180,7 @@ int HostRun::waitForExit(int timeoutMs) {
 
 QString HostRun::output() {
   output_ += QString::fromUtf8(process_.readAll());
-  return output_;
+  return output_ + display_.serverReport();
 }
 
 }  // namespace morvado::testing

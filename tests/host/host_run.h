@@ -25,6 +25,8 @@ class VirtualDisplay {
   QRect outerGeometry(const QString& window) const;
   // WM_DELETE_WINDOW, as a window manager's close button sends it.
   bool closeLikeAUser(const QString& window) const;
+  // What the server said, and whether it still runs: for a failure's message.
+  QString serverReport() const;
 
  private:
   static bool displayNumberInUse(int number);
@@ -32,7 +34,7 @@ class VirtualDisplay {
   void stopServer();
   QString run(const QString& program, const QStringList& arguments) const;
 
-  QProcess server_;
+  mutable QProcess server_;  // read from when a failure is reported
   QString name_;
 };
 
