@@ -9,6 +9,7 @@
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/utils/clock.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -17,7 +18,8 @@ namespace morvado {
 namespace {
 
 constexpr int kSalesShotDays = 30;
-constexpr int kSalesShotRoundTrips = 400;
+// Long enough for the heaviest tab's reads of a month of sales on a loaded machine.
+constexpr std::chrono::seconds kSalesShotPatience{90};
 
 struct SalesShotItem {
   const char* name;
@@ -141,7 +143,9 @@ Task<void> seedSalesShot(ProviderContainer& container) {
 
 Task<void> waitUntilSalesShotShows(ProviderContainer& container, std::function<bool()> shown) {
   const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
-  for (int trip = 0; trip < kSalesShotRoundTrips; ++trip) {
+  // Measured in time, not trips: a quick trip says nothing of how long the figures' own reads take.
+  const auto giveUp = std::chrono::steady_clock::now() + kSalesShotPatience;
+  while (std::chrono::steady_clock::now() < giveUp) {
     if (shown()) co_return;
     co_await db->select(db->categories()).limit(1).get();
   }
