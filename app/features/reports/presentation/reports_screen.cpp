@@ -11,8 +11,12 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/kitchen/presentation/wrap_row.h"
+#include "features/reports/presentation/bill_history_view.h"
+#include "features/reports/presentation/compact_outlined_button.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"
+#include "features/reports/presentation/reports_export_menu.h"
+#include "features/reports/presentation/retail_view.h"
 #include "features/reports/presentation/sales_shot_fixture.h"
 
 #include <QDateEdit>
@@ -78,6 +82,26 @@ const ShotRegistration kReportsTaxesShot{"reports-taxes", reportsShot(2)};
 const ShotRegistration kReportsInventoryShot{"reports-inventory", reportsShot(3)};
 const ShotRegistration kReportsPaymentsShot{"reports-payments", reportsShot(4)};
 
+Task<void> settleBillHistoryShot(ProviderContainer* container, QPointer<ReportsScreen> screen) {
+  co_await seedSalesShot(*container);
+  if (screen) screen->refresh();
+  co_await waitUntilSalesShotShows(*container, [screen] { return !screen || screen->historyView()->loaded(); });
+}
+
+const ShotRegistration kBillHistoryShot{"bill-history", [](ProviderContainer& container, const ShotOptions&) {
+                                          auto* screen = new ReportsScreen(container, [](const QString&) {});
+                                          screen->showView(ReportsScreen::View::history);
+                                          return ShotSubject{screen, [screen = QPointer(screen), &container] {
+                                                               return settleBillHistoryShot(&container, screen);
+                                                             }};
+                                        }};
+
+const ShotRegistration kReportsRetailShot{"reports-retail", [](ProviderContainer& container) -> QWidget* {
+                                            auto* screen = new ReportsScreen(container, [](const QString&) {});
+                                            screen->showView(ReportsScreen::View::retail);
+                                            return screen;
+                                          }};
+
 }  // namespace
 
 ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(const QString&)> push, QWidget* parent)
@@ -106,11 +130,15 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   tabStrip->setWidget(tabs_);
   tabStrip->setFixedHeight(tabs_->sizeHint().height());
   tabs_->resize(tabs_->sizeHint());
+  tabStrip_ = tabStrip;
   column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
   connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
-  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuildTabs(); }));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
+    updateViewButtons();
+    rebuildTabs();
+  }));
   keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) { rebuildTabs(); }));
   rebuildTabs();
 }
@@ -141,6 +169,43 @@ void ReportsScreen::reload() {
   ++reloadCount_;
   updateRangeButton();
   rebuildTabs();
+  if (history_ && view_ == View::history) history_->reload();
+}
+
+void ReportsScreen::refresh() {
+  if (history_) history_->showPage(0);
+  reload();
+}
+
+void ReportsScreen::showView(View view) {
+  view_ = view;
+  const bool analytics = view == View::analytics;
+  tabStrip_->setVisible(analytics);
+  pages_->setVisible(analytics);
+  if (view == View::history && !history_) {
+    history_ = new BillHistoryView(container_, [screen = QPointer(this)] {
+      if (screen) screen->refresh();
+    }, this);
+    column_->addWidget(history_, 1);
+  }
+  if (view == View::retail && !retail_) {
+    retail_ = new RetailView(container_, push_, this);
+    column_->addWidget(retail_, 1);
+  }
+  if (history_) history_->setVisible(view == View::history);
+  if (retail_) retail_->setVisible(view == View::retail);
+  // Shown again, the history is read again.
+  if (view == View::history) history_->reload();
+  updateViewButtons();
+}
+
+void ReportsScreen::updateViewButtons() {
+  if (!historyButton_) return;
+  const bool dark = container_.read(themeModeProvider);
+  const ReportPalette palette = ReportPalette::of(dark);
+  styleCompactOutlined(historyButton_, palette, dark, view_ == View::history);
+  styleCompactOutlined(retailButton_, palette, dark, view_ == View::retail);
+  styleCompactOutlined(download_, palette, dark);
 }
 
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
@@ -148,6 +213,7 @@ void ReportsScreen::resizeEvent(QResizeEvent* event) {
   if (ResponsiveLayout::isCompact(this) != builtCompact_) {
     updateRangeButton();
     rebuildTabs();
+    if (history_ && view_ == View::history) history_->reload();
   }
 }
 
@@ -189,8 +255,22 @@ void ReportsScreen::buildHeader() {
   refresh->setObjectName(QStringLiteral("reportsRefresh"));
   refresh->setToolTip(QStringLiteral("Refresh"));
   refresh->setIcon(materialIcon(QStringLiteral("refresh"), 20, IconStyle::outlined, palette().color(QPalette::Highlight)));
-  connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
+  connect(refresh, &QToolButton::clicked, this, [this] { this->refresh(); });
   row->addWidget(refresh, 0, Qt::AlignTop);
+  const bool dark = container_.read(themeModeProvider);
+  const ReportPalette palette = ReportPalette::of(dark);
+  // A view button shows its view; pressed again, the analytics come back.
+  auto viewButton = [&](const QString& text, const QString& icon, View view, const char* name) {
+    QPushButton* button = compactOutlinedButton(text, icon, palette, dark, header_);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [this, view] { showView(view_ == view ? View::analytics : view); });
+    row->addWidget(button, 0, Qt::AlignTop);
+    return button;
+  };
+  historyButton_ = viewButton(QStringLiteral("History"), QStringLiteral("history"), View::history, "reportsHistory");
+  retailButton_ = viewButton(QStringLiteral("Retail"), QStringLiteral("storefront"), View::retail, "reportsRetail");
+  download_ = new ReportsExportMenu(container_, this, [this] { return queryRange(); }, palette, dark, header_);
+  row->addWidget(download_, 0, Qt::AlignTop);
   column_->addWidget(header_);
   updateRangeButton();
 }
