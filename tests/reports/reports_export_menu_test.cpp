@@ -168,7 +168,10 @@ TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTh
   ASSERT_NE(picker, nullptr);
   QList<QRadioButton*> choices = picker->findChildren<QRadioButton*>(QStringLiteral("billPdfChoice"));
   ASSERT_EQ(choices.size(), 40);
-  EXPECT_EQ(choices[0]->text(), QStringLiteral("#%1 · %2 · 240").arg(voided).arg(today().toString(QStringLiteral("MMM d"))));
+  // 239.50 is 240 in whole rupees; a voided bill is named as one.
+  EXPECT_EQ(choices[0]->text(),
+            QStringLiteral("#%1 · %2 · 240 · VOID").arg(voided).arg(today().toString(QStringLiteral("MMM d"))));
+  EXPECT_EQ(choices[1]->text(), QStringLiteral("#40 · %1 · 40").arg(today().addDays(-1).toString(QStringLiteral("MMM d"))));
   EXPECT_TRUE(choices[0]->isChecked());
   ASSERT_TRUE(picker->loadOlderButton()->isVisible());
   click(picker->loadOlderButton());

@@ -74,8 +74,10 @@ BillHistoryView::BillHistoryView(ProviderContainer& container, std::function<voi
   column_->setContentsMargins(0, 0, 0, 0);
 }
 
+void BillHistoryView::setPage(int page) { page_ = std::max(page, 0); }
+
 void BillHistoryView::showPage(int page) {
-  page_ = std::max(page, 0);
+  setPage(page);
   reload();
 }
 

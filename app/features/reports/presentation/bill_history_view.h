@@ -29,6 +29,8 @@ class BillHistoryView : public QWidget {
 
   // The page shown (or being read), zero-based.
   int page() const { return page_; }
+  // The page the next reload reads.
+  void setPage(int page);
   void showPage(int page);
   void reload();
   // True once the latest read has been shown.

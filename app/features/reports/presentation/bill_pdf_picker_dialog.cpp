@@ -23,10 +23,13 @@ constexpr int kBillPdfPickerHeight = 400;
 }  // namespace
 
 QString BillPdfPickerDialog::choiceText(const Bill& bill) {
-  return QStringLiteral("#%1 \u00b7 %2 \u00b7 %3")
-      .arg(bill.id)
-      .arg(bill.billDateTime.toString(QStringLiteral("MMM d")))
-      .arg(std::llround(bill.totalAmount));
+  QString text = QStringLiteral("#%1 \u00b7 %2 \u00b7 %3")
+                     .arg(bill.id)
+                     .arg(bill.billDateTime.toString(QStringLiteral("MMM d")))
+                     .arg(std::llround(bill.totalAmount));
+  // A voided bill may still be wanted as a PDF, but never taken for a sale.
+  if (bill.status == QString::fromLatin1(kVoidedBillStatus)) text += QStringLiteral(" \u00b7 VOID");
+  return text;
 }
 
 BillPdfPickerDialog::BillPdfPickerDialog(ProviderContainer& container, std::vector<Bill> first, QWidget* parent)

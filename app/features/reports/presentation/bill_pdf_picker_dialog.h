@@ -35,7 +35,7 @@ class BillPdfPickerDialog : public QDialog {
   QPushButton* loadOlderButton() const { return loadOlder_; }
   QPushButton* downloadButton() const { return download_; }
 
-  // "#12 · Dec 5 · 240": the id, the day and the total in whole rupees.
+  // "#12 · Dec 5 · 240": the id, the day and the total in whole rupees; " · VOID" after a voided bill.
   static QString choiceText(const Bill& bill);
 
  private:

@@ -138,8 +138,12 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
     updateViewButtons();
     rebuildTabs();
+    if (history_ && view_ == View::history) history_->reload();
   }));
-  keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) { rebuildTabs(); }));
+  keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) {
+    rebuildTabs();
+    if (history_ && view_ == View::history) history_->reload();
+  }));
   rebuildTabs();
 }
 
@@ -173,7 +177,7 @@ void ReportsScreen::reload() {
 }
 
 void ReportsScreen::refresh() {
-  if (history_) history_->showPage(0);
+  if (history_) history_->setPage(0);
   reload();
 }
 
