@@ -36,16 +36,13 @@ class BillHistoryTest : public ReportsScreenFixture {
     return label ? label->text() : QString();
   }
   QTableWidget* table() const { return screen->historyView()->table(); }
-  QString cell(int row, int column) const {
-    if (QWidget* widget = table()->cellWidget(row, column)) {
-      if (auto* label = widget->findChild<QLabel*>()) return label->text();
-    }
-    return table()->item(row, column)->text();
-  }
-  // Clicks the bill's row, as the owner picks it from the list.
-  BillHistoryItemsDialog* openRow(int row) {
+  QString cell(int row, int column) const { return table()->item(row, column)->text(); }
+  // Clicks the bill's row (its date, or "View"), as the owner picks it from the list.
+  BillHistoryItemsDialog* openRow(int row, int column = 0) {
     QTableWidget* bills = table();
-    QTest::mouseClick(bills->viewport(), Qt::LeftButton, {}, bills->visualItemRect(bills->item(row, 0)).center());
+    EXPECT_TRUE(waitUntil([bills] { return bills->isVisible(); }));
+    QApplication::processEvents();
+    QTest::mouseClick(bills->viewport(), Qt::LeftButton, {}, bills->visualItemRect(bills->item(row, column)).center());
     BillHistoryItemsDialog* dialog = waitForDialog<BillHistoryItemsDialog>();
     if (dialog) EXPECT_TRUE(waitUntil([dialog] { return dialog->loaded(); }));
     return dialog;
@@ -68,7 +65,13 @@ class BillHistoryTest : public ReportsScreenFixture {
       click(asking->findChild<QPushButton*>(QStringLiteral("cancel")));
       return;
     }
-    click(asking->findChild<QAbstractButton*>(QStringLiteral("reason_%1").arg(*reason)));
+    // On the round mark itself: the row is wider than what it shows.
+    auto* choice = asking->findChild<QAbstractButton*>(QStringLiteral("reason_%1").arg(*reason));
+    ASSERT_NE(choice, nullptr);
+    ASSERT_EVENTUALLY(choice->isVisible());
+    QApplication::processEvents();
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
+    ASSERT_TRUE(choice->isChecked());
     click(asking->voidButton());
   }
   std::optional<QString> billColumn(std::int64_t id, const char* column, const char* table = "bills") const {
@@ -90,14 +93,13 @@ TEST_F(BillHistoryTest, AnEmptyRegisterSaysItHasNoBills) {
 }
 
 TEST_F(BillHistoryTest, PagesAHundredBillsNewestFirstWithArchivedAndVoidedOnes) {
-  for (int i = 0; i < 101; ++i) {
-    addSale({.at = local(1, 8).addSecs(i * 60),
-             .total = 10.05 + i,
-             .archived = i == 0,
-             .voided = i == 1,
-             .modified = i == 1 || i == 2,
-             .customerName = i == 3 ? std::optional<QString>(QStringLiteral("Asha")) : std::nullopt});
-  }
+  // Bill i a minute after bill i - 1: the first archived, the second voided after it was edited, the third edited.
+  exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 101) "
+                      "INSERT INTO bills (id, bill_date_time, total_amount, payment_mode, is_modified, status, "
+                      "customer_name) SELECT i, %1 + (i - 1) * 60, 9.05 + i, 'Cash', i IN (2, 3), "
+                      "CASE i WHEN 2 THEN 'voided' END, CASE i WHEN 4 THEN 'Asha' END FROM n")
+           .arg(local(1, 8).toSecsSinceEpoch()));
+  archive(1);
   openHistory();
   EXPECT_EQ(shown("historySummary"), QStringLiteral("All bills · 101 total · showing 1–100"));
   EXPECT_EQ(shown("historyPageLabel"), QStringLiteral("Page 1 of 2"));
@@ -184,8 +186,8 @@ TEST_F(BillHistoryTest, VoidingABillPutsItsStockBackTakesItOffTheCustomerAndRelo
 
   waitForHistory();
   EXPECT_EQ(cell(0, 5), QStringLiteral("Voided"));
-  click(table()->cellWidget(0, 6));
-  BillHistoryItemsDialog* again = waitForDialog<BillHistoryItemsDialog>();
+  EXPECT_EQ(cell(0, 6), QStringLiteral("View"));
+  BillHistoryItemsDialog* again = openRow(0, 6);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->voidButton(), nullptr);
   EXPECT_EQ(text(again, "historyVoidMark"), QStringLiteral("VOID — Wrong payment mode"));

@@ -43,7 +43,7 @@ TEST_F(CustomExportDialogTest, OpensWithBillsAndDailySalesAndTicksWholeSections)
 
   click(box(dialog, "bills"));
   click(box(dialog, "daily_sales"));
-  EXPECT_THAT(ticked(dialog), ::testing::IsEmpty());
+  EXPECT_TRUE(ticked(dialog).isEmpty()) << ticked(dialog).join(u',').toStdString();
   EXPECT_EQ(dialog->exportButton()->text(), QStringLiteral("Download CSV"));
   EXPECT_FALSE(dialog->exportButton()->isEnabled());
 
@@ -60,7 +60,7 @@ TEST_F(CustomExportDialogTest, OpensWithBillsAndDailySalesAndTicksWholeSections)
   click(master);
   EXPECT_EQ(ticked(dialog).size(), 7);
   click(dialog->sectionToggle(0));
-  EXPECT_THAT(ticked(dialog), ::testing::IsEmpty());
+  EXPECT_TRUE(ticked(dialog).isEmpty()) << ticked(dialog).join(u',').toStdString();
 
   // One master list alone: one CSV named after today, whatever the range.
   click(box(dialog, "inventory"));
@@ -124,7 +124,7 @@ TEST_F(CustomExportDialogTest, AFailedExportKeepsTheChoiceAndACancelledSaveClose
   click(dialog->exportButton());
   ASSERT_EVENTUALLY(shownDialog<CustomReportExportDialog>() == nullptr);
   EXPECT_EQ(saveDialog->asked.size(), 2u);
-  EXPECT_THAT(exportedFiles(), ::testing::IsEmpty());
+  EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join(u',').toStdString();
 }
 
 }  // namespace

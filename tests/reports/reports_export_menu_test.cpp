@@ -142,7 +142,7 @@ TEST_F(ReportsExportMenuTest, AFailedExportSaysWhyAndACancelledOneWritesNothing)
     chooseAndSaveAs(QString::fromUtf8(entry.entry), QString());
   }
   QApplication::processEvents();
-  EXPECT_THAT(exportedFiles(), ::testing::IsEmpty());
+  EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join(u',').toStdString();
   EXPECT_EQ(snackBarText(), QString());
 
   for (const auto& entry : exportsOfTheMenu) {
@@ -151,7 +151,7 @@ TEST_F(ReportsExportMenuTest, AFailedExportSaysWhyAndACancelledOneWritesNothing)
         << entry.entry << ": " << snackBarText().toStdString();
     scaffoldMessengerKey()->hideCurrent();
   }
-  EXPECT_THAT(exportedFiles(), ::testing::IsEmpty());
+  EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join(u',').toStdString();
 }
 
 TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTheInvoice) {

@@ -73,8 +73,11 @@ class ReportsScreenFixture : public SalesDatabaseTest {
   W* button(const char* name) const {
     return find<W>(screen.get(), name);
   }
+  // Clicks as the owner does once the widget shows: a widget just built is laid out at the next turn of the loop.
   static void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
+    ASSERT_EVENTUALLY(widget->isVisible());
+    QApplication::processEvents();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
   }
 
@@ -97,6 +100,7 @@ class ReportsScreenFixture : public SalesDatabaseTest {
     click(button<QAbstractButton>("reportsDownload"));
     QMenu* menu = screen->exportMenu()->menu();
     ASSERT_EVENTUALLY(menu->isVisible());
+    QApplication::processEvents();
     for (QAction* action : menu->actions()) {
       if (action->text() == label) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());

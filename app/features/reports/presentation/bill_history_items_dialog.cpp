@@ -60,6 +60,8 @@ BillHistoryItemsDialog::BillHistoryItemsDialog(ProviderContainer& container, Bil
   const QString label = formatBillLabel(bill_);
   setWindowTitle(label);
   auto* column = new QVBoxLayout(this);
+  // As large as what it shows, whatever the window.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   auto* titleRow = new QHBoxLayout;
   titleRow->addWidget(new MaterialIcon(QStringLiteral("receipt_long"), 22, IconStyle::outlined, this));
   auto* title = new QLabel(label, this);

@@ -12,11 +12,14 @@
 #include "features/reports/presentation/compact_outlined_button.h"
 #include "features/reports/presentation/report_widgets.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,19 +42,54 @@ QString historyRgba(QColor color, double opacity) {
 bool historyBillVoided(const Bill& bill) { return bill.status == QString::fromLatin1(kVoidedBillStatus); }
 
 // Voided wins over modified: a voided bill is no sale, whatever was edited on it.
-QLabel* historyStatusChip(const Bill& bill, QWidget* parent) {
-  const bool voided = historyBillVoided(bill);
-  const QColor colour = voided ? ReportPalette::bad : bill.isModified ? ReportPalette::warning : ReportPalette::good;
-  const QString text = voided ? QStringLiteral("Voided") : bill.isModified ? QStringLiteral("Modified")
-                                                                           : QStringLiteral("Completed");
-  auto* chip = new QLabel(text, parent);
-  chip->setObjectName(QStringLiteral("historyStatus"));
-  chip->setAlignment(Qt::AlignCenter);
-  chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
-                                     "font-size: 12px; font-weight: 700;")
-                          .arg(colour.name(), historyRgba(colour, 0.12)));
-  return chip;
+std::pair<QString, QColor> historyStatusOf(const Bill& bill) {
+  if (historyBillVoided(bill)) return {QStringLiteral("Voided"), ReportPalette::bad};
+  if (bill.isModified) return {QStringLiteral("Modified"), ReportPalette::warning};
+  return {QStringLiteral("Completed"), ReportPalette::good};
 }
+
+QFont historyChipFont(QFont font) {
+  font.setPixelSize(12);
+  font.setBold(true);
+  return font;
+}
+
+// The status as a chip, its colour's text on a tint of it, drawn in the cell: no widget per row.
+class HistoryStatusDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    // The cell as the others are drawn (background, selection, the line under it), without its text.
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.text.clear();
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QColor colour = index.data(Qt::ForegroundRole).value<QBrush>().color();
+    const QFont font = historyChipFont(option.font);
+    const QRect chip(option.rect.left() + 12, option.rect.center().y() - 11,
+                     QFontMetrics(font).horizontalAdvance(text) + 16, 22);
+    QColor tint = colour;
+    tint.setAlphaF(0.12f);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawRoundedRect(chip, 6, 6);
+    painter->setPen(colour);
+    painter->setFont(font);
+    painter->drawText(chip, Qt::AlignCenter, text);
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QFont font = historyChipFont(option.font);
+    return {QFontMetrics(font).horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 16 + 24, 30};
+  }
+};
 
 QTableWidgetItem* historyCell(const QString& text, const QColor& colour, bool bold = false) {
   auto* item = new QTableWidgetItem(text);
@@ -111,7 +149,10 @@ Task<void> BillHistoryView::load(QPointer<BillHistoryView> view, ProviderContain
 }
 
 void BillHistoryView::replaceContent(QWidget* content) {
-  if (content_) content_->deleteLater();
+  if (content_) {
+    content_->hide();  // at once: it goes only when the event loop comes back to it
+    content_->deleteLater();
+  }
   content_ = content;
   content_->setParent(this);
   column_->addWidget(content_);
@@ -210,6 +251,10 @@ QWidget* BillHistoryView::tableOf(const BillHistoryPage& shown, QWidget* parent)
                            .arg(palette.text.name(), palette.border.name(QColor::HexArgb),
                                 historyRgba(palette.accent, 0.10), palette.secondary.name()));
   const QColor muted = palette.secondary;
+  // Drawn once for the page, not once per row.
+  const QIcon cashIcon = materialIcon(QStringLiteral("payments"), 16, IconStyle::outlined, muted);
+  const QIcon cardIcon = materialIcon(QStringLiteral("credit_card"), 16, IconStyle::outlined, muted);
+  const QIcon receiptIcon = materialIcon(QStringLiteral("receipt_long"), 16, IconStyle::outlined, palette.accent);
   for (int row = 0; row < static_cast<int>(shown.bills.size()); ++row) {
     const Bill& bill = shown.bills[static_cast<std::size_t>(row)];
     table->setItem(row, kHistoryDate, historyCell(bill.billDateTime.toString(kHistoryTimeFormat), palette.text));
@@ -217,32 +262,18 @@ QWidget* BillHistoryView::tableOf(const BillHistoryPage& shown, QWidget* parent)
     table->setItem(row, kHistoryCustomer,
                    historyCell(bill.customerName.value_or(QStringLiteral("Walk-in")), bill.customerName ? palette.text : muted));
     QTableWidgetItem* payment = historyCell(bill.paymentMode, palette.text);
-    payment->setIcon(materialIcon(bill.paymentMode.toLower() == QStringLiteral("cash") ? QStringLiteral("payments")
-                                                                                     : QStringLiteral("credit_card"),
-                                  16, IconStyle::outlined, muted));
+    payment->setIcon(bill.paymentMode.toLower() == QStringLiteral("cash") ? cashIcon : cardIcon);
     table->setItem(row, kHistoryPayment, payment);
     table->setItem(row, kHistoryTotal, historyCell(formatCurrencyAmount(symbol, bill.totalAmount), palette.text, true));
-    table->setItem(row, kHistoryStatus, historyCell({}, palette.text));
-    auto* chipHolder = new QWidget(table);
-    auto* chipRow = new QHBoxLayout(chipHolder);
-    chipRow->setContentsMargins(8, 8, 8, 8);
-    chipRow->addWidget(historyStatusChip(bill, chipHolder));
-    chipRow->addStretch();
-    table->setCellWidget(row, kHistoryStatus, chipHolder);
-    table->setItem(row, kHistoryItems, historyCell({}, palette.text));
-    auto* view = new QPushButton(QStringLiteral("View"), table);
-    view->setObjectName(QStringLiteral("historyView"));
-    view->setAutoDefault(false);
-    view->setFlat(true);
-    view->setCursor(Qt::PointingHandCursor);
-    view->setIcon(materialIcon(QStringLiteral("receipt_long"), 16, IconStyle::outlined, palette.accent));
-    view->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                       "font-size: 12px; font-weight: 600; padding: 4px 8px; }")
-                            .arg(palette.accent.name()));
-    connect(view, &QPushButton::clicked, this,
-            [this, bill, dark] { showBillHistoryItems(this, container_, bill, dark, voided_); });
-    table->setCellWidget(row, kHistoryItems, view);
+    const auto [status, colour] = historyStatusOf(bill);
+    table->setItem(row, kHistoryStatus, historyCell(status, colour, true));
+    // Any cell of the row opens the bill; this one says so.
+    QTableWidgetItem* view = historyCell(QStringLiteral("View"), palette.accent, true);
+    view->setIcon(receiptIcon);
+    table->setItem(row, kHistoryItems, view);
   }
+  table->setItemDelegateForColumn(kHistoryStatus, new HistoryStatusDelegate(table));
+  table->viewport()->setCursor(Qt::PointingHandCursor);
   connect(table, &QTableWidget::cellClicked, this, [this, bills = shown.bills, dark](int row, int) {
     if (row >= 0 && row < static_cast<int>(bills.size())) {
       showBillHistoryItems(this, container_, bills[static_cast<std::size_t>(row)], dark, voided_);

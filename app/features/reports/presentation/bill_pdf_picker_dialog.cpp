@@ -37,6 +37,8 @@ BillPdfPickerDialog::BillPdfPickerDialog(ProviderContainer& container, std::vect
   setObjectName(QStringLiteral("billPdfPicker"));
   setWindowTitle(QStringLiteral("Bill PDF"));
   auto* column = new QVBoxLayout(this);
+  // As large as what it shows, whatever the window.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   auto* title = new QLabel(windowTitle(), this);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);

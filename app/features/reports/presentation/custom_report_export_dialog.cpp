@@ -74,6 +74,8 @@ CustomReportExportDialog::CustomReportExportDialog(ProviderContainer& container,
   const int width = !window || window->width() >= kCustomExportWideFrom ? kCustomExportWidth : window->width() - 40;
   auto* column = new QVBoxLayout(this);
   column->setSpacing(10);
+  // As large as what it shows, whatever the window.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   auto* title = new QLabel(windowTitle(), this);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);

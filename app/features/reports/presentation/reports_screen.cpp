@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -137,11 +138,11 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
     updateViewButtons();
-    rebuildTabs();
+    rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
   }));
   keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) {
-    rebuildTabs();
+    rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
   }));
   rebuildTabs();
@@ -172,7 +173,7 @@ void ReportsScreen::choosePreset(Preset preset) {
 void ReportsScreen::reload() {
   ++reloadCount_;
   updateRangeButton();
-  rebuildTabs();
+  rebuildTabsWhenShown();
   if (history_ && view_ == View::history) history_->reload();
 }
 
@@ -198,9 +199,19 @@ void ReportsScreen::showView(View view) {
   }
   if (history_) history_->setVisible(view == View::history);
   if (retail_) retail_->setVisible(view == View::retail);
-  // Shown again, the history is read again.
+  // Shown again, the history is read again; the analytics, when what they show changed meanwhile.
   if (view == View::history) history_->reload();
+  if (analytics && tabsStale_) rebuildTabs();
   updateViewButtons();
+}
+
+// The history and retail views read none of the analytics: the tabs are built again once they show.
+void ReportsScreen::rebuildTabsWhenShown() {
+  if (view_ == View::analytics) {
+    rebuildTabs();
+  } else {
+    tabsStale_ = true;
+  }
 }
 
 void ReportsScreen::updateViewButtons() {
@@ -210,13 +221,15 @@ void ReportsScreen::updateViewButtons() {
   styleCompactOutlined(historyButton_, palette, dark, view_ == View::history);
   styleCompactOutlined(retailButton_, palette, dark, view_ == View::retail);
   styleCompactOutlined(download_, palette, dark);
+  styleCompactOutlined(rangeButton_, palette, dark);
 }
 
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  fitActionStrip();
   if (ResponsiveLayout::isCompact(this) != builtCompact_) {
     updateRangeButton();
-    rebuildTabs();
+    rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
   }
 }
@@ -227,6 +240,7 @@ void ReportsScreen::buildHeader() {
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(20, 14, 20, 8);
   auto* titles = new QVBoxLayout;
+  titles_ = titles;
   titles->setSpacing(6);
   auto* title = new QLabel(QStringLiteral("Reports & Analytics"), header_);
   title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
@@ -247,34 +261,47 @@ void ReportsScreen::buildHeader() {
   titles->addWidget(presets);
   row->addLayout(titles, 1);
 
-  rangeButton_ = new QPushButton(header_);
-  rangeButton_->setObjectName(QStringLiteral("reportsRange"));
-  rangeButton_->setAutoDefault(false);
-  setButtonKind(rangeButton_, ButtonKind::outlined);
-  rangeButton_->setIcon(materialIcon(QStringLiteral("calendar_month"), 16, IconStyle::outlined,
-                                     palette().color(QPalette::ButtonText)));
-  connect(rangeButton_, &QPushButton::clicked, this, [this] { openRangePicker(); });
-  row->addWidget(rangeButton_, 0, Qt::AlignTop);
-  auto* refresh = new QToolButton(header_);
-  refresh->setObjectName(QStringLiteral("reportsRefresh"));
-  refresh->setToolTip(QStringLiteral("Refresh"));
-  refresh->setIcon(materialIcon(QStringLiteral("refresh"), 20, IconStyle::outlined, palette().color(QPalette::Highlight)));
-  connect(refresh, &QToolButton::clicked, this, [this] { this->refresh(); });
-  row->addWidget(refresh, 0, Qt::AlignTop);
+  // The actions scroll sideways when the window is too narrow for them beside the title.
+  auto* actions = new QWidget;
+  auto* buttons = new QHBoxLayout(actions);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(6);
+  buttons->setAlignment(Qt::AlignTop);
   const bool dark = container_.read(themeModeProvider);
   const ReportPalette palette = ReportPalette::of(dark);
+  rangeButton_ = compactOutlinedButton({}, QStringLiteral("calendar_month"), palette, dark, actions);
+  rangeButton_->setObjectName(QStringLiteral("reportsRange"));
+  connect(rangeButton_, &QPushButton::clicked, this, [this] { openRangePicker(); });
+  buttons->addWidget(rangeButton_);
+  auto* refresh = new QToolButton(actions);
+  refresh->setObjectName(QStringLiteral("reportsRefresh"));
+  refresh->setToolTip(QStringLiteral("Refresh"));
+  refresh->setIcon(materialIcon(QStringLiteral("refresh"), 20, IconStyle::outlined, palette.accent));
+  connect(refresh, &QToolButton::clicked, this, [this] { this->refresh(); });
+  buttons->addWidget(refresh);
   // A view button shows its view; pressed again, the analytics come back.
   auto viewButton = [&](const QString& text, const QString& icon, View view, const char* name) {
-    QPushButton* button = compactOutlinedButton(text, icon, palette, dark, header_);
+    QPushButton* button = compactOutlinedButton(text, icon, palette, dark, actions);
     button->setObjectName(QString::fromLatin1(name));
     connect(button, &QPushButton::clicked, this, [this, view] { showView(view_ == view ? View::analytics : view); });
-    row->addWidget(button, 0, Qt::AlignTop);
+    buttons->addWidget(button);
     return button;
   };
   historyButton_ = viewButton(QStringLiteral("History"), QStringLiteral("history"), View::history, "reportsHistory");
   retailButton_ = viewButton(QStringLiteral("Retail"), QStringLiteral("storefront"), View::retail, "reportsRetail");
-  download_ = new ReportsExportMenu(container_, this, [this] { return queryRange(); }, palette, dark, header_);
-  row->addWidget(download_, 0, Qt::AlignTop);
+  download_ = new ReportsExportMenu(container_, this, [this] { return queryRange(); }, palette, dark, actions);
+  buttons->addWidget(download_);
+  auto* actionStrip = new QScrollArea(header_);
+  actionStrip->setObjectName(QStringLiteral("reportsActions"));
+  actionStrip->setFrameShape(QFrame::NoFrame);
+  actionStrip->setWidgetResizable(true);
+  actionStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  actionStrip->setStyleSheet(QStringLiteral("QScrollArea#reportsActions, QScrollArea#reportsActions > QWidget > QWidget "
+                                            "{ background: transparent; }"));
+  actionStrip->setWidget(actions);
+  actionStrip->setFixedHeight(actions->sizeHint().height() + actionStrip->horizontalScrollBar()->sizeHint().height());
+  actionStrip_ = actionStrip;
+  row->addWidget(actionStrip, 0, Qt::AlignTop);
   column_->addWidget(header_);
   updateRangeButton();
 }
@@ -285,6 +312,16 @@ void ReportsScreen::updateRangeButton() {
                             ? QStringLiteral("Dates")
                             : first_.toString(QStringLiteral("MMM d")) + QStringLiteral(" – ") +
                                   last_.toString(QStringLiteral("MMM d, yyyy")));
+  fitActionStrip();
+}
+
+// The actions take all the width they need that the title and presets leave them; only beyond that they scroll.
+void ReportsScreen::fitActionStrip() {
+  if (!actionStrip_ || !titles_) return;
+  const auto* row = static_cast<QHBoxLayout*>(header_->layout());
+  const QMargins margins = row->contentsMargins();
+  const int room = width() - margins.left() - margins.right() - row->spacing() - titles_->minimumSize().width();
+  actionStrip_->setMinimumWidth(std::clamp(actionStrip_->widget()->sizeHint().width(), 0, std::max(room, 0)));
 }
 
 void ReportsScreen::openRangePicker() {
@@ -320,6 +357,7 @@ void ReportsScreen::openRangePicker() {
 }
 
 void ReportsScreen::rebuildTabs() {
+  tabsStale_ = false;
   builtCompact_ = ResponsiveLayout::isCompact(this);
   const bool dark = container_.read(themeModeProvider);
   const ReportTabContext context{.reports = container_.read(appDatabaseProvider)->reports(),

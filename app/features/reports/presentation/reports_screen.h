@@ -61,9 +61,11 @@ class ReportsScreen : public QWidget {
  private:
   void buildHeader();
   void rebuildTabs();
+  void rebuildTabsWhenShown();
   void openRangePicker();
   void updateRangeButton();
   void updateViewButtons();
+  void fitActionStrip();
 
   ProviderContainer& container_;
   std::function<void(const QString&)> push_;
@@ -74,10 +76,13 @@ class ReportsScreen : public QWidget {
   QVBoxLayout* column_ = nullptr;
   QWidget* header_ = nullptr;
   QPushButton* rangeButton_ = nullptr;
+  QScrollArea* actionStrip_ = nullptr;
+  QVBoxLayout* titles_ = nullptr;
   QTabBar* tabs_ = nullptr;
   QScrollArea* tabStrip_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   View view_ = View::analytics;
+  bool tabsStale_ = false;
   QPushButton* historyButton_ = nullptr;
   QPushButton* retailButton_ = nullptr;
   ReportsExportMenu* download_ = nullptr;

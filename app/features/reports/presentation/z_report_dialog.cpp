@@ -73,6 +73,8 @@ ZReportDialog::ZReportDialog(const ZReportData& z, const QString& currencySymbol
   setObjectName(QStringLiteral("zReportDialog"));
   setWindowTitle(QStringLiteral("Z-report (summary)"));
   auto* column = new QVBoxLayout(this);
+  // As large as what it shows, whatever the window.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   auto* title = new QLabel(windowTitle(), this);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);
