@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
@@ -276,14 +277,21 @@ TEST_F(BillHistoryTest, TheViewButtonsSwitchViewsAndRetailLinksFollowTheGstSwitc
   }
   EXPECT_EQ(pushed.size(), 5);
 
-  // History, then History again: the analytics as they were left.
+  // History, then History again: the analytics as they were left, read again only once they show.
   click(button("reportsHistory"));
   EXPECT_FALSE(retail->isVisible());
   EXPECT_TRUE(screen->historyView()->isVisible());
+  const QPointer<QWidget> analyticsPage = screen->findChild<QWidget*>(QStringLiteral("reportsTab"));
+  ASSERT_FALSE(analyticsPage.isNull());
+  click(button<QToolButton>("reportsRefresh"));
+  waitForHistory();
+  QApplication::processEvents();
+  EXPECT_FALSE(analyticsPage.isNull());
   click(button("reportsHistory"));
   EXPECT_EQ(screen->view(), ReportsScreen::View::analytics);
   EXPECT_TRUE(screen->tabBar()->isVisible());
   EXPECT_EQ(screen->tabBar()->currentIndex(), 2);
+  ASSERT_EVENTUALLY(analyticsPage.isNull());
 }
 
 }  // namespace
