@@ -34,11 +34,6 @@ const QString kHistoryTimeFormat = QStringLiteral("MMM d, yyyy \u00b7 h:mm AP");
 enum HistoryColumn { kHistoryDate, kHistoryBill, kHistoryCustomer, kHistoryPayment, kHistoryTotal, kHistoryStatus,
                      kHistoryItems, kHistoryColumns };
 
-QString historyRgba(QColor color, double opacity) {
-  color.setAlphaF(opacity);
-  return color.name(QColor::HexArgb);
-}
-
 bool historyBillVoided(const Bill& bill) { return bill.status == QString::fromLatin1(kVoidedBillStatus); }
 
 // Voided wins over modified: a voided bill is no sale, whatever was edited on it.
@@ -249,7 +244,7 @@ QWidget* BillHistoryView::tableOf(const BillHistoryPage& shown, QWidget* parent)
                                       "QHeaderView::section { background: transparent; color: %4; border: none; "
                                       "font-size: 12px; font-weight: 700; padding: 6px 12px; }")
                            .arg(palette.text.name(), palette.border.name(QColor::HexArgb),
-                                historyRgba(palette.accent, 0.10), palette.secondary.name()));
+                                reportRgba(palette.accent, 0.10), palette.secondary.name()));
   const QColor muted = palette.secondary;
   // Drawn once for the page, not once per row.
   const QIcon cashIcon = materialIcon(QStringLiteral("payments"), 16, IconStyle::outlined, muted);

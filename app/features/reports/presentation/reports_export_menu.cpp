@@ -54,6 +54,26 @@ void showExportFailure(const QString& prefix, std::exception_ptr failure) {
   showAppSnackBar(prefix + errorText(failure), kSnackBarError);
 }
 
+Task<QByteArray> utf8Of(Task<QString> building) {
+  const QString text = co_await std::move(building);
+  co_return text.toUtf8();
+}
+
+// Builds one file and saves it; a failure of either is shown with the prefix. Nothing is saved once the screen went.
+Task<void> buildAndSave(QPointer<QWidget> host, ProviderContainer* container, Task<QByteArray> building,
+                        QString dialogTitle, QString fileName, QString failurePrefix) {
+  std::exception_ptr failure;
+  try {
+    QByteArray bytes = co_await std::move(building);
+    if (!host) co_return;
+    co_await container->read(exportFileSaverProvider)->saveBytes(std::move(bytes), host, dialogTitle, fileName);
+    co_return;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (host) showExportFailure(failurePrefix, failure);
+}
+
 }  // namespace
 
 ReportsExportMenu::ReportsExportMenu(ProviderContainer& container, QWidget* host, std::function<ReportRange()> range,
@@ -105,32 +125,15 @@ void ReportsExportMenu::choose(const QString& value) {
 }
 
 Task<void> exportGstCsv(QPointer<QWidget> host, ProviderContainer* container, ReportRange range) {
-  std::exception_ptr failure;
-  try {
-    const QString csv = co_await GstCsvExport::buildCsv(container->read(appDatabaseProvider)->reports(), range);
-    if (!host) co_return;
-    co_await container->read(exportFileSaverProvider)
-        ->saveText(csv, host, QStringLiteral("Save GST / HSN CSV"), gstHsnFileBaseName(range) + QStringLiteral(".csv"));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (host) showExportFailure(QStringLiteral("Export failed: "), failure);
+  return buildAndSave(host, container, utf8Of(GstCsvExport::buildCsv(container->read(appDatabaseProvider)->reports(), range)),
+                      QStringLiteral("Save GST / HSN CSV"), gstHsnFileBaseName(range) + QStringLiteral(".csv"),
+                      QStringLiteral("Export failed: "));
 }
 
 Task<void> exportGstXlsx(QPointer<QWidget> host, ProviderContainer* container, ReportRange range) {
-  std::exception_ptr failure;
-  try {
-    QByteArray xlsx = co_await GstExcelExport::buildXlsx(container->read(appDatabaseProvider)->reports(), range);
-    if (!host) co_return;
-    co_await container->read(exportFileSaverProvider)
-        ->saveBytes(std::move(xlsx), host, QStringLiteral("Save GST / HSN Excel"),
-                    gstHsnFileBaseName(range) + QStringLiteral(".xlsx"));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (host) showExportFailure(QStringLiteral("Excel export failed: "), failure);
+  return buildAndSave(host, container, GstExcelExport::buildXlsx(container->read(appDatabaseProvider)->reports(), range),
+                      QStringLiteral("Save GST / HSN Excel"), gstHsnFileBaseName(range) + QStringLiteral(".xlsx"),
+                      QStringLiteral("Excel export failed: "));
 }
 
 Task<void> exportGstPack(QPointer<QWidget> host, ProviderContainer* container, ReportRange range) {
@@ -154,17 +157,9 @@ Task<void> exportGstPack(QPointer<QWidget> host, ProviderContainer* container, R
 }
 
 Task<void> exportDailySalesCsv(QPointer<QWidget> host, ProviderContainer* container, ReportRange range) {
-  std::exception_ptr failure;
-  try {
-    const QString csv = co_await dailySalesCsv(container->read(appDatabaseProvider)->reports(), range);
-    if (!host) co_return;
-    co_await container->read(exportFileSaverProvider)
-        ->saveText(csv, host, QStringLiteral("Save daily sales CSV"), dailySalesCsvFileName(range));
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (host) showExportFailure(QStringLiteral("Export failed: "), failure);
+  return buildAndSave(host, container, utf8Of(dailySalesCsv(container->read(appDatabaseProvider)->reports(), range)),
+                      QStringLiteral("Save daily sales CSV"), dailySalesCsvFileName(range),
+                      QStringLiteral("Export failed: "));
 }
 
 Task<void> showZReport(QPointer<QWidget> host, ProviderContainer* container, ReportRange range) {

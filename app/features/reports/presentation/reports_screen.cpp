@@ -145,7 +145,8 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
     rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
   }));
-  rebuildTabs();
+  // Built at the first resize, at the screen's real width: opening reads the tabs once, not once per layout.
+  tabsStale_ = true;
 }
 
 ReportRange ReportsScreen::queryRange() const { return ReportRange::days(first_, last_); }
@@ -227,11 +228,10 @@ void ReportsScreen::updateViewButtons() {
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   fitActionStrip();
-  if (ResponsiveLayout::isCompact(this) != builtCompact_) {
-    updateRangeButton();
-    rebuildTabsWhenShown();
-    if (history_ && view_ == View::history) history_->reload();
-  }
+  const bool layoutChanged = ResponsiveLayout::isCompact(this) != builtCompact_;
+  if (layoutChanged) updateRangeButton();
+  if (layoutChanged || (tabsStale_ && view_ == View::analytics)) rebuildTabsWhenShown();
+  if (layoutChanged && history_ && view_ == View::history) history_->reload();
 }
 
 void ReportsScreen::buildHeader() {
