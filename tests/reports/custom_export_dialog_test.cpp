@@ -68,9 +68,9 @@ TEST_F(CustomExportDialogTest, OpensWithBillsAndDailySalesAndTicksWholeSections)
   addItem({.name = "Basmati, 1kg", .stock = 12});
   saveDialog->answer = savePath(QStringLiteral("stock"));
   click(dialog->exportButton());
-  ASSERT_ARRIVES(saveDialog->asked.size() == 1);
-  EXPECT_EQ(saveDialog->asked[0].title, QStringLiteral("Save custom report"));
-  EXPECT_EQ(saveDialog->asked[0].suggestedName,
+  ASSERT_ARRIVES(saveDialog->asked == 1);
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save custom report"));
+  EXPECT_EQ(saveDialog->askedName,
             QStringLiteral("inventory_") + today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv"));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("stock.csv"))));
   const QString inventory = QString::fromUtf8(fileBytes(savePath(QStringLiteral("stock.csv"))));
@@ -86,9 +86,9 @@ TEST_F(CustomExportDialogTest, SeveralReportsGoIntoOneZipInTheirOrder) {
   ASSERT_NE(dialog, nullptr);
   saveDialog->answer = savePath(QStringLiteral("reports"));
   click(dialog->exportButton());
-  ASSERT_ARRIVES(saveDialog->asked.size() == 1);
-  EXPECT_EQ(saveDialog->asked[0].title, QStringLiteral("Save custom reports (2 files)"));
-  EXPECT_EQ(saveDialog->asked[0].suggestedName, QStringLiteral("custom_reports_") + stamp() + QStringLiteral(".zip"));
+  ASSERT_ARRIVES(saveDialog->asked == 1);
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save custom reports (2 files)"));
+  EXPECT_EQ(saveDialog->askedName, QStringLiteral("custom_reports_") + stamp() + QStringLiteral(".zip"));
   const QString zip = savePath(QStringLiteral("reports.zip"));
   ASSERT_ARRIVES(QFile::exists(zip));
   const QString bills = QStringLiteral("bills_") + stamp() + QStringLiteral(".csv");
@@ -123,7 +123,7 @@ TEST_F(CustomExportDialogTest, AFailedExportKeepsTheChoiceAndACancelledSaveClose
   saveDialog->answer.clear();
   click(dialog->exportButton());
   ASSERT_ARRIVES(shownDialog<CustomReportExportDialog>() == nullptr);
-  EXPECT_EQ(saveDialog->asked.size(), 2u);
+  EXPECT_EQ(saveDialog->asked, 2);
   EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join(u',').toStdString();
 }
 

@@ -17,12 +17,12 @@ class ReportsExportMenuTest : public ReportsScreenFixture {
   QString stamp() const {
     return today().addDays(-30).toString(QStringLiteral("yyyyMMdd")) + u'_' + today().toString(QStringLiteral("yyyyMMdd"));
   }
-  void waitForSave(std::size_t questions) {
-    ASSERT_ARRIVES(saveDialog->asked.size() == questions);
+  void waitForSave(int questions) {
+    ASSERT_ARRIVES(saveDialog->asked == questions);
   }
   void chooseAndSaveAs(const QString& entry, const QString& file) {
     saveDialog->answer = file.isEmpty() ? QString() : savePath(file);
-    const std::size_t before = saveDialog->asked.size();
+    const int before = saveDialog->asked;
     chooseInDownloadMenu(entry);
     waitForSave(before + 1);
   }
@@ -81,8 +81,8 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   open();
 
   chooseAndSaveAs(QStringLiteral("Daily sales CSV"), QStringLiteral("daily"));
-  EXPECT_EQ(saveDialog->asked.back().title, QStringLiteral("Save daily sales CSV"));
-  EXPECT_EQ(saveDialog->asked.back().suggestedName, QStringLiteral("daily_sales_") + stamp() + QStringLiteral(".csv"));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save daily sales CSV"));
+  EXPECT_EQ(saveDialog->askedName, QStringLiteral("daily_sales_") + stamp() + QStringLiteral(".csv"));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("daily.csv"))));
   const QString daily = QString::fromUtf8(fileBytes(savePath(QStringLiteral("daily.csv"))));
   QStringList lines = daily.split(u'\n');
@@ -97,8 +97,8 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
 
   const QString base = QStringLiteral("gst_hsn_") + stamp();
   chooseAndSaveAs(QStringLiteral("GST / HSN CSV"), QStringLiteral("gst.csv"));
-  EXPECT_EQ(saveDialog->asked.back().title, QStringLiteral("Save GST / HSN CSV"));
-  EXPECT_EQ(saveDialog->asked.back().suggestedName, base + QStringLiteral(".csv"));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST / HSN CSV"));
+  EXPECT_EQ(saveDialog->askedName, base + QStringLiteral(".csv"));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("gst.csv"))));
   const QByteArray gstCsv = fileBytes(savePath(QStringLiteral("gst.csv")));
   EXPECT_EQ(gstCsv, QByteArray("HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
@@ -106,8 +106,8 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
                                "0902,5.00,1.0,100.00,5.00,105.00"));
 
   chooseAndSaveAs(QStringLiteral("GST / HSN Excel (.xlsx)"), QStringLiteral("gst.xlsx"));
-  EXPECT_EQ(saveDialog->asked.back().title, QStringLiteral("Save GST / HSN Excel"));
-  EXPECT_EQ(saveDialog->asked.back().suggestedName, base + QStringLiteral(".xlsx"));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST / HSN Excel"));
+  EXPECT_EQ(saveDialog->askedName, base + QStringLiteral(".xlsx"));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("gst.xlsx"))));
   const nlohmann::json book = readWorkbook(fileBytes(savePath(QStringLiteral("gst.xlsx"))));
   ASSERT_EQ(book.size(), 1u);
@@ -119,8 +119,8 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   EXPECT_EQ(book[0]["maxRow"], 3);
 
   chooseAndSaveAs(QStringLiteral("Download GST pack (CSV + Excel)"), QStringLiteral("pack.zip"));
-  EXPECT_EQ(saveDialog->asked.back().title, QStringLiteral("Save GST pack (CSV + Excel)"));
-  EXPECT_EQ(saveDialog->asked.back().suggestedName, base + QStringLiteral("_pack.zip"));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST pack (CSV + Excel)"));
+  EXPECT_EQ(saveDialog->askedName, base + QStringLiteral("_pack.zip"));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("pack.zip"))));
   const QString pack = savePath(QStringLiteral("pack.zip"));
   EXPECT_THAT(zipEntries(pack), ::testing::ElementsAre(base + QStringLiteral(".csv"), base + QStringLiteral(".xlsx")));
@@ -181,8 +181,8 @@ TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTh
   saveDialog->answer = savePath(QStringLiteral("bill"));
   click(picker->downloadButton());
   waitForSave(1);
-  EXPECT_EQ(saveDialog->asked.back().title, QStringLiteral("Save bill PDF"));
-  EXPECT_EQ(saveDialog->asked.back().suggestedName, QStringLiteral("invoice_%1.pdf").arg(voided));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save bill PDF"));
+  EXPECT_EQ(saveDialog->askedName, QStringLiteral("invoice_%1.pdf").arg(voided));
   ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("bill.pdf"))));
   EXPECT_TRUE(fileBytes(savePath(QStringLiteral("bill.pdf"))).startsWith("%PDF"));
 }

@@ -54,7 +54,7 @@ class ReportsScreenFixture : public SalesDatabaseTest {
     std::vector<ProviderOverride> overrides = folder.overrides();
     overrides.push_back(clockProvider.overrideWithValue(clock));
     overrides.push_back(appDatabaseProvider.overrideWithValue(db));
-    overrides.push_back(saveFileDialogProvider.overrideWithValue(std::static_pointer_cast<SaveFileDialog>(saveDialog)));
+    overrides.push_back(saveFileDialogProvider.overrideWithValue(saveDialog));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     messages.resize(400, 200);
     SnackBarMessenger::install(&messages, clock);

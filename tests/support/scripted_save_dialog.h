@@ -1,33 +1,28 @@
-// The save dialog as a test answers it: a path of the test's choice (empty: cancelled), and what it was asked.
+// A save dialog that answers with a path the test sets, and keeps what it was asked, so an export runs to its
+// file without a dialog ever opening. An empty answer is a cancelled dialog.
 //
 //   auto saveDialog = std::make_shared<ScriptedSaveDialog>();
-//   overrides.push_back(saveFileDialogProvider.overrideWithValue(std::static_pointer_cast<SaveFileDialog>(saveDialog)));
-//   saveDialog->answer = folder.path() + "/gst.csv";
+//   overrides.push_back(saveFileDialogProvider.overrideWithValue(saveDialog));
+//   saveDialog->answer = folder.path() + "/report.csv";
 #pragma once
 
 #include "core/widgets/save_file_dialog.h"
-
-#include <QString>
-
-#include <vector>
 
 namespace morvado::testing {
 
 class ScriptedSaveDialog final : public SaveFileDialog {
  public:
-  struct Question {
-    QString title;
-    QString suggestedName;
-    QString extension;
-  };
-
-  Task<QString> askSavePath(QPointer<QWidget>, QString title, QString suggestedName, QString extension) override {
-    asked.push_back({title, suggestedName, extension});
+  Task<QString> askSavePath(QPointer<QWidget>, QString title, QString suggestedName, QString) override {
+    askedTitle = title;
+    askedName = suggestedName;
+    ++asked;
     co_return answer;
   }
 
   QString answer;
-  std::vector<Question> asked;
+  QString askedTitle;
+  QString askedName;
+  int asked = 0;
 };
 
 }  // namespace morvado::testing

@@ -6,6 +6,7 @@
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/gst_settings.h"
+#include "features/gst/presentation/gst_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/reports/presentation/report_widgets.h"
 #include "features/settings/presentation/settings_tiles.h"
@@ -32,7 +33,7 @@ std::vector<RetailLink> retailLinks() {
       {"local_shipping", "Suppliers & purchase orders", "Supplier dues, purchase orders, receiving stock",
        suppliersLocation(), false},
       {"account_balance", "GST returns", "GSTR-1 Excel for the offline tool and GSTR-3B figures",
-       QStringLiteral("/gst-filing"), true},
+       gstFilingLocation(), true},
       {"receipt", "Expenses", "Rent, salary, bills \u2014 one-off or recurring", QStringLiteral("/expenses"), false},
       {"point_of_sale", "Shifts & cash drawer", "Opening float, closing count, variance", shiftsLocation(), false},
   };
