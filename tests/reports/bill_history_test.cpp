@@ -26,11 +26,11 @@ class BillHistoryTest : public ReportsScreenFixture {
     click(button("reportsHistory"));
     BillHistoryView* history = screen->historyView();
     EXPECT_NE(history, nullptr);
-    if (history) EXPECT_TRUE(waitUntil([history] { return history->loaded(); }, kArrival));
+    if (history) EXPECT_TRUE(waitUntil([history] { return history->loaded(); }));
     return history;
   }
   void waitForHistory() {
-    ASSERT_ARRIVES(screen->historyView()->loaded());
+    ASSERT_EVENTUALLY(screen->historyView()->loaded());
   }
   QString shown(const char* name) const {
     auto* label = screen->historyView()->findChild<QLabel*>(QString::fromLatin1(name));
@@ -41,11 +41,11 @@ class BillHistoryTest : public ReportsScreenFixture {
   // Clicks the bill's row (its date, or "View"), as the owner picks it from the list.
   BillHistoryItemsDialog* openRow(int row, int column = 0) {
     QTableWidget* bills = table();
-    EXPECT_TRUE(waitUntil([bills] { return bills->isVisible(); }, kArrival));
+    EXPECT_TRUE(waitUntil([bills] { return bills->isVisible(); }));
     QApplication::processEvents();
     QTest::mouseClick(bills->viewport(), Qt::LeftButton, {}, bills->visualItemRect(bills->item(row, column)).center());
     BillHistoryItemsDialog* dialog = waitForDialog<BillHistoryItemsDialog>();
-    if (dialog) EXPECT_TRUE(waitUntil([dialog] { return dialog->loaded(); }, kArrival));
+    if (dialog) EXPECT_TRUE(waitUntil([dialog] { return dialog->loaded(); }));
     return dialog;
   }
   static QStringList texts(QWidget* root, const char* name) {
@@ -69,7 +69,7 @@ class BillHistoryTest : public ReportsScreenFixture {
     // On the round mark itself: the row is wider than what it shows.
     auto* choice = asking->findChild<QAbstractButton*>(QStringLiteral("reason_%1").arg(*reason));
     ASSERT_NE(choice, nullptr);
-    ASSERT_ARRIVES(choice->isVisible());
+    ASSERT_EVENTUALLY(choice->isVisible());
     QApplication::processEvents();
     QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
     ASSERT_TRUE(choice->isChecked());
@@ -174,8 +174,8 @@ TEST_F(BillHistoryTest, VoidingABillPutsItsStockBackTakesItOffTheCustomerAndRelo
   const int reloadsBefore = screen->reloadCount();
 
   voidWith(dialog, 2);
-  ASSERT_ARRIVES(snackBarText() == QStringLiteral("Bill #%1 voided — stock restored").arg(sold));
-  ASSERT_ARRIVES(shownDialog<BillHistoryItemsDialog>() == nullptr);
+  ASSERT_EVENTUALLY(snackBarText() == QStringLiteral("Bill #%1 voided — stock restored").arg(sold));
+  ASSERT_EVENTUALLY(shownDialog<BillHistoryItemsDialog>() == nullptr);
   EXPECT_EQ(billColumn(sold, "status"), QStringLiteral("voided"));
   EXPECT_EQ(billColumn(sold, "void_reason"), QStringLiteral("Wrong payment mode"));
   EXPECT_EQ(billColumn(sold, "voided_by"), std::nullopt);  // PIN login off: nobody to name
@@ -205,7 +205,7 @@ TEST_F(BillHistoryTest, AVoidThatMayNotHappenChangesNothingAndSaysWhy) {
   BillHistoryItemsDialog* dialog = openRow(0);
   ASSERT_NE(dialog, nullptr);
   voidWith(dialog, std::nullopt);
-  ASSERT_ARRIVES(shownDialog<VoidReasonDialog>() == nullptr);
+  ASSERT_EVENTUALLY(shownDialog<VoidReasonDialog>() == nullptr);
   EXPECT_EQ(billColumn(plain, "status"), std::nullopt);
   EXPECT_EQ(snackBarText(), QString());
   EXPECT_TRUE(dialog->isVisible());
@@ -220,7 +220,7 @@ TEST_F(BillHistoryTest, AVoidThatMayNotHappenChangesNothingAndSaysWhy) {
     BillHistoryItemsDialog* shownBill = openRow(refusal.row);
     ASSERT_NE(shownBill, nullptr);
     voidWith(shownBill, 0);
-    ASSERT_ARRIVES_EQ(snackBarText(), QString::fromUtf8(refusal.message));
+    ASSERT_EVENTUALLY_EQ(snackBarText(), QString::fromUtf8(refusal.message));
     EXPECT_TRUE(shownBill->isVisible());
     shownBill->close();
   }
@@ -233,14 +233,14 @@ TEST_F(BillHistoryTest, AVoidThatMayNotHappenChangesNothingAndSaysWhy) {
   BillHistoryItemsDialog* cashiers = openRow(0);
   ASSERT_NE(cashiers, nullptr);
   click(cashiers->voidButton());
-  ASSERT_ARRIVES_EQ(snackBarText(), QStringLiteral("Only an Owner or Admin can void bills"));
+  ASSERT_EVENTUALLY_EQ(snackBarText(), QStringLiteral("Only an Owner or Admin can void bills"));
   EXPECT_EQ(shownDialog<VoidReasonDialog>(), nullptr);
   cashiers->close();
   signInStaff(*container, StaffUser{.id = 3, .name = QStringLiteral("Meera"), .role = QStringLiteral("admin")});
   BillHistoryItemsDialog* admins = openRow(0);
   ASSERT_NE(admins, nullptr);
   voidWith(admins, 0);
-  ASSERT_ARRIVES(billColumn(plain, "status") == QStringLiteral("voided"));
+  ASSERT_EVENTUALLY(billColumn(plain, "status") == QStringLiteral("voided"));
   EXPECT_EQ(billColumn(plain, "voided_by"), QStringLiteral("Meera"));
 }
 
@@ -256,7 +256,7 @@ TEST_F(BillHistoryTest, TheViewButtonsSwitchViewsAndRetailLinksFollowTheGstSwitc
               ::testing::ElementsAre(QStringLiteral("Returns & refunds"), QStringLiteral("Suppliers & purchase orders"),
                                      QStringLiteral("Expenses"), QStringLiteral("Shifts & cash drawer")));
   await(container->notifier(gstInvoicingEnabledProvider)->set(true));
-  ASSERT_ARRIVES(retail->linkTitles().size() == 5);
+  ASSERT_EVENTUALLY(retail->linkTitles().size() == 5);
   EXPECT_EQ(retail->linkTitles()[2], QStringLiteral("GST returns"));
 
   const struct {
@@ -291,7 +291,7 @@ TEST_F(BillHistoryTest, TheViewButtonsSwitchViewsAndRetailLinksFollowTheGstSwitc
   EXPECT_EQ(screen->view(), ReportsScreen::View::analytics);
   EXPECT_TRUE(screen->tabBar()->isVisible());
   EXPECT_EQ(screen->tabBar()->currentIndex(), 2);
-  ASSERT_ARRIVES(analyticsPage.isNull());
+  ASSERT_EVENTUALLY(analyticsPage.isNull());
 }
 
 }  // namespace

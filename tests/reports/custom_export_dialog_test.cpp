@@ -68,15 +68,15 @@ TEST_F(CustomExportDialogTest, OpensWithBillsAndDailySalesAndTicksWholeSections)
   addItem({.name = "Basmati, 1kg", .stock = 12});
   saveDialog->answer = savePath(QStringLiteral("stock"));
   click(dialog->exportButton());
-  ASSERT_ARRIVES(saveDialog->asked == 1);
+  ASSERT_EVENTUALLY(saveDialog->asked == 1);
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save custom report"));
   EXPECT_EQ(saveDialog->askedName,
             QStringLiteral("inventory_") + today().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".csv"));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("stock.csv"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("stock.csv"))));
   const QString inventory = QString::fromUtf8(fileBytes(savePath(QStringLiteral("stock.csv"))));
   EXPECT_TRUE(inventory.startsWith(QStringLiteral("Name,Code,Category,Price,Stock,")));
   EXPECT_TRUE(inventory.contains(QStringLiteral("\"Basmati, 1kg\",,Uncategorized,10.00,12.0,no,")));
-  ASSERT_ARRIVES(shownDialog<CustomReportExportDialog>() == nullptr);
+  ASSERT_EVENTUALLY(shownDialog<CustomReportExportDialog>() == nullptr);
 }
 
 TEST_F(CustomExportDialogTest, SeveralReportsGoIntoOneZipInTheirOrder) {
@@ -86,11 +86,11 @@ TEST_F(CustomExportDialogTest, SeveralReportsGoIntoOneZipInTheirOrder) {
   ASSERT_NE(dialog, nullptr);
   saveDialog->answer = savePath(QStringLiteral("reports"));
   click(dialog->exportButton());
-  ASSERT_ARRIVES(saveDialog->asked == 1);
+  ASSERT_EVENTUALLY(saveDialog->asked == 1);
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save custom reports (2 files)"));
   EXPECT_EQ(saveDialog->askedName, QStringLiteral("custom_reports_") + stamp() + QStringLiteral(".zip"));
   const QString zip = savePath(QStringLiteral("reports.zip"));
-  ASSERT_ARRIVES(QFile::exists(zip));
+  ASSERT_EVENTUALLY(QFile::exists(zip));
   const QString bills = QStringLiteral("bills_") + stamp() + QStringLiteral(".csv");
   const QString daily = QStringLiteral("daily_sales_") + stamp() + QStringLiteral(".csv");
   EXPECT_THAT(zipEntries(zip), ::testing::ElementsAre(bills, daily));
@@ -102,7 +102,7 @@ TEST_F(CustomExportDialogTest, SeveralReportsGoIntoOneZipInTheirOrder) {
   // The voided bill's total is in no sales figure.
   EXPECT_EQ(QString::fromUtf8(zipEntry(zip, daily)),
             QStringLiteral("Date,Revenue\r\n") + today().addDays(-30).toString(Qt::ISODate) + QStringLiteral(",100.15"));
-  ASSERT_ARRIVES(shownDialog<CustomReportExportDialog>() == nullptr);
+  ASSERT_EVENTUALLY(shownDialog<CustomReportExportDialog>() == nullptr);
 }
 
 TEST_F(CustomExportDialogTest, AFailedExportKeepsTheChoiceAndACancelledSaveClosesWithoutAFile) {
@@ -111,8 +111,8 @@ TEST_F(CustomExportDialogTest, AFailedExportKeepsTheChoiceAndACancelledSaveClose
   click(box(dialog, "customers"));
   saveDialog->answer = savePath(QStringLiteral("no such folder/reports"));
   click(dialog->exportButton());
-  ASSERT_ARRIVES(snackBarText().startsWith(QStringLiteral("Export failed: Could not write")));
-  ASSERT_ARRIVES(!dialog->exporting());
+  ASSERT_EVENTUALLY(snackBarText().startsWith(QStringLiteral("Export failed: Could not write")));
+  ASSERT_EVENTUALLY(!dialog->exporting());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->exportButton()->isEnabled());
   EXPECT_TRUE(box(dialog, "customers")->isEnabled());
@@ -122,7 +122,7 @@ TEST_F(CustomExportDialogTest, AFailedExportKeepsTheChoiceAndACancelledSaveClose
 
   saveDialog->answer.clear();
   click(dialog->exportButton());
-  ASSERT_ARRIVES(shownDialog<CustomReportExportDialog>() == nullptr);
+  ASSERT_EVENTUALLY(shownDialog<CustomReportExportDialog>() == nullptr);
   EXPECT_EQ(saveDialog->asked, 2);
   EXPECT_TRUE(exportedFiles().isEmpty()) << exportedFiles().join(u',').toStdString();
 }

@@ -18,7 +18,7 @@ class ReportsExportMenuTest : public ReportsScreenFixture {
     return today().addDays(-30).toString(QStringLiteral("yyyyMMdd")) + u'_' + today().toString(QStringLiteral("yyyyMMdd"));
   }
   void waitForSave(int questions) {
-    ASSERT_ARRIVES(saveDialog->asked == questions);
+    ASSERT_EVENTUALLY(saveDialog->asked == questions);
   }
   void chooseAndSaveAs(const QString& entry, const QString& file) {
     saveDialog->answer = file.isEmpty() ? QString() : savePath(file);
@@ -68,7 +68,7 @@ TEST_F(ReportsExportMenuTest, ZReportCountsTheWholeDaysToThePaisa) {
   // A report that cannot be read says so instead of showing nothing.
   exec(QStringLiteral("ALTER TABLE archived_bills RENAME TO archived_bills_gone"));
   chooseInDownloadMenu(QStringLiteral("Z-report (register)"));
-  ASSERT_ARRIVES(snackBarText().startsWith(QStringLiteral("Z-report failed: ")));
+  ASSERT_EVENTUALLY(snackBarText().startsWith(QStringLiteral("Z-report failed: ")));
   EXPECT_EQ(shownDialog<ZReportDialog>(), nullptr);
 }
 
@@ -83,7 +83,7 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   chooseAndSaveAs(QStringLiteral("Daily sales CSV"), QStringLiteral("daily"));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save daily sales CSV"));
   EXPECT_EQ(saveDialog->askedName, QStringLiteral("daily_sales_") + stamp() + QStringLiteral(".csv"));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("daily.csv"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("daily.csv"))));
   const QString daily = QString::fromUtf8(fileBytes(savePath(QStringLiteral("daily.csv"))));
   QStringList lines = daily.split(u'\n');
   EXPECT_EQ(lines.takeLast(), QString());  // the last line ends in a line feed too
@@ -92,14 +92,14 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   EXPECT_EQ(lines[1], today().addDays(-30).toString(Qt::ISODate) + QStringLiteral(",105.00"));
   EXPECT_EQ(lines[2], today().addDays(-29).toString(Qt::ISODate) + QStringLiteral(",0.00"));
   EXPECT_EQ(lines[31], today().toString(Qt::ISODate) + QStringLiteral(",200.10"));
-  ASSERT_ARRIVES_EQ(snackBarText(),
+  ASSERT_EVENTUALLY_EQ(snackBarText(),
                        QStringLiteral("Saved to ") + QDir::toNativeSeparators(savePath(QStringLiteral("daily.csv"))));
 
   const QString base = QStringLiteral("gst_hsn_") + stamp();
   chooseAndSaveAs(QStringLiteral("GST / HSN CSV"), QStringLiteral("gst.csv"));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST / HSN CSV"));
   EXPECT_EQ(saveDialog->askedName, base + QStringLiteral(".csv"));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("gst.csv"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("gst.csv"))));
   const QByteArray gstCsv = fileBytes(savePath(QStringLiteral("gst.csv")));
   EXPECT_EQ(gstCsv, QByteArray("HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
                                "1006,0.00,1.0,200.10,0.00,200.10\r\n"
@@ -108,7 +108,7 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   chooseAndSaveAs(QStringLiteral("GST / HSN Excel (.xlsx)"), QStringLiteral("gst.xlsx"));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST / HSN Excel"));
   EXPECT_EQ(saveDialog->askedName, base + QStringLiteral(".xlsx"));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("gst.xlsx"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("gst.xlsx"))));
   const nlohmann::json book = readWorkbook(fileBytes(savePath(QStringLiteral("gst.xlsx"))));
   ASSERT_EQ(book.size(), 1u);
   EXPECT_EQ(book[0]["name"], "GST_HSN");
@@ -121,7 +121,7 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   chooseAndSaveAs(QStringLiteral("Download GST pack (CSV + Excel)"), QStringLiteral("pack.zip"));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST pack (CSV + Excel)"));
   EXPECT_EQ(saveDialog->askedName, base + QStringLiteral("_pack.zip"));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("pack.zip"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("pack.zip"))));
   const QString pack = savePath(QStringLiteral("pack.zip"));
   EXPECT_THAT(zipEntries(pack), ::testing::ElementsAre(base + QStringLiteral(".csv"), base + QStringLiteral(".xlsx")));
   EXPECT_EQ(zipEntry(pack, base + QStringLiteral(".csv")), gstCsv);
@@ -147,7 +147,7 @@ TEST_F(ReportsExportMenuTest, AFailedExportSaysWhyAndACancelledOneWritesNothing)
 
   for (const auto& entry : exportsOfTheMenu) {
     chooseAndSaveAs(QString::fromUtf8(entry.entry), QStringLiteral("no such folder/file"));
-    ASSERT_ARRIVES(snackBarText().startsWith(QString::fromUtf8(entry.prefix) + QStringLiteral("Could not write")))
+    ASSERT_EVENTUALLY(snackBarText().startsWith(QString::fromUtf8(entry.prefix) + QStringLiteral("Could not write")))
         << entry.entry << ": " << snackBarText().toStdString();
     scaffoldMessengerKey()->hideCurrent();
   }
@@ -157,7 +157,7 @@ TEST_F(ReportsExportMenuTest, AFailedExportSaysWhyAndACancelledOneWritesNothing)
 TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTheInvoice) {
   open();
   chooseInDownloadMenu(QStringLiteral("Bill PDF…"));
-  ASSERT_ARRIVES_EQ(snackBarText(), QStringLiteral("No bills to export"));
+  ASSERT_EVENTUALLY_EQ(snackBarText(), QStringLiteral("No bills to export"));
   EXPECT_EQ(shownDialog<BillPdfPickerDialog>(), nullptr);
 
   for (int i = 0; i < 40; ++i) addSale({.at = local(1, 8).addSecs(i * 60), .lines = {{.name = "Tea", .total = 40}}});
@@ -175,7 +175,7 @@ TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTh
   EXPECT_TRUE(choices[0]->isChecked());
   ASSERT_TRUE(picker->loadOlderButton()->isVisible());
   click(picker->loadOlderButton());
-  ASSERT_ARRIVES(picker->loadedCount() == 41);
+  ASSERT_EVENTUALLY(picker->loadedCount() == 41);
   EXPECT_FALSE(picker->loadOlderButton()->isVisible());
 
   saveDialog->answer = savePath(QStringLiteral("bill"));
@@ -183,7 +183,7 @@ TEST_F(ReportsExportMenuTest, BillPdfOffersTheNewestFortyThenOlderOnesAndSavesTh
   waitForSave(1);
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save bill PDF"));
   EXPECT_EQ(saveDialog->askedName, QStringLiteral("invoice_%1.pdf").arg(voided));
-  ASSERT_ARRIVES(QFile::exists(savePath(QStringLiteral("bill.pdf"))));
+  ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("bill.pdf"))));
   EXPECT_TRUE(fileBytes(savePath(QStringLiteral("bill.pdf"))).startsWith("%PDF"));
 }
 

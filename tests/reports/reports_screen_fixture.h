@@ -29,26 +29,9 @@
 
 #include <memory>
 
-// The screen's reads, files and dialogs wait for the database and the disk; on a loaded machine that takes longer
-// than ASSERT_EVENTUALLY's five seconds, so these waits give them thirty.
-#define ASSERT_ARRIVES(condition)                                                                 \
-  ASSERT_TRUE(::morvado::testing::waitUntil([&] { return static_cast<bool>(condition); },         \
-                                            ::morvado::testing::ReportsScreenFixture::kArrival)) \
-      << "never came: " #condition
-
-#define ASSERT_ARRIVES_EQ(actual, expected)                                                                       \
-  do {                                                                                                             \
-    ::morvado::testing::waitUntil([&] { return (actual) == (expected); },                                          \
-                                  ::morvado::testing::ReportsScreenFixture::kArrival);                             \
-    ASSERT_EQ(actual, expected);                                                                                   \
-  } while (false)
-
 namespace morvado::testing {
 
 class ReportsScreenFixture : public SalesDatabaseTest {
- public:
-  static constexpr int kArrival = 30000;
-
  protected:
   ReportsScreenFixture() {
     std::vector<ProviderOverride> overrides = folder.overrides();
@@ -93,7 +76,7 @@ class ReportsScreenFixture : public SalesDatabaseTest {
   // Clicks as the owner does once the widget shows: a widget just built is laid out at the next turn of the loop.
   static void click(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
-    ASSERT_ARRIVES(widget->isVisible());
+    ASSERT_EVENTUALLY(widget->isVisible());
     QApplication::processEvents();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
   }
@@ -108,7 +91,7 @@ class ReportsScreenFixture : public SalesDatabaseTest {
   }
   template <class D>
   static D* waitForDialog() {
-    EXPECT_TRUE(waitUntil([] { return shownDialog<D>() != nullptr; }, kArrival)) << "no dialog came";
+    EXPECT_TRUE(waitUntil([] { return shownDialog<D>() != nullptr; })) << "no dialog came";
     return shownDialog<D>();
   }
 
@@ -116,12 +99,12 @@ class ReportsScreenFixture : public SalesDatabaseTest {
   void chooseInDownloadMenu(const QString& label) {
     click(button<QAbstractButton>("reportsDownload"));
     QMenu* menu = screen->exportMenu()->menu();
-    ASSERT_ARRIVES(menu->isVisible());
+    ASSERT_EVENTUALLY(menu->isVisible());
     QApplication::processEvents();
     for (QAction* action : menu->actions()) {
       if (action->text() == label) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        ASSERT_ARRIVES(!menu->isVisible());
+        ASSERT_EVENTUALLY(!menu->isVisible());
         return;
       }
     }
