@@ -5,10 +5,7 @@
 #include "features/reports/presentation/category_ring_chart.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/reports_screen.h"
-#include "reports/sales_database.h"
-#include "support/fake_clock.h"
-#include "support/scripted_save_dialog.h"
-#include "support/wait_until.h"
+#include "reports/reports_screen_fixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,31 +26,10 @@ namespace {
 
 const QString kNoTableBills = QStringLiteral("No table bills in this period. Bills billed on a table show up here.");
 
-class ReportsScreenTest : public SalesDatabaseTest {
+class ReportsScreenTest : public ReportsScreenFixture {
  protected:
-  ReportsScreenTest() {
-    std::vector<ProviderOverride> overrides = folder.overrides();
-    overrides.push_back(clockProvider.overrideWithValue(clock));
-    overrides.push_back(appDatabaseProvider.overrideWithValue(db));
-    overrides.push_back(saveFileDialogProvider.overrideWithValue(saveDialog));
-    container = std::make_unique<ProviderContainer>(std::move(overrides));
-  }
-  ~ReportsScreenTest() override {
-    screen.reset();
-    QApplication::processEvents();
-    container.reset();
-  }
-
-  // The register's own days, as the screen lays out its range.
-  QDateTime local(int daysAgo, int hour, int minute = 0) const {
-    return QDateTime(today().addDays(-daysAgo), QTime(hour, minute));
-  }
-  QDate today() const { return clock->now().date(); }
-
   void open(int width = 1200) {
-    screen = std::make_unique<ReportsScreen>(*container, [this](const QString& to) { pushed << to; });
-    screen->resize(width, 900);
-    screen->show();
+    ReportsScreenFixture::open(width);
     settle();
   }
   void settle() {
@@ -102,13 +78,6 @@ class ReportsScreenTest : public SalesDatabaseTest {
     for (QLabel* label : root->findChildren<QLabel*>()) texts << label->text();
     return texts;
   }
-  QString money(const char* amount) const { return container->read(currencyProvider) + QString::fromLatin1(amount); }
-
-  std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-  std::shared_ptr<ScriptedSaveDialog> saveDialog = std::make_shared<ScriptedSaveDialog>();
-  std::unique_ptr<ProviderContainer> container;
-  std::unique_ptr<ReportsScreen> screen;
-  QStringList pushed;
 };
 
 TEST_F(ReportsScreenTest, OverviewFiguresAndProfitAgreeWithTheBillsToThePaisa) {

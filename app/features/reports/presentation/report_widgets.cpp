@@ -11,15 +11,6 @@
 
 namespace morvado {
 
-namespace {
-
-QString reportRgba(QColor color, double opacity) {
-  color.setAlphaF(opacity);
-  return color.name(QColor::HexArgb);
-}
-
-}  // namespace
-
 ReportPalette ReportPalette::of(bool dark) {
   if (dark) {
     return {.background = QColor(0x12, 0x13, 0x20),
@@ -53,6 +44,11 @@ ReportCard::ReportCard(const ReportPalette& palette, const QString& title, QWidg
   body_ = new QVBoxLayout;
   body_->setSpacing(8);
   column->addLayout(body_, 1);
+}
+
+QString reportRgba(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(opacity));
+  return color.name(QColor::HexArgb);
 }
 
 QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {

@@ -45,6 +45,8 @@ class ReportCard : public QFrame {
 };
 
 QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent = nullptr);
+// The colour at that opacity, as a style sheet takes it ("#1a1a227f").
+QString reportRgba(QColor color, double opacity);
 
 // Icon on an accent tint at the top, the label and the value at the bottom.
 QWidget* reportKpiTile(const ReportPalette& palette, const QString& icon, const QString& label, const QString& value,

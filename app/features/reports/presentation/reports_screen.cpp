@@ -11,8 +11,12 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/kitchen/presentation/wrap_row.h"
+#include "features/reports/presentation/bill_history_view.h"
+#include "features/reports/presentation/compact_outlined_button.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"
+#include "features/reports/presentation/reports_export_menu.h"
+#include "features/reports/presentation/retail_view.h"
 #include "features/reports/presentation/sales_shot_fixture.h"
 
 #include <QDateEdit>
@@ -23,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -79,6 +84,26 @@ const ShotRegistration kReportsInventoryShot{"reports-inventory", reportsShot(3)
 const ShotRegistration kReportsPaymentsShot{"reports-payments", reportsShot(4)};
 const ShotRegistration kReportsTablesShot{"reports-tables", reportsShot(5)};
 
+Task<void> settleBillHistoryShot(ProviderContainer* container, QPointer<ReportsScreen> screen) {
+  co_await seedSalesShot(*container);
+  if (screen) screen->refresh();
+  co_await waitUntilSalesShotShows(*container, [screen] { return !screen || screen->historyView()->loaded(); });
+}
+
+const ShotRegistration kBillHistoryShot{"bill-history", [](ProviderContainer& container, const ShotOptions&) {
+                                          auto* screen = new ReportsScreen(container, [](const QString&) {});
+                                          screen->showView(ReportsScreen::View::history);
+                                          return ShotSubject{screen, [screen = QPointer(screen), &container] {
+                                                               return settleBillHistoryShot(&container, screen);
+                                                             }};
+                                        }};
+
+const ShotRegistration kReportsRetailShot{"reports-retail", [](ProviderContainer& container) -> QWidget* {
+                                            auto* screen = new ReportsScreen(container, [](const QString&) {});
+                                            screen->showView(ReportsScreen::View::retail);
+                                            return screen;
+                                          }};
+
 }  // namespace
 
 ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(const QString&)> push, QWidget* parent)
@@ -107,6 +132,7 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   tabStrip->setWidget(tabs_);
   tabStrip->setFixedHeight(tabs_->sizeHint().height());
   tabs_->resize(tabs_->sizeHint());
+  tabStrip_ = tabStrip;
   column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
@@ -116,9 +142,17 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
     const QRect tab = tabs_->tabRect(index);
     tabStrip->ensureVisible(tab.center().x(), tab.center().y(), tab.width() / 2 + 8, 0);
   });
-  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuildTabs(); }));
-  keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) { rebuildTabs(); }));
-  rebuildTabs();
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
+    updateViewButtons();
+    rebuildTabsWhenShown();
+    if (history_ && view_ == View::history) history_->reload();
+  }));
+  keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) {
+    rebuildTabsWhenShown();
+    if (history_ && view_ == View::history) history_->reload();
+  }));
+  // Built at the first resize, at the screen's real width: opening reads the tabs once, not once per layout.
+  tabsStale_ = true;
 }
 
 ReportRange ReportsScreen::queryRange() const { return ReportRange::days(first_, last_); }
@@ -146,15 +180,64 @@ void ReportsScreen::choosePreset(Preset preset) {
 void ReportsScreen::reload() {
   ++reloadCount_;
   updateRangeButton();
-  rebuildTabs();
+  rebuildTabsWhenShown();
+  if (history_ && view_ == View::history) history_->reload();
+}
+
+void ReportsScreen::refresh() {
+  if (history_) history_->setPage(0);
+  reload();
+}
+
+void ReportsScreen::showView(View view) {
+  view_ = view;
+  const bool analytics = view == View::analytics;
+  tabStrip_->setVisible(analytics);
+  pages_->setVisible(analytics);
+  if (view == View::history && !history_) {
+    history_ = new BillHistoryView(container_, [screen = QPointer(this)] {
+      if (screen) screen->refresh();
+    }, this);
+    column_->addWidget(history_, 1);
+  }
+  if (view == View::retail && !retail_) {
+    retail_ = new RetailView(container_, push_, this);
+    column_->addWidget(retail_, 1);
+  }
+  if (history_) history_->setVisible(view == View::history);
+  if (retail_) retail_->setVisible(view == View::retail);
+  // Shown again, the history is read again; the analytics, when what they show changed meanwhile.
+  if (view == View::history) history_->reload();
+  if (analytics && tabsStale_) rebuildTabs();
+  updateViewButtons();
+}
+
+// The history and retail views read none of the analytics: the tabs are built again once they show.
+void ReportsScreen::rebuildTabsWhenShown() {
+  if (view_ == View::analytics) {
+    rebuildTabs();
+  } else {
+    tabsStale_ = true;
+  }
+}
+
+void ReportsScreen::updateViewButtons() {
+  if (!historyButton_) return;
+  const bool dark = container_.read(themeModeProvider);
+  const ReportPalette palette = ReportPalette::of(dark);
+  styleCompactOutlined(historyButton_, palette, dark, view_ == View::history);
+  styleCompactOutlined(retailButton_, palette, dark, view_ == View::retail);
+  styleCompactOutlined(download_, palette, dark);
+  styleCompactOutlined(rangeButton_, palette, dark);
 }
 
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (ResponsiveLayout::isCompact(this) != builtCompact_) {
-    updateRangeButton();
-    rebuildTabs();
-  }
+  fitActionStrip();
+  const bool layoutChanged = ResponsiveLayout::isCompact(this) != builtCompact_;
+  if (layoutChanged) updateRangeButton();
+  if (layoutChanged || (tabsStale_ && view_ == View::analytics)) rebuildTabsWhenShown();
+  if (layoutChanged && history_ && view_ == View::history) history_->reload();
 }
 
 void ReportsScreen::buildHeader() {
@@ -163,6 +246,7 @@ void ReportsScreen::buildHeader() {
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(20, 14, 20, 8);
   auto* titles = new QVBoxLayout;
+  titles_ = titles;
   titles->setSpacing(6);
   auto* title = new QLabel(QStringLiteral("Reports & Analytics"), header_);
   title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
@@ -183,20 +267,47 @@ void ReportsScreen::buildHeader() {
   titles->addWidget(presets);
   row->addLayout(titles, 1);
 
-  rangeButton_ = new QPushButton(header_);
+  // The actions scroll sideways when the window is too narrow for them beside the title.
+  auto* actions = new QWidget;
+  auto* buttons = new QHBoxLayout(actions);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(6);
+  buttons->setAlignment(Qt::AlignTop);
+  const bool dark = container_.read(themeModeProvider);
+  const ReportPalette palette = ReportPalette::of(dark);
+  rangeButton_ = compactOutlinedButton({}, QStringLiteral("calendar_month"), palette, dark, actions);
   rangeButton_->setObjectName(QStringLiteral("reportsRange"));
-  rangeButton_->setAutoDefault(false);
-  setButtonKind(rangeButton_, ButtonKind::outlined);
-  rangeButton_->setIcon(materialIcon(QStringLiteral("calendar_month"), 16, IconStyle::outlined,
-                                     palette().color(QPalette::ButtonText)));
   connect(rangeButton_, &QPushButton::clicked, this, [this] { openRangePicker(); });
-  row->addWidget(rangeButton_, 0, Qt::AlignTop);
-  auto* refresh = new QToolButton(header_);
+  buttons->addWidget(rangeButton_);
+  auto* refresh = new QToolButton(actions);
   refresh->setObjectName(QStringLiteral("reportsRefresh"));
   refresh->setToolTip(QStringLiteral("Refresh"));
-  refresh->setIcon(materialIcon(QStringLiteral("refresh"), 20, IconStyle::outlined, palette().color(QPalette::Highlight)));
-  connect(refresh, &QToolButton::clicked, this, [this] { reload(); });
-  row->addWidget(refresh, 0, Qt::AlignTop);
+  refresh->setIcon(materialIcon(QStringLiteral("refresh"), 20, IconStyle::outlined, palette.accent));
+  connect(refresh, &QToolButton::clicked, this, [this] { this->refresh(); });
+  buttons->addWidget(refresh);
+  // A view button shows its view; pressed again, the analytics come back.
+  auto viewButton = [&](const QString& text, const QString& icon, View view, const char* name) {
+    QPushButton* button = compactOutlinedButton(text, icon, palette, dark, actions);
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &QPushButton::clicked, this, [this, view] { showView(view_ == view ? View::analytics : view); });
+    buttons->addWidget(button);
+    return button;
+  };
+  historyButton_ = viewButton(QStringLiteral("History"), QStringLiteral("history"), View::history, "reportsHistory");
+  retailButton_ = viewButton(QStringLiteral("Retail"), QStringLiteral("storefront"), View::retail, "reportsRetail");
+  download_ = new ReportsExportMenu(container_, this, [this] { return queryRange(); }, palette, dark, actions);
+  buttons->addWidget(download_);
+  auto* actionStrip = new QScrollArea(header_);
+  actionStrip->setObjectName(QStringLiteral("reportsActions"));
+  actionStrip->setFrameShape(QFrame::NoFrame);
+  actionStrip->setWidgetResizable(true);
+  actionStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  actionStrip->setStyleSheet(QStringLiteral("QScrollArea#reportsActions, QScrollArea#reportsActions > QWidget > QWidget "
+                                            "{ background: transparent; }"));
+  actionStrip->setWidget(actions);
+  actionStrip->setFixedHeight(actions->sizeHint().height() + actionStrip->horizontalScrollBar()->sizeHint().height());
+  actionStrip_ = actionStrip;
+  row->addWidget(actionStrip, 0, Qt::AlignTop);
   column_->addWidget(header_);
   updateRangeButton();
 }
@@ -207,6 +318,16 @@ void ReportsScreen::updateRangeButton() {
                             ? QStringLiteral("Dates")
                             : first_.toString(QStringLiteral("MMM d")) + QStringLiteral(" – ") +
                                   last_.toString(QStringLiteral("MMM d, yyyy")));
+  fitActionStrip();
+}
+
+// The actions take all the width they need that the title and presets leave them; only beyond that they scroll.
+void ReportsScreen::fitActionStrip() {
+  if (!actionStrip_ || !titles_) return;
+  const auto* row = static_cast<QHBoxLayout*>(header_->layout());
+  const QMargins margins = row->contentsMargins();
+  const int room = width() - margins.left() - margins.right() - row->spacing() - titles_->minimumSize().width();
+  actionStrip_->setMinimumWidth(std::clamp(actionStrip_->widget()->sizeHint().width(), 0, std::max(room, 0)));
 }
 
 void ReportsScreen::openRangePicker() {
@@ -242,6 +363,7 @@ void ReportsScreen::openRangePicker() {
 }
 
 void ReportsScreen::rebuildTabs() {
+  tabsStale_ = false;
   builtCompact_ = ResponsiveLayout::isCompact(this);
   const bool dark = container_.read(themeModeProvider);
   const ReportTabContext context{.reports = container_.read(appDatabaseProvider)->reports(),

@@ -1,8 +1,10 @@
 // The reports screen: one date range for all it shows, the presets and a range
-// picker, Refresh, and the analytics tabs over the range. The range covers whole
-// local days, the last one included. The tabs' queries run when the range is
-// set, on Refresh, and when the theme or the compact layout changes; never on a
-// repaint or a resize within one layout.
+// picker, Refresh, the analytics tabs over the range, the bill history and the
+// retail links (the header's "History" and "Retail" views), and the "Download"
+// menu of exports over the same days. The range covers whole local days, the
+// last one included. The tabs' queries run when the range is set, on Refresh,
+// and when the theme or the compact layout changes; never on a repaint or a
+// resize within one layout.
 //
 //   auto* reports = new ReportsScreen(container, [&](const QString& to) { router->push(to); });
 #pragma once
@@ -18,15 +20,21 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QVBoxLayout;
 
 namespace morvado {
 
+class BillHistoryView;
+class ReportsExportMenu;
+class RetailView;
+
 class ReportsScreen : public QWidget {
  public:
   enum class Preset { today, sevenDays, thirtyDays, thisMonth };
+  enum class View { analytics, history, retail };
 
   ReportsScreen(ProviderContainer& container, std::function<void(const QString&)> push, QWidget* parent = nullptr);
 
@@ -38,7 +46,14 @@ class ReportsScreen : public QWidget {
   void setRange(QDate first, QDate last);
   void choosePreset(Preset preset);
   void reload();
+  // Refresh: reload, the bill history back on its first page.
+  void refresh();
+  void showView(View view);
+  View view() const { return view_; }
   QTabBar* tabBar() const { return tabs_; }
+  BillHistoryView* historyView() const { return history_; }
+  RetailView* retailView() const { return retail_; }
+  ReportsExportMenu* exportMenu() const { return download_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -46,8 +61,11 @@ class ReportsScreen : public QWidget {
  private:
   void buildHeader();
   void rebuildTabs();
+  void rebuildTabsWhenShown();
   void openRangePicker();
   void updateRangeButton();
+  void updateViewButtons();
+  void fitActionStrip();
 
   ProviderContainer& container_;
   std::function<void(const QString&)> push_;
@@ -58,8 +76,18 @@ class ReportsScreen : public QWidget {
   QVBoxLayout* column_ = nullptr;
   QWidget* header_ = nullptr;
   QPushButton* rangeButton_ = nullptr;
+  QScrollArea* actionStrip_ = nullptr;
+  QVBoxLayout* titles_ = nullptr;
   QTabBar* tabs_ = nullptr;
+  QScrollArea* tabStrip_ = nullptr;
   QStackedWidget* pages_ = nullptr;
+  View view_ = View::analytics;
+  bool tabsStale_ = false;
+  QPushButton* historyButton_ = nullptr;
+  QPushButton* retailButton_ = nullptr;
+  ReportsExportMenu* download_ = nullptr;
+  BillHistoryView* history_ = nullptr;
+  RetailView* retail_ = nullptr;
 };
 
 }  // namespace morvado
