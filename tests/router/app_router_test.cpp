@@ -17,6 +17,7 @@
 #include "features/kitchen/presentation/table_management_screen.h"
 #include "features/kitchen/presentation/tables_floor_screen.h"
 #include "features/notifications/presentation/notifications_routes.h"
+#include "features/notifications/presentation/notifications_screen.h"
 #include "features/customers/presentation/customer_list_screen.h"
 #include "features/expenses/presentation/expenses_screen.h"
 #include "features/quotations/presentation/create_estimate_screen.h"
@@ -102,6 +103,7 @@ struct Register {
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
     if (qobject_cast<RestrictedScreen*>(view->currentPage())) return QStringLiteral("Restricted");
+    if (qobject_cast<NotificationsScreen*>(view->currentPage())) return QStringLiteral("Notifications");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
     if (dynamic_cast<TablesFloorScreen*>(view->currentPage())) return QStringLiteral("Tables");

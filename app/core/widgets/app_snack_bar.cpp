@@ -27,6 +27,15 @@ SnackBarMessenger::SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock
 }
 
 void SnackBarMessenger::show(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
+  present(message, background);
+  closing_ = clock_->singleShot(duration, [this] { hideCurrent(); });
+}
+
+void SnackBarMessenger::showUntilClosed(const QString& message, const QColor& background) {
+  present(message, background);
+}
+
+void SnackBarMessenger::present(const QString& message, const QColor& background) {
   hideCurrent();
   QWidget* over = frontWindow();
   if (over != host_) over->installEventFilter(this);
@@ -35,7 +44,6 @@ void SnackBarMessenger::show(const QString& message, const QColor& background, s
   place();
   current_->show();
   current_->raise();
-  closing_ = clock_->singleShot(duration, [this] { hideCurrent(); });
 }
 
 void SnackBarMessenger::hideCurrent() {

@@ -35,6 +35,8 @@ class SnackBarMessenger : public QObject {
   static SnackBarMessenger* install(QWidget* host, std::shared_ptr<Clock> clock);
 
   void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
+  // Stays until its close button or action is pressed, or another message replaces it.
+  void showUntilClosed(const QString& message, const QColor& background);
   void hideCurrent();
   SnackBar* current() const { return current_; }
   // Places the bar again, after its width or content changed.
@@ -45,6 +47,7 @@ class SnackBarMessenger : public QObject {
 
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
+  void present(const QString& message, const QColor& background);
   QWidget* frontWindow() const;
 
   QWidget* host_;

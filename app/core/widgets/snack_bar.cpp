@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace morvado {
 
@@ -32,10 +35,79 @@ QIcon closeIcon(const QColor& colour, qreal scale) {
 
 }  // namespace
 
+// The bar's text: word-wrapped; once clamped, plain text cut to its lines at
+// the width it is given, so the bar asks only for the height of those lines.
+class SnackBar::MessageText : public QLabel {
+ public:
+  MessageText(const QString& message, QWidget* parent) : QLabel(message, parent), full_(message) {
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+  }
+
+  const QString& fullText() const { return full_; }
+
+  void clamp(int lines) {
+    maxLines_ = std::max(1, lines);
+    setTextFormat(Qt::PlainText);
+    fit(width());
+  }
+
+  int heightForWidth(int width) const override {
+    if (maxLines_ == 0) return QLabel::heightForWidth(width);
+    const int shown = std::clamp(static_cast<int>(linesAt(textWidth(width)).size()), 1, maxLines_);
+    const QMargins margins = contentsMargins();
+    return shown * fontMetrics().lineSpacing() + margins.top() + margins.bottom();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    if (maxLines_ > 0) fit(width());
+  }
+
+ private:
+  int textWidth(int width) const {
+    const QMargins margins = contentsMargins();
+    return std::max(1, width - margins.left() - margins.right() - 2 * margin());
+  }
+
+  std::vector<QString> linesAt(int width) const {
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTextLayout layout(full_, font());
+    layout.setTextOption(wrapping);
+    std::vector<QString> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      lines.push_back(full_.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+  }
+
+  // Line breaks of its own, so the label wraps exactly where the lines were measured.
+  void fit(int width) {
+    const int room = textWidth(width);
+    std::vector<QString> lines = linesAt(room);
+    if (static_cast<int>(lines.size()) > maxLines_) {
+      QString rest;
+      for (std::size_t i = maxLines_ - 1; i < lines.size(); ++i) rest += lines[i];
+      lines.resize(maxLines_);
+      lines.back() = fontMetrics().elidedText(rest.simplified(), Qt::ElideRight, room);
+    }
+    QStringList shown;
+    for (const QString& line : lines) shown << line.trimmed();
+    const QString text = shown.join(QLatin1Char('\n'));
+    if (text != QLabel::text()) setText(text);
+  }
+
+  QString full_;
+  int maxLines_ = 0;  // 0: wraps as a plain label
+};
+
 SnackBar::SnackBar(const QString& message, const QColor& background, QWidget* parent)
-    : QFrame(parent), background_(background), text_(new QLabel(message, this)), close_(new QToolButton(this)) {
-  text_->setWordWrap(true);
-  text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    : QFrame(parent), background_(background), text_(new MessageText(message, this)), close_(new QToolButton(this)) {
   close_->setAutoRaise(true);
   close_->setCursor(Qt::PointingHandCursor);
   close_->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
@@ -49,30 +121,33 @@ SnackBar::SnackBar(const QString& message, const QColor& background, QWidget* pa
   layout->addWidget(close_, 0, Qt::AlignVCenter);
 }
 
-QString SnackBar::message() const { return text_->text(); }
+QString SnackBar::message() const { return text_->fullText(); }
 
-void SnackBar::setAction(const QString& label, std::function<void()> onPressed) {
+void SnackBar::clampMessage(int lines) { text_->clamp(lines); }
+
+void SnackBar::setAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {
   onAction_ = std::move(onPressed);
   if (action_ == nullptr) {
     action_ = new QToolButton(this);
     action_->setAutoRaise(true);
     action_->setCursor(Qt::PointingHandCursor);
-    action_->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; color: white; font-weight: 700; }"));
     connect(action_, &QToolButton::clicked, this, &SnackBar::triggerAction);
     static_cast<QHBoxLayout*>(layout())->insertWidget(1, action_, 0, Qt::AlignVCenter);
   }
+  action_->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
+          .arg(colour.name()));
   action_->setText(label);
 }
 
-void SnackBar::setLeadingIcon(const QString& name, int size) {
+void SnackBar::setLeadingIcon(const QString& name, int size, const QColor& colour) {
   if (icon_ == nullptr) {
     icon_ = new MaterialIcon(name, size, IconStyle::outlined, this);
     static_cast<QHBoxLayout*>(layout())->insertWidget(0, icon_, 0, Qt::AlignVCenter);
   }
   auto* icon = static_cast<MaterialIcon*>(icon_);
   icon->setIcon(name, IconStyle::outlined);
-  icon->setColor(Qt::white);
+  icon->setColor(colour);
 }
 
 QString SnackBar::leadingIcon() const { return icon_ != nullptr ? static_cast<MaterialIcon*>(icon_)->name() : QString(); }

@@ -25,11 +25,14 @@ class SnackBar : public QFrame {
   QColor background() const;
   // A text button before the close button ("View"); pressing it runs `onPressed`
   // and closes the bar.
-  void setAction(const QString& label, std::function<void()> onPressed);
+  void setAction(const QString& label, std::function<void()> onPressed, const QColor& colour = Qt::white);
   QString actionLabel() const;
   void triggerAction();
-  // A white Material icon before the text ("room_service").
-  void setLeadingIcon(const QString& name, int size);
+  // A Material icon before the text ("room_service"), white unless told otherwise.
+  void setLeadingIcon(const QString& name, int size, const QColor& colour = Qt::white);
+  // The message as plain text in at most `lines` lines, the last ending in "…"
+  // when it needs more: for texts that come from data (an item's name).
+  void clampMessage(int lines);
   QString leadingIcon() const;
   // At most this wide, centred; 0 takes the window's width.
   void setMaxWidth(int width) { maxWidth_ = width; }
@@ -46,7 +49,8 @@ class SnackBar : public QFrame {
   void followTheme();
 
   QColor background_;
-  QLabel* text_;
+  class MessageText;
+  MessageText* text_;
   QToolButton* action_ = nullptr;
   std::function<void()> onAction_;
   QToolButton* close_;

@@ -27,6 +27,8 @@
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
 #include "features/kitchen/presentation/wrap_row.h"
+#include "features/notifications/presentation/notification_bell.h"
+#include "features/notifications/presentation/notifications_routes.h"
 #include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/reports/presentation/reports_routes.h"
 #include "features/reports/presentation/sales_shot_fixture.h"
@@ -226,6 +228,7 @@ QWidget* DashboardScreen::buildHeader(QWidget* parent) {
   titles->addWidget(dashboardElided(text("overview"), 12, 400, header, dashboardMuted(dark)));
   titles->addWidget(dashboardElided(text("dashboard"), 22, 700, header));
   row->addLayout(titles, 1);
+  row->addWidget(new NotificationBell(container_, [this] { navigation_.push(notificationsLocation()); }, header));
   auto* refresh = new QToolButton(header);
   refresh->setObjectName(QStringLiteral("dashboardRefresh"));
   refresh->setAutoRaise(true);

@@ -7,17 +7,20 @@
 namespace morvado {
 namespace {
 
+const QString kItemsPath = QStringLiteral("/items");
 const QString kStockPath = QStringLiteral("/stock");
 const QString kFilterKey = QStringLiteral("filter");
 
 }  // namespace
+
+QString itemsLocation() { return kItemsPath; }
 
 QString stockLocation(const std::optional<QString>& filter) {
   return filter ? locationWithQuery(kStockPath, {{kFilterKey, *filter}}) : kStockPath;
 }
 
 void addInventoryRoutes(RouteTable& routes, ProviderContainer& container) {
-  routes.addShellRoute({.path = QStringLiteral("/items"),
+  routes.addShellRoute({.path = kItemsPath,
                         .builder =
                             [&container](const RouteState&) {
                               return std::make_unique<ItemsScreen>(container, [&container](const QString& location) {

@@ -11,6 +11,7 @@
 
 namespace morvado {
 
+QString itemsLocation();
 // `filter` is passed on as text; the stock screen knows "low" and "out".
 QString stockLocation(const std::optional<QString>& filter = std::nullopt);
 

@@ -1,16 +1,14 @@
-// The notification centre's part in the shell: the unread count for the
-// More badge, and the watchers the shell starts once. Notices arrive with
-// the notifications subsystem; until then there are none.
+// What the shell starts once for the notices: the update notice kept in step
+// with the update check, the stock notices brought up to date, and the banner
+// for every notice that arrives while the shell lives. Notices present when it
+// starts never pop up.
 #pragma once
 
-#include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
 
 #include <QWidget>
 
 namespace morvado {
-
-inline const Provider<int> unreadNotificationCountProvider{"unreadNotificationCountProvider", [](Ref&) { return 0; }};
 
 // Listeners it registers end with `shell`.
 void startNotificationWatchers(ProviderContainer& container, QWidget* shell);

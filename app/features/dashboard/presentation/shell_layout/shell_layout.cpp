@@ -16,7 +16,7 @@
 #include "features/dashboard/presentation/shell_layout/shell_navigation.h"
 #include "features/dashboard/presentation/shell_layout/shell_page_background.h"
 #include "features/hardware/data/printer_status_notifier.h"
-#include "features/notifications/presentation/notification_watchers.h"
+#include "features/notifications/data/notification_feed.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/table_management_settings.h"

@@ -1,0 +1,68 @@
+#include "features/notifications/presentation/notification_banner.h"
+
+#include "app/app_router.h"
+#include "core/database/app_database.h"
+#include "core/providers/core_providers.h"
+#include "core/widgets/app_snack_bar.h"
+#include "core/widgets/snack_bar.h"
+#include "features/notifications/data/app_notifier.h"
+#include "features/notifications/presentation/notification_look.h"
+#include "features/notifications/presentation/notifications_routes.h"
+#include "features/staff/data/staff_access.h"
+
+#include <QPointer>
+
+namespace morvado {
+
+namespace {
+
+constexpr int kBannerIconSize = 20;
+constexpr int kBannerLines = 2;
+// Below this window width the banner takes the messenger's own width.
+constexpr int kBannerNarrowUpTo = 600;
+
+NotificationNavigation bannerNavigation(ProviderContainer* container) {
+  return {.go = [container](const QString& to) { container->read(goRouterProvider)->go(to); },
+          .push = [container](const QString& to) { container->read(goRouterProvider)->push(to); }};
+}
+
+}  // namespace
+
+QString notificationBannerTitle(const std::vector<AppNotification>& fresh) {
+  const QString& title = fresh.front().title;
+  if (fresh.size() == 1) return title;
+  return title + QStringLiteral(" (+") + QString::number(fresh.size() - 1) + QStringLiteral(" more)");
+}
+
+void showNotificationBanner(ProviderContainer& container, QWidget* shell, const std::vector<AppNotification>& fresh) {
+  QPointer<SnackBarMessenger> messenger = scaffoldMessengerKey();
+  if (shell == nullptr || !messenger || fresh.empty()) return;
+  const AppNotification& first = fresh.front();
+  const NotificationKind kind = notificationKindFromStorage(first.kind);
+  const std::optional<QString> route = notificationRoute(first, container.read(canManageProvider));
+
+  messenger->showUntilClosed(notificationBannerTitle(fresh), QColor());
+  SnackBar* bar = messenger->current();
+  if (bar == nullptr) return;
+  bar->setLeadingIcon(notificationIcon(kind), kBannerIconSize, notificationColor(kind, true));
+  bar->clampMessage(kBannerLines);
+  if (shell->window()->width() > kBannerNarrowUpTo) bar->setMaxWidth(kNotificationBannerWidth);
+
+  const std::optional<QString> single = fresh.size() == 1 ? route : std::nullopt;
+  bar->setAction(
+      QStringLiteral("View"),
+      [container = &container, host = QPointer<QWidget>(shell), single, id = first.id] {
+        if (!host) return;
+        const NotificationNavigation navigation = bannerNavigation(container);
+        if (!single) {
+          navigation.push(notificationsLocation());
+          return;
+        }
+        spawn(AppNotifier::markRead(*container->read(appDatabaseProvider), id, container->read(clockProvider)->now()));
+        followNotificationRoute(*single, navigation);
+      },
+      kNotificationBannerOrange);
+  messenger->place();
+}
+
+}  // namespace morvado
