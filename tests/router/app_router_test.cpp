@@ -33,6 +33,8 @@
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/staff/data/current_staff.h"
+#include "features/shifts/presentation/shifts_screen.h"
+#include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/reports/presentation/reports_screen.h"
@@ -100,6 +102,8 @@ struct Register {
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (qobject_cast<AttendanceScreen*>(view->currentPage())) return QStringLiteral("Attendance");
+    if (qobject_cast<ShiftsScreen*>(view->currentPage())) return QStringLiteral("Shifts");
     if (qobject_cast<RestrictedScreen*>(view->currentPage())) return QStringLiteral("Restricted");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");
     if (qobject_cast<WaiterDevicesScreen*>(view->currentPage())) return QStringLiteral("Waiter devices");
