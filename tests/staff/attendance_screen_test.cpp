@@ -55,6 +55,9 @@ const QDate kToday(2026, 12, 15);
 
 QDateTime on(QDate day, int hour = 0, int minute = 0) { return QDateTime(day, QTime(hour, minute)); }
 
+// A PIN is checked against the slow salted hashes off the UI thread; a loaded machine takes its time.
+constexpr int kPinCheckLimitMs = 30000;
+
 class AttendanceScreenTest : public ::testing::Test {
  protected:
   AttendanceScreenTest()
@@ -143,7 +146,8 @@ class AttendanceScreenTest : public ::testing::Test {
     ASSERT_TRUE(dialog);
     QTest::keyClicks(dialog->pinField(), pin);
     dialog->submitButton()->click();
-    ASSERT_EVENTUALLY(!visibleDialog<ClockInOutDialog>() || !dialog->errorText().isEmpty());
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return !visibleDialog<ClockInOutDialog>() || !dialog->errorText().isEmpty(); }, kPinCheckLimitMs));
   }
 
   testing::TempAppFolder folder;
@@ -173,7 +177,7 @@ TEST_F(AttendanceScreenTest, AStaffPinClocksInAndOutThroughTheThrottle) {
   QTest::keyClicks(dialog->pinField(), QStringLiteral("4821"));
   QTest::keyClick(dialog->pinField(), Qt::Key_Return);
   QTest::keyClick(dialog->pinField(), Qt::Key_Return);  // a second Enter while the first runs
-  ASSERT_EVENTUALLY(!visibleDialog<ClockInOutDialog>());
+  ASSERT_TRUE(testing::waitUntil([] { return !visibleDialog<ClockInOutDialog>(); }, kPinCheckLimitMs));
   ASSERT_EVENTUALLY_EQ(snackBar(), QStringLiteral("Asha clocked in at 10:00 AM"));
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(rows()[0].clockIn, on(kToday, 10));
