@@ -87,7 +87,7 @@ QString VirtualDisplay::run(const QString& program, const QStringList& arguments
   environment.insert("DISPLAY", name_);
   tool.setProcessEnvironment(environment);
   tool.start(program, arguments);
-  tool.waitForFinished(10000);
+  tool.waitForFinished(30000);
   return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
@@ -121,7 +121,7 @@ bool VirtualDisplay::closeLikeAUser(const QString& window) const {
   environment.insert("DISPLAY", name_);
   tool.setProcessEnvironment(environment);
   tool.start(CLOSE_WINDOW_TOOL, {window});
-  return tool.waitForFinished(10000) && tool.exitCode() == 0;
+  return tool.waitForFinished(30000) && tool.exitCode() == 0;
 }
 
 QString HostRun::realProgram() { return QDir(BUILD_DIR).filePath("morvado"); }

@@ -49,8 +49,9 @@ class HostRun {
   QProcessEnvironment& environment() { return environment_; }
   void start(const QStringList& arguments = {});
   bool running() const { return process_.state() != QProcess::NotRunning; }
-  std::optional<QString> waitForWindow(int timeoutMs = 15000);
-  int waitForExit(int timeoutMs = 15000);
+  // Generous: a sanitized program on a loaded 2-core machine can take half a minute to show its window.
+  std::optional<QString> waitForWindow(int timeoutMs = 90000);
+  int waitForExit(int timeoutMs = 90000);
   QString output();
 
  private:

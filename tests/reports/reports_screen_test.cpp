@@ -1,17 +1,24 @@
+#include "core/database/generated/kot_tickets_table.h"
 #include "core/l10n/currency_notifier.h"
+#include "core/widgets/app_snack_bar.h"
+#include "features/reports/data/table_report.h"
 #include "features/reports/presentation/category_ring_chart.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "reports/sales_database.h"
 #include "support/fake_clock.h"
+#include "support/scripted_save_dialog.h"
 #include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 
@@ -20,12 +27,15 @@
 namespace morvado::testing {
 namespace {
 
+const QString kNoTableBills = QStringLiteral("No table bills in this period. Bills billed on a table show up here.");
+
 class ReportsScreenTest : public SalesDatabaseTest {
  protected:
   ReportsScreenTest() {
     std::vector<ProviderOverride> overrides = folder.overrides();
     overrides.push_back(clockProvider.overrideWithValue(clock));
     overrides.push_back(appDatabaseProvider.overrideWithValue(db));
+    overrides.push_back(saveFileDialogProvider.overrideWithValue(saveDialog));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
   }
   ~ReportsScreenTest() override {
@@ -95,6 +105,7 @@ class ReportsScreenTest : public SalesDatabaseTest {
   QString money(const char* amount) const { return container->read(currencyProvider) + QString::fromLatin1(amount); }
 
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+  std::shared_ptr<ScriptedSaveDialog> saveDialog = std::make_shared<ScriptedSaveDialog>();
   std::unique_ptr<ProviderContainer> container;
   std::unique_ptr<ReportsScreen> screen;
   QStringList pushed;
@@ -241,6 +252,77 @@ TEST_F(ReportsScreenTest, AnEmptyRangeSaysSoInEveryArea) {
   EXPECT_THAT(allTexts(page(3)), ::testing::Contains(QStringLiteral("All items are sufficiently stocked!")));
   EXPECT_THAT(allTexts(page(4)), ::testing::Contains(QStringLiteral("No payments in selected period")));
   EXPECT_THAT(allTexts(page(4)), ::testing::Contains(QStringLiteral("No item sales in selected period")));
+  EXPECT_THAT(allTexts(page(5)), ::testing::Contains(kNoTableBills));
+}
+
+TEST_F(ReportsScreenTest, TablesTabShowsEachTableAndSavesTheReport) {
+  const std::int64_t lunch = addSale({.at = local(1, 13), .lines = {{.total = 100}}, .tableLabel = "T1"});
+  addSale({.at = local(0, 9), .lines = {{.total = 200.50}}, .tableLabel = "T1"});
+  addSale({.at = local(2, 10), .lines = {{.total = 300.50}}});
+  KotTicketsCompanion ticket = KotTicketsCompanion::insert(1, QStringLiteral("[]"));
+  ticket.billId = lunch;
+  ticket.staffName = QStringLiteral("Ravi");
+  await(db->insert(db->kotTickets(), std::move(ticket)));
+  open();
+  QWidget* tables = page(5);
+
+  EXPECT_EQ(kpis(tables), (std::map<QString, QString>{{QStringLiteral("Table sales"), money("300.50")},
+                                                      {QStringLiteral("Table bills"), QStringLiteral("2")},
+                                                      {QStringLiteral("Avg. table bill"), money("150.25")},
+                                                      {QStringLiteral("Top table"), QStringLiteral("T1")}}));
+  EXPECT_THAT(column(tables, 0), ::testing::ElementsAre(QStringLiteral("T1"), QStringLiteral("Counter / takeaway")));
+  EXPECT_THAT(column(tables, 1), ::testing::ElementsAre(QStringLiteral("2"), QStringLiteral("1")));
+  EXPECT_THAT(column(tables, 2), ::testing::ElementsAre(money("300.50"), money("300.50")));
+  EXPECT_THAT(column(tables, 3), ::testing::ElementsAre(money("150.25"), money("300.50")));
+  EXPECT_THAT(column(tables, 5), ::testing::ElementsAre(QStringLiteral("9 AM"), QStringLiteral("10 AM")));
+  EXPECT_THAT(column(tables, 6), ::testing::ElementsAre(QStringLiteral("1"), QStringLiteral("—")));
+  EXPECT_THAT(column(tables, 7), ::testing::ElementsAre(QStringLiteral("Ravi"), QStringLiteral("—")));
+  QStringList shares;
+  for (QLabel* share : tables->findChildren<QLabel*>(QStringLiteral("tableShareText"))) shares << share->text();
+  EXPECT_THAT(shares, ::testing::ElementsAre(QStringLiteral("50%"), QStringLiteral("50%")));
+
+  SnackBarMessenger::install(screen.get(), clock);
+  auto* exportCsv = tables->findChild<QPushButton*>(QStringLiteral("tablesExportCsv"));
+  ASSERT_NE(exportCsv, nullptr);
+  saveDialog->answer = folder.path() + QStringLiteral("/tables");
+  QTest::mouseClick(exportCsv, Qt::LeftButton);
+  ASSERT_EVENTUALLY(QFile::exists(saveDialog->answer + QStringLiteral(".csv")));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save table report"));
+  EXPECT_EQ(saveDialog->askedName, QStringLiteral("table_report_") + today().toString(QStringLiteral("yyyyMMdd")) +
+                                       QStringLiteral(".csv"));
+  QFile saved(saveDialog->answer + QStringLiteral(".csv"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(saved.readAll()),
+            QStringLiteral("Table,Bills,Sales,Average bill,Share %,Busiest hour,KOTs,Waiters\n"
+                           "\"T1\",2,300.50,150.25,50.0,\"9 AM\",1,\"Ravi\"\n"
+                           "\"Counter / takeaway\",1,300.50,300.50,50.0,\"10 AM\",0,\"\""));
+
+  // A folder that is not there: the file cannot be written, and the shop is told.
+  saveDialog->answer = folder.path() + QStringLiteral("/gone/tables.csv");
+  QTest::mouseClick(exportCsv, Qt::LeftButton);
+  ASSERT_EVENTUALLY(scaffoldMessengerKey() && scaffoldMessengerKey()->current() &&
+                    scaffoldMessengerKey()->current()->message().startsWith(QStringLiteral("Export failed: ")));
+}
+
+TEST_F(ReportsScreenTest, ATabChosenWithTheKeysComesIntoViewOnANarrowWindow) {
+  open(420);
+  QTabBar* tabs = screen->tabBar();
+  tabs->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(tabs, Qt::Key_Right);
+  ASSERT_EQ(tabs->currentIndex(), 5);
+  const auto* strip = screen->findChild<QScrollArea*>(QStringLiteral("reportsTabStrip"));
+  ASSERT_LT(strip->viewport()->width(), tabs->width());
+  const QRect inView(-tabs->pos(), strip->viewport()->size());
+  EXPECT_TRUE(inView.contains(tabs->tabRect(5)));
+}
+
+TEST_F(ReportsScreenTest, TablesTabWithOnlyCounterBillsOffersNoExport) {
+  addSale({.at = local(0, 9), .lines = {{.total = 120}}, .tableLabel = "  "});
+  addSale({.at = local(0, 10), .lines = {{.total = 80}}});
+  open();
+  QWidget* tables = page(5);
+  EXPECT_THAT(allTexts(tables), ::testing::Contains(kNoTableBills));
+  EXPECT_EQ(tables->findChild<QPushButton*>(QStringLiteral("tablesExportCsv")), nullptr);
 }
 
 }  // namespace

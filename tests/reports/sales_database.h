@@ -65,6 +65,7 @@ struct Sale {
   std::optional<QString> invoiceNo{};
   std::optional<std::int64_t> billNumber{};
   std::optional<QString> customerName{};
+  std::optional<QString> tableLabel{};
 };
 
 struct ReturnLine {
@@ -148,6 +149,7 @@ class SalesDatabaseTest : public RegisterDatabaseTest {
                                 .isModified = sale.modified,
                                 .billNumber = sale.billNumber,
                                 .status = sale.voided ? std::optional<QString>(QStringLiteral("voided")) : std::nullopt,
+                                .tableLabel = sale.tableLabel,
                                 .customerGstin = sale.gstin,
                                 .placeOfSupply = sale.placeOfSupply,
                                 .invoiceNo = sale.invoiceNo}));

@@ -37,6 +37,7 @@
 #include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
+#include "features/gst/presentation/gst_filing_screen.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
@@ -118,6 +119,7 @@ struct Register {
     if (qobject_cast<QuotationsListScreen*>(view->currentPage())) return QStringLiteral("Estimates");
     if (dynamic_cast<DashboardScreen*>(view->currentPage())) return QStringLiteral("Dashboard");
     if (dynamic_cast<ReportsScreen*>(view->currentPage())) return QStringLiteral("Reports");
+    if (qobject_cast<GstFilingScreen*>(view->currentPage())) return QStringLiteral("GST filing");
     if (qobject_cast<CreateEstimateScreen*>(view->currentPage())) return QStringLiteral("New estimate");
     return screen() ? screen()->title() : QStringLiteral("not a placeholder");
   }

@@ -19,9 +19,9 @@
 #include "features/staff/presentation/salary_payment_dialog.h"
 #include "features/staff/presentation/staff_month_dialog.h"
 #include "staff/staff_fixture.h"
-#include "support/answering_save_dialog.h"
 #include "support/money_values.h"
 #include "support/qt_print.h"
+#include "support/scripted_save_dialog.h"
 #include "support/visible_widgets.h"
 #include "support/wait_until.h"
 
@@ -54,9 +54,6 @@ using testing::visibleTexts;
 const QDate kToday(2026, 12, 15);
 
 QDateTime on(QDate day, int hour = 0, int minute = 0) { return QDateTime(day, QTime(hour, minute)); }
-
-// A PIN is checked against the slow salted hashes off the UI thread; a loaded machine takes its time.
-constexpr int kPinCheckLimitMs = 30000;
 
 class AttendanceScreenTest : public ::testing::Test {
  protected:
@@ -146,13 +143,12 @@ class AttendanceScreenTest : public ::testing::Test {
     ASSERT_TRUE(dialog);
     QTest::keyClicks(dialog->pinField(), pin);
     dialog->submitButton()->click();
-    ASSERT_TRUE(testing::waitUntil(
-        [&] { return !visibleDialog<ClockInOutDialog>() || !dialog->errorText().isEmpty(); }, kPinCheckLimitMs));
+    ASSERT_EVENTUALLY(!visibleDialog<ClockInOutDialog>() || !dialog->errorText().isEmpty());
   }
 
   testing::TempAppFolder folder;
   std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-  std::shared_ptr<testing::AnsweringSaveDialog> saveDialog = std::make_shared<testing::AnsweringSaveDialog>();
+  std::shared_ptr<testing::ScriptedSaveDialog> saveDialog = std::make_shared<testing::ScriptedSaveDialog>();
   ProviderContainer container;
   QWidget host;
   AttendanceScreen* screen = nullptr;
@@ -177,7 +173,7 @@ TEST_F(AttendanceScreenTest, AStaffPinClocksInAndOutThroughTheThrottle) {
   QTest::keyClicks(dialog->pinField(), QStringLiteral("4821"));
   QTest::keyClick(dialog->pinField(), Qt::Key_Return);
   QTest::keyClick(dialog->pinField(), Qt::Key_Return);  // a second Enter while the first runs
-  ASSERT_TRUE(testing::waitUntil([] { return !visibleDialog<ClockInOutDialog>(); }, kPinCheckLimitMs));
+  ASSERT_EVENTUALLY(!visibleDialog<ClockInOutDialog>());
   ASSERT_EVENTUALLY_EQ(snackBar(), QStringLiteral("Asha clocked in at 10:00 AM"));
   ASSERT_EQ(rows().size(), 1u);
   EXPECT_EQ(rows()[0].clockIn, on(kToday, 10));
@@ -358,9 +354,9 @@ TEST_F(MonthlyAttendanceTest, TheMonthShowsEachPayAndTheRegisterFileHoldsIt) {
   tab->exportButton()->click();
   QFile file(folder.path() + QStringLiteral("/register.csv"));
   ASSERT_EVENTUALLY(file.exists());
-  ASSERT_EQ(saveDialog->asked.size(), 1u);
-  EXPECT_EQ(saveDialog->asked[0], std::make_pair(QStringLiteral("Save attendance register"),
-                                                 QStringLiteral("attendance_2026_12.csv")));
+  EXPECT_EQ(saveDialog->asked, 1);
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save attendance register"));
+  EXPECT_EQ(saveDialog->askedName, QStringLiteral("attendance_2026_12.csv"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(file.readAll());
   const QStringList lines = text.split(QStringLiteral("\r\n"));

@@ -1,5 +1,7 @@
 // Spins the event loop until `condition` holds or the time is up; for
-// results that arrive from background threads or the network.
+// results that arrive from background threads or the network. The time is
+// generous: a condition that holds returns at once, and a loaded 2-core CI
+// machine can take many seconds for what takes milliseconds here.
 //
 //   EXPECT_TRUE(waitUntil([&] { return container.read(currencyProvider) == "₹"; }));
 //   ASSERT_EVENTUALLY(shell->isVisible());
@@ -16,7 +18,7 @@
 namespace morvado::testing {
 
 template <class Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000) {
+bool waitUntil(Condition condition, int timeoutMs = 30000) {
   return QTest::qWaitFor(condition, timeoutMs);
 }
 

@@ -4,7 +4,11 @@
 #include "core/providers/provider_container.h"
 #include "core/router/route_table.h"
 
+#include <QString>
+
 namespace morvado {
+
+QString gstFilingLocation();
 
 void addGstRoutes(RouteTable& routes, ProviderContainer& container);
 

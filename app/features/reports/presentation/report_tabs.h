@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/database/database_executor.h"
+#include "core/providers/provider_container.h"
 #include "features/reports/data/report_range.h"
 #include "features/reports/presentation/report_widgets.h"
 
@@ -23,6 +24,7 @@ struct ReportTabContext {
   bool compact = false;
   QString symbol;
   std::function<void(const QString&)> push;
+  ProviderContainer* container = nullptr;  // for what a tab saves
 };
 
 QWidget* buildOverviewTab(const ReportTabContext& context);
@@ -30,6 +32,7 @@ QWidget* buildCategoriesTab(const ReportTabContext& context);
 QWidget* buildTaxesTab(const ReportTabContext& context);
 QWidget* buildInventoryTab(const ReportTabContext& context);
 QWidget* buildPaymentsAndItemsTab(const ReportTabContext& context);
+QWidget* buildTablesTab(const ReportTabContext& context);
 
 // "12.5%": the share of `part` in `whole` with one decimal; 0 when the whole is not above 0.
 QString reportShareText(double part, double whole);

@@ -88,7 +88,8 @@ QWidget* reportKpiTile(const ReportPalette& palette, const QString& icon, const 
 }
 
 QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
-                     const std::vector<std::vector<ReportCell>>& rows, int gap, QWidget* parent) {
+                     const std::vector<std::vector<ReportCell>>& rows, int gap, QWidget* parent,
+                     const ReportTableLook& look) {
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("reportTable"));
   grid->setStyleSheet(QStringLiteral("background: transparent;"));
@@ -96,21 +97,39 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setHorizontalSpacing(gap);
   layout->setVerticalSpacing(10);
+  const auto alignment = [&look](int column) {
+    return (look.numericColumns.count(column) > 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  };
+  if (look.tintedHeading) {
+    // Laid first, so the headings are drawn over it.
+    auto* tint = new QWidget(grid);
+    tint->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(reportRgba(palette.accent, 0.06)));
+    layout->addWidget(tint, 0, 0, 1, static_cast<int>(headers.size()));
+  }
   for (int c = 0; c < headers.size(); ++c) {
-    layout->addWidget(reportLabel(headers[c], 12, 700, palette.secondary, grid), 0, c);
+    QLabel* heading = reportLabel(headers[c], 12, 700, palette.secondary, grid);
+    if (look.tintedHeading) heading->setContentsMargins(0, 8, 0, 8);
+    layout->addWidget(heading, 0, c, alignment(c));
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const ReportCell& cell = rows[r][c];
-      QLabel* label = reportLabel(cell.text, 13, cell.weight, cell.color.isValid() ? cell.color : palette.text, grid);
-      label->setObjectName(QStringLiteral("reportCell"));
-      label->setProperty("row", static_cast<int>(r));
-      label->setProperty("column", static_cast<int>(c));
-      if (cell.badge.isValid()) {
-        label->setStyleSheet(label->styleSheet() + QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
-                                                       .arg(reportRgba(cell.badge, 0.10)));
+      QWidget* shown = cell.widget ? cell.widget() : nullptr;
+      if (!shown) {
+        QLabel* label = reportLabel(cell.text, 13, cell.weight, cell.color.isValid() ? cell.color : palette.text, grid);
+        if (cell.italic) label->setStyleSheet(label->styleSheet() + QStringLiteral("font-style: italic;"));
+        if (cell.badge.isValid()) {
+          label->setStyleSheet(label->styleSheet() +
+                               QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
+                                   .arg(reportRgba(cell.badge, 0.10)));
+        }
+        shown = label;
       }
-      layout->addWidget(label, static_cast<int>(r) + 1, static_cast<int>(c), Qt::AlignLeft | Qt::AlignVCenter);
+      shown->setParent(grid);
+      shown->setObjectName(QStringLiteral("reportCell"));
+      shown->setProperty("row", static_cast<int>(r));
+      shown->setProperty("column", static_cast<int>(c));
+      layout->addWidget(shown, static_cast<int>(r) + 1, static_cast<int>(c), alignment(static_cast<int>(c)));
     }
   }
   layout->setColumnStretch(static_cast<int>(headers.size()), 1);

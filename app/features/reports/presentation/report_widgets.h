@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <set>
 #include <vector>
 
 class QLabel;
@@ -54,10 +56,18 @@ struct ReportCell {
   int weight = 400;
   QColor color{};  // the palette's text colour when not valid
   QColor badge{};  // drawn on a 10 % tint of this colour when valid
+  bool italic = false;
+  std::function<QWidget*()> widget{};  // drawn in place of the text when given
+};
+
+struct ReportTableLook {
+  std::set<int> numericColumns{};  // right-aligned, heading included
+  bool tintedHeading = false;
 };
 
 // Headers and rows in a grid, `gap` px between columns, scrolling sideways when wider than its card.
 QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
-                     const std::vector<std::vector<ReportCell>>& rows, int gap, QWidget* parent = nullptr);
+                     const std::vector<std::vector<ReportCell>>& rows, int gap, QWidget* parent = nullptr,
+                     const ReportTableLook& look = {});
 
 }  // namespace morvado

@@ -44,7 +44,7 @@ struct ReportTab {
 constexpr ReportTab kReportTabs[] = {
     {"Overview & Sales", buildOverviewTab},         {"Categories", buildCategoriesTab},
     {"Taxes & HSN", buildTaxesTab},                 {"Inventory & Stock", buildInventoryTab},
-    {"Payments & Items", buildPaymentsAndItemsTab},
+    {"Payments & Items", buildPaymentsAndItemsTab}, {"Tables", buildTablesTab},
 };
 
 bool reportAreasSettled(const QWidget* root) {
@@ -77,6 +77,7 @@ const ShotRegistration kReportsCategoriesShot{"reports-categories", reportsShot(
 const ShotRegistration kReportsTaxesShot{"reports-taxes", reportsShot(2)};
 const ShotRegistration kReportsInventoryShot{"reports-inventory", reportsShot(3)};
 const ShotRegistration kReportsPaymentsShot{"reports-payments", reportsShot(4)};
+const ShotRegistration kReportsTablesShot{"reports-tables", reportsShot(5)};
 
 }  // namespace
 
@@ -110,6 +111,11 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
   connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+  // A tab chosen with the keys or the wheel comes into view on a narrow window.
+  connect(tabs_, &QTabBar::currentChanged, tabStrip, [this, tabStrip](int index) {
+    const QRect tab = tabs_->tabRect(index);
+    tabStrip->ensureVisible(tab.center().x(), tab.center().y(), tab.width() / 2 + 8, 0);
+  });
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuildTabs(); }));
   keepUntilDestroyed(this, container_.listen(currencyProvider, [this](const QString&) { rebuildTabs(); }));
   rebuildTabs();
@@ -244,7 +250,8 @@ void ReportsScreen::rebuildTabs() {
                                  .dark = dark,
                                  .compact = builtCompact_,
                                  .symbol = container_.read(currencyProvider),
-                                 .push = push_};
+                                 .push = push_,
+                                 .container = &container_};
   const int current = std::max(tabs_->currentIndex(), 0);
   while (pages_->count() > 0) {
     QWidget* old = pages_->widget(0);

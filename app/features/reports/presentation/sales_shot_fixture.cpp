@@ -6,6 +6,7 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
+#include "core/database/generated/kot_tickets_table.h"
 #include "core/utils/clock.h"
 
 #include <cmath>
@@ -36,6 +37,10 @@ constexpr SalesShotItem kSalesShotItems[] = {
 };
 
 constexpr const char* kSalesShotModes[] = {"Cash", "UPI", "Card", "UPI", "Cash"};
+
+// Two of three bills are eaten in, at one of five tables; their tickets were sent by one of three waiters.
+constexpr const char* kSalesShotTables[] = {"T1", "T2", "T3", "Patio 1", "Family 2"};
+constexpr const char* kSalesShotWaiters[] = {"Ravi", "Meena", "Arjun"};
 
 Task<void> moveSalesShotBillsToArchive(Transaction tx, std::int64_t lastId) {
   const std::vector<SqlValue> upTo{toSqlValue(lastId)};
@@ -69,6 +74,8 @@ Task<void> seedSalesShot(ProviderContainer& container) {
 
   std::int64_t billId = 0;
   std::int64_t lineId = 0;
+  std::int64_t kotNo = 0;
+  std::vector<KotTicketsCompanion> tickets;
   Task<void> writing = db->batch([&](Batch& batch) {
     for (int daysAgo = kSalesShotDays - 1; daysAgo >= 0; --daysAgo) {
       const int billsThatDay = 2 + (daysAgo * 7) % 5;
@@ -104,10 +111,24 @@ Task<void> seedSalesShot(ProviderContainer& container) {
           bill.voidReason = QStringLiteral("Wrong items");
         }
         if (billId % 13 == 0) bill.isModified = true;
+        const bool atTable = billId % 3 != 0;
+        if (atTable) {
+          bill.tableLabel = QString::fromUtf8(kSalesShotTables[(billId * 7) % std::size(kSalesShotTables)]);
+          bill.orderType = QStringLiteral("dine_in");
+          for (std::int64_t sent = 0; sent < 1 + billId % 2; ++sent) {
+            KotTicketsCompanion ticket = KotTicketsCompanion::insert(++kotNo, QStringLiteral("[]"));
+            ticket.tableLabel = bill.tableLabel;
+            ticket.staffName = QString::fromUtf8(kSalesShotWaiters[(billId + sent) % std::size(kSalesShotWaiters)]);
+            ticket.billId = billId;
+            ticket.createdAt = at;
+            tickets.push_back(std::move(ticket));
+          }
+        }
         batch.insert(db->bills(), std::move(bill));
         for (BillItemsCompanion& line : lines) batch.insert(db->billItems(), std::move(line));
       }
     }
+    for (KotTicketsCompanion& ticket : tickets) batch.insert(db->kotTickets(), std::move(ticket));
   });
   co_await std::move(writing);
   const std::int64_t oldestDayEnd = 2 + ((kSalesShotDays - 1) * 7) % 5;
