@@ -4,7 +4,12 @@
 // lines, and per line the item's stock lowered and one stock movement; the
 // writer also draws and confirms the bill number and reads the bill back.
 //
+// The raw side opens its file as the register does (WAL, synchronous=FULL, the
+// look-up and unique indexes) and begins each bill with BEGIN IMMEDIATE.
+//
 //   build/bench/checkout_bench      prints both times, the writer/raw ratio (target: at most 2) and bills per second
+//   bench/checkout_instructions.sh build/bench/checkout_bench [bills]
+//                                   the same ratio by callgrind's instruction counts (one dump per side)
 #include "core/database/app_database.h"
 #include "core/database/database_connection.h"
 #include "core/database/generated/categories_table.h"
@@ -24,19 +29,51 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(what)
+#endif
 
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
 using namespace morvado;
 
-constexpr int kBills = 10000;
+constexpr int kDefaultBills = 10000;
 constexpr int kLinesPerBill = 10;
 constexpr int kItems = 200;
 constexpr double kStartStock = 1e9;
+
+// "--bills N" shortens a run for callgrind.
+int billCount() {
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype at = arguments.indexOf(QStringLiteral("--bills"));
+  bool ok = false;
+  const int count = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt(&ok) : 0;
+  return ok && count > 0 ? count : kDefaultBills;
+}
+
+// Only the bills themselves are counted, each side in a dump of its own.
+class CountedInstructions {
+ public:
+  explicit CountedInstructions(const char* side) : side_(side) { CALLGRIND_START_INSTRUMENTATION; }
+  CountedInstructions(const CountedInstructions&) = delete;
+  CountedInstructions& operator=(const CountedInstructions&) = delete;
+  ~CountedInstructions() {
+    CALLGRIND_STOP_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT(side_);
+  }
+
+ private:
+  const char* side_;
+};
 
 // The catalogue both ways start from.
 std::vector<Item> catalogue() {
@@ -70,8 +107,8 @@ Task<void> seed(std::shared_ptr<AppDatabase> db, std::vector<Item> items) {
   }
 }
 
-Task<void> checkOutAll(std::shared_ptr<const CheckoutBillWriter> writer, std::vector<Item> items) {
-  for (int bill = 0; bill < kBills; ++bill) {
+Task<void> checkOutAll(std::shared_ptr<const CheckoutBillWriter> writer, std::vector<Item> items, int bills) {
+  for (int bill = 0; bill < bills; ++bill) {
     Task<std::optional<BillWithItems>> writing = writer->writeBill(cartFor(items, bill), {.paymentMode = "Cash"});
     if (!co_await std::move(writing)) throw std::runtime_error("a checkout was refused as a second press");
   }
@@ -90,12 +127,15 @@ void BM_CheckoutWriter(benchmark::State& state) {
                                                        std::make_shared<GstSeries>(db, preferences, clock));
     runTaskToCompletion(seed(db, items));
     state.ResumeTiming();
-    runTaskToCompletion(checkOutAll(writer, items));
+    {
+      const CountedInstructions counted("writer");
+      runTaskToCompletion(checkOutAll(writer, items, billCount()));
+    }
     state.PauseTiming();
     runTaskToCompletion(db->close());
     state.ResumeTiming();
   }
-  state.counters["bills/s"] = benchmark::Counter(kBills, benchmark::Counter::kIsRate);
+  state.counters["bills/s"] = benchmark::Counter(billCount(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CheckoutWriter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -105,7 +145,11 @@ class RawCheckout {
   explicit RawCheckout(const QString& file) : raw_(file) {
     raw_.execute("PRAGMA journal_mode=WAL");
     raw_.execute("PRAGMA synchronous=FULL");
-    for (const QString& statement : AppDatabase::schema().createStatements) raw_.execute(statement.toUtf8());
+    const DatabaseSchema schema = AppDatabase::schema();
+    for (const std::vector<QString>* statements :
+         {&schema.createStatements, &schema.lookupIndexStatements, &schema.uniqueIndexStatements}) {
+      for (const QString& statement : *statements) raw_.execute(statement.toUtf8());
+    }
     raw_.execute("INSERT INTO categories (name) VALUES ('General')");
     sqlite3_stmt* item = raw_.prepare("INSERT INTO items (name, category_id, price, tax_percent, stock_qty) VALUES (?, 1, ?, ?, ?)");
     for (const Item& row : catalogue()) {
@@ -115,7 +159,7 @@ class RawCheckout {
       raw_.api().bindDouble(item, 4, row.stockQty);
       raw_.stepAndReset(item);
     }
-        bill_ = raw_.prepare("INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
+    bill_ = raw_.prepare("INSERT INTO bills (bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
                     "bill_number) VALUES (?, ?, ?, ?, ?, ?)");
     line_ = raw_.prepare("INSERT INTO bill_items (bill_id, item_id, item_name, item_price, tax_percent, discount_percent, "
                     "discount_amount, quantity, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -124,10 +168,10 @@ class RawCheckout {
                         "VALUES (?, ?, ?, 'sale', ?)");
   }
 
-  void checkOutAll(const std::vector<Item>& items) {
-    for (int bill = 0; bill < kBills; ++bill) {
+  void checkOutAll(const std::vector<Item>& items, int bills) {
+    for (int bill = 0; bill < bills; ++bill) {
       const BillingState cart = cartFor(items, bill);
-      raw_.execute("BEGIN");
+      raw_.execute("BEGIN IMMEDIATE");
       raw_.api().bindInt64(bill_, 1, QDateTime::currentSecsSinceEpoch());
       raw_.api().bindDouble(bill_, 2, cart.total().rupees());
       raw_.api().bindDouble(bill_, 3, cart.taxAmount().rupees());
@@ -178,12 +222,18 @@ void BM_RawSqlite(benchmark::State& state) {
     {
       RawCheckout raw(folder.filePath(QStringLiteral("raw.sqlite")));
       state.ResumeTiming();
-      raw.checkOutAll(items);
+      {
+        const CountedInstructions counted("raw");
+        // On a thread of its own, as the register's statements run on the database's worker: on the main thread
+        // glibc trims the main heap after frees, and each trim costs a TLB flush on every core of this machine.
+        std::thread bills([&raw, &items] { raw.checkOutAll(items, billCount()); });
+        bills.join();
+      }
       state.PauseTiming();
     }
     state.ResumeTiming();
   }
-  state.counters["bills/s"] = benchmark::Counter(kBills, benchmark::Counter::kIsRate);
+  state.counters["bills/s"] = benchmark::Counter(billCount(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -193,7 +243,7 @@ int main(int argc, char** argv) {
   return morvado::runBenchmarksWithSummary(argc, argv, [](const morvado::RunTimesReporter& runs) {
     runs.printRatio("writer/raw", "BM_CheckoutWriter/iterations:1/real_time", "BM_RawSqlite/iterations:1/real_time", 2);
     if (const std::optional<double> writer = runs.time("BM_CheckoutWriter/iterations:1/real_time")) {
-      std::cout << "writer: " << kBills / (*writer / 1000) << " bills per second\n";
+      std::cout << "writer: " << billCount() / (*writer / 1000) << " bills per second\n";
     }
   });
 }

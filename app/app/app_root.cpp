@@ -2,6 +2,7 @@
 
 #include "core/analytics/app_analytics.h"
 #include "core/logging/app_log.h"
+#include "core/providers/core_providers.h"
 #include "core/services/cloud_core.h"
 
 #include <QVBoxLayout>
@@ -11,9 +12,10 @@ namespace morvado {
 namespace {
 
 // Without the cloud the register runs all the same.
-Task<void> startCloudAndAnalytics(std::shared_ptr<PlatformMessenger> messenger, std::shared_ptr<AppAnalytics> analytics) {
+Task<void> startCloudAndAnalytics(std::shared_ptr<PlatformMessenger> messenger, std::shared_ptr<Preferences> preferences,
+                                  std::shared_ptr<AppAnalytics> analytics) {
   try {
-    co_await initializeCloudCore(messenger);
+    co_await initializeCloudCore(messenger, preferences);
     co_await analytics->init();
   } catch (...) {
     AppLog::w(QStringLiteral("[Firebase] Init skipped"), std::current_exception());
@@ -27,7 +29,8 @@ AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
 
 AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
     : QWidget(parent), container_(std::make_unique<ProviderContainer>(std::move(overrides))) {
-  spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(appAnalyticsProvider)));
+  spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(preferencesProvider),
+                               container_->read(appAnalyticsProvider)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   bootstrap_ = new AppBootstrap(*container_, this);

@@ -1,10 +1,12 @@
 // The cloud sign-in bridge.
-//   signInWithCustomToken {token}     -> {uid, idToken}
+//   signInWithCustomToken {token}     -> the user
 //   getIdToken {forceRefresh}         -> the ID token, refreshed when it is about to expire or asked to
-//   currentUser                       -> {uid} or null
+//   currentUser                       -> the user or null
 //   signOut                           -> null
-// The app hears "idTokenChanged" ({uid, idToken} or null) on the same channel
-// whenever the signed-in user or their ID token changes.
+// A user is {uid, email, displayName, photoUrl}, read from the ID token's claims
+// (a text is empty when the token names none). The app hears "idTokenChanged"
+// (the user with its idToken, or null) on the same channel whenever the
+// signed-in user or their ID token changes.
 #include "cloud_auth/cloud_auth_plugin.h"
 
 #include "cloud_app.h"
@@ -29,7 +31,7 @@ using morvado::plugins::SignInTokens;
 constexpr qint64 kRefreshMarginMs = 5 * 60 * 1000;
 
 struct SignedInUser {
-  std::string uid;
+  morvado::plugins::IdTokenClaims claims;
   std::string idToken;
   std::string refreshToken;
   qint64 expiresAtMs = 0;
@@ -46,8 +48,7 @@ class CloudAuthPlugin : public vitrail::Plugin {
  private:
   void handle(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
     if (call.method == "currentUser") {
-      return result->success(user_ ? vitrail::EncodableValue(vitrail::EncodableMap{{"uid", user_->uid}})
-                                   : vitrail::EncodableValue());
+      return result->success(user_ ? vitrail::EncodableValue(userMap(false)) : vitrail::EncodableValue());
     }
     if (call.method == "signOut") {
       const bool wasSignedIn = user_.has_value();
@@ -65,7 +66,7 @@ class CloudAuthPlugin : public vitrail::Plugin {
                                                                     const SignInFailure* failure) {
         if (failure != nullptr) return result->error(failure->code, failure->message);
         adopt(*tokens);
-        result->success(vitrail::EncodableMap{{"uid", user_->uid}, {"idToken", user_->idToken}});
+        result->success(userMap(true));
       });
       return;
     }
@@ -75,27 +76,35 @@ class CloudAuthPlugin : public vitrail::Plugin {
     if (!forced && QDateTime::currentMSecsSinceEpoch() + kRefreshMarginMs < user_->expiresAtMs) {
       return result->success(user_->idToken);
     }
-    const std::string signedInUid = user_->uid;
+    const std::string signedInUid = user_->claims.userId;
     client_.refresh(*options, user_->refreshToken, [this, result, signedInUid](const SignInTokens* tokens,
                                                                                const SignInFailure* failure) {
       if (failure != nullptr) return result->error(failure->code, failure->message);
       // The user may have signed out, or another one in, while the refresh ran.
-      if (!user_ || user_->uid != signedInUid) return result->error("no-current-user", "No user is signed in.");
+      if (!user_ || user_->claims.userId != signedInUid) return result->error("no-current-user", "No user is signed in.");
       adopt(*tokens);
       result->success(user_->idToken);
     });
   }
 
   void adopt(const SignInTokens& tokens) {
-    user_ = SignedInUser{morvado::plugins::userIdFromIdToken(tokens.idToken), tokens.idToken, tokens.refreshToken,
+    user_ = SignedInUser{morvado::plugins::claimsOfIdToken(tokens.idToken), tokens.idToken, tokens.refreshToken,
                          QDateTime::currentMSecsSinceEpoch() + tokens.expiresInSeconds * 1000};
     announce();
   }
 
+  // Only the sign-in's answer and the change events carry the token.
+  vitrail::EncodableMap userMap(bool withToken) const {
+    vitrail::EncodableMap user{{"uid", user_->claims.userId},
+                               {"email", user_->claims.email},
+                               {"displayName", user_->claims.name},
+                               {"photoUrl", user_->claims.picture}};
+    if (withToken) user.emplace("idToken", user_->idToken);
+    return user;
+  }
+
   void announce() {
-    channel_.notifyApp("idTokenChanged", user_ ? vitrail::EncodableValue(vitrail::EncodableMap{
-                                                     {"uid", user_->uid}, {"idToken", user_->idToken}})
-                                               : vitrail::EncodableValue());
+    channel_.notifyApp("idTokenChanged", user_ ? vitrail::EncodableValue(userMap(true)) : vitrail::EncodableValue());
   }
 
   std::optional<SignedInUser> user_;

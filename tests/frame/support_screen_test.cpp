@@ -5,6 +5,7 @@
 #include "core/widgets/apply_theme.h"
 #include "features/support/presentation/support_screen.h"
 #include "support/fake_clock.h"
+#include "support/recording_url_launcher.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -17,16 +18,6 @@
 
 namespace morvado {
 namespace {
-
-class RecordingLauncher : public UrlLauncher {
- public:
-  RecordingLauncher() : UrlLauncher(nullptr) {}
-  Task<bool> openExternal(QString url) override {
-    opened.push_back(url);
-    co_return true;
-  }
-  std::vector<QString> opened;
-};
 
 class SupportScreenTest : public ::testing::Test {
  protected:
@@ -45,7 +36,7 @@ class SupportScreenTest : public ::testing::Test {
   }
 
   testing::TempAppFolder folder;
-  std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+  std::shared_ptr<testing::RecordingUrlLauncher> launcher = std::make_shared<testing::RecordingUrlLauncher>();
   std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
   ProviderContainer container;
   QWidget host;

@@ -243,6 +243,75 @@ TEST_F(StockLedgerTest, AZeroChangeWithARecipeMovesNoIngredient) {
   EXPECT_EQ(countRows(QStringLiteral("app_notifications")), 0);
 }
 
+// One kitchen's catalogue, laid out again for each way of selling it.
+struct KitchenItems {
+  std::int64_t tea, milk, sugar, cake, flour, soap;
+};
+
+// A bill's worth of changes at once leaves exactly what the same changes one by one leave: levels, movements in
+// order with their balances, and notices.
+TEST_F(StockLedgerTest, ManyChangesAtOnceLeaveWhatTheSameChangesOneByOneLeave) {
+  const auto kitchen = [this](const QString& suffix) {
+    const KitchenItems items{
+        .tea = addItem({.name = "Tea" + suffix, .unlimited = true}),
+        .milk = addItem({.name = "Milk" + suffix, .stock = 1, .sellUnit = "LTR"}),
+        .sugar = addItem({.name = "Sugar" + suffix, .stock = 2, .sellUnit = "KGS"}),
+        .cake = addItem({.name = "Cake" + suffix, .stock = 6, .lowStockThreshold = 4}),
+        .flour = addItem({.name = "Flour" + suffix, .stock = 10, .sellUnit = "KGS"}),
+        .soap = addItem({.name = "Soap" + suffix, .stock = 12, .lowStockThreshold = 5}),
+    };
+    addRecipeLine(items.tea, items.milk, 0.25);
+    addRecipeLine(items.tea, items.tea, 1);
+    addRecipeLine(items.tea, items.sugar, 0.02);
+    addRecipeLine(items.cake, items.flour, 0.5);
+    addRecipeLine(items.cake, items.milk, 0.1);
+    return items;
+  };
+  // The same dish twice, an ingredient also sold on its own, a change of 0, an item that is gone; milk runs out.
+  const auto changes = [](const KitchenItems& items) {
+    std::vector<StockChange> sold;
+    for (const auto& [id, delta] : std::vector<std::pair<std::int64_t, double>>{
+             {items.tea, -2}, {items.cake, -1}, {items.milk, -0.3}, {items.soap, 0}, {items.tea, -1},
+             {999, -1}, {items.soap, -7}, {items.cake, -2}}) {
+      sold.push_back({.itemId = id, .delta = delta, .type = StockMovementType::sale, .refId = 7,
+                      .staffName = QStringLiteral("Ravi")});
+    }
+    return sold;
+  };
+  const KitchenItems oneByOne = kitchen(QString());
+  for (const StockChange& change : changes(oneByOne)) await(StockLedger::adjustWithRecipe(*db, change));
+  const KitchenItems atOnce = kitchen(QStringLiteral(" 2"));
+  await(StockLedger::adjustAllWithRecipes(*db, changes(atOnce)));
+
+  const auto pairs = [](const KitchenItems& a, const KitchenItems& b) {
+    return std::vector<std::pair<std::int64_t, std::int64_t>>{
+        {a.tea, b.tea}, {a.milk, b.milk}, {a.sugar, b.sugar}, {a.cake, b.cake}, {a.flour, b.flour}, {a.soap, b.soap}};
+  };
+  for (const auto& [single, batched] : pairs(oneByOne, atOnce)) {
+    SCOPED_TRACE(item(single).name.toStdString());
+    EXPECT_DOUBLE_EQ(item(batched).stockQty, item(single).stockQty);
+    const std::vector<StockMovement> expected = movementsOf(single);
+    const std::vector<StockMovement> moved = movementsOf(batched);
+    ASSERT_EQ(moved.size(), expected.size());
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      EXPECT_DOUBLE_EQ(moved[i].change, expected[i].change);
+      EXPECT_DOUBLE_EQ(moved[i].balanceAfter, expected[i].balanceAfter);
+      EXPECT_EQ(moved[i].note.value_or(QString()).replace(QStringLiteral(" 2"), QString()), expected[i].note.value_or(QString()));
+      EXPECT_EQ(moved[i].staffName, QStringLiteral("Ravi"));
+    }
+    const std::optional<AppNotification> notice = stockNotice(batched);
+    const std::optional<AppNotification> wanted = stockNotice(single);
+    ASSERT_EQ(notice.has_value(), wanted.has_value());
+    if (notice) {
+      EXPECT_EQ(notice->kind, wanted->kind);
+      EXPECT_EQ(notice->body, wanted->body);
+    }
+  }
+  EXPECT_NEAR(item(atOnce.milk).stockQty, 1 - 0.75 - 0.3 - 0.3, 1e-9) << "three teas, three cakes and milk on its own";
+  EXPECT_EQ(stockNotice(atOnce.milk)->kind, QStringLiteral("out_of_stock"));
+  EXPECT_EQ(stockNotice(atOnce.cake)->kind, QStringLiteral("low_stock"));
+}
+
 TEST_F(StockLedgerTest, LowStockNoticesFollowSalesAndRestocks) {
   const std::int64_t soap = addItem({.name = "Soap", .stock = 12, .lowStockThreshold = 5});
   auto sell = [this, soap](double quantity) {

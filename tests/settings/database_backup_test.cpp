@@ -62,8 +62,7 @@ TEST_F(DatabaseBackup, ABackupIsAWholeDatabaseWithTheSameRowsAndNoTemporaryFileS
   const std::shared_ptr<AppDatabase> live = open(databaseFile(folder));
   for (double total : {120.5, 80.0, 42.25}) addBill(*live, total);
   const QString backups = QDir(folder.path()).filePath(QStringLiteral("backups"));
-  const QString target = QDir(backups).filePath(backupFileName(kNow));
-  EXPECT_EQ(QFileInfo(target).fileName(), QStringLiteral("morvado_backup_20260314_093005.sqlite"));
+  const QString target = QDir(backups).filePath(QStringLiteral("morvado_backup.sqlite"));
 
   runTaskToCompletion(backupDatabase(live, target));
 
@@ -154,7 +153,7 @@ TEST_F(DatabaseBackup, ARestorePutsTheBackupInPlaceAndKeepsTheReplacedFile) {
   const QString file = databaseFile(folder);
   std::shared_ptr<AppDatabase> live = open(file);
   addBill(*live, 1.0);
-  const QString backup = QDir(folder.path()).filePath(backupFileName(kNow));
+  const QString backup = QDir(folder.path()).filePath(QStringLiteral("morvado_backup.sqlite"));
   runTaskToCompletion(backupDatabase(live, backup));
   addBill(*live, 2.0);
 

@@ -69,9 +69,6 @@ struct KnownCut {
   const char* textStart;
 };
 constexpr KnownCut kKnownCuts[] = {
-    {"settings-billing", "Bills older than the window"},
-    {"settings-billing", "Bill data (active and archived)"},
-    {"settings-billing", "Archive bills older than window"},
     {"staff", "No staff yet. Add the owner first"},
 };
 

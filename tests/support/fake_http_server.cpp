@@ -100,7 +100,10 @@ void FakeHttpServer::serve(QTcpSocket* socket, const HttpRequest& request) {
 
   QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) bytes += name + ": " + value + "\r\n";
-  bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+  if (!response.withoutLength) {
+    bytes += "Content-Length: " + QByteArray::number(response.declaredLength.value_or(response.body.size())) + "\r\n";
+  }
+  bytes += "Connection: close\r\n\r\n";
   bytes += response.body;
 
   QPointer<QTcpSocket> target(socket);

@@ -7,7 +7,8 @@
 //   ASSERT_TRUE(server.waitForRequests(1));
 //   EXPECT_EQ(server.requests()[0].body, "...");
 //
-// Unknown routes get 404. A response with `silent` set never answers (for timeouts).
+// Unknown routes get 404. A response with `silent` set never answers (for timeouts); one with
+// `declaredLength` or `withoutLength` stands for a transfer cut short or of unknown length.
 #pragma once
 
 #include <QByteArray>
@@ -19,6 +20,7 @@
 #include <QUrlQuery>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace morvado::testing {
@@ -38,6 +40,9 @@ struct HttpResponse {
   QList<QPair<QByteArray, QByteArray>> headers;
   int delayMs = 0;
   bool silent = false;
+  // The Content-Length sent in place of the body's own (the connection closes after the body), or none at all.
+  std::optional<qint64> declaredLength;
+  bool withoutLength = false;
 };
 
 class FakeHttpServer : public QObject {

@@ -12,6 +12,7 @@
 #include "core/utils/json_text.h"
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_settings.h"
+#include "features/waiter/data/waiter_table_sessions.h"
 #include "waiter/waiter_fixture.h"
 
 #include <QTcpSocket>
@@ -308,6 +309,35 @@ TEST_F(WaiterOrders, WithoutAutomaticTableStatusTheOccupiedMarkIsLeftAlone) {
   const HttpAnswer reply = order("t1", Json::array({line(tea, 1)}));
   EXPECT_EQ(reply.json()["table"]["occupied"], true) << "the snapshot counts lines";
   EXPECT_FALSE(container->read(diningTablesProvider)[0].occupied);
+}
+
+// Phones poll the table list all day: the held orders are read once per change and shared, and a change made at the
+// register (not through a phone) shows in the very next list.
+TEST_F(WaiterOrders, TheTableListIsReadOncePerChangeOfTheSessionsAndFollowsEachChange) {
+  std::shared_ptr<WaiterTableSessions> sessions = container->read(waiterTableSessionsProvider);
+  const std::shared_ptr<const WaiterTableSessions::ByTable> first = await(sessions->current());
+  EXPECT_EQ(await(sessions->current()).get(), first.get()) << "nothing changed: the same read";
+  EXPECT_EQ(get("/api/tables", token).json()["tables"][0]["itemCount"], 0.0);
+
+  const Item coffeeRow = await(db()->select(db()->items()).where(db()->items().id.equals(coffee)).getSingle());
+  await(container->read(heldBillsRepositoryProvider)
+            ->saveTableSession(QStringLiteral("t1"), QStringLiteral("Table 1"), {CartItem{.item = coffeeRow, .quantity = 2}},
+                               Money(), std::nullopt, OrderType::dineIn));
+  EXPECT_EQ(jsonText(get("/api/tables", token).json()["tables"][0]).toStdString(),
+            R"({"id":"t1","name":"Table 1","occupied":true,"itemCount":2.0,"total":84.0})");
+  const std::shared_ptr<const WaiterTableSessions::ByTable> afterSave = await(sessions->current());
+  EXPECT_NE(afterSave.get(), first.get());
+  EXPECT_EQ(await(sessions->current()).get(), afterSave.get());
+
+  // A read that began before a change is not handed to a request that comes after it.
+  std::shared_ptr<const WaiterTableSessions::ByTable> early;
+  spawn([](std::shared_ptr<WaiterTableSessions> from, std::shared_ptr<const WaiterTableSessions::ByTable>* into) -> Task<void> {
+    *into = co_await from->current();
+  }(sessions, &early));
+  await(container->read(heldBillsRepositoryProvider)->clearTableSession(QStringLiteral("t1")));
+  EXPECT_EQ(await(sessions->current())->count(QStringLiteral("t1")), 0u);
+  ASSERT_EVENTUALLY(early != nullptr);
+  EXPECT_EQ(get("/api/tables", token).json()["tables"][0]["itemCount"], 0.0);
 }
 
 }  // namespace

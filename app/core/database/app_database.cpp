@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 
@@ -26,6 +27,15 @@ AppDatabase::Connections AppDatabase::connectionsOf(LazyConnection connection) {
   connection.onOpenTried = [opened, once] { std::call_once(*once, [&opened] { opened->set_value(); }); };
   return {std::make_shared<DatabaseConnection>(std::move(connection), schema()),
           std::make_shared<DatabaseConnection>(std::move(reader), schema())};
+}
+
+Subscription AppDatabase::listenToChanges(std::set<QString> tables, std::function<void()> onChange) const {
+  return connection_->listenToTableUpdates(
+      [tables = std::move(tables), onChange = std::move(onChange)](const std::set<QString>& changed) {
+        if (std::any_of(changed.begin(), changed.end(), [&tables](const QString& table) { return tables.count(table) > 0; })) {
+          onChange();
+        }
+      });
 }
 
 DatabaseExecutor AppDatabase::reports() const {

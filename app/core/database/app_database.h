@@ -52,6 +52,11 @@ class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
   // Stops the report read running now (a newer one replaces it): it fails with a SqliteException, SQLITE_INTERRUPT.
   void interruptReports() const { reports_->interrupt(); }
 
+  // Called on the UI thread as soon as a typed write or a commit of this connection changes one of `tables`,
+  // before the writer's task goes on: what was read of them before is out of date from then on. For a value kept
+  // between reads (a cache); a screen watches its query instead.
+  Subscription listenToChanges(std::set<QString> tables, std::function<void()> onChange) const;
+
   // The schema a new file is created with: every entity's statement, in order.
   static DatabaseSchema schema();
 

@@ -27,6 +27,22 @@ void Batch::add(const TableInfo& table, PresentColumns record, const std::functi
   if (run_.rowsPerStatement > 1 && statements_.size() - run_.first == run_.rowsPerStatement) mergeRun();
 }
 
+void Batch::addUpdate(const TableInfo& table, PresentColumns record, const std::function<QString()>& recordText,
+                      const Expression& where) {
+  table.validateIntegrity(record, false, recordText);
+  if (record.empty()) return;
+  std::vector<SqlValue> values = record.takeValues();
+  QString sql = table.updateStatement(record.mask());
+  if (!where.empty()) {
+    values.insert(values.end(), where.arguments().begin(), where.arguments().end());
+    sql += QStringLiteral(" WHERE ") + where.sql();
+  }
+  statements_.push_back({std::move(sql), std::move(values)});
+  tables_.insert(table.name());
+  // The inserts after it start a run of their own.
+  run_ = {};
+}
+
 void Batch::mergeRun() {
   const auto first = statements_.begin() + static_cast<std::ptrdiff_t>(run_.first);
   std::vector<SqlValue> values;

@@ -21,11 +21,13 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace morvado {
 
@@ -39,6 +41,12 @@ class HttpTimeoutError : public HttpError {
   using HttpError::HttpError;
 };
 
+// The answer's body was longer than the request's `maxBodyBytes`.
+class HttpBodyTooLarge : public HttpError {
+ public:
+  using HttpError::HttpError;
+};
+
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
@@ -47,7 +55,7 @@ struct HttpRequest {
   HttpHeaders headers;
   QByteArray body;
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
-  // A body that grows past this many bytes is cut off: the request fails with HttpError.
+  // A body that grows past this many bytes is cut off: the request fails with HttpBodyTooLarge.
   std::optional<qint64> maxBodyBytes{};
 };
 
@@ -55,6 +63,15 @@ struct HttpResponse {
   int status = 0;
   QByteArray body;
   HttpHeaders headers;
+};
+
+// Where a streamed answer's body goes: `begin` hears the status and the declared
+// length (none when the answer names none) before any of the body, then `chunk`
+// each piece as it arrives. Either may throw to stop the transfer; the request
+// then fails with that error.
+struct HttpBodySink {
+  std::function<void(int status, std::optional<qint64> declaredLength)> begin;
+  std::function<void(const QByteArray& chunk)> chunk;
 };
 
 class HttpClient {
@@ -66,8 +83,14 @@ class HttpClient {
 
   Task<HttpResponse> send(HttpRequest request);
   Task<HttpResponse> get(QUrl url, std::chrono::milliseconds timeout);
+  // Hands the body to `sink` as it arrives (the response's own body stays empty). The
+  // time limit counts from the last bytes received: a slow but steady transfer goes
+  // on, a stalled one fails. `maxBodyBytes` refuses a longer declared or received body.
+  Task<HttpResponse> stream(HttpRequest request, HttpBodySink sink);
 
  private:
+  QNetworkReply* start(const HttpRequest& request);
+
   std::shared_ptr<Clock> clock_;
   std::unique_ptr<QNetworkAccessManager> network_;
 };

@@ -10,6 +10,7 @@
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/theme_mode_notifier.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QWidget>
 
@@ -62,6 +63,9 @@ void ShotStage::show(const ShotRegistry::Factory& factory) {
   }
   SystemClock clock;
   runTaskToCompletion(clock.delay(kLoadPause));
+  // What loaded at the end of the pause has changed its texts, but the last steps of the relayout up the
+  // chain (a scroll area sizing its page to the new height for its width) still wait in the queue.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 }  // namespace morvado

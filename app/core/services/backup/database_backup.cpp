@@ -176,10 +176,6 @@ void swapInRestoredFile(const QString& databaseFile, const QString& staged, cons
 
 }  // namespace
 
-QString backupFileName(const QDateTime& now) {
-  return QStringLiteral("morvado_backup_") + stamp(now) + QStringLiteral(".sqlite");
-}
-
 Task<void> backupDatabase(std::shared_ptr<AppDatabase> database, QString target) {
   const QString partial = target + QStringLiteral(".part");
   co_await runInBackground([target, partial] {

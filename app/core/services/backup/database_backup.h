@@ -3,7 +3,7 @@
 // A copy is written under a temporary name and renamed once it is whole and
 // on disk, so a backup cut short never looks like a finished one.
 //
-//   co_await backupDatabase(database, chosenPath);   // chosen with backupFileName(now) proposed
+//   co_await backupDatabase(database, snapshotPath);
 //   QString kept = co_await restoreDatabase(database, databaseFile, chosen, clock->now());
 //   container.invalidate(appDatabaseProvider);   // the next reader opens the restored file
 //
@@ -27,9 +27,6 @@ class RestoreRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// "morvado_backup_yyyyMMdd_HHmmss.sqlite": the name proposed for a backup.
-QString backupFileName(const QDateTime& now);
 
 // Writes a consistent copy of the database to `target`, replacing a file there
 // only once the copy is complete.

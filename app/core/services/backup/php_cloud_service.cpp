@@ -19,7 +19,6 @@ namespace {
 using CloudJson = nlohmann::json;
 using namespace std::chrono_literals;
 
-const QString kCompanyIdKey = QStringLiteral("company_id");
 const QString kDeviceIdKey = QStringLiteral("php_cloud_device_id");
 
 [[noreturn]] void failCloud(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
@@ -100,7 +99,7 @@ Task<QString> PhpCloudService::deviceId() const {
 }
 
 Task<HttpHeaders> PhpCloudService::signedHeaders(QByteArray body, QByteArray method, QString signedPath) const {
-  const QString company = deps_.preferences->getString(kCompanyIdKey).value_or(QString()).trimmed();
+  const QString company = deps_.preferences->getString(AuthService::kCompanyIdKey).value_or(QString()).trimmed();
   if (company.isEmpty()) failCloud(QStringLiteral("Company is not linked."));
   const QString key = deps_.accountKey ? co_await deps_.accountKey() : QString();
   if (key.isEmpty()) failCloud(QStringLiteral("The shop's cloud account key is not set."));

@@ -14,6 +14,7 @@
 
 #include "core/providers/provider.h"
 #include "core/services/backup/secure_text.h"
+#include "core/services/cloud/auth_service.h"
 #include "core/services/http_client.h"
 #include "core/services/platform_messenger.h"
 #include "core/services/service_address.h"
@@ -44,7 +45,7 @@ class PhpCloudService {
  public:
   struct Dependencies {
     std::shared_ptr<HttpClient> http;
-    std::shared_ptr<Preferences> preferences;  // loaded; `company_id`, `php_cloud_device_id`, the base address
+    std::shared_ptr<Preferences> preferences;  // loaded; the company id, `php_cloud_device_id`, the base address
     std::shared_ptr<Clock> clock;
     std::function<Task<QString>()> accountKey;  // the shop's cloud account key; empty when none is set
     std::function<Task<QString>()> idToken;     // the signed-in cloud user's ID token; empty when none
@@ -74,16 +75,16 @@ QByteArray cloudRequestSignature(const QByteArray& key, const QByteArray& canoni
 // A byte sequence is a database when it has 16 bytes or more and begins with "SQLite format 3".
 bool looksLikeSqliteFile(const QByteArray& head);
 
-// The ID token of a signed-in cloud user is added once cloud sign-in hands one out.
 inline const Provider<std::shared_ptr<PhpCloudService>> phpCloudServiceProvider{
     "phpCloudServiceProvider", [](Ref& ref) {
       std::shared_ptr<PlatformMessenger> messenger = ref.read(platformMessengerProvider);
+      std::shared_ptr<AuthService> auth = ref.read(authServiceProvider);
       return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
           .http = ref.read(httpClientProvider),
           .preferences = ref.read(preferencesProvider),
           .clock = ref.read(clockProvider),
           .accountKey = [messenger] { return readSecureText(messenger, QString::fromLatin1(kCloudAccountKeyName)); },
-          .idToken = {}});
+          .idToken = [auth] { return auth->idToken(); }});
     }};
 
 }  // namespace morvado

@@ -6,6 +6,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
+#include "core/widgets/update/windows_update_flow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,22 +27,6 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
   return label;
-}
-
-// The one-click installer downloads and starts a Windows setup program; other systems only get the page.
-Task<void> runWindowsUpdate(QPointer<QWidget> context, ProviderContainer* container, UpdateState state) {
-#ifdef Q_OS_WIN
-  co_await openUpdateDownloadUrl(context, container, state.installerUrl);
-#else
-  Q_UNUSED(container);
-  Q_UNUSED(state);
-  if (context) {
-    showAppSnackBar(QStringLiteral("One-click updates install on Windows only. Download the new version from the "
-                                   "download page."),
-                    kUpdateWarningRed, std::chrono::seconds(4));
-  }
-  co_return;
-#endif
 }
 
 }  // namespace
@@ -109,7 +94,7 @@ UpdateDialog::UpdateDialog(std::shared_ptr<UpdateNotifier> updates, ProviderCont
     const QPointer<QWidget> opener(parentWidget());
     if (!state.installerUrl.isEmpty()) {
       accept();
-      spawn(runWindowsUpdate(opener, container_, state));
+      spawn(runWindowsUpdate(opener, container_));
       return;
     }
     spawn([](QPointer<UpdateDialog> self, ProviderContainer* container, UpdateState shown) -> Task<void> {

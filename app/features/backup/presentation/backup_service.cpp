@@ -40,23 +40,16 @@ void say(const QPointer<QWidget>& context, const QString& text, const QColor& co
 
 QString failureText(std::exception_ptr failure) { return QStringLiteral("Exception: ") + errorText(failure); }
 
+QString busyText(const DatabaseFileTurns& turns) {
+  return turns.holder() == DatabaseFileTurns::Work::update ? QStringLiteral("An update is being installed.")
+                                                           : QStringLiteral("Another backup or restore is still running.");
+}
+
 QString downloadsFolder(const AppPaths& paths) {
   return paths.downloadsDir.isEmpty() ? paths.documentsDir : paths.downloadsDir;
 }
 
 }  // namespace
-
-// Marks the service busy for one backup or restore; the end of the scope frees it.
-class BackupService::Turn {
- public:
-  explicit Turn(bool* busy) : busy_(busy) {}
-  ~Turn() { *busy_ = false; }
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-
- private:
-  bool* busy_;
-};
 
 std::shared_ptr<GoogleDriveBackup> googleDriveBackupOf(ProviderContainer& container) {
   auto account = container.notifier(googleAccountProvider);
@@ -87,13 +80,13 @@ CloudBackup BackupService::cloud() const {
                       .maker = container_->read(phpCloudServiceProvider)});
 }
 
-bool BackupService::takeTurn(QPointer<QWidget> context, bool silent) {
-  if (busy_) {
-    if (!silent) say(context, QStringLiteral("Another backup or restore is still running."), kDeviceSnackRed);
-    return false;
-  }
-  busy_ = true;
-  return true;
+bool BackupService::busy() const { return container_->read(databaseFileTurnsProvider)->holder().has_value(); }
+
+std::optional<DatabaseFileTurns::Turn> BackupService::takeTurn(QPointer<QWidget> context, bool silent) {
+  const auto turns = container_->read(databaseFileTurnsProvider);
+  std::optional<DatabaseFileTurns::Turn> turn = turns->take(DatabaseFileTurns::Work::backup);
+  if (!turn && !silent) say(context, busyText(*turns), kDeviceSnackRed);
+  return turn;
 }
 
 Task<bool> BackupService::confirmRestore(QPointer<QWidget> context, QString text) {
@@ -105,8 +98,8 @@ Task<bool> BackupService::confirmRestore(QPointer<QWidget> context, QString text
 }
 
 Task<bool> BackupService::createBackup(QPointer<QWidget> context) {
-  if (!takeTurn(context, false)) co_return false;
-  const Turn turn(&busy_);
+  const std::optional<DatabaseFileTurns::Turn> turn = takeTurn(context, false);
+  if (!turn) co_return false;
   say(context, QStringLiteral("⬇ Creating full backup…"), kBackupWorkingBlue);
   const AppPaths paths = container_->read(appPathsProvider);
   const QDateTime now = container_->read(clockProvider)->now();
@@ -155,8 +148,8 @@ Task<void> BackupService::restorePickedFile(QString path) {
 Task<void> BackupService::restoreFromSource(QPointer<QWidget> context, QString confirmText, QString working,
                                             std::function<Task<void>()> restore, QString done, QString failedPrefix) {
   if (!co_await confirmRestore(context, confirmText)) co_return;
-  if (!takeTurn(context, false)) co_return;
-  const Turn turn(&busy_);
+  const std::optional<DatabaseFileTurns::Turn> turn = takeTurn(context, false);
+  if (!turn) co_return;
   say(context, working, kBackupWorkingBlue);
   const std::shared_ptr<AppDatabase> database = container_->read(appDatabaseProvider);
   std::exception_ptr failure;
@@ -201,8 +194,8 @@ Task<void> BackupService::backUpTo(BackupDestination destination, QPointer<QWidg
 }
 
 Task<void> BackupService::backupToDrive(QPointer<QWidget> context, bool silent) {
-  if (!takeTurn(context, silent)) failBackup(QStringLiteral("Another backup or restore is still running."));
-  const Turn turn(&busy_);
+  const std::optional<DatabaseFileTurns::Turn> turn = takeTurn(context, silent);
+  if (!turn) failBackup(busyText(*container_->read(databaseFileTurnsProvider)));
   std::exception_ptr failure;
   try {
     if (!co_await googleAccount()) failBackup(QStringLiteral("Not signed in to Google Drive."));
@@ -294,8 +287,8 @@ Task<void> BackupService::restoreFromDrive(QPointer<QWidget> context) {
 }
 
 Task<void> BackupService::backupToAccountCloud(QPointer<QWidget> context, bool silent) {
-  if (!takeTurn(context, silent)) failBackup(QStringLiteral("Another backup or restore is still running."));
-  const Turn turn(&busy_);
+  const std::optional<DatabaseFileTurns::Turn> turn = takeTurn(context, silent);
+  if (!turn) failBackup(busyText(*container_->read(databaseFileTurnsProvider)));
   std::exception_ptr failure;
   try {
     if (!silent) say(context, QStringLiteral("⬆ Uploading backup to Morvado cloud…"), kBackupWorkingBlue);

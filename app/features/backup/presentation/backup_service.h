@@ -8,12 +8,13 @@
 //   auto backups = container.read(backupServiceProvider);
 //   spawn(backups->createBackup(QPointer<QWidget>(button)));
 //
-// Only one backup or restore runs at a time; a second one asked for meanwhile
-// is turned down with a message.
+// Only one backup or restore runs at a time, and none while an update installs
+// (`databaseFileTurnsProvider`); one asked for meanwhile is turned down with a message.
 #pragma once
 
 #include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
+#include "core/services/database_file_turns.h"
 #include "core/services/backup/google_account.h"
 #include "core/services/backup/google_drive_backup.h"
 #include "core/services/backup/php_cloud_service.h"
@@ -63,14 +64,14 @@ class BackupService {
 
   Task<void> backUpTo(BackupDestination destination, QPointer<QWidget> context, bool silent);
 
-  bool busy() const { return busy_; }
+  bool busy() const;
 
  private:
-  class Turn;
   Task<bool> confirmRestore(QPointer<QWidget> context, QString text);
   Task<void> restoreFromSource(QPointer<QWidget> context, QString confirmText, QString working,
                                std::function<Task<void>()> restore, QString done, QString failedPrefix);
-  bool takeTurn(QPointer<QWidget> context, bool silent);
+  // None, with a message unless silent, while another backup, restore or update runs.
+  std::optional<DatabaseFileTurns::Turn> takeTurn(QPointer<QWidget> context, bool silent);
   // The signed-in account, or the one a silent sign-in brings back; none when neither.
   Task<std::optional<GoogleAccount>> googleAccount();
 
@@ -79,7 +80,6 @@ class BackupService {
   QString databaseFile() const;
 
   ProviderContainer* container_;
-  bool busy_ = false;
 };
 
 inline const Provider<std::shared_ptr<BackupService>> backupServiceProvider{

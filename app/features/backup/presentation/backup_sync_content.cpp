@@ -6,6 +6,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/backup/data/backup_scheduler.h"
+#include "features/backup/presentation/cloud_account_avatar.h"
 #include "features/settings/presentation/settings_tiles.h"
 
 #include <QApplication>
@@ -20,8 +21,6 @@
 namespace morvado {
 
 namespace {
-
-const QString kPreferenceCompanyId = QStringLiteral("company_id");
 
 QPushButton* panelButton(const QString& label, const char* name, QWidget* parent, bool warning = false) {
   auto* button = new QPushButton(label, parent);
@@ -40,6 +39,13 @@ QLabel* wrappedLine(const QString& text, QWidget* parent) {
 
 QString scheduledTimeText(const QDateTime& time) {
   return QLocale::c().toString(time, QStringLiteral("MMM dd, h:mm AP"));
+}
+
+QString accountNameText(const std::optional<CloudUser>& user) {
+  if (!user) return QStringLiteral("Not signed in to Morvado cloud");
+  if (!user->email.isEmpty()) return user->email;
+  if (!user->displayName.isEmpty()) return user->displayName;
+  return QStringLiteral("Signed in to Morvado cloud");
 }
 
 }  // namespace
@@ -61,7 +67,14 @@ BackupSyncContent::BackupSyncContent(ProviderContainer& container, QWidget* pare
     if (!container_.notifier(googleAccountProvider)->state()) shown_.driveInfo.reset();
     refresh();
   });
+  // Until the sign-in state has come, the service's last word on the user stands.
+  cloudUserWatch_ = container_.listen(authStateProvider, [this](const AsyncValue<std::optional<CloudUser>>& state) {
+    if (state.hasValue()) showCloudUser(*state.value());
+  });
+  const auto& cloudUser = container_.read(authStateProvider);
+  showCloudUser(cloudUser.hasValue() ? *cloudUser.value() : container_.read(authServiceProvider)->currentUser());
   const QPointer<BackupSyncContent> self(this);
+  spawn(loadCompanyId(self, &container_));
   spawn(loadSchedulerState(self, &container_));
   spawn(loadCloudInfo(self, &container_));
   if (container_.notifier(googleAccountProvider)->state()) spawn(loadDriveInfo(self, &container_));
@@ -93,20 +106,24 @@ QWidget* BackupSyncContent::buildLocalCard() {
 
 QWidget* BackupSyncContent::buildAccountCard() {
   auto* card = new Card(this);
-  auto* layout = new QVBoxLayout(card);
-  layout->addWidget(wrappedLine(QStringLiteral("This register"), card));
-  const QString company =
-      container_.read(preferencesProvider)->getString(kPreferenceCompanyId).value_or(QString()).trimmed();
+  auto* row = new QHBoxLayout(card);
+  avatar_ = new CloudAccountAvatar(container_, card);
+  row->addWidget(avatar_, 0, Qt::AlignTop);
+  auto* lines = new QVBoxLayout;
+  accountName_ = wrappedLine(QString(), card);
+  accountName_->setObjectName(QStringLiteral("cloudAccountName"));
+  lines->addWidget(accountName_);
   // Tapping the line copies the id.
-  companyLine_ = new QPushButton(QStringLiteral("Company: ") + company, card);
+  companyLine_ = new QPushButton(card);
   companyLine_->setObjectName(QStringLiteral("companyLine"));
   setButtonKind(companyLine_, ButtonKind::text);
-  companyLine_->setVisible(!company.isEmpty());
-  connect(companyLine_, &QPushButton::clicked, this, [company] {
-    QApplication::clipboard()->setText(company);
+  companyLine_->hide();
+  connect(companyLine_, &QPushButton::clicked, this, [this] {
+    QApplication::clipboard()->setText(companyId_);
     showAppSnackBar(QStringLiteral("Company ID copied!"), kSnackBarGreen);
   });
-  layout->addWidget(companyLine_, 0, Qt::AlignLeft);
+  lines->addWidget(companyLine_, 0, Qt::AlignLeft);
+  row->addLayout(lines, 1);
   return card;
 }
 
@@ -224,6 +241,19 @@ QPushButton* BackupSyncContent::backupNowButton() const {
 
 QPushButton* BackupSyncContent::cloudRestoreButton() const {
   return shown_.destination == BackupDestination::php ? makerRestore_ : driveRestore_;
+}
+
+void BackupSyncContent::showCloudUser(const std::optional<CloudUser>& user) {
+  avatar_->showUser(user);
+  accountName_->setText(accountNameText(user));
+}
+
+Task<void> BackupSyncContent::loadCompanyId(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  const std::optional<QString> company = co_await container->read(authServiceProvider)->getCompanyId();
+  if (!self) co_return;
+  self->companyId_ = company.value_or(QString()).trimmed();
+  self->companyLine_->setText(QStringLiteral("Company: ") + self->companyId_);
+  self->companyLine_->setVisible(!self->companyId_.isEmpty());
 }
 
 bool BackupSyncContent::destinationReady() const {

@@ -6,6 +6,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/services/backup/php_cloud_service.h"
+#include "core/services/cloud/auth_service.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 #include "features/backup/data/backup_destination.h"
@@ -24,6 +25,7 @@ class QStackedWidget;
 namespace morvado {
 
 class ChoiceButton;
+class CloudAccountAvatar;
 class SwitchTile;
 
 class BackupSyncContent : public QWidget {
@@ -45,6 +47,8 @@ class BackupSyncContent : public QWidget {
   QLabel* cloudInfoLabel() const { return cloudInfo_; }
   QLabel* driveInfoLabel() const { return driveInfo_; }
   QPushButton* companyLine() const { return companyLine_; }
+  QLabel* accountNameLabel() const { return accountName_; }
+  CloudAccountAvatar* accountAvatar() const { return avatar_; }
 
  private:
   struct Shown {
@@ -65,8 +69,10 @@ class BackupSyncContent : public QWidget {
   QWidget* buildMakerPanel();
   QWidget* buildDrivePanel();
   void refresh();
+  void showCloudUser(const std::optional<CloudUser>& user);
   bool destinationReady() const;
 
+  static Task<void> loadCompanyId(QPointer<BackupSyncContent> self, ProviderContainer* container);
   static Task<void> loadSchedulerState(QPointer<BackupSyncContent> self, ProviderContainer* container);
   static Task<void> loadDriveInfo(QPointer<BackupSyncContent> self, ProviderContainer* container);
   static Task<void> loadCloudInfo(QPointer<BackupSyncContent> self, ProviderContainer* container);
@@ -80,9 +86,13 @@ class BackupSyncContent : public QWidget {
   ProviderContainer& container_;
   Shown shown_;
   Subscription accountWatch_;
+  Subscription cloudUserWatch_;
+  QString companyId_;
 
   QPushButton* download_;
   QPushButton* restoreFile_;
+  CloudAccountAvatar* avatar_;
+  QLabel* accountName_;
   QPushButton* companyLine_;
   ChoiceButton* makerChoice_;
   ChoiceButton* driveChoice_;

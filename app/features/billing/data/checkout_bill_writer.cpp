@@ -1,5 +1,6 @@
 #include "features/billing/data/checkout_bill_writer.h"
 
+#include "core/database/batch.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/quotations_table.h"
@@ -243,21 +244,23 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
     Task<void> marking = markEstimateBilled(tx, database, *quotationId, billId);
     co_await std::move(marking);
   }
-  BillWithItems stored;
-  stored.items.reserve(lines.size());
+  std::vector<BillItemsCompanion> rows;
+  std::vector<StockChange> sold;
+  rows.reserve(lines.size());
   for (const CartItem& line : lines) {
-    BillItem row = billItemOfLine(billId, line);
-    Task<std::int64_t> insertingLine = tx.insert(database->billItems(), insertOf(row));
-    row.id = co_await std::move(insertingLine);
-    stored.items.push_back(std::move(row));
+    rows.push_back(insertOf(billItemOfLine(billId, line)));
     if (!isCatalogueLine(line)) continue;  // a typed line moves no stock
-    Task<void> moving = StockLedger::adjustWithRecipe(tx, {.itemId = line.item.id,
-                                                           .delta = -(line.quantity * line.presetQuantity.value_or(1)),
-                                                           .type = StockMovementType::sale,
-                                                           .refId = billId,
-                                                           .staffName = staffName});
-    co_await std::move(moving);
+    sold.push_back({.itemId = line.item.id,
+                    .delta = -(line.quantity * line.presetQuantity.value_or(1)),
+                    .type = StockMovementType::sale,
+                    .refId = billId,
+                    .staffName = staffName});
   }
+  Task<void> writingLines =
+      tx.batch([&rows, &billItems = database->billItems()](Batch& batch) { batch.insertAll(billItems, rows); });
+  co_await std::move(writingLines);
+  Task<void> moving = StockLedger::adjustAllWithRecipes(tx, std::move(sold));
+  co_await std::move(moving);
   if (table.tableId) {
     const HeldBillsTable& heldBills = database->heldBills();
     Task<int> clearing = tx.deleteWhere(heldBills, heldBills.tableId.equals(*table.tableId));
@@ -266,8 +269,14 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
     co_await std::move(billingKots);
   }
   const auto& bills = database->bills();
+  const auto& billItems = database->billItems();
+  BillWithItems stored;
   Task<Bill> readingBill = tx.select(bills).where(bills.id.equals(billId)).getSingle();
   stored.bill = co_await std::move(readingBill);
+  // Written in cart order, so their ids follow it.
+  Task<std::vector<BillItem>> readingLines =
+      tx.select(billItems).where(billItems.billId.equals(billId)).orderBy({billItems.id.asc()}).get();
+  stored.items = co_await std::move(readingLines);
   co_return stored;
 }
 

@@ -5,6 +5,11 @@
 #include "core/database/select_query.h"
 #include "features/notifications/data/app_notifier.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
+
 namespace morvado {
 
 namespace {
@@ -59,31 +64,110 @@ Task<std::optional<double>> adjustIn(Transaction tx, StockChange change) {
   co_return balance;
 }
 
-Task<void> adjustWithRecipeIn(Transaction tx, StockChange change) {
-  Task<std::optional<double>> adjusting = StockLedger::adjust(tx, change);
-  co_await std::move(adjusting);
+// Well below SQLite's limit of bound values in one statement.
+constexpr std::size_t kIdsPerRead = 500;
 
-  Task<std::vector<RecipeIngredient>> reading = tx.select(recipeIngredients())
-                                                    .where(recipeIngredients().itemId.equals(change.itemId))
-                                                    .orderBy({recipeIngredients().id.asc()})
-                                                    .get();
-  const std::vector<RecipeIngredient> lines = co_await std::move(reading);
-  if (lines.empty()) co_return;
-
-  const std::optional<Item> item = co_await itemById(tx, change.itemId);
-  QString note =
-      QStringLiteral("For ") + (item ? item->name : QStringLiteral("item #") + QString::number(change.itemId));
-  if (const std::optional<QString> given = trimmedNote(change.note)) note += QStringLiteral(" · ") + *given;
-
-  for (const RecipeIngredient& line : lines) {
-    if (line.ingredientId == change.itemId) continue;
-    StockChange ingredient = change;
-    ingredient.itemId = line.ingredientId;
-    ingredient.delta = change.delta * line.quantity;
-    ingredient.note = note;
-    Task<std::optional<double>> moving = StockLedger::adjust(tx, ingredient);
-    co_await std::move(moving);
+// The table and column are the shared table objects, which outlive the task.
+template <class Row, class Table, class Column>
+Task<std::vector<Row>> rowsWithIdsIn(Transaction tx, const Table& table, const Column& column,
+                                     std::vector<std::int64_t> ids) {
+  std::vector<Row> rows;
+  for (std::size_t first = 0; first < ids.size(); first += kIdsPerRead) {
+    const auto from = ids.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::vector<std::int64_t> chunk(from, from + static_cast<std::ptrdiff_t>(std::min(kIdsPerRead, ids.size() - first)));
+    Task<std::vector<Row>> reading = tx.select(table).where(column.isIn(chunk)).orderBy({table.id.asc()}).get();
+    std::vector<Row> read = co_await std::move(reading);
+    std::move(read.begin(), read.end(), std::back_inserter(rows));
   }
+  co_return rows;
+}
+
+// The changes of one adjustWithRecipe after another, worked out on levels read
+// once: each tracked item's level ends where the one-by-one changes leave it,
+// and each movement carries the balance it would have had.
+class RecipeChanges {
+ public:
+  RecipeChanges(std::vector<Item> items, std::vector<RecipeIngredient> recipes) {
+    for (Item& item : items) items_.emplace(item.id, std::move(item));
+    for (RecipeIngredient& line : recipes) recipes_[line.itemId].push_back(std::move(line));
+  }
+
+  void apply(const StockChange& change) {
+    move(change);
+    const auto recipe = recipes_.find(change.itemId);
+    if (recipe == recipes_.end()) return;
+    const auto dish = items_.find(change.itemId);
+    QString note = QStringLiteral("For ") +
+                   (dish != items_.end() ? dish->second.name : QStringLiteral("item #") + QString::number(change.itemId));
+    if (const std::optional<QString> given = trimmedNote(change.note)) note += QStringLiteral(" · ") + *given;
+    for (const RecipeIngredient& line : recipe->second) {
+      if (line.ingredientId == change.itemId) continue;
+      StockChange ingredient = change;
+      ingredient.itemId = line.ingredientId;
+      ingredient.delta = change.delta * line.quantity;
+      ingredient.note = note;
+      move(ingredient);
+    }
+  }
+
+  bool empty() const { return movements_.empty(); }
+
+  // The new levels, then the movements in the order they happened.
+  void addTo(Batch& batch) const {
+    for (const std::int64_t id : moved_) {
+      batch.update(items(), ItemsCompanion{.stockQty = items_.at(id).stockQty}, items().id.equals(id));
+    }
+    batch.insertAll(stockMovements(), movements_);
+  }
+
+  std::vector<Item> movedItems() const {
+    std::vector<Item> moved;
+    moved.reserve(moved_.size());
+    for (const std::int64_t id : moved_) moved.push_back(items_.at(id));
+    return moved;
+  }
+
+ private:
+  // adjust's rule: nothing for a change of 0, a missing item or one of unlimited stock.
+  void move(const StockChange& change) {
+    if (change.delta == 0) return;
+    const auto found = items_.find(change.itemId);
+    if (found == items_.end() || found->second.unlimitedStock) return;
+    Item& item = found->second;
+    item.stockQty += change.delta;
+    if (std::find(moved_.begin(), moved_.end(), item.id) == moved_.end()) moved_.push_back(item.id);
+    movements_.push_back(StockMovementsCompanion::insert(
+        change.itemId, change.delta, item.stockQty, change.type.storageCode(),
+        {.refId = change.refId, .note = trimmedNote(change.note), .staffName = change.staffName}));
+  }
+
+  std::map<std::int64_t, Item> items_;
+  std::map<std::int64_t, std::vector<RecipeIngredient>> recipes_;
+  std::vector<std::int64_t> moved_;
+  std::vector<StockMovementsCompanion> movements_;
+};
+
+// A few statements for any number of changes: the recipes and the items read
+// once, every level and movement written in one batch, the notices settled once.
+Task<void> adjustAllWithRecipesIn(Transaction tx, std::vector<StockChange> changes) {
+  std::set<std::int64_t> changed;
+  for (const StockChange& change : changes) changed.insert(change.itemId);
+  Task<std::vector<RecipeIngredient>> readingRecipes = rowsWithIdsIn<RecipeIngredient>(
+      tx, recipeIngredients(), recipeIngredients().itemId, std::vector<std::int64_t>(changed.begin(), changed.end()));
+  std::vector<RecipeIngredient> recipes = co_await std::move(readingRecipes);
+  std::set<std::int64_t> wanted = changed;
+  for (const RecipeIngredient& line : recipes) wanted.insert(line.ingredientId);
+  Task<std::vector<Item>> readingItems =
+      rowsWithIdsIn<Item>(tx, items(), items().id, std::vector<std::int64_t>(wanted.begin(), wanted.end()));
+  std::vector<Item> read = co_await std::move(readingItems);
+  RecipeChanges worked(std::move(read), std::move(recipes));
+
+  for (const StockChange& change : changes) worked.apply(change);
+  if (worked.empty()) co_return;
+  Task<void> writing = tx.batch([&worked](Batch& batch) { worked.addTo(batch); });
+  co_await std::move(writing);
+  Task<void> noticing = AppNotifier::checkWrittenStock(tx, worked.movedItems());
+  co_await std::move(noticing);
 }
 
 Task<void> setToIn(Transaction tx, std::int64_t itemId, QString note, std::optional<QString> staffName,
@@ -110,9 +194,15 @@ Task<std::optional<double>> StockLedger::adjust(DatabaseExecutor db, StockChange
 }
 
 Task<void> StockLedger::adjustWithRecipe(DatabaseExecutor db, StockChange change) {
-  // Every ingredient would move by 0 too.
-  if (change.delta == 0) co_return;
-  Task<void> adjusting = db.transaction([change](Transaction tx) { return adjustWithRecipeIn(std::move(tx), change); });
+  return adjustAllWithRecipes(std::move(db), {std::move(change)});
+}
+
+Task<void> StockLedger::adjustAllWithRecipes(DatabaseExecutor db, std::vector<StockChange> changes) {
+  // Every ingredient of a change of 0 would move by 0 too.
+  std::erase_if(changes, [](const StockChange& change) { return change.delta == 0; });
+  if (changes.empty()) co_return;
+  Task<void> adjusting = db.transaction(
+      [changes = std::move(changes)](Transaction tx) { return adjustAllWithRecipesIn(std::move(tx), changes); });
   co_await std::move(adjusting);
 }
 

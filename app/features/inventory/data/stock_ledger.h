@@ -2,9 +2,8 @@
 // stock leaves one movement row in the same transaction as the change, and the
 // item's stock notice follows it (AppNotifier::checkItemStock).
 //
-//   // inside checkout's transaction: the line's stock and its recipe's ingredients
-//   co_await StockLedger::adjustWithRecipe(tx, {.itemId = line.item.id, .delta = -qty,
-//                                               .type = StockMovementType::sale, .refId = billId});
+//   // inside checkout's transaction: the lines' stock and their recipes' ingredients
+//   co_await StockLedger::adjustAllWithRecipes(tx, saleChanges);
 //   std::optional<double> left = co_await StockLedger::adjust(db, {.itemId = id, .delta = 5, .type =
 //   StockMovementType::stockIn});
 //
@@ -60,6 +59,10 @@ class StockLedger {
   // unit, noted "For <item>" (and " · <note>"), all in one transaction. Ingredients
   // move also when the item itself keeps no stock; only one level of recipe.
   static Task<void> adjustWithRecipe(DatabaseExecutor db, StockChange change);
+  // adjustWithRecipe of each change in order, as one transaction of a few
+  // statements whatever the number of changes (a bill's lines): the same
+  // levels, movements and notices as the changes one by one.
+  static Task<void> adjustAllWithRecipes(DatabaseExecutor db, std::vector<StockChange> changes);
   // Records a change whose level the caller has already written; a change of 0
   // writes no row. Either way the item's stock notice follows its stock.
   static Task<void> record(DatabaseExecutor db, std::int64_t itemId, StockMovementType type, double balanceAfter,

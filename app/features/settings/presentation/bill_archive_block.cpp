@@ -8,8 +8,9 @@
 #include "core/widgets/theme_roles.h"
 #include "features/dashboard/data/dashboard_stats.h"
 #include "features/settings/data/bill_archive_settings.h"
-#include "features/settings/presentation/backup_actions.h"
+#include "features/backup/presentation/backup_service.h"
 #include "features/settings/presentation/manager_approval.h"
+#include "features/settings/presentation/sales_report_export.h"
 #include "features/settings/presentation/settings_tiles.h"
 
 #include <QHBoxLayout>
@@ -95,17 +96,18 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer& container, QWidget* parent
   adviceText_->setWordWrap(true);
   adviceColumn->addWidget(adviceText_);
   auto* adviceButtons = new QHBoxLayout;
-  auto* download = new QPushButton(QStringLiteral("Download backup"), advice_);
+  download_ = new QPushButton(QStringLiteral("Download backup (ZIP)"), advice_);
   auto* exportCsv = new QPushButton(QStringLiteral("Export sales CSV"), advice_);
-  for (QPushButton* button : {download, exportCsv}) {
+  for (QPushButton* button : {download_, exportCsv}) {
     setButtonKind(button, ButtonKind::outlined);
     adviceButtons->addWidget(button);
   }
   adviceButtons->addStretch();
   adviceColumn->addLayout(adviceButtons);
   adviceRow->addLayout(adviceColumn, 1);
-  connect(download, &QPushButton::clicked, this,
-          [this] { spawn(backUpDatabaseToChosenFile(QPointer<QWidget>(this), &container_)); });
+  connect(download_, &QPushButton::clicked, this, [this] {
+    spawn(container_.read(backupServiceProvider)->createBackup(QPointer<QWidget>(this)));
+  });
   connect(exportCsv, &QPushButton::clicked, this,
           [this] { spawn(exportSalesReport(QPointer<QWidget>(this), &container_)); });
   column->addWidget(advice_);

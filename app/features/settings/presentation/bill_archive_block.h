@@ -30,6 +30,7 @@ class BillArchiveBlock : public QWidget {
 
   QSlider* slider() const { return slider_; }
   QPushButton* archiveButton() const { return archive_; }
+  QPushButton* downloadBackupButton() const { return download_; }
   QString windowText() const;
   QString countsText() const;
   bool showsBackupAdvice() const;
@@ -50,6 +51,7 @@ class BillArchiveBlock : public QWidget {
   QLabel* countsNote_;
   QWidget* advice_;
   QLabel* adviceText_;
+  QPushButton* download_;
   QPushButton* archive_;
   int refreshCounter_ = 0;
 };

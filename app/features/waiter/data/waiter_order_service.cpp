@@ -36,8 +36,9 @@ Task<std::vector<WaiterTable>> readTables(ProviderContainer* container) {
   const WaiterRegisterAccess access(*container);
   Task<std::vector<DiningTable>> listing = access.diningTables();
   const std::vector<DiningTable> tables = co_await std::move(listing);
-  Task<std::map<QString, HeldCart>> reading = access.tableSessions();
-  const std::map<QString, HeldCart> sessions = co_await std::move(reading);
+  Task<std::shared_ptr<const std::map<QString, HeldCart>>> reading = access.tableSessions();
+  const std::shared_ptr<const std::map<QString, HeldCart>> shared = co_await std::move(reading);
+  const std::map<QString, HeldCart>& sessions = *shared;
   std::vector<WaiterTable> snapshots;
   snapshots.reserve(tables.size());
   for (const DiningTable& table : tables) {

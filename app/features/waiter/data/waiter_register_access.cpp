@@ -7,6 +7,7 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/settings/data/table_management_settings.h"
+#include "features/waiter/data/waiter_table_sessions.h"
 
 namespace morvado {
 
@@ -22,28 +23,6 @@ Task<std::vector<DiningTable>> loadedTables(ProviderContainer* container) {
   });
   co_await std::move(waiting);
   co_return container->read(diningTablesProvider);
-}
-
-// The first value of the held rows' watch: what is stored now.
-Task<std::vector<HeldCart>> currentHeldCarts(std::shared_ptr<HeldBillsRepository> heldBills) {
-  Completer<std::vector<HeldCart>> first;
-  Task<std::vector<HeldCart>> waiting = first.task();
-  const Subscription listening = heldBills->watchAll().listen(
-      [first](const std::vector<HeldCart>& held) { first.complete(held); },
-      [first](std::exception_ptr error) { first.fail(error); });
-  co_return co_await std::move(waiting);
-}
-
-Task<std::map<QString, HeldCart>> sessionsByTable(std::shared_ptr<HeldBillsRepository> heldBills) {
-  Task<std::vector<HeldCart>> reading = currentHeldCarts(std::move(heldBills));
-  std::vector<HeldCart> held = co_await std::move(reading);
-  std::map<QString, HeldCart> byTable;
-  for (HeldCart& cart : held) {
-    if (!cart.row().tableId) continue;
-    const QString tableId = *cart.row().tableId;
-    byTable.insert_or_assign(tableId, std::move(cart));
-  }
-  co_return byTable;
 }
 
 Task<void> occupy(ProviderContainer* container, QString hostId) {
@@ -66,8 +45,8 @@ QString WaiterRegisterAccess::labelFor(const QString& hostId) const {
   return container_.read(tableServiceProvider)->labelFor(hostId);
 }
 
-Task<std::map<QString, HeldCart>> WaiterRegisterAccess::tableSessions() const {
-  return sessionsByTable(container_.read(heldBillsRepositoryProvider));
+Task<std::shared_ptr<const std::map<QString, HeldCart>>> WaiterRegisterAccess::tableSessions() const {
+  return container_.read(waiterTableSessionsProvider)->current();
 }
 
 Task<std::optional<HeldCart>> WaiterRegisterAccess::tableSession(QString hostId) const {

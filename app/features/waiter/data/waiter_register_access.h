@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,8 +34,9 @@ class WaiterRegisterAccess {
   // "Table 1 + Table 4": the host's name and its guests'.
   QString labelFor(const QString& hostId) const;
 
-  // Every held row with a table id, read now, by table id (a later row wins).
-  Task<std::map<QString, HeldCart>> tableSessions() const;
+  // Every held row with a table id, as stored now, by table id (a later row wins); read once per change of the
+  // held rows and shared by the requests in between (waiter_table_sessions.h).
+  Task<std::shared_ptr<const std::map<QString, HeldCart>>> tableSessions() const;
   Task<std::optional<HeldCart>> tableSession(QString hostId) const;
   // Writes the host's session: its name, lines, the kitchen's record when
   // given, and the customer, order type and discount the session had.
