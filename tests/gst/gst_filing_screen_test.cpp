@@ -175,7 +175,9 @@ TEST_F(GstFilingScreenTest, ShowsThePeriodsFiguresAndSavesItsWorkbook) {
 
   saveDialog->answer = folder.path() + QStringLiteral("/q1");
   QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("gstExportGstr1")), Qt::LeftButton);
-  ASSERT_EVENTUALLY(QFile::exists(saveDialog->answer + QStringLiteral(".xlsx")));
+  // The confirmation, not the file: the file is there a moment before the screen takes a new export.
+  ASSERT_EVENTUALLY(scaffoldMessengerKey() && scaffoldMessengerKey()->current() &&
+                    scaffoldMessengerKey()->current()->message().startsWith(QStringLiteral("Saved to ")));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GSTR-1 workbook"));
   EXPECT_EQ(saveDialog->askedName, kTamilShop + QStringLiteral("_GSTR1_042025.xlsx"));
   QFile workbook(saveDialog->answer + QStringLiteral(".xlsx"));

@@ -4,6 +4,10 @@
 #include "core/utils/completer.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
 
 namespace morvado {
 
@@ -11,8 +15,60 @@ namespace {
 
 using Answer = std::optional<PlatformMessenger::Bytes>;
 
-void onReply(const uint8_t* data, size_t size, void* userData) {
-  std::unique_ptr<Completer<Answer>> done(static_cast<Completer<Answer>*>(userData));
+// The answers the engine still owes, by a number that is never used twice. An engine that shuts down drops the
+// answers still on their way, so their messenger frees what is left when it goes; an answer that comes after its
+// messenger went finds nothing and is ignored.
+class OwedAnswers {
+ public:
+  static OwedAnswers& instance() {
+    static auto* answers = new OwedAnswers;  // outlives every messenger, even at exit
+    return *answers;
+  }
+
+  void* add(const PlatformMessenger* owner, Completer<Answer> done) {
+    std::lock_guard lock(mutex_);
+    const std::uintptr_t number = ++lastNumber_;
+    owed_.emplace(number, Owed{owner, std::move(done)});
+    return reinterpret_cast<void*>(number);
+  }
+
+  std::optional<Completer<Answer>> take(void* ticket) {
+    std::lock_guard lock(mutex_);
+    const auto found = owed_.find(reinterpret_cast<std::uintptr_t>(ticket));
+    if (found == owed_.end()) return std::nullopt;
+    Completer<Answer> done = std::move(found->second.done);
+    owed_.erase(found);
+    return done;
+  }
+
+  // Outside the lock: a completer that goes uncompleted wakes its awaiters.
+  std::vector<Completer<Answer>> takeAllOf(const PlatformMessenger* owner) {
+    std::vector<Completer<Answer>> left;
+    std::lock_guard lock(mutex_);
+    for (auto it = owed_.begin(); it != owed_.end();) {
+      if (it->second.owner != owner) {
+        ++it;
+        continue;
+      }
+      left.push_back(std::move(it->second.done));
+      it = owed_.erase(it);
+    }
+    return left;
+  }
+
+ private:
+  struct Owed {
+    const PlatformMessenger* owner;
+    Completer<Answer> done;
+  };
+  std::mutex mutex_;
+  std::uintptr_t lastNumber_ = 0;
+  std::map<std::uintptr_t, Owed> owed_;
+};
+
+void onReply(const uint8_t* data, size_t size, void* ticket) {
+  std::optional<Completer<Answer>> done = OwedAnswers::instance().take(ticket);
+  if (!done) return;
   if (data == nullptr) {
     done->complete(std::nullopt);
   } else {
@@ -33,6 +89,8 @@ PlatformMessenger::PlatformMessenger(const VitrailAppHost& host) {
 
 PlatformMessenger::~PlatformMessenger() {
   for (const auto& [channel, handler] : handlers_) setHandler_(context_, channel.c_str(), nullptr, nullptr);
+  // What the engine never answered goes with its messenger: the awaiters hear that the promise is broken.
+  OwedAnswers::instance().takeAllOf(this);
 }
 
 Task<std::optional<PlatformMessenger::Bytes>> PlatformMessenger::send(const std::string& channel,
@@ -42,8 +100,10 @@ Task<std::optional<PlatformMessenger::Bytes>> PlatformMessenger::send(const std:
     done.fail(std::make_exception_ptr(PlatformException("unavailable", "The platform cannot be reached.")));
     return done.task();
   }
-  send_(context_, channel.c_str(), message.data(), message.size(), &onReply, new Completer<Answer>(done));
-  return done.task();
+  Task<Answer> answer = done.task();
+  send_(context_, channel.c_str(), message.data(), message.size(), &onReply,
+        OwedAnswers::instance().add(this, std::move(done)));
+  return answer;
 }
 
 Subscription PlatformMessenger::setHandler(const std::string& channel, Handler handler) {

@@ -48,16 +48,26 @@ Stream<std::optional<CloudUser>> AuthService::userChanges() const {
   });
 }
 
-Task<std::optional<QString>> AuthService::getCompanyId() const {
-  co_await preferences_->load();
-  co_return preferences_->getString(kCompanyIdKey);
+// The company id's reads and writes hold the preferences themselves: the service may go while they wait.
+Task<std::optional<QString>> AuthService::getCompanyId() const { return readCompanyId(preferences_); }
+
+Task<void> AuthService::saveCompanyId(QString companyId) const { return writeCompanyId(preferences_, std::move(companyId)); }
+
+Task<std::optional<QString>> AuthService::readCompanyId(std::shared_ptr<Preferences> preferences) {
+  co_await preferences->load();
+  co_return preferences->getString(kCompanyIdKey);
 }
 
-Task<void> AuthService::saveCompanyId(QString companyId) const {
-  co_await preferences_->load();
-  if (!co_await preferences_->setString(kCompanyIdKey, companyId)) {
+Task<void> AuthService::writeCompanyId(std::shared_ptr<Preferences> preferences, QString companyId) {
+  co_await preferences->load();
+  if (!co_await preferences->setString(kCompanyIdKey, companyId)) {
     throw std::runtime_error("The company id could not be saved.");
   }
+}
+
+Task<void> AuthService::forgetCompanyId(std::shared_ptr<Preferences> preferences) {
+  co_await preferences->load();
+  if (!co_await preferences->remove(kCompanyIdKey)) throw std::runtime_error("The company id could not be removed.");
 }
 
 Task<std::optional<CloudUser>> AuthService::signInWithCustomToken(QString token) {
@@ -76,10 +86,10 @@ Task<std::optional<CloudUser>> AuthService::signInWithCustomToken(QString token)
 
 Task<void> AuthService::signOut() {
   const LifetimeWatch watch = lifetime_.watch();
+  std::shared_ptr<Preferences> preferences = preferences_;
   co_await channel_.invokeMethod("signOut");
   if (watch.alive()) heard(std::nullopt);
-  co_await preferences_->load();
-  if (!co_await preferences_->remove(kCompanyIdKey)) throw std::runtime_error("The company id could not be removed.");
+  co_await forgetCompanyId(std::move(preferences));
 }
 
 Task<QString> AuthService::idToken() const {

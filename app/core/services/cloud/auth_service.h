@@ -61,6 +61,9 @@ class AuthService {
 
  private:
   static Task<void> askCurrentUser(AuthService* self, LifetimeWatch watch);
+  static Task<std::optional<QString>> readCompanyId(std::shared_ptr<Preferences> preferences);
+  static Task<void> writeCompanyId(std::shared_ptr<Preferences> preferences, QString companyId);
+  static Task<void> forgetCompanyId(std::shared_ptr<Preferences> preferences);
   void heard(std::optional<CloudUser> user);
 
   PlatformChannel channel_;
