@@ -204,8 +204,9 @@ TEST_F(ShiftsScreenTest, TheHistoryShowsEachDifferenceAndOnlyManagersClose) {
                        (QStringList{"₹-20.50", "+₹0.01", "Balanced"}));
   EXPECT_EQ(visibleTexts(screen->historyCard(), QStringLiteral("shiftHistorySubtitle")),
             (QStringList{"Closed 15 Dec, 10:00 AM", "Closed 15 Dec, 10:00 AM by Asha", "Closed 15 Dec, 10:00 AM"}));
-  EXPECT_EQ(visibleTexts(screen, QStringLiteral("openShiftHeadline")),
-            QStringList{"Shift #4 open since 15 Dec, 10:00 AM (Ravi)"});
+  // The open shift comes through its own watch, maybe after the history.
+  ASSERT_EVENTUALLY_EQ(visibleTexts(screen, QStringLiteral("openShiftHeadline")),
+                       QStringList{"Shift #4 open since 15 Dec, 10:00 AM (Ravi)"});
   ASSERT_EVENTUALLY(!summaryRows(screen->currentShiftCard()).isEmpty());
   const QStringList rows = summaryRows(screen->currentShiftCard());
   EXPECT_EQ(rows.back(), QStringLiteral("Expected in drawer = ₹200.00"));
