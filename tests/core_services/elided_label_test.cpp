@@ -56,5 +56,18 @@ TEST(ElidedLabel, AsksForItsWholeTextButLetsTheLayoutShrinkIt) {
   EXPECT_EQ(row.label->fullText(), longer);
 }
 
+TEST(ElidedLabel, GivenTheWidthItAsksForItShowsItsWholeText) {
+  for (const char* text : {"Today · Wed, 16 Dec 2026", "December 2026", "Shift #12 open since 15 Dec, 10:00 AM"}) {
+    SCOPED_TRACE(text);
+    Row row(QString::fromUtf8(text));
+    QFont font = row.label->font();
+    font.setPixelSize(22);
+    font.setWeight(QFont::DemiBold);  // widths that are not whole pixels
+    row.label->setFont(font);
+    row.setWidth(row.label->sizeHint().width());
+    EXPECT_FALSE(row.label->isElided()) << row.label->text().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace morvado

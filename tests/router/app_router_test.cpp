@@ -34,6 +34,8 @@
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/staff/data/current_staff.h"
+#include "features/shifts/presentation/shifts_screen.h"
+#include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 #include "features/gst/presentation/gst_filing_screen.h"
@@ -102,6 +104,8 @@ struct Register {
     if (qobject_cast<ReturnsScreen*>(view->currentPage())) return QStringLiteral("Returns");
     if (dynamic_cast<ItemsScreen*>(view->currentPage())) return QStringLiteral("Items");
     if (dynamic_cast<StaffManagementScreen*>(view->currentPage())) return QStringLiteral("Staff");
+    if (qobject_cast<AttendanceScreen*>(view->currentPage())) return QStringLiteral("Attendance");
+    if (qobject_cast<ShiftsScreen*>(view->currentPage())) return QStringLiteral("Shifts");
     if (qobject_cast<RestrictedScreen*>(view->currentPage())) return QStringLiteral("Restricted");
     if (qobject_cast<NotificationsScreen*>(view->currentPage())) return QStringLiteral("Notifications");
     if (dynamic_cast<UnifiedPrinterSettingsScreen*>(view->currentPage())) return QStringLiteral("Printer settings");

@@ -151,7 +151,7 @@ TEST(OpeningCash, TextThatIsNoNumberCountsAsNothing) {
     const char* text;
     double cash;
   } cases[] = {{"", 0}, {"0", 0}, {"12.50", 12.5}, {"1500", 1500}, {".5", 0.5}, {".", 0}, {"1.2.3", 0}};
-  for (const auto& test : cases) EXPECT_EQ(parseOpeningCash(QString::fromLatin1(test.text)), test.cash) << test.text;
+  for (const auto& test : cases) EXPECT_EQ(parseCashAmount(QString::fromLatin1(test.text)), test.cash) << test.text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,30 @@ QPushButton* addDialogButtonRow(QDialog* dialog, QVBoxLayout* column, const QLis
   column->addLayout(row);
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
   return close;
+}
+
+QPushButton* addCancelConfirmRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+  setButtonKind(cancel, ButtonKind::text);
+  auto* confirming = new QPushButton(confirm, dialog);
+  setButtonKind(confirming, ButtonKind::filled);
+  for (QPushButton* button : {cancel, confirming}) {
+    button->setAutoDefault(false);
+    row->addWidget(button);
+  }
+  column->addLayout(row);
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  return confirming;
+}
+
+QLabel* dialogErrorLabel(QWidget* parent) {
+  auto* error = new QLabel(parent);
+  error->setWordWrap(true);
+  error->setStyleSheet(QStringLiteral("color: #C62828;"));
+  error->hide();
+  return error;
 }
 
 }  // namespace morvado

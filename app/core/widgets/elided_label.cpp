@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace morvado {
 
@@ -28,8 +31,10 @@ int ElidedLabel::horizontalExtra() const {
   return margins.left() + margins.right() + 2 * margin();
 }
 
+// Whole pixels up from the text's exact width: given only the rounded width, the text would be cut.
 QSize ElidedLabel::sizeHint() const {
-  return {fontMetrics().horizontalAdvance(full_) + horizontalExtra(), QLabel::sizeHint().height()};
+  const int width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(full_)));
+  return {width + horizontalExtra(), QLabel::sizeHint().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -1,43 +1,74 @@
 #include "features/expenses/presentation/date_picker_dialog.h"
 
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace morvado {
 
-Task<std::optional<QDate>> pickDate(QPointer<QWidget> parent, QDate current, QDate first, QDate last) {
+namespace {
+
+// The dialog with "Cancel" and "OK" below the picker that `addPicker` puts in.
+template <class AddPicker>
+QPointer<QDialog> pickerDialog(QWidget* parent, const QString& objectName, AddPicker addPicker) {
   QPointer<QDialog> dialog = new QDialog(parent);
-  dialog->setObjectName(QStringLiteral("datePickerDialog"));
+  dialog->setObjectName(objectName);
   auto* column = new QVBoxLayout(dialog);
-  auto* calendar = new QCalendarWidget(dialog);
-  calendar->setDateRange(first, last);
-  calendar->setSelectedDate(current);
-  calendar->setGridVisible(false);
-  column->addWidget(calendar);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
-  auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-  setButtonKind(ok, ButtonKind::filled);
-  buttons->addWidget(cancel);
-  buttons->addWidget(ok);
-  column->addLayout(buttons);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  addPicker(dialog.data(), column);
+  QPushButton* ok = addCancelConfirmRow(dialog, column, QStringLiteral("OK"));
   QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-  QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
+  return dialog;
+}
+
+}  // namespace
+
+Task<std::optional<QDate>> pickDate(QPointer<QWidget> parent, QDate current, QDate first, QDate last,
+                                    QString helpText) {
+  QCalendarWidget* calendar = nullptr;
+  QPointer<QDialog> dialog =
+      pickerDialog(parent, QStringLiteral("datePickerDialog"), [&](QDialog* shown, QVBoxLayout* column) {
+        if (!helpText.isEmpty()) {
+          auto* help = new QLabel(helpText, shown);
+          setTextStyle(help, TextStyle::labelMedium);
+          column->addWidget(help);
+        }
+        calendar = new QCalendarWidget(shown);
+        calendar->setDateRange(first, last);
+        calendar->setSelectedDate(current);
+        calendar->setGridVisible(false);
+        column->addWidget(calendar);
+        QObject::connect(calendar, &QCalendarWidget::activated, shown, &QDialog::accept);
+      });
   const int code = co_await awaitDialog(dialog);
   if (!dialog) co_return std::nullopt;
   const QDate picked = calendar->selectedDate();
   dialog->deleteLater();
   if (code != QDialog::Accepted) co_return std::nullopt;
   co_return picked;
+}
+
+Task<std::optional<QTime>> pickTime(QPointer<QWidget> parent, QTime current) {
+  QTimeEdit* edit = nullptr;
+  QPointer<QDialog> dialog =
+      pickerDialog(parent, QStringLiteral("timePickerDialog"), [&](QDialog* shown, QVBoxLayout* column) {
+        edit = new QTimeEdit(current, shown);
+        edit->setDisplayFormat(QStringLiteral("hh:mm AP"));
+        column->addWidget(edit);
+        edit->setFocus();
+      });
+  const int code = co_await awaitDialog(dialog);
+  if (!dialog) co_return std::nullopt;
+  const QTime picked = edit->time();
+  dialog->deleteLater();
+  if (code != QDialog::Accepted) co_return std::nullopt;
+  co_return QTime(picked.hour(), picked.minute());
 }
 
 }  // namespace morvado

@@ -112,13 +112,11 @@ Task<Shift> closeShift(std::shared_ptr<AppDatabase> database, std::shared_ptr<Cl
   co_return co_await database->transaction([closing](Transaction tx) { return closeIn(std::move(tx), closing); });
 }
 
-Task<std::int64_t> openIn(Transaction tx, std::optional<QString> openedBy, double openingCash) {
+Task<std::int64_t> openIn(Transaction tx, std::optional<QString> openedBy, double openingCash, QDateTime now) {
   const ShiftsTable& shifts = tables::shifts();
-  Task<std::optional<Shift>> reading =
-      tx.select(shifts).where(shifts.closedAt.isNull()).orderBy({shifts.id.desc()}).limit(1).getSingleOrNull();
-  if (const std::optional<Shift> open = co_await std::move(reading)) co_return open->id;
+  if (const std::optional<Shift> open = co_await openShiftIn(tx)) co_return open->id;
   Task<std::int64_t> inserting =
-      tx.insert(shifts, ShiftsCompanion::insert({.openingCash = openingCash, .openedBy = std::move(openedBy)}));
+      tx.insert(shifts, ShiftsCompanion::insert({.openedAt = now, .openingCash = openingCash, .openedBy = std::move(openedBy)}));
   co_return co_await std::move(inserting);
 }
 
@@ -148,13 +146,14 @@ Task<Shift> ShiftService::close(Shift shift, double closingCash, std::optional<Q
   return closeShift(database_, clock_, std::move(shift), closingCash, std::move(notes), std::move(closedBy));
 }
 
-Task<std::optional<Shift>> ShiftService::openShift() const {
-  auto database = database_;
+Task<std::optional<Shift>> openShiftIn(DatabaseExecutor db) {
   const ShiftsTable& shifts = tables::shifts();
   Task<std::optional<Shift>> reading =
-      database->select(shifts).where(shifts.closedAt.isNull()).orderBy({shifts.id.desc()}).limit(1).getSingleOrNull();
+      db.select(shifts).where(shifts.closedAt.isNull()).orderBy({shifts.id.desc()}).limit(1).getSingleOrNull();
   co_return co_await std::move(reading);
 }
+
+Task<std::optional<Shift>> ShiftService::openShift() const { return openShiftIn(*database_); }
 
 Stream<std::optional<Shift>> ShiftService::watchOpenShift() const {
   const ShiftsTable& shifts = tables::shifts();
@@ -167,10 +166,12 @@ Stream<std::optional<Shift>> ShiftService::watchOpenShift() const {
 
 Task<std::int64_t> ShiftService::open(std::optional<QString> openedBy, double openingCash) const {
   auto database = database_;
+  const QDateTime now = clock_->now();
   // The check and the insert in one transaction: two confirms at once never open two shifts.
-  Task<std::int64_t> opening = database->transaction([openedBy = std::move(openedBy), openingCash](Transaction tx) {
-    return openIn(std::move(tx), openedBy, openingCash);
-  });
+  Task<std::int64_t> opening =
+      database->transaction([openedBy = std::move(openedBy), openingCash, now](Transaction tx) {
+        return openIn(std::move(tx), openedBy, openingCash, now);
+      });
   co_return co_await std::move(opening);
 }
 

@@ -60,8 +60,8 @@ class ShiftService {
   Task<std::optional<Shift>> openShift() const;
   // The same, again whenever the shifts change.
   Stream<std::optional<Shift>> watchOpenShift() const;
-  // The id of the open shift; when none is open, a new one with this opening cash
-  // (its opening time is now).
+  // The id of the open shift; when none is open, a new one with this opening cash,
+  // opened now by the clock.
   Task<std::int64_t> open(std::optional<QString> openedBy, double openingCash) const;
   // The 30 newest shifts, newest first, open and closed alike.
   Stream<std::vector<Shift>> watchRecent() const;
@@ -76,6 +76,9 @@ class ShiftService {
   std::shared_ptr<AppDatabase> database_;
   std::shared_ptr<Clock> clock_;
 };
+
+// The open shift as `db` sees it: inside a transaction, the one its writes go with.
+Task<std::optional<Shift>> openShiftIn(DatabaseExecutor db);
 
 inline const Provider<std::shared_ptr<ShiftService>> shiftServiceProvider{
     "shiftServiceProvider", [](Ref& ref) {

@@ -1,6 +1,7 @@
 #include "features/shifts/presentation/open_shift_dialog.h"
 
 #include "core/widgets/theme_roles.h"
+#include "domain/money.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/staff/data/current_staff.h"
@@ -17,7 +18,7 @@
 
 namespace morvado {
 
-double parseOpeningCash(const QString& text) {
+double parseCashAmount(const QString& text) {
   bool ok = false;
   const double cash = text.trimmed().toDouble(&ok);
   return ok && std::isfinite(cash) ? cash : 0;
@@ -64,7 +65,8 @@ Task<std::optional<std::int64_t>> showOpenShiftDialog(QPointer<QWidget> host, Pr
   if (shown) shown->deleteLater();
   if (answer != QDialog::Accepted) co_return std::nullopt;
   Task<std::int64_t> opening =
-      container->read(shiftServiceProvider)->open(currentStaffName(*container), parseOpeningCash(typed));
+      container->read(shiftServiceProvider)
+          ->open(currentStaffName(*container), Money::clampedFromRupees(parseCashAmount(typed)).rupees());
   co_return co_await std::move(opening);
 }
 

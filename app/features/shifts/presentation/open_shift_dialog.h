@@ -16,8 +16,8 @@
 
 namespace morvado {
 
-// The opening cash as typed; text that is no number counts as 0.
-double parseOpeningCash(const QString& text);
+// Cash as typed into the shift dialogs; text that is no number counts as 0.
+double parseCashAmount(const QString& text);
 
 // The id of the open shift, or none when cancelled (or the host went meanwhile).
 Task<std::optional<std::int64_t>> showOpenShiftDialog(QPointer<QWidget> host, ProviderContainer* container);

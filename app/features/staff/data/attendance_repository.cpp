@@ -218,6 +218,16 @@ QDateTime monthStart(const QDateTime& date) {
 
 int daysInMonth(const QDateTime& date) { return date.date().daysInMonth(); }
 
+AttendancePeriod dayPeriod(const QDateTime& date) {
+  const QDateTime start = dayStart(date);
+  return {start, start.addDays(1)};
+}
+
+AttendancePeriod monthPeriod(const QDateTime& date) {
+  const QDateTime start = monthStart(date);
+  return {start, QDateTime(start.date().addMonths(1), QTime(0, 0))};
+}
+
 std::chrono::seconds workedTime(const StaffAttendanceData& row) {
   if (!row.clockIn || !row.clockOut || *row.clockOut <= *row.clockIn) return std::chrono::seconds(0);
   return std::chrono::seconds(row.clockIn->secsTo(*row.clockOut));

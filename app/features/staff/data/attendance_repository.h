@@ -11,6 +11,8 @@
 #include "core/database/generated/staff_users_table.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/provider.h"
+#include "core/providers/provider_family.h"
+#include "core/providers/stream_provider.h"
 #include "core/utils/clock.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace morvado {
@@ -74,10 +77,24 @@ inline const Provider<std::shared_ptr<AttendanceRepository>> attendanceRepositor
       return std::make_shared<AttendanceRepository>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
     }};
 
+// The days from `first` up to, not including, `second`.
+using AttendancePeriod = std::pair<QDateTime, QDateTime>;
+
+// Every member's rows of a period, watched; screens that show the same period share one query.
+inline const ProviderFamily<AttendancePeriod, StreamProvider<std::vector<StaffAttendanceData>>>
+    attendanceRangeProvider{"attendanceRangeProvider",
+                            [](Ref& ref, const AttendancePeriod& period) {
+                              return ref.watch(attendanceRepositoryProvider)->watchRange(period.first, period.second);
+                            },
+                            Disposal::AutoDispose};
+
 // Local midnight of the date's day, and of the first of its month.
 QDateTime dayStart(const QDateTime& date);
 QDateTime monthStart(const QDateTime& date);
 int daysInMonth(const QDateTime& date);
+// The date's day, and its month, as periods for attendanceRangeProvider.
+AttendancePeriod dayPeriod(const QDateTime& date);
+AttendancePeriod monthPeriod(const QDateTime& date);
 // Clock-out minus clock-in when both are set and in that order, else zero.
 std::chrono::seconds workedTime(const StaffAttendanceData& row);
 

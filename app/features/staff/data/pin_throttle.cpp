@@ -27,4 +27,9 @@ QString pinThrottleMessage(std::chrono::seconds wait) {
   return QStringLiteral("Too many wrong PINs. Try again in %1 s.").arg(wait.count());
 }
 
+QString wrongPinMessage(const PinThrottle& throttle) {
+  const std::chrono::seconds wait = throttle.waitLeft();
+  return wait.count() > 0 ? pinThrottleMessage(wait) : QStringLiteral("Wrong PIN");
+}
+
 }  // namespace morvado

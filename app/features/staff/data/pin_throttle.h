@@ -38,6 +38,8 @@ class PinThrottle {
 
 // "Too many wrong PINs. Try again in 20 s."
 QString pinThrottleMessage(std::chrono::seconds wait);
+// What a PIN that did not match shows: the throttle's wait once it holds, else "Wrong PIN".
+QString wrongPinMessage(const PinThrottle& throttle);
 
 inline const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider{
     "pinThrottleProvider", [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider)); }};

@@ -4,6 +4,7 @@
 #include "core/providers/core_providers.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/money.h"
@@ -48,21 +49,6 @@ double typedSalary(const QString& text) {
   return readable && std::isfinite(amount) ? amount : 0;
 }
 
-// "Cancel" and the confirming button, to the right; gives the confirming one.
-QPushButton* addCancelRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
-  auto* confirming = new QPushButton(confirm, dialog);
-  setButtonKind(confirming, ButtonKind::filled);
-  row->addWidget(cancel);
-  row->addWidget(confirming);
-  column->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  return confirming;
-}
-
 std::optional<QDate> pickDay(QWidget* parent, std::optional<QDate> current) {
   QDialog picker(parent);
   picker.setWindowTitle(QStringLiteral("Joining date"));
@@ -72,7 +58,7 @@ std::optional<QDate> pickDay(QWidget* parent, std::optional<QDate> current) {
   calendar->setSelectedDate(current.value_or(QDate::currentDate()));
   column->addWidget(calendar);
   QObject::connect(calendar, &QCalendarWidget::activated, &picker, &QDialog::accept);
-  QObject::connect(addCancelRow(&picker, column, QStringLiteral("OK")), &QPushButton::clicked, &picker,
+  QObject::connect(addCancelConfirmRow(&picker, column, QStringLiteral("OK")), &QPushButton::clicked, &picker,
                    &QDialog::accept);
   if (picker.exec() != QDialog::Accepted) return std::nullopt;
   return calendar->selectedDate();
@@ -179,7 +165,7 @@ StaffEditDialog::StaffEditDialog(ProviderContainer& container, std::optional<Sta
   column->addWidget(error_);
   column->addStretch();
 
-  save_ = addCancelRow(this, outer, QStringLiteral("Save"));
+  save_ = addCancelConfirmRow(this, outer, QStringLiteral("Save"));
 
   // The fields as the member has them, or a new member's proposal.
   if (member_) {

@@ -40,12 +40,6 @@ QPushButton* padKey(const QString& text, QWidget* parent) {
   return key;
 }
 
-// The PIN failed to match: the throttle's wait once it holds, else "Wrong PIN".
-QString wrongPinMessage(const PinThrottle& throttle) {
-  const std::chrono::seconds wait = throttle.waitLeft();
-  return wait.count() > 0 ? pinThrottleMessage(wait) : QStringLiteral("Wrong PIN");
-}
-
 }  // namespace
 
 StaffPinPad::StaffPinPad(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {

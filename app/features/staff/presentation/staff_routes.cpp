@@ -1,6 +1,7 @@
 #include "features/staff/presentation/staff_routes.h"
 
-#include "core/router/placeholder_page.h"
+#include "app/app_router.h"
+#include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"
 
@@ -8,6 +9,7 @@ namespace morvado {
 namespace {
 
 const QString kRestrictedPath = QStringLiteral("/restricted");
+const QString kStaffPath = QStringLiteral("/staff");
 const QString kFromKey = QStringLiteral("from");
 
 }  // namespace
@@ -21,13 +23,16 @@ void addStaffRoutes(RouteTable& routes, ProviderContainer& container) {
        .builder = [shared](const RouteState& state) -> std::unique_ptr<QWidget> {
          return std::make_unique<RestrictedScreen>(*shared, state.queryParameter(kFromKey).value_or(QString()));
        }});
-  routes.addFullScreenRoute({.path = QStringLiteral("/staff"),
+  routes.addFullScreenRoute({.path = kStaffPath,
                              .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
                                return std::make_unique<StaffManagementScreen>(*shared);
                              },
                              .access = {.needsManage = true}});
   routes.addFullScreenRoute({.path = QStringLiteral("/attendance"),
-                             .builder = placeholderPage(QStringLiteral("Attendance")),
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<AttendanceScreen>(
+                                   *shared, [shared] { shared->read(goRouterProvider)->push(kStaffPath); });
+                             },
                              .access = {.needsManage = true}});
 }
 
