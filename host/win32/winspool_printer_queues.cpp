@@ -77,6 +77,17 @@ class WinspoolPrinterQueues : public PrinterQueues {
     if (!sent) throw std::runtime_error("The printer did not take the data.");
     return job;
   }
+
+  void cancelJob(const std::string& queue, int64_t job) override {
+    std::wstring printerName = wide(queue);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(printerName.data(), &printer, nullptr)) {
+      throw std::runtime_error("There is no printer queue named \"" + queue + "\".");
+    }
+    const bool deleted = SetJobW(printer, static_cast<DWORD>(job), 0, nullptr, JOB_CONTROL_DELETE) != 0;
+    ClosePrinter(printer);
+    if (!deleted) throw std::runtime_error("The print job cannot be taken back.");
+  }
 };
 
 }  // namespace

@@ -70,6 +70,12 @@ class CupsPrinterQueues : public PrinterQueues {
     return job;
   }
 
+  void cancelJob(const std::string& queue, int64_t job) override {
+    if (cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.c_str(), static_cast<int>(job), 0) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      throw cupsFailure("The print job cannot be taken back");
+    }
+  }
+
   PrintJobState waitForJob(const std::string& queue, int64_t job, int waitMs) override {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {

@@ -39,6 +39,9 @@ class PrinterQueues {
     (void)queue, (void)job, (void)waitMs;
     return {};
   }
+  // Takes a job that has not printed out of its queue; throws with the system's sentence when it refuses
+  // (a job that printed or ended already cannot be taken back).
+  virtual void cancelJob(const std::string& queue, int64_t job) = 0;
 };
 
 std::shared_ptr<PrinterQueues> systemPrinterQueues();

@@ -2,6 +2,7 @@
 //   listPrinters                      -> [{name, isDefault, state, stateReasons, acceptingJobs}]
 //   printRaw {printer, bytes, jobName} -> job number
 //   waitForJob {printer, job, waitMs}  -> {state, reasons, message}: once the job ended, or after waitMs
+//   cancelJob {printer, job}           -> null once the job is out of its queue, else the system's refusal
 // Each call runs on a thread of its own, as the system's calls block.
 #include "printer_queues/printer_queues_plugin.h"
 
@@ -60,6 +61,15 @@ void answer(PrinterQueues& queues, const vitrail::MethodCall& call, vitrail::Met
     answer.emplace("reasons", std::move(reasons));
     answer.emplace("message", state.message);
     result.success(answer);
+  } else if (call.method == "cancelJob") {
+    const std::string printer = vitrail::textValue(call.arguments, "printer");
+    const vitrail::EncodableValue* job = vitrail::findValue(call.arguments, "job");
+    const std::optional<std::int64_t> jobNumber = job != nullptr ? job->integer() : std::nullopt;
+    if (printer.empty() || !jobNumber || *jobNumber <= 0) {
+      return result.error("invalid-arguments", "A printer and a job are needed.");
+    }
+    queues.cancelJob(printer, *jobNumber);
+    result.success();
   } else {
     result.notImplemented();
   }
@@ -71,7 +81,8 @@ class PrinterQueuesPlugin : public vitrail::Plugin {
       : queues_(morvado::plugins::systemPrinterQueues()),
         channel_(VitrailDesktopPluginRegistrarGetMessenger(registrar), "morvado/printer_queues",
                  [this](const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
-                   if (call.method != "listPrinters" && call.method != "printRaw" && call.method != "waitForJob") {
+                   if (call.method != "listPrinters" && call.method != "printRaw" && call.method != "waitForJob" &&
+                       call.method != "cancelJob") {
                      return result->notImplemented();
                    }
                    // The thread holds only the queues and the result, so it may outlive the plugin.

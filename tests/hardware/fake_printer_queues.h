@@ -5,6 +5,7 @@
 #include "core/utils/completer.h"
 #include "features/hardware/data/printer_queue_client.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <stdexcept>
@@ -42,9 +43,18 @@ class FakePrinterQueues final : public PrinterQueueClient {
     co_return queues;
   }
 
-  // Every job ends as `jobEnd` says (completed unless the test says otherwise).
-  Task<PrintJobState> waitForJob(QString, qint64, std::chrono::milliseconds) override {
+  // Every job ends as `jobEnd` says (completed unless the test says otherwise); one taken back, canceled.
+  Task<PrintJobState> waitForJob(QString, qint64 job, std::chrono::milliseconds) override {
+    if (std::find(cancelled.begin(), cancelled.end(), job) != cancelled.end()) {
+      co_return PrintJobState{.phase = PrintJobPhase::failed, .state = QStringLiteral("canceled")};
+    }
     co_return PrintJobState{.phase = jobEnd, .state = QStringLiteral("pending")};
+  }
+
+  Task<void> cancelJob(QString, qint64 job) override {
+    if (cancelRefused) throw std::runtime_error("The print job cannot be taken back.");
+    cancelled.push_back(job);
+    co_return;
   }
 
   QStringList names;
@@ -54,6 +64,8 @@ class FakePrinterQueues final : public PrinterQueueClient {
   bool sendFails = false;
   QStringList stopped;  // queues whose printer is stopped
   PrintJobPhase jobEnd = PrintJobPhase::completed;
+  bool cancelRefused = false;
+  std::vector<qint64> cancelled;  // the jobs taken back out of their queue
   int listings = 0;
   std::vector<std::pair<QString, QByteArray>> sent;
 };

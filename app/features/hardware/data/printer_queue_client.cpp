@@ -77,6 +77,13 @@ class ChannelPrinterQueueClient final : public PrinterQueueClient {
                             .message = QString::fromStdString(vitrail::textValue(answer, "message"))};
   }
 
+  Task<void> cancelJob(QString queue, qint64 job) override {
+    vitrail::EncodableMap arguments;
+    arguments.emplace("printer", queue.toStdString());
+    arguments.emplace("job", std::int64_t(job));
+    co_await channel_.invokeMethod("cancelJob", vitrail::EncodableValue(std::move(arguments)));
+  }
+
  private:
   PlatformChannel channel_;
 };
@@ -92,6 +99,11 @@ Task<std::vector<PrinterQueueInfo>> PrinterQueueClient::queueStates() {
 
 Task<PrintJobState> PrinterQueueClient::waitForJob(QString, qint64, std::chrono::milliseconds) {
   co_return PrintJobState{};
+}
+
+Task<void> PrinterQueueClient::cancelJob(QString, qint64) {
+  throw std::runtime_error("This system cannot take a print job back.");
+  co_return;
 }
 
 const Provider<std::shared_ptr<PrinterQueueClient>> printerQueueClientProvider{

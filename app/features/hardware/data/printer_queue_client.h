@@ -47,6 +47,9 @@ class PrinterQueueClient {
   // The job's state once it ended or `wait` passed: waiting while the printer has not taken it. By default
   // untracked: the system cannot follow its jobs.
   virtual Task<PrintJobState> waitForJob(QString queue, qint64 job, std::chrono::milliseconds wait);
+  // Takes a job that has not printed out of its queue; throws with the system's sentence when it cannot (the
+  // job printed or ended meanwhile, or the system cannot take jobs back, as by default).
+  virtual Task<void> cancelJob(QString queue, qint64 job);
 };
 
 extern const Provider<std::shared_ptr<PrinterQueueClient>> printerQueueClientProvider;
