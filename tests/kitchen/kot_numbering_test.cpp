@@ -88,25 +88,40 @@ TEST_F(KotNumberingTest, AKotThePrinterRefusedIsNotRecordedAndItsNumberGoesToThe
 
 // The kitchen's queue took the job, but the printer did not print it: off and
 // waiting, or the job aborted. Either is a failed send the cashier is told of.
-TEST_F(KotNumberingTest, AKotTheKitchenQueueDidNotPrintIsNotRecorded) {
+// A job still waiting is taken back, so a retry is the only ticket that prints;
+// should the queue keep it, the cashier is told that it may still print.
+TEST_F(KotNumberingTest, AKotTheKitchenQueueDidNotPrintIsNotRecordedAndNotLeftToPrintLater) {
   struct JobEnd {
     PrintJobPhase phase;
+    bool cancelRefused;
     const char* told;
+    bool takenBack;
   };
-  for (const JobEnd& end : {JobEnd{PrintJobPhase::waiting, "Waiting for the printer \u201CKitchen\u201D"},
-                            JobEnd{PrintJobPhase::failed, "The printer did not print the job (pending)."}}) {
+  for (const JobEnd& end :
+       {JobEnd{PrintJobPhase::waiting, false,
+               "The printer \u201CKitchen\u201D did not print it (job pending), so it was taken off the queue and "
+               "will not print later.",
+               true},
+        JobEnd{PrintJobPhase::waiting, true,
+               "Waiting for the printer \u201CKitchen\u201D (job pending): the job could not be taken off its queue "
+               "and may print when the printer is back.",
+               false},
+        JobEnd{PrintJobPhase::failed, false, "The printer did not print the job (pending).", false}}) {
     SCOPED_TRACE(end.told);
     queues->jobEnd = end.phase;
+    queues->cancelRefused = end.cancelRefused;
     try {
       printKot({{.item = tea, .quantity = 1}}, {.tableId = QStringLiteral("t1"), .tableLabel = "Table 1"});
       ADD_FAILURE() << "the KOT counted as printed";
     } catch (const std::runtime_error& error) {
-      EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QString::fromUtf8(end.told))) << error.what();
+      EXPECT_EQ(QString::fromUtf8(error.what()), QString::fromUtf8(end.told));
     }
+    const qint64 job = static_cast<qint64>(queues->sent.size());
+    EXPECT_EQ(std::find(queues->cancelled.begin(), queues->cancelled.end(), job) != queues->cancelled.end(),
+              end.takenBack);
     EXPECT_TRUE(tickets().empty());
     EXPECT_TRUE(await(container->read(kitchenServiceProvider)->open()).empty());
   }
-  EXPECT_EQ(kitchenJobs(), 2u);
   queues->jobEnd = PrintJobPhase::completed;
   EXPECT_EQ(printKot({{.item = tea, .quantity = 1}}), 1);
   ASSERT_EQ(tickets().size(), 1u);

@@ -1,8 +1,13 @@
 #include "features/hardware/data/print_job_follow.h"
 
+#include "core/logging/app_log.h"
+
 namespace morvado {
 
 namespace {
+
+// How long a job taken back may take to show that it ended.
+constexpr std::chrono::seconds kWithdrawnJobEnd{5};
 
 bool hasReason(const QStringList& reasons, const char* prefix) {
   for (const QString& reason : reasons) {
@@ -63,11 +68,58 @@ Task<void> sendAndFollowJob(std::shared_ptr<PrinterQueueClient> queues, QString 
   } catch (...) {
     problem.reset();
   }
+  const QString reason = whyWaiting(state, problem);
   throw PrintJobWaiting(QStringLiteral("Waiting for the printer \u201C%1\u201D (%2): the job stays in its queue and "
                                        "prints when the printer is back. It is not sent again.")
-                            .arg(queue, whyWaiting(state, problem))
+                            .arg(queue, reason)
                             .toStdString(),
-                        queue, job);
+                        queue, job, reason);
+}
+
+Task<void> sendAndFollowJobOrWithdraw(std::shared_ptr<PrinterQueueClient> queues, QString queue, QByteArray bytes,
+                                      QString jobName, std::chrono::milliseconds followFor) {
+  std::optional<PrintJobWaiting> waiting;
+  try {
+    co_await sendAndFollowJob(queues, queue, std::move(bytes), std::move(jobName), followFor);
+    co_return;
+  } catch (const PrintJobWaiting& stillQueued) {
+    waiting = stillQueued;
+  }
+  bool refused = false;
+  try {
+    co_await queues->cancelJob(queue, waiting->job());
+  } catch (...) {
+    AppLog::w(QStringLiteral("A print job still waiting could not be taken back"), std::current_exception());
+    refused = true;
+  }
+  // The job's end tells what happened: taken back, printed in the meantime, or still there.
+  PrintJobState after;
+  try {
+    after = co_await queues->waitForJob(queue, waiting->job(), kWithdrawnJobEnd);
+  } catch (...) {
+    AppLog::w(QStringLiteral("A print job taken back could not be followed"), std::current_exception());
+  }
+  if (after.phase == PrintJobPhase::completed) co_return;
+  if (after.phase == PrintJobPhase::failed || (!refused && after.phase == PrintJobPhase::untracked)) {
+    throw std::runtime_error(QStringLiteral("The printer \u201C%1\u201D did not print it (%2), so it was taken off "
+                                            "the queue and will not print later.")
+                                 .arg(queue, waiting->reason())
+                                 .toStdString());
+  }
+  throw PrintJobWaiting(QStringLiteral("Waiting for the printer \u201C%1\u201D (%2): the job could not be taken off "
+                                       "its queue and may print when the printer is back.")
+                            .arg(queue, waiting->reason())
+                            .toStdString(),
+                        queue, waiting->job(), waiting->reason());
+}
+
+Task<void> sendAndFollowJob(std::shared_ptr<PrinterQueueClient> queues, QString queue, QByteArray bytes,
+                            QString jobName, WaitingJob waiting, std::chrono::milliseconds followFor) {
+  if (waiting == WaitingJob::takenBack) {
+    return sendAndFollowJobOrWithdraw(std::move(queues), std::move(queue), std::move(bytes), std::move(jobName),
+                                      followFor);
+  }
+  return sendAndFollowJob(std::move(queues), std::move(queue), std::move(bytes), std::move(jobName), followFor);
 }
 
 }  // namespace morvado

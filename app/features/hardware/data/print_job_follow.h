@@ -6,6 +6,10 @@
 //
 //   co_await sendAndFollowJob(queues, "Counter", bytes, "Morvado receipt", 15s);
 //   // returns: printed; throws PrintJobWaiting: still queued; throws std::runtime_error: failed
+//
+// A kitchen ticket is sent again by a person as soon as it failed, so one
+// still waiting is taken back out of its queue instead (WaitingJob::takenBack):
+// then a failed send leaves nothing to print later, and the retry prints once.
 #pragma once
 
 #include "features/hardware/data/printer_queue_client.h"
@@ -21,14 +25,17 @@ inline constexpr std::chrono::seconds kPrintJobFollowLimit{15};
 // The sentence says that the job waits and why, and that it is not sent again.
 class PrintJobWaiting : public std::runtime_error {
  public:
-  PrintJobWaiting(const std::string& sentence, QString queue, qint64 job)
-      : std::runtime_error(sentence), queue_(std::move(queue)), job_(job) {}
+  PrintJobWaiting(const std::string& sentence, QString queue, qint64 job, QString reason)
+      : std::runtime_error(sentence), queue_(std::move(queue)), job_(job), reason_(std::move(reason)) {}
   const QString& queue() const { return queue_; }
   qint64 job() const { return job_; }
+  // Why it waits: "printer stopped", "the printer has not taken it", ...
+  const QString& reason() const { return reason_; }
 
  private:
   QString queue_;
   qint64 job_;
+  QString reason_;
 };
 
 // Whether a print failed only in that its job still waits in the queue: the
@@ -39,6 +46,23 @@ bool isPrintJobWaiting(const std::exception_ptr& failure);
 // that the system refuses throws its sentence.
 Task<void> sendAndFollowJob(std::shared_ptr<PrinterQueueClient> queues, QString queue, QByteArray bytes,
                             QString jobName, std::chrono::milliseconds followFor = kPrintJobFollowLimit);
+
+// What becomes of a job still waiting when its follow ends.
+enum class WaitingJob {
+  leftQueued,  // it prints when the printer is back; PrintJobWaiting
+  takenBack,   // out of its queue, so the person who sends it again gets it once
+};
+
+// As sendAndFollowJob, but a job still waiting when the follow ends is taken
+// out of its queue and the send fails with a sentence that says so. Should the
+// system not let it go (it may print when the printer is back), PrintJobWaiting
+// says that instead. A job that printed just as it was taken back counts as printed.
+Task<void> sendAndFollowJobOrWithdraw(std::shared_ptr<PrinterQueueClient> queues, QString queue, QByteArray bytes,
+                                      QString jobName, std::chrono::milliseconds followFor = kPrintJobFollowLimit);
+// sendAndFollowJob or sendAndFollowJobOrWithdraw, as `waiting` says.
+Task<void> sendAndFollowJob(std::shared_ptr<PrinterQueueClient> queues, QString queue, QByteArray bytes,
+                            QString jobName, WaitingJob waiting,
+                            std::chrono::milliseconds followFor = kPrintJobFollowLimit);
 
 // "Printer stopped", "Printer not reachable", "Printer not accepting jobs": what
 // keeps a queue from printing now; none when it can print.

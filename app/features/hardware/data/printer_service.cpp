@@ -123,9 +123,9 @@ Task<void> PrinterService::printRawBytes(QByteArray bytes) {
                                 QStringLiteral("printRawBytes failed — auto-disconnecting USB printer"));
 }
 
-Task<void> PrinterService::printRawEscPos(QByteArray bytes) {
+Task<void> PrinterService::printRawEscPos(QByteArray bytes, WaitingJob waiting) {
   if (!queueName_) return refused("No USB printer connected");
-  return sendAndFollowJob(queues_, *queueName_, std::move(bytes), kRawJobName, jobFollowLimit_);
+  return sendAndFollowJob(queues_, *queueName_, std::move(bytes), kRawJobName, waiting, jobFollowLimit_);
 }
 
 Task<void> PrinterService::printDemoReceipt() {

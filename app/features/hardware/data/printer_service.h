@@ -45,8 +45,9 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   Task<void> printReceipt(Bill bill, CategoryNameByItemId categoryNameByItemId, ReceiptFormatSettings format,
                           std::vector<BillItem> items, QStringList footerLines, ShopProfile profile);
   Task<void> printRawBytes(QByteArray bytes);
-  // Kitchen tickets: a failure leaves the receipt printer connected.
-  Task<void> printRawEscPos(QByteArray bytes);
+  // Kitchen tickets: a failure leaves the receipt printer connected; one not printed in time is taken back
+  // unless `waiting` leaves it queued.
+  Task<void> printRawEscPos(QByteArray bytes, WaitingJob waiting = WaitingJob::takenBack);
   Task<void> printDemoReceipt();
   Task<QByteArray> getDemoReceiptBytes();
 

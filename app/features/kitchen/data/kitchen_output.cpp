@@ -2,7 +2,6 @@
 
 #include "features/hardware/data/bluetooth_printer_bytes.h"
 #include "features/hardware/data/network_printer.h"
-#include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -14,12 +13,12 @@ namespace morvado {
 
 namespace {
 
-Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes) {
+Task<void> sendToBillPrinter(ProviderContainer* container, QByteArray bytes, WaitingJob waiting) {
   const PrinterStatus status = container->read(printerStatusProvider);
   if (!status.connected) throw std::runtime_error(kNoKitchenBillPrinter);
   switch (status.connectionType) {
     case PrinterConnectionType::usb:
-      co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes));
+      co_await container->read(printerServiceProvider)->printRawEscPos(std::move(bytes), waiting);
       co_return;
     case PrinterConnectionType::bluetooth:
       co_await sendToConnectedBluetoothPrinter(container, status, std::move(bytes));
@@ -37,17 +36,17 @@ bool kotOutputReady(ProviderContainer& container) {
   return container.read(printerStatusProvider).connected;
 }
 
-Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes) {
+Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes, WaitingJob waiting) {
   switch (container->read(kitchenPrinterModeProvider)) {
     case KitchenPrinterMode::same:
-      co_await sendToBillPrinter(container, std::move(bytes));
+      co_await sendToBillPrinter(container, std::move(bytes), waiting);
       co_return;
     case KitchenPrinterMode::system: {
       const QString queue = container->read(kitchenPrinterQueueProvider).trimmed();
       if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer in Settings.");
-      // Sent only once the system says it printed; a job left waiting is not a sent ticket.
+      // Sent only once the system says it printed; a job left waiting is no sent ticket.
       co_await sendAndFollowJob(container->read(printerQueueClientProvider), queue, std::move(bytes),
-                                QStringLiteral("KOT"));
+                                QStringLiteral("KOT"), waiting);
       co_return;
     }
     case KitchenPrinterMode::network:

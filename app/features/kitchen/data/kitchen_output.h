@@ -7,6 +7,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "features/hardware/data/print_job_follow.h"
 
 #include <QByteArray>
 
@@ -19,7 +20,10 @@ inline constexpr char kNoKitchenBillPrinter[] = "No printer connected. Connect a
 bool kotOutputReady(ProviderContainer& container);
 
 // The bytes to the destination set now; throws with the sentence for the user.
-// With the kitchen on its display only, nothing is sent.
-Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes);
+// With the kitchen on its display only, nothing is sent. On a printer queue a
+// slip not printed when its follow ends is taken back, unless `waiting` leaves
+// it to print once the printer is back (a slip nobody is asked to send again).
+Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes,
+                                WaitingJob waiting = WaitingJob::takenBack);
 
 }  // namespace morvado

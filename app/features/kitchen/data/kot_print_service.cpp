@@ -70,7 +70,7 @@ Task<void> printSlip(ProviderContainer* container, std::vector<CartItem> lines, 
   Task<QByteArray> rendering =
       renderSlip(container, std::move(items), headerLinesOf(tableLabel, details, staffName), slipTitle, toBluetooth);
   QByteArray bytes = co_await std::move(rendering);
-  co_await sendToKitchenPrinter(container, std::move(bytes));
+  co_await sendToKitchenPrinter(container, std::move(bytes), details.whenWaiting);
 }
 
 }  // namespace

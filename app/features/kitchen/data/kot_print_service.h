@@ -10,6 +10,7 @@
 #include "core/utils/task.h"
 #include "features/billing/data/cart_item.h"
 #include "domain/order_type.h"
+#include "features/hardware/data/print_job_follow.h"
 
 #include <QString>
 
@@ -25,6 +26,9 @@ struct KotSlipDetails {
   bool isAddOn = false;
   std::optional<QString> staffName{};
   std::optional<std::int64_t> kotNumber{};
+  // A slip still waiting in a printer queue: taken back, as its failure is shown with "Retry"; left to
+  // print once the printer is back for a slip nobody is asked to send again.
+  WaitingJob whenWaiting = WaitingJob::takenBack;
 };
 
 class KotPrintService {

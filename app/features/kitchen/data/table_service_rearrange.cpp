@@ -149,7 +149,8 @@ Task<void> cancelTable(const TableService* service, ProviderContainer* container
   if (container->read(kotEnabledProvider)) {
     try {
       const std::vector<CartItem> sent = sentRecordOf(session);
-      const KotSlipDetails details{.staffName = staffName};
+      // Its failure is only logged, so a slip the kitchen's queue holds stays there to print.
+      const KotSlipDetails details{.staffName = staffName, .whenWaiting = WaitingJob::leftQueued};
       co_await container->read(kotPrintServiceProvider)
           ->printCart(sent, hostTable.name, QStringLiteral("KOT - CANCELLED"), details);
     } catch (...) {
