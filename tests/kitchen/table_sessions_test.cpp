@@ -3,6 +3,7 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/customer_module_settings.h"
+#include "features/settings/data/kot_settings.h"
 #include "support/money_values.h"
 
 namespace morvado::testing {
@@ -75,12 +76,42 @@ TEST_F(TableSessionTest, SwitchingTablesKeepsTheCartOfEachTableAndCarriesACounte
   fill({{.item = tea, .quantity = 1}});
   bill(QStringLiteral("t2"));
   EXPECT_EQ(linesOf(cartState().items), (QStringList{"Dosa 2", "Tea 1"}));
+  // The pick from the counter read Table 2's saved order into the register too; the switch ends after that,
+  // so no read lands later on a cart the cashier has changed.
+  EXPECT_FALSE(cart()->restoringTable());
 
   // A table whose cart was emptied on the register loses its session when left.
   cart()->resetCartKeepTable();
   bill(QStringLiteral("t3"));
   EXPECT_FALSE(session(QStringLiteral("t2")));
   EXPECT_EQ(linesOf(sessionLines(QStringLiteral("t1"))), QStringList{"Coffee 3"});
+}
+
+// With one KOT per round, leaving a table sends the kitchen what it has not had; a KOT that fails
+// never stops the switch, and the kitchen is still owed it.
+TEST_F(TableSessionTest, LeavingATableSendsItsRoundsKotWhenOneKotPerRoundIsOn) {
+  await(container->notifier(kotPerTableRoundProvider)->set(true));
+  bill(QStringLiteral("t1"));
+  fill({{.item = tea, .quantity = 2}});
+  bill(QStringLiteral("t2"));
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].tableId, QStringLiteral("t1"));
+  EXPECT_EQ(linesOf(HeldCartCodec::decode(tickets()[0].itemsJson)), QStringList{"Tea 2"});
+  EXPECT_EQ(kitchenJobs(), 1u);
+
+  bill(QStringLiteral("t1"));
+  bill(QStringLiteral("t2"));
+  EXPECT_EQ(kitchenJobs(), 1u) << "nothing new at Table 1";
+
+  bill(QStringLiteral("t1"));
+  cart()->addItem(dosa);
+  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 2u);
+  queues->sendFails = true;
+  bill(QStringLiteral("t2"));
+  EXPECT_EQ(container->read(selectedBillingTableIdProvider), QStringLiteral("t2"));
+  EXPECT_EQ(linesOf(sessionLines(QStringLiteral("t1"))), (QStringList{"Tea 2", "Dosa 1"}));
+  EXPECT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(linesOf(HeldCartCodec::decode(*session(QStringLiteral("t1"))->lastKotItemsJson)), QStringList{"Tea 2"});
 }
 
 TEST_F(TableSessionTest, AGuestTableIsBilledOnItsHostAndAnOrderThatCannotBeReadIsNeverShownEmpty) {

@@ -17,6 +17,7 @@
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
 #include "core/providers/state_notifier.h"
+#include "core/utils/completer.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 #include "features/billing/data/billing_price_mode.h"
@@ -106,6 +107,9 @@ class BillingController : public StateNotifier<BillingState> {
   // The selected table's saved order is still being read into the cart: the
   // cart is not yet the table's, so nothing may be written back from it.
   bool restoringTable() const { return restoringTables_ > 0; }
+  // Completes once no saved order is being read into the cart (at once when
+  // none is), so what the cart holds then is the table's or the person's.
+  Task<void> tableRestored();
 
  private:
   static Task<void> addItemAsync(BillingController* self, LifetimeWatch alive, Item item,
@@ -116,6 +120,7 @@ class BillingController : public StateNotifier<BillingState> {
   static Task<bool> recall(BillingController* self, LifetimeWatch alive, HeldCart held);
   static Task<bool> loadQuotation(BillingController* self, LifetimeWatch alive, std::int64_t quotationId);
   static Task<void> restoreTable(BillingController* self, LifetimeWatch alive, QString tableId);
+  static Task<void> readTableIntoCart(BillingController* self, LifetimeWatch alive, QString tableId);
   static Task<std::optional<CheckoutResult>> checkout(BillingController* self, LifetimeWatch alive, QString paymentMode,
                                                       std::optional<std::int64_t> customerId,
                                                       std::optional<QString> customerName,
@@ -134,6 +139,7 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<std::int64_t> lastAddItemId_;
   bool storing_ = false;  // a hold or recall is being written
   int restoringTables_ = 0;
+  std::vector<Completer<void>> restoreWaiters_;  // tableRestored() callers, woken when the last restore ends
   int repriceRuns_ = 0;   // only the latest re-pricing applies
   std::optional<QString> selectedTableId_;
   Subscription selectedTable_;

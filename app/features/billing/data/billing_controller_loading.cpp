@@ -46,16 +46,37 @@ Task<std::int64_t> typedLineCategoryOf(std::shared_ptr<AppDatabase> database) {
 
 }  // namespace
 
+Task<void> BillingController::tableRestored() {
+  Completer<void> restored;
+  Task<void> waiting = restored.task();
+  if (restoringTables_ == 0) {
+    restored.complete();
+  } else {
+    restoreWaiters_.push_back(std::move(restored));
+  }
+  return waiting;
+}
+
 Task<void> BillingController::restoreTable(BillingController* self, LifetimeWatch alive, QString tableId) {
+  // Counted while it reads; a restore dropped with the register (the app ending) is only uncounted.
   struct Restoring {
     BillingController* self;
     LifetimeWatch alive;
+    bool counted = true;
     ~Restoring() {
-      if (alive.alive()) --self->restoringTables_;
+      if (counted && alive.alive()) --self->restoringTables_;
     }
   };
   ++self->restoringTables_;
-  const Restoring restoring{self, alive};
+  Restoring restoring{self, alive};
+  co_await readTableIntoCart(self, alive, std::move(tableId));
+  if (!alive.alive()) co_return;
+  restoring.counted = false;
+  if (--self->restoringTables_ > 0) co_return;
+  for (const Completer<void>& waiter : std::exchange(self->restoreWaiters_, {})) waiter.complete();
+}
+
+Task<void> BillingController::readTableIntoCart(BillingController* self, LifetimeWatch alive, QString tableId) {
   std::optional<HeldCart> held;
   try {
     Task<std::optional<HeldCart>> loading =

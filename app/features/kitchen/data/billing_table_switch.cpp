@@ -63,7 +63,11 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   const std::optional<DiningTable> current = container->read(selectedBillingTableProvider);
   if ((current ? std::optional(current->id) : std::nullopt) == target) co_return;
 
-  const BillingState cart = container->read(billingControllerProvider);
+  std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
+  // A table's saved order still on its way into the cart would land after the cart was read here: an
+  // emptied cart would look like one not restored yet, and the removed lines would come back.
+  co_await register_->tableRestored();
+  const BillingState cart = register_->state();
   const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
   std::optional<HeldCart> session;
@@ -83,9 +87,11 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   }
   const bool carried = !current && !cart.items.empty();
 
-  std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(target);
+  // A first pick from the counter starts the register's own restore; the switch ends after it, so the
+  // cart is settled (the table's order and the carried lines) when the person goes on.
+  co_await register_->tableRestored();
   if (leftWithOrder && container->read(tableAutoStatusProvider)) {
     co_await container->notifier(diningTablesProvider)->setOccupied(current->id, true);
   }

@@ -66,6 +66,8 @@ Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> h
   std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
+  // The register's own restore of a first pick ends first, so none lands in the cart after it was loaded.
+  co_await register_->tableRestored();
   if (!session || session->lines().empty()) co_return;
   register_->replaceCartContents(session->lines(), session->discount(), std::nullopt,
                                  orderTypeFromStorage(session->row().orderType));
