@@ -1,5 +1,6 @@
 #include "kitchen/table_register_fixture.h"
 #include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/quick_pay.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 
 namespace morvado::testing {
 namespace {
@@ -135,6 +137,53 @@ TEST_F(TableActionsTest, ATableBillKeepsOneNumberThroughReprintsAndItsCheckout) 
   const std::optional<CheckoutResult> next = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
   ASSERT_TRUE(next);
   EXPECT_EQ(next->bill.billNumber, 2);
+}
+
+// "Bill" pressed twice before the first bill printed: both print the one number the table keeps, and no
+// number is drawn for nothing.
+TEST_F(TableActionsTest, TwoQuickBillPressesReserveOneNumber) {
+  connectBillPrinter();
+  bill(QStringLiteral("t2"));
+  fill({{.item = dosa, .quantity = 2}});
+  TableBillButton button(*container, host.get());
+  button.show();
+  ASSERT_EVENTUALLY(button.isVisible());
+  QTest::mouseClick(&button, Qt::LeftButton);
+  QTest::mouseClick(&button, Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(receipts(), 2u);
+  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("Bill #1 · Table 2 — waiting for payment"));
+  EXPECT_EQ(session(QStringLiteral("t2"))->reservedBillNumber, 1);
+
+  const std::optional<CheckoutResult> paid = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(paid->bill.billNumber, 1);
+  fill({{.item = tea, .quantity = 1}});
+  const std::optional<CheckoutResult> next = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->bill.billNumber, 2);
+}
+
+// The lines of a paid table that the kitchen never had print with the bill. A kitchen printer that does
+// not take them is told to the cashier with "Retry", not hidden behind "Printed successfully".
+TEST_F(TableActionsTest, APaidBillsKotThatDidNotPrintIsToldWithRetryAndRecordedOnlyOnceItPrinted) {
+  connectBillPrinter();
+  await(container->notifier(kotPrintOnCheckoutProvider)->setEnabled(true));
+  await(container->notifier(kitchenPrinterQueueProvider)->set(QString()));  // the kitchen's printer not chosen
+  bill(QStringLiteral("t1"));
+  fill({{.item = tea, .quantity = 2}});
+  EXPECT_TRUE(await(performBillingQuickPay(host.get(), *container, QStringLiteral("Cash"))));
+  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT not sent: Choose the kitchen printer in Settings."));
+  EXPECT_EQ(receipts(), 1u);
+  EXPECT_TRUE(tickets().empty());
+
+  await(container->notifier(kitchenPrinterQueueProvider)->set(QStringLiteral("Kitchen")));
+  ASSERT_EQ(scaffoldMessengerKey()->current()->actionLabel(), QStringLiteral("Retry"));
+  scaffoldMessengerKey()->current()->triggerAction();
+  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #1 sent"));
+  EXPECT_EQ(kitchenJobs(), 1u);
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("billed"));
+  EXPECT_EQ(linesOf(HeldCartCodec::decode(tickets()[0].itemsJson)), QStringList{"Tea 2"});
 }
 
 TEST_F(TableActionsTest, ATableWithoutAnOrderIsNotBilledAndAFailedKotStillLetsTheBillPrint) {

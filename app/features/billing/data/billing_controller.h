@@ -96,8 +96,10 @@ class BillingController : public StateNotifier<BillingState> {
                                                        std::optional<QString> customerName = std::nullopt,
                                                        std::optional<QString> customerPhone = std::nullopt);
   // The KOT of a finished checkout, when KOTs print on checkout and the
-  // kitchen output is ready; never fails (a failure is logged).
-  Task<void> printKotForCompletedBill(CheckoutResult result);
+  // kitchen output is ready: its number, none when there is nothing to print.
+  // Throws with the sentence when the kitchen printer did not take it (nothing
+  // is recorded then, and the bill stays saved).
+  Task<std::optional<std::int64_t>> printKotForCompletedBill(CheckoutResult result);
 
   // Checkout: marks the cart as being paid and gives its snapshot; none for an
   // empty cart or while changes are refused (a second press does nothing).
@@ -125,7 +127,7 @@ class BillingController : public StateNotifier<BillingState> {
                                                       std::optional<std::int64_t> customerId,
                                                       std::optional<QString> customerName,
                                                       std::optional<QString> customerPhone);
-  static Task<void> printKot(ProviderContainer* container, CheckoutResult result);
+  static Task<std::optional<std::int64_t>> printKot(ProviderContainer* container, CheckoutResult result);
 
   int lineIndex(const Item& item) const;
   void setLines(std::vector<CartItem> lines);

@@ -188,22 +188,19 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   co_return result;
 }
 
-Task<void> BillingController::printKotForCompletedBill(CheckoutResult result) {
+Task<std::optional<std::int64_t>> BillingController::printKotForCompletedBill(CheckoutResult result) {
   return printKot(&container_, std::move(result));
 }
 
-Task<void> BillingController::printKot(ProviderContainer* container, CheckoutResult result) {
+Task<std::optional<std::int64_t>> BillingController::printKot(ProviderContainer* container, CheckoutResult result) {
   if (!container->read(kotEnabledProvider) || !container->read(kotPrintOnCheckoutProvider) || result.kotItems.empty() ||
       !kotOutputReady(*container)) {
-    co_return;
+    co_return std::nullopt;
   }
-  try {
-    co_await container->read(tableServiceProvider)
-        ->printKot(result.kotItems, result.kotOrderType, currentStaffName(*container),
-                   {.billId = result.bill.id, .tableLabel = result.kotTable});
-  } catch (...) {
-    AppLog::w(QStringLiteral("KOT with bill failed"), std::current_exception());
-  }
+  Task<std::int64_t> printing = container->read(tableServiceProvider)
+                                    ->printKot(result.kotItems, result.kotOrderType, currentStaffName(*container),
+                                               {.billId = result.bill.id, .tableLabel = result.kotTable});
+  co_return co_await std::move(printing);
 }
 
 }  // namespace morvado

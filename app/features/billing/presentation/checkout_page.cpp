@@ -33,6 +33,7 @@
 #include "features/settings/data/indian_region.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "features/kitchen/presentation/paid_bill_kot.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -103,11 +104,11 @@ Task<void> printThenKot(ProviderContainer* container, CheckoutResult result) {
   } catch (...) {
     AppLog::w(QStringLiteral("Print failed during checkout"), std::current_exception());
   }
-  co_await container->notifier(billingControllerProvider)->printKotForCompletedBill(std::move(result));
+  co_await printPaidBillKot(*container, std::move(result));
 }
 
 Task<void> kotOnly(ProviderContainer* container, CheckoutResult result) {
-  co_await container->notifier(billingControllerProvider)->printKotForCompletedBill(std::move(result));
+  co_await printPaidBillKot(*container, std::move(result));
 }
 
 // The page's window over the register: Escape is refused while the bill is saved.

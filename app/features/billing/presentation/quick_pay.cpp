@@ -25,6 +25,7 @@
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "features/kitchen/presentation/paid_bill_kot.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -95,7 +96,9 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
     }
     co_return;
   }
-  co_await container->notifier(billingControllerProvider)->printKotForCompletedBill(result);
+  // A KOT that did not print says so, with "Retry", in place of the success.
+  Task<bool> kot = printPaidBillKot(*container, std::move(result));
+  if (!co_await std::move(kot)) co_return;
   showAppSnackBar(QStringLiteral("Printed successfully"), kRegisterGreen, kFollowUpMessageTime);
 }
 
