@@ -32,9 +32,11 @@ constexpr auto kKitchenRepaint = std::chrono::seconds(30);
 const ShotRegistration kKitchenShot{"kitchen-display", [](ProviderContainer& container, const ShotOptions&) {
                                       auto* screen = new KitchenScreen(container, [] {});
                                       return ShotSubject{screen, [screen = QPointer(screen), &container] {
-                                                           return settleRestaurantShot(container, [screen] {
-                                                             return !screen || !screen->cards().empty();
-                                                           });
+                                                           return settleRestaurantShot(
+                                                               container, [screen](const RestaurantShotSeed& seed) {
+                                                                 return !screen ||
+                                                                        screen->cards().size() == seed.tickets.size();
+                                                               });
                                                          }};
                                     }};
 

@@ -11,7 +11,9 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
+#include "features/kitchen/data/kitchen_service.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_overviews_provider.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -118,14 +120,25 @@ Task<void> seedRestaurantShot(ProviderContainer& container) {
   co_await container.notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t1"));
 }
 
-Task<void> settleRestaurantShot(ProviderContainer& container, std::function<bool()> shown) {
+Task<void> settleRestaurantShot(ProviderContainer& container, std::function<bool(const RestaurantShotSeed&)> shown) {
   co_await seedRestaurantShot(container);
+  RestaurantShotSeed seed;
+  Task<std::vector<TableOverview>> readingTables = loadTableOverviews(container);
+  seed.tables = co_await std::move(readingTables);
+  Task<std::vector<KitchenTicket>> readingTickets = container.read(kitchenServiceProvider)->open();
+  seed.tickets = co_await std::move(readingTickets);
   const std::shared_ptr<AppDatabase> db = container.read(appDatabaseProvider);
   for (int trip = 0; trip < kMostRoundTrips; ++trip) {
-    if (shown()) co_return;
+    if (shown(seed)) co_return;
     co_await db->select(db->categories()).limit(1).get();
   }
   throw std::runtime_error("the restaurant screen did not show its tables");
+}
+
+Task<void> settleRestaurantTables(ProviderContainer& container, QPointer<QWidget> screen) {
+  return settleRestaurantShot(container, [screen, &container](const RestaurantShotSeed& seed) {
+    return !screen || container.read(tableOverviewsProvider) == seed.tables;
+  });
 }
 
 }  // namespace morvado

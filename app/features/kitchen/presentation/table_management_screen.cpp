@@ -36,10 +36,8 @@ constexpr QRgb kDeleteRed = 0xFFE53E3E;
 const ShotRegistration kTableManagementShot{
     "table-management", [](ProviderContainer& container, const ShotOptions&) {
       auto* screen = new TableManagementScreen(container, [] {});
-      return ShotSubject{screen, [screen = QPointer(screen), &container] {
-                           return settleRestaurantShot(container, [screen] {
-                             return !screen || screen->cardOf(QStringLiteral("t1")) != nullptr;
-                           });
+      return ShotSubject{screen, [screen = QPointer<QWidget>(screen), &container] {
+                           return settleRestaurantTables(container, screen);
                          }};
     }};
 

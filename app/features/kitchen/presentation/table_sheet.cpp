@@ -30,11 +30,8 @@ namespace {
 
 const ShotRegistration kTableSheetShot{"table-sheet", [](ProviderContainer& container, const ShotOptions&) {
                                          auto* sheet = new TableSheet(container, QStringLiteral("t1"), {});
-                                         return ShotSubject{sheet, [sheet = QPointer(sheet), &container] {
-                                                              return settleRestaurantShot(container, [sheet] {
-                                                                return !sheet || sheet->action(
-                                                                    QStringLiteral("Open / add order")) != nullptr;
-                                                              });
+                                         return ShotSubject{sheet, [sheet = QPointer<QWidget>(sheet), &container] {
+                                                              return settleRestaurantTables(container, sheet);
                                                             }};
                                        }};
 

@@ -48,9 +48,8 @@ constexpr double kSheetHeightShare = 0.85;
 const ShotRegistration kFloorShot{"floor", [](ProviderContainer& container, const ShotOptions&) {
                                     auto* screen = new TablesFloorScreen(
                                         container, {.go = [](const QString&) {}, .push = [](const QString&) {}});
-                                    return ShotSubject{screen, [screen = QPointer(screen), &container] {
-                                                         return settleRestaurantShot(
-                                                             container, [screen] { return !screen || !screen->cards().empty(); });
+                                    return ShotSubject{screen, [screen = QPointer<QWidget>(screen), &container] {
+                                                         return settleRestaurantTables(container, screen);
                                                        }};
                                   }};
 
