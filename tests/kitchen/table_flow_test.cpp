@@ -1,6 +1,9 @@
 #include "kitchen/table_register_fixture.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
+#include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/cart_view.h"
+#include "features/billing/presentation/item_grid.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
 #include "features/kitchen/data/table_overviews_provider.h"
 #include "features/kitchen/presentation/send_kot_button.h"
@@ -11,15 +14,37 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/presentation/tables_floor_screen.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace morvado::testing {
 namespace {
 
 class TableFlowTest : public TableRegisterTest {
  protected:
+  // A tap on the dish's card in the register's grid.
+  void tap(BillingScreen* screen, const Item& dish) {
+    const std::vector<Item>& shownItems = screen->itemGrid()->shownItems();
+    const auto found = std::find_if(shownItems.begin(), shownItems.end(),
+                                    [&](const Item& item) { return item.id == dish.id; });
+    ASSERT_NE(found, shownItems.end()) << dish.name.toStdString();
+    QListView* cards = screen->itemGrid()->cards();
+    const int row = static_cast<int>(found - shownItems.begin());
+    const double before = quantityInCart();
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cards->model()->index(row, 0)).center());
+    ASSERT_EVENTUALLY(quantityInCart() > before);
+    clock->advance(std::chrono::seconds(1));  // taps a second apart: none is taken for a double scan
+  }
+  double quantityInCart() {
+    double quantity = 0;
+    for (const CartItem& line : cartState().items) quantity += line.quantity;
+    return quantity;
+  }
   template <class W>
   W* shown() {
     for (W* widget : host->findChildren<W*>()) {
@@ -44,20 +69,27 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
   EXPECT_EQ(container->read(selectedBillingTableIdProvider), QStringLiteral("t2"));
   ASSERT_EVENTUALLY_EQ(floor->onRegisterText(), QStringLiteral("On the register: Table 2"));
 
-  auto* kot = new SendKotButton(*container, host.get());
-  auto* billButton = new TableBillButton(*container, host.get());
-  kot->show();
-  billButton->show();
-  cart()->addItem(tea, 3);
-  cart()->addItem(dosa, 1);
-  ASSERT_EVENTUALLY(kot->isVisible() && cartState().items.size() == 2u);
+  // The register: the cashier taps the dishes and sends the KOT from the cart's own button.
+  auto* screen = new BillingScreen(*container, std::nullopt, [&](const QString& to) { visited << to; }, host.get());
+  screen->resize(1200, 800);
+  screen->show();
+  ASSERT_EVENTUALLY(screen->itemGrid()->shownItems().size() >= 3u);
+  tap(screen, tea);
+  tap(screen, tea);
+  tap(screen, tea);
+  tap(screen, dosa);
+  ASSERT_EVENTUALLY_EQ(linesOf(cartState().items), (QStringList{"Tea 3", "Dosa 1"}));
+  SendKotButton* kot = nullptr;
+  ASSERT_EVENTUALLY((kot = shown<SendKotButton>()) != nullptr);
   QTest::mouseClick(kot, Qt::LeftButton);
   ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #1 sent — Table 2"));
 
   // The guests change their minds: one tea less, a coffee more. The kitchen hears only that.
-  cart()->updateQuantity(tea, 2);
-  cart()->addItem(coffee, 1);
-  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 3u);
+  QTest::mouseClick(screen->cartView()->lineRows().at(0)->findChild<QAbstractButton*>(QStringLiteral("lineDown")),
+                    Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(linesOf(cartState().items), (QStringList{"Tea 2", "Dosa 1"}));
+  tap(screen, coffee);
+  ASSERT_EVENTUALLY_EQ(linesOf(cartState().items), (QStringList{"Tea 2", "Dosa 1", "Coffee 1"}));
   QTest::mouseClick(kot, Qt::LeftButton);
   ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #3 sent — Table 2"));
   ASSERT_EQ(tickets().size(), 3u);
@@ -66,7 +98,8 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
   EXPECT_TRUE(tickets()[2].isAddOn);
 
   // The bill before payment: no receipt printer here, so its PDF is offered.
-  ASSERT_EVENTUALLY(billButton->isVisible());
+  TableBillButton* billButton = nullptr;
+  ASSERT_EVENTUALLY((billButton = shown<TableBillButton>()) != nullptr);
   QTest::mouseClick(billButton, Qt::LeftButton);
   BillPdfOptionsSheet* pdf = nullptr;
   ASSERT_EVENTUALLY((pdf = shown<BillPdfOptionsSheet>()) != nullptr);
