@@ -2,6 +2,7 @@
 
 #include "backup/backup_archive_fixture.h"
 #include "core/database/app_database.h"
+#include "core/l10n/app_language_notifier.h"
 #include "features/backup/presentation/backup_file_picker.h"
 #include "features/backup/presentation/backup_service.h"
 #include "features/settings/presentation/settings_tiles.h"
@@ -184,6 +185,16 @@ TEST_F(BackupSyncContentTest, ASecondBackupAskedForWhileOneRunsIsTurnedDown) {
   EXPECT_TRUE(*first);
   EXPECT_FALSE(*second);
   EXPECT_EQ(QDir(fixture.folder.paths().downloadsDir).entryList({QStringLiteral("*.zip")}).size(), 1);
+}
+
+TEST_F(BackupSyncContentTest, TheLocalBackupButtonsSpeakTheChosenLanguage) {
+  auto* panel = show();
+  EXPECT_EQ(panel->downloadButton()->text(), QStringLiteral("Download backup (ZIP to Downloads)"));
+  EXPECT_EQ(panel->restoreFileButton()->text(), QStringLiteral("Restore from backup file"));
+
+  runTaskToCompletion(fixture.container.notifier(appLanguageProvider)->setLanguage(AppLanguage::ta));
+  ASSERT_EVENTUALLY_EQ(panel->downloadButton()->text(), QStringLiteral("காப்புப்பிரதியைப் பதிவிறக்கு (Downloads-க்கு ZIP)"));
+  EXPECT_EQ(panel->restoreFileButton()->text(), QStringLiteral("காப்புப்பிரதிக் கோப்பிலிருந்து மீட்டமை"));
 }
 
 }  // namespace
