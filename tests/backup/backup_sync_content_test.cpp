@@ -8,6 +8,7 @@
 #include "features/settings/presentation/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/scripted_save_dialog.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -61,8 +62,10 @@ class BackupSyncContentTest : public ::testing::Test {
 
   FakeHttpServer maker;
   std::shared_ptr<ScriptedBackupPicker> picker = std::make_shared<ScriptedBackupPicker>();
+  std::shared_ptr<ScriptedSaveDialog> saveDialog = std::make_shared<ScriptedSaveDialog>();
   SettingsScreenFixture fixture{
       {backupFilePickerProvider.overrideWithValue(std::shared_ptr<BackupFilePicker>(picker)),
+       saveFileDialogProvider.overrideWithValue(std::shared_ptr<SaveFileDialog>(saveDialog)),
        phpCloudServiceProvider.overrideWith([](Ref& ref) {
          return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
              .http = ref.read(httpClientProvider),
@@ -167,6 +170,31 @@ TEST_F(BackupSyncContentTest, ADownloadedBackupRestoresFromItsZipWhateverTheCase
 
   ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("✓ Restore complete — please restart the app."));
   EXPECT_EQ(billTotals(), (QStringList{"120", "80.5"}));
+}
+
+TEST_F(BackupSyncContentTest, WhenDownloadsCannotBeWrittenTheOwnerChoosesWhereTheBackupGoes) {
+  addBill(64.0);
+  // Downloads is a file here, so no folder can be made or written there.
+  const QString downloads = fixture.folder.paths().downloadsDir;
+  QDir(downloads).removeRecursively();
+  QFile blocker(downloads);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto* panel = show();
+
+  saveDialog->answer.clear();
+  QTest::mouseClick(panel->downloadButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Backup failed: Exception: Backup cancelled."));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save Morvado backup"));
+  EXPECT_TRUE(saveDialog->askedName.startsWith(QStringLiteral("morvado_backup_")));
+
+  saveDialog->answer = QDir(fixture.folder.path()).filePath(QStringLiteral("shop copy"));
+  QTest::mouseClick(panel->downloadButton(), Qt::LeftButton);
+  const QString saved = saveDialog->answer + QStringLiteral(".zip");
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
+                       QStringLiteral("✓ Backup saved to Downloads\n") + QDir::toNativeSeparators(saved));
+  EXPECT_TRUE(zipEntryNames(saved).contains(QStringLiteral("data/cartello.sqlite")));
+  EXPECT_TRUE(zipEntry(saved, QStringLiteral("data/sales_export.csv")).contains(",64.0,"));
 }
 
 TEST_F(BackupSyncContentTest, ASecondBackupAskedForWhileOneRunsIsTurnedDown) {
