@@ -10,9 +10,6 @@
 
 namespace morvado {
 
-// The platform's name as users see it.
-inline constexpr const char* kMorvadoDesktopPlatformLabel = "Windows";
-
 class PosApp : public QWidget {
   Q_OBJECT
 

@@ -2,11 +2,13 @@
 
 #include "backup/backup_archive_fixture.h"
 #include "core/database/app_database.h"
+#include "core/l10n/app_language_notifier.h"
 #include "features/backup/presentation/backup_file_picker.h"
 #include "features/backup/presentation/backup_service.h"
 #include "features/settings/presentation/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/scripted_save_dialog.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -60,8 +62,10 @@ class BackupSyncContentTest : public ::testing::Test {
 
   FakeHttpServer maker;
   std::shared_ptr<ScriptedBackupPicker> picker = std::make_shared<ScriptedBackupPicker>();
+  std::shared_ptr<ScriptedSaveDialog> saveDialog = std::make_shared<ScriptedSaveDialog>();
   SettingsScreenFixture fixture{
       {backupFilePickerProvider.overrideWithValue(std::shared_ptr<BackupFilePicker>(picker)),
+       saveFileDialogProvider.overrideWithValue(std::shared_ptr<SaveFileDialog>(saveDialog)),
        phpCloudServiceProvider.overrideWith([](Ref& ref) {
          return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
              .http = ref.read(httpClientProvider),
@@ -168,6 +172,31 @@ TEST_F(BackupSyncContentTest, ADownloadedBackupRestoresFromItsZipWhateverTheCase
   EXPECT_EQ(billTotals(), (QStringList{"120", "80.5"}));
 }
 
+TEST_F(BackupSyncContentTest, WhenDownloadsCannotBeWrittenTheOwnerChoosesWhereTheBackupGoes) {
+  addBill(64.0);
+  // Downloads is a file here, so no folder can be made or written there.
+  const QString downloads = fixture.folder.paths().downloadsDir;
+  QDir(downloads).removeRecursively();
+  QFile blocker(downloads);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto* panel = show();
+
+  saveDialog->answer.clear();
+  QTest::mouseClick(panel->downloadButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Backup failed: Exception: Backup cancelled."));
+  EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save Morvado backup"));
+  EXPECT_TRUE(saveDialog->askedName.startsWith(QStringLiteral("morvado_backup_")));
+
+  saveDialog->answer = QDir(fixture.folder.path()).filePath(QStringLiteral("shop copy"));
+  QTest::mouseClick(panel->downloadButton(), Qt::LeftButton);
+  const QString saved = saveDialog->answer + QStringLiteral(".zip");
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
+                       QStringLiteral("✓ Backup saved to Downloads\n") + QDir::toNativeSeparators(saved));
+  EXPECT_TRUE(zipEntryNames(saved).contains(QStringLiteral("data/cartello.sqlite")));
+  EXPECT_TRUE(zipEntry(saved, QStringLiteral("data/sales_export.csv")).contains(",64.0,"));
+}
+
 TEST_F(BackupSyncContentTest, ASecondBackupAskedForWhileOneRunsIsTurnedDown) {
   addBill(1.0);
   const auto service = fixture.container.read(backupServiceProvider);
@@ -184,6 +213,16 @@ TEST_F(BackupSyncContentTest, ASecondBackupAskedForWhileOneRunsIsTurnedDown) {
   EXPECT_TRUE(*first);
   EXPECT_FALSE(*second);
   EXPECT_EQ(QDir(fixture.folder.paths().downloadsDir).entryList({QStringLiteral("*.zip")}).size(), 1);
+}
+
+TEST_F(BackupSyncContentTest, TheLocalBackupButtonsSpeakTheChosenLanguage) {
+  auto* panel = show();
+  EXPECT_EQ(panel->downloadButton()->text(), QStringLiteral("Download backup (ZIP to Downloads)"));
+  EXPECT_EQ(panel->restoreFileButton()->text(), QStringLiteral("Restore from backup file"));
+
+  runTaskToCompletion(fixture.container.notifier(appLanguageProvider)->setLanguage(AppLanguage::ta));
+  ASSERT_EVENTUALLY_EQ(panel->downloadButton()->text(), QStringLiteral("காப்புப்பிரதியைப் பதிவிறக்கு (Downloads-க்கு ZIP)"));
+  EXPECT_EQ(panel->restoreFileButton()->text(), QStringLiteral("காப்புப்பிரதிக் கோப்பிலிருந்து மீட்டமை"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 #include <nlohmann/json.hpp>
 
@@ -183,6 +184,26 @@ TEST_F(OwnerDashboardSyncTest, ARefusedPushKeepsItsReasonAndSwitchedOffNothingIs
   runTaskToCompletion(container.notifier(ownerDashboardEnabledProvider)->set(false));
   EXPECT_FALSE(runTaskToCompletion(container.read(ownerDashboardSyncProvider)->syncNow()));
   EXPECT_EQ(cloud.requests().size(), 2u);
+}
+
+// What a failed push leaves in the log names the failure, never the key that signs it.
+TEST_F(OwnerDashboardSyncTest, AnUnreachableCloudIsLoggedWithoutTheAccountKey) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const QString nowhere = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+  closed.close();
+  runTaskToCompletion(container.read(preferencesProvider)->setString(QStringLiteral("cloud_functions_base_url"), nowhere));
+
+  ::testing::internal::CaptureStdout();
+  const bool pushed = runTaskToCompletion(container.read(ownerDashboardSyncProvider)->syncNow());
+  runTaskToCompletion(container.read(usageHeartbeatProvider)->send());
+  const QString log = QString::fromStdString(::testing::internal::GetCapturedStdout());
+
+  EXPECT_FALSE(pushed);
+  EXPECT_EQ(container.notifier(ownerDashboardErrorProvider)->state(), QStringLiteral("No internet connection"));
+  EXPECT_TRUE(log.contains(QStringLiteral("Owner dashboard sync failed"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Usage heartbeat failed"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(kShopKey)) << log.toStdString();
 }
 
 TEST_F(OwnerDashboardSyncTest, TheHeartbeatSendsOneInstallIdFromThirtySecondsOnAndEveryTwelveHours) {

@@ -12,9 +12,7 @@
 
 #include <QWidget>
 
-#include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -62,22 +60,6 @@ class FontWarnings {
   QtMessageHandler previous_;
 };
 
-// Open faults, each still to mend: the shot and the start of the text it cuts. Every other text of
-// these screens is checked.
-struct KnownCut {
-  const char* shot;
-  const char* textStart;
-};
-constexpr KnownCut kKnownCuts[] = {
-    {"staff", "No staff yet. Add the owner first"},
-};
-
-bool knownCut(const QString& shot, const testing::ClippedText& clipped) {
-  return std::any_of(std::begin(kKnownCuts), std::end(kKnownCuts), [&](const KnownCut& known) {
-    return shot == QLatin1String(known.shot) && clipped.text.startsWith(QString::fromUtf8(known.textStart));
-  });
-}
-
 TEST_P(ShotTexts, FitTheirWidgetsAndTheScreenFitsTheWindow) {
   const auto& [look, name] = GetParam();
   testing::TempAppFolder folder;
@@ -92,8 +74,7 @@ TEST_P(ShotTexts, FitTheirWidgetsAndTheScreenFitsTheWindow) {
   EXPECT_LE(screen->width(), look.size.width()) << name.toStdString() << " is wider than the window";
   EXPECT_LE(screen->height(), look.size.height()) << name.toStdString() << " hangs below the window";
 
-  std::vector<testing::ClippedText> clipped = testing::clippedTexts(screen);
-  std::erase_if(clipped, [&](const testing::ClippedText& text) { return knownCut(name, text); });
+  const std::vector<testing::ClippedText> clipped = testing::clippedTexts(screen);
   std::ostringstream report;
   for (const testing::ClippedText& text : clipped) {
     testing::PrintTo(text, &report);

@@ -3,6 +3,8 @@
 #include "features/staff/data/pin_throttle.h"
 #include "features/staff/data/staff_pin.h"
 #include "staff/staff_fixture.h"
+#include "support/temp_app_folder.h"
+#include "support/wait_until.h"
 
 #include <QCryptographicHash>
 
@@ -135,6 +137,32 @@ TEST(StaffPinThrottle, TheWaitStopsGrowingAtFiveMinutes) {
   EXPECT_EQ(throttle.waitLeft(), 300s);
   clock->advance(300s);
   EXPECT_EQ(throttle.waitLeft(), 0s);
+}
+
+TEST(StaffPinThrottle, QuittingTheRegisterStartsNeitherTheCountNorTheWaitAfresh) {
+  testing::TempAppFolder folder;
+  auto clock = std::make_shared<testing::FakeClock>();
+  auto stored = std::make_shared<Preferences>(folder.preferencesFile());
+  await(stored->load());
+  {
+    PinThrottle throttle(clock, stored);
+    for (int failure = 0; failure < 3; ++failure) throttle.recordFailure();
+    ASSERT_EQ(throttle.waitLeft(), 5s);
+  }
+  ASSERT_EVENTUALLY(stored->getInt(QStringLiteral("staff_pin_failures")) == 3 &&
+                    stored->getInt(QStringLiteral("staff_pin_blocked_until")) == clock->nowMillis() + 5000);
+  // Writes land in order, so once this one is in the file the throttle's are too.
+  ASSERT_TRUE(await(stored->setBool(QStringLiteral("written"), true)));
+
+  auto reread = std::make_shared<Preferences>(folder.preferencesFile());
+  await(reread->load());
+  PinThrottle afterRestart(clock, reread);
+  EXPECT_EQ(afterRestart.waitLeft(), 5s);
+  clock->advance(5s);
+  afterRestart.recordFailure();
+  EXPECT_EQ(afterRestart.waitLeft(), 10s) << "the fourth failure in a row, not the first";
+  afterRestart.recordSuccess();
+  ASSERT_EVENTUALLY(reread->getInt(QStringLiteral("staff_pin_failures")) == 0);
 }
 
 }  // namespace

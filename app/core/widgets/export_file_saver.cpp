@@ -20,8 +20,9 @@ QString ExportFileSaver::withExtension(const QString& path, const QString& exten
 }
 
 Task<bool> ExportFileSaver::saveText(QString content, QPointer<QWidget> context, QString dialogTitle,
-                                     QString suggestedFileName) {
-  return save(dialog_, content.toUtf8(), std::move(context), std::move(dialogTitle), std::move(suggestedFileName));
+                                     QString suggestedFileName, QString savedPrefix) {
+  return save(dialog_, content.toUtf8(), std::move(context), std::move(dialogTitle), std::move(suggestedFileName),
+              std::move(savedPrefix));
 }
 
 Task<bool> ExportFileSaver::saveBytes(QByteArray bytes, QPointer<QWidget> context, QString dialogTitle,
@@ -56,7 +57,7 @@ Task<bool> ExportFileSaver::zipAndSave(std::shared_ptr<SaveFileDialog> dialog, s
 }
 
 Task<bool> ExportFileSaver::save(std::shared_ptr<SaveFileDialog> dialog, QByteArray bytes, QPointer<QWidget> context,
-                                 QString dialogTitle, QString suggestedFileName) {
+                                 QString dialogTitle, QString suggestedFileName, QString savedPrefix) {
   const QString extension = expectedExtension(suggestedFileName);
   Task<QString> asking = dialog->askSavePath(context, dialogTitle, suggestedFileName, extension);
   const QString chosen = co_await std::move(asking);
@@ -65,7 +66,7 @@ Task<bool> ExportFileSaver::save(std::shared_ptr<SaveFileDialog> dialog, QByteAr
   const QString path = withExtension(chosen, extension);
   Task<void> writing = runInBackground([path, bytes = std::move(bytes)] { writeFileAtomically(path, bytes); });
   co_await std::move(writing);
-  if (context) showAppSnackBar(QStringLiteral("Saved to ") + QDir::toNativeSeparators(path), kSnackBarGreen);
+  if (context) showAppSnackBar(savedPrefix + QDir::toNativeSeparators(path), kSnackBarGreen);
   co_return true;
 }
 

@@ -38,8 +38,9 @@ class ExportFileSaver {
   ExportFileSaver(std::shared_ptr<SaveFileDialog> dialog, std::shared_ptr<Clock> clock)
       : dialog_(std::move(dialog)), clock_(std::move(clock)) {}
 
-  // Written as UTF-8 without a byte-order mark.
-  Task<bool> saveText(QString content, QPointer<QWidget> context, QString dialogTitle, QString suggestedFileName);
+  // Written as UTF-8 without a byte-order mark. The confirmation is `savedPrefix` and the path.
+  Task<bool> saveText(QString content, QPointer<QWidget> context, QString dialogTitle, QString suggestedFileName,
+                      QString savedPrefix = QStringLiteral("Saved to "));
   Task<bool> saveBytes(QByteArray bytes, QPointer<QWidget> context, QString dialogTitle, QString suggestedFileName);
   // One ZIP entry per file, in order.
   Task<bool> saveZip(QPointer<QWidget> context, QString dialogTitle, std::vector<ZipFile> files,
@@ -54,7 +55,8 @@ class ExportFileSaver {
 
  private:
   static Task<bool> save(std::shared_ptr<SaveFileDialog> dialog, QByteArray bytes, QPointer<QWidget> context,
-                         QString dialogTitle, QString suggestedFileName);
+                         QString dialogTitle, QString suggestedFileName,
+                         QString savedPrefix = QStringLiteral("Saved to "));
   static Task<bool> zipAndSave(std::shared_ptr<SaveFileDialog> dialog, std::shared_ptr<Clock> clock,
                                QPointer<QWidget> context, QString dialogTitle, std::vector<ZipFile> files,
                                QString suggestedFileName);

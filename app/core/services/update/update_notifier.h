@@ -26,6 +26,9 @@ namespace morvado {
 
 inline const ServiceAddress kProductSiteAddress{"product_site_base_url", build::kWebsiteUrl};
 
+// The platform's name as users see it.
+inline constexpr const char* kMorvadoDesktopPlatformLabel = "Windows";
+
 struct UpdateState {
   bool updateAvailable = false;
   bool mandatory = false;

@@ -68,6 +68,7 @@ UpdateDialog::UpdateDialog(std::shared_ptr<UpdateNotifier> updates, ProviderCont
   warning_->setStyleSheet(QStringLiteral("QLabel { color: #C62828; }"));
   column->addWidget(warning_);
 
+  column->addStretch(1);
   auto* buttons = new QHBoxLayout;
   later_ = new QPushButton(QStringLiteral("Later"), this);
   later_->setObjectName(QStringLiteral("updateLaterButton"));

@@ -1,8 +1,12 @@
 #include "features/backup/presentation/backup_sync_content.h"
 
+#include "core/l10n/app_language_notifier.h"
+#include "core/l10n/app_strings.h"
 #include "core/services/backup/google_account.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
+#include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/backup/data/backup_scheduler.h"
@@ -22,12 +26,17 @@ namespace morvado {
 
 namespace {
 
-QPushButton* panelButton(const QString& label, const char* name, QWidget* parent, bool warning = false) {
+const QColor kRestoreOrange{0xE6, 0x51, 0x00};
+
+QPushButton* panelButton(const QString& label, const char* name, const char* icon, QWidget* parent,
+                         bool warning = false) {
   auto* button = new QPushButton(label, parent);
   button->setObjectName(QString::fromLatin1(name));
   setButtonKind(button, ButtonKind::outlined);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  if (warning) button->setStyleSheet(QStringLiteral("QPushButton { color: #E65100; }"));
+  const QColor tint = warning ? kRestoreOrange : AppTheme::primaryOf(parent);
+  button->setIcon(materialIcon(QString::fromLatin1(icon), 20, IconStyle::outlined, tint));
+  if (warning) button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(kRestoreOrange.name()));
   return button;
 }
 
@@ -63,6 +72,7 @@ BackupSyncContent::BackupSyncContent(ProviderContainer& container, QWidget* pare
   column->addWidget(sectionHeading(QStringLiteral("2. Cloud backup"), this));
   column->addWidget(buildCloudCard());
 
+  languageWatch_ = container_.listen(appLanguageProvider, [this](AppLanguage) { refresh(); });
   accountWatch_ = container_.listen(googleAccountProvider, [this](const std::optional<GoogleAccount>&) {
     if (!container_.notifier(googleAccountProvider)->state()) shown_.driveInfo.reset();
     refresh();
@@ -87,8 +97,8 @@ QWidget* BackupSyncContent::buildLocalCard() {
   layout->addWidget(wrappedLine(QStringLiteral("ZIP includes the database, shop settings, product images, branding, and a "
                                                "sales CSV. Restart the app after restore."),
                                 card));
-  download_ = panelButton(QStringLiteral("Download backup (ZIP to Downloads)"), "downloadBackupButton", card);
-  restoreFile_ = panelButton(QStringLiteral("Restore from backup file"), "restoreBackupFileButton", card, true);
+  download_ = panelButton(QString(), "downloadBackupButton", "download", card);
+  restoreFile_ = panelButton(QString(), "restoreBackupFileButton", "restore", card, true);
   layout->addWidget(download_);
   layout->addWidget(restoreFile_);
   connect(download_, &QPushButton::clicked, this, [this] {
@@ -165,7 +175,7 @@ QWidget* BackupSyncContent::buildCloudCard() {
   lastScheduled_->setObjectName(QStringLiteral("lastScheduledLabel"));
   lastScheduled_->setStyleSheet(QStringLiteral("color: #2E7D32;"));
   layout->addWidget(lastScheduled_);
-  runScheduled_ = panelButton(QStringLiteral("Run scheduled backup now"), "runScheduledButton", card);
+  runScheduled_ = panelButton(QStringLiteral("Run scheduled backup now"), "runScheduledButton", "backup", card);
   layout->addWidget(runScheduled_);
   connect(runScheduled_, &QPushButton::clicked, this, [this] { spawn(runScheduledNow(QPointer(this), &container_)); });
   return card;
@@ -177,8 +187,8 @@ QWidget* BackupSyncContent::buildMakerPanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   cloudInfo_ = wrappedLine(QString(), panel);
   cloudInfo_->setObjectName(QStringLiteral("cloudInfoLabel"));
-  makerBackup_ = panelButton(QStringLiteral("Backup now"), "makerBackupButton", panel);
-  makerRestore_ = panelButton(QStringLiteral("Restore from Morvado cloud"), "makerRestoreButton", panel, true);
+  makerBackup_ = panelButton(QStringLiteral("Backup now"), "makerBackupButton", "upload", panel);
+  makerRestore_ = panelButton(QStringLiteral("Restore from Morvado cloud"), "makerRestoreButton", "download", panel, true);
   layout->addWidget(cloudInfo_);
   layout->addWidget(makerBackup_);
   layout->addWidget(makerRestore_);
@@ -211,8 +221,8 @@ QWidget* BackupSyncContent::buildDrivePanel() {
   driveInfo_ = wrappedLine(QString(), panel);
   driveInfo_->setObjectName(QStringLiteral("driveInfoLabel"));
   layout->addWidget(driveInfo_);
-  driveBackup_ = panelButton(QStringLiteral("Backup now"), "driveBackupButton", panel);
-  driveRestore_ = panelButton(QStringLiteral("Restore from Google Drive"), "driveRestoreButton", panel, true);
+  driveBackup_ = panelButton(QStringLiteral("Backup now"), "driveBackupButton", "upload", panel);
+  driveRestore_ = panelButton(QStringLiteral("Restore from Google Drive"), "driveRestoreButton", "download", panel, true);
   layout->addWidget(driveBackup_);
   layout->addWidget(driveRestore_);
   connect(signIn_, &QPushButton::clicked, this, [this] {
@@ -261,6 +271,9 @@ bool BackupSyncContent::destinationReady() const {
 }
 
 void BackupSyncContent::refresh() {
+  const AppLanguage language = container_.read(appLanguageProvider);
+  download_->setText(AppStrings::t(language, QStringLiteral("download_backup")));
+  restoreFile_->setText(AppStrings::t(language, QStringLiteral("restore_backup")));
   const bool maker = shown_.destination == BackupDestination::php;
   makerChoice_->setSelected(maker);
   driveChoice_->setSelected(!maker);

@@ -87,6 +87,7 @@ class BackupSyncContent : public QWidget {
   Shown shown_;
   Subscription accountWatch_;
   Subscription cloudUserWatch_;
+  Subscription languageWatch_;
   QString companyId_;
 
   QPushButton* download_;

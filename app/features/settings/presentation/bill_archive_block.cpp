@@ -97,8 +97,8 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer& container, QWidget* parent
   adviceColumn->addWidget(adviceText_);
   auto* adviceButtons = new QHBoxLayout;
   download_ = new QPushButton(QStringLiteral("Download backup (ZIP)"), advice_);
-  auto* exportCsv = new QPushButton(QStringLiteral("Export sales CSV"), advice_);
-  for (QPushButton* button : {download_, exportCsv}) {
+  exportCsv_ = new QPushButton(QStringLiteral("Export sales CSV"), advice_);
+  for (QPushButton* button : {download_, exportCsv_}) {
     setButtonKind(button, ButtonKind::outlined);
     adviceButtons->addWidget(button);
   }
@@ -108,7 +108,7 @@ BillArchiveBlock::BillArchiveBlock(ProviderContainer& container, QWidget* parent
   connect(download_, &QPushButton::clicked, this, [this] {
     spawn(container_.read(backupServiceProvider)->createBackup(QPointer<QWidget>(this)));
   });
-  connect(exportCsv, &QPushButton::clicked, this,
+  connect(exportCsv_, &QPushButton::clicked, this,
           [this] { spawn(exportSalesReport(QPointer<QWidget>(this), &container_)); });
   column->addWidget(advice_);
 

@@ -31,6 +31,7 @@ class BillArchiveBlock : public QWidget {
   QSlider* slider() const { return slider_; }
   QPushButton* archiveButton() const { return archive_; }
   QPushButton* downloadBackupButton() const { return download_; }
+  QPushButton* exportSalesCsvButton() const { return exportCsv_; }
   QString windowText() const;
   QString countsText() const;
   bool showsBackupAdvice() const;
@@ -52,6 +53,7 @@ class BillArchiveBlock : public QWidget {
   QWidget* advice_;
   QLabel* adviceText_;
   QPushButton* download_;
+  QPushButton* exportCsv_;
   QPushButton* archive_;
   int refreshCounter_ = 0;
 };

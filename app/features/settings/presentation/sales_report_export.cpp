@@ -18,7 +18,8 @@ Task<void> exportSalesReport(QPointer<QWidget> context, ProviderContainer* conta
     const QString csv = co_await salesReportCsv(container->read(appDatabaseProvider));
     co_await container->read(exportFileSaverProvider)
         ->saveText(csv, context, QStringLiteral("Export Sales Report CSV"),
-                   salesReportFileName(container->read(clockProvider)->now()));
+                   salesReportFileName(container->read(clockProvider)->now()),
+                   QStringLiteral("Sales report saved to "));
   } catch (...) {
     failure = std::current_exception();
     AppLog::w(QStringLiteral("Sales export failed"), failure);

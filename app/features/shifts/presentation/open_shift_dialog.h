@@ -7,6 +7,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,7 +15,21 @@
 #include <cstdint>
 #include <optional>
 
+class QLineEdit;
+
 namespace morvado {
+
+class OpenShiftDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit OpenShiftDialog(QWidget* parent = nullptr);
+
+  QLineEdit* openingCashField() const { return field_; }
+
+ private:
+  QLineEdit* field_;
+};
 
 // Cash as typed into the shift dialogs; text that is no number counts as 0.
 double parseCashAmount(const QString& text);

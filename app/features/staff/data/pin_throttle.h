@@ -2,7 +2,9 @@
 // check waits, twice as long after each new failure, up to five minutes. One
 // throttle serves every place a PIN is checked (the PIN pad, the attendance
 // clock, manager approval, the waiter link), so spreading guesses over them
-// gains nothing. A right PIN starts the count again.
+// gains nothing. A right PIN starts the count again. The count and the wait
+// are kept in the preferences, so quitting and starting the register again
+// does not start them afresh.
 //
 //   if (auto wait = throttle->waitLeft(); wait > 0s) return tooManyTries(wait);
 #pragma once
@@ -23,7 +25,8 @@ class PinThrottle {
   static constexpr std::chrono::seconds kFirstWait{5};
   static constexpr std::chrono::seconds kLongestWait{300};
 
-  explicit PinThrottle(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+  // `stored`: where the count survives a restart; none keeps it in memory only.
+  explicit PinThrottle(std::shared_ptr<Clock> clock, std::shared_ptr<Preferences> stored = nullptr);
 
   // Zero while a PIN may be checked, else how long until one may.
   std::chrono::seconds waitLeft() const;
@@ -31,7 +34,10 @@ class PinThrottle {
   void recordSuccess();
 
  private:
+  void store() const;
+
   std::shared_ptr<Clock> clock_;
+  std::shared_ptr<Preferences> stored_;
   int failures_ = 0;
   qint64 blockedUntilMillis_ = 0;
 };
@@ -42,6 +48,7 @@ QString pinThrottleMessage(std::chrono::seconds wait);
 QString wrongPinMessage(const PinThrottle& throttle);
 
 inline const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider{
-    "pinThrottleProvider", [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider)); }};
+    "pinThrottleProvider",
+    [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider), ref.read(preferencesProvider)); }};
 
 }  // namespace morvado

@@ -5,6 +5,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/dialog_button_row.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/expenses/presentation/date_picker_dialog.h"
 #include "features/inventory/presentation/modal_dialog.h"
@@ -117,6 +118,7 @@ AttendanceEditDialog::AttendanceEditDialog(ProviderContainer& container, StaffUs
   error_ = dialogErrorLabel(content);
   fields->addWidget(error_);
   column->addWidget(content);
+  column->addStretch(1);
   save_ = addCancelConfirmRow(this, column, QStringLiteral("Save"));
   connect(save_, &QPushButton::clicked, this, &AttendanceEditDialog::save);
 }
@@ -158,5 +160,23 @@ Task<void> showAttendanceEditDialog(QPointer<QWidget> host, ProviderContainer* c
   co_await awaitDialog(dialog);
   if (dialog) dialog->deleteLater();
 }
+
+namespace {
+
+// Asha's day, clocked in and out with a note.
+const ShotRegistration kAttendanceEditShot{"attendance-edit", [](ProviderContainer& c) -> QWidget* {
+  const QDateTime day(QDate(2025, 3, 5), QTime(0, 0));
+  const StaffUser asha{.id = 1, .name = QStringLiteral("Asha Verma"), .isActive = true};
+  const StaffAttendanceData row{.id = 1,
+                                .staffId = 1,
+                                .date = day,
+                                .status = storageOf(AttendanceStatus::present),
+                                .clockIn = day.addSecs(9 * 3600 + 300),
+                                .clockOut = day.addSecs(18 * 3600 + 1800),
+                                .note = QStringLiteral("Left early for the bank")};
+  return new AttendanceEditDialog(c, asha, day, row);
+}};
+
+}  // namespace
 
 }  // namespace morvado

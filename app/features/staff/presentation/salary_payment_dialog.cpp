@@ -3,6 +3,7 @@
 #include "core/logging/error_text.h"
 #include "core/providers/core_providers.h"
 #include "core/widgets/dialog_button_row.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/presentation/modal_dialog.h"
 #include "features/settings/data/payment_methods_notifier.h"
@@ -66,6 +67,7 @@ SalaryPaymentDialog::SalaryPaymentDialog(ProviderContainer& container, StaffMont
   error_ = dialogErrorLabel(content);
   fields->addWidget(error_);
   column->addWidget(content);
+  column->addStretch(1);
   save_ = addCancelConfirmRow(this, column, QStringLiteral("Save expense"));
   connect(save_, &QPushButton::clicked, this, &SalaryPaymentDialog::save);
   connect(amount_, &QLineEdit::returnPressed, this, &SalaryPaymentDialog::save);
@@ -114,5 +116,20 @@ Task<bool> showSalaryPaymentDialog(QPointer<QWidget> host, ProviderContainer* co
   if (dialog) dialog->deleteLater();
   co_return code == QDialog::Accepted;
 }
+
+namespace {
+
+// Asha's salary for March, as the month's estimate proposes it.
+const ShotRegistration kSalaryPaymentShot{"salary-payment", [](ProviderContainer& c) -> QWidget* {
+  StaffMonthSummary summary{.staff = StaffUser{.id = 1, .name = QStringLiteral("Asha Verma"), .isActive = true},
+                            .month = QDateTime(QDate(2025, 3, 1), QTime(0, 0)),
+                            .presentDays = 26,
+                            .halfDays = 1,
+                            .absentDays = 2,
+                            .pay = Money::fromPaise(2'758'065)};
+  return new SalaryPaymentDialog(c, std::move(summary));
+}};
+
+}  // namespace
 
 }  // namespace morvado

@@ -275,21 +275,36 @@ Task<void> StaffManagementScreen::deleteMember(QPointer<StaffManagementScreen> s
 
 namespace {
 
-const ShotRegistration kStaffShot{"staff", [](ProviderContainer& c) -> QWidget* {
-                                    spawn(c.read(staffRepositoryProvider)
-                                              ->add({.name = QStringLiteral("Asha Verma"),
-                                                     .pin = QStringLiteral("4821"),
-                                                     .role = StaffUserRole::owner,
-                                                     .phone = QStringLiteral("98450 12345"),
-                                                     .designation = QStringLiteral("Owner")}));
-                                    spawn(c.read(staffRepositoryProvider)
-                                              ->add({.name = QStringLiteral("Ravi Kumar"),
-                                                     .role = StaffUserRole::cashier,
-                                                     .designation = QStringLiteral("Helper"),
-                                                     .salaryType = SalaryType::daily,
-                                                     .salaryAmount = Money::fromPaise(60000)}));
-                                    return new StaffManagementScreen(c);
+// The owner with a PIN and a helper on a daily wage, stored before the screen is drawn.
+Task<void> seedStaffShot(ProviderContainer* container) {
+  const std::shared_ptr<StaffRepository> staff = container->read(staffRepositoryProvider);
+  co_await staff->add({.name = QStringLiteral("Asha Verma"),
+                       .pin = QStringLiteral("4821"),
+                       .role = StaffUserRole::owner,
+                       .phone = QStringLiteral("98450 12345"),
+                       .designation = QStringLiteral("Owner")});
+  co_await staff->add({.name = QStringLiteral("Ravi Kumar"),
+                       .role = StaffUserRole::cashier,
+                       .designation = QStringLiteral("Helper"),
+                       .salaryType = SalaryType::daily,
+                       .salaryAmount = Money::fromPaise(60000)});
+}
+
+const ShotRegistration kStaffShot{"staff", [](ProviderContainer& c, const ShotOptions&) {
+                                    ProviderContainer* container = &c;
+                                    return ShotSubject{new StaffManagementScreen(c),
+                                                       [container] { return seedStaffShot(container); }};
                                   }};
+
+// A read behind the screen's own first read of the list: once it is answered, so is the screen's.
+Task<void> readStaffList(ProviderContainer* container) { co_await container->read(staffRepositoryProvider)->allStaff(); }
+
+// No member yet.
+const ShotRegistration kStaffEmptyShot{"staff-empty", [](ProviderContainer& c, const ShotOptions&) {
+                                         ProviderContainer* container = &c;
+                                         return ShotSubject{new StaffManagementScreen(c),
+                                                            [container] { return readStaffList(container); }};
+                                       }};
 
 }  // namespace
 
