@@ -16,6 +16,7 @@
 #include "waiter/waiter_fixture.h"
 
 #include <QTcpSocket>
+#include <QUrl>
 
 namespace morvado::testing {
 namespace {
@@ -217,6 +218,20 @@ TEST_F(WaiterOrders, AGuestTableOrdersOnItsHostAndTheSnapshotsFollowTheHost) {
   EXPECT_EQ(jsonText(tables[1]).toStdString(),
             R"({"id":"t2","name":"Table 2","occupied":true,"itemCount":2.0,"total":40.0})");
   EXPECT_EQ(get("/api/tables/t2", token).json()["lines"][0]["name"], "Tea");
+}
+
+// Table ids come from phones; with quotes in one, it is still only a value to look up and store.
+TEST_F(WaiterOrders, ATableIdWithQuotesIsStoredAndReadAsItIs) {
+  const QString odd = QStringLiteral("t1'); DROP TABLE held_bills; --");
+  const Json list = Json::array({DiningTable{.id = odd, .name = QStringLiteral("Bar \"1\"")}.toJson()});
+  restartWith({{"dining_tables_v1", jsonText(list).toStdString()}});
+  start();
+  ASSERT_EQ(order(odd.toUtf8().constData(), Json::array({line(tea, 1)})).status, 200);
+  EXPECT_EQ(sessionLines(odd), QStringList({"Tea 1 @20"}));
+  const HttpAnswer table = get("/api/tables/" + QUrl::toPercentEncoding(odd), token);
+  EXPECT_EQ(table.json()["name"], "Bar \"1\"");
+  EXPECT_EQ(table.json()["lines"][0]["name"], "Tea");
+  EXPECT_EQ(order("t1' OR '1'='1", Json::array({line(tea, 1)})).status, 404);
 }
 
 TEST_F(WaiterOrders, TheRegistersOpenTableTakesTheLinesIntoItsCartUnlessItIsCheckingOut) {
