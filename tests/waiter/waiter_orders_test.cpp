@@ -178,6 +178,18 @@ TEST_F(WaiterOrders, RefusedOrdersChangeNothing) {
   EXPECT_EQ(order("t1", Json::array({line(tea, 0.5)})).status, 200) << "any quantity in range, whatever the unit";
 }
 
+// Merged into an empty cart, the order would be saved over what the counter had on the table.
+TEST_F(WaiterOrders, ATableSessionTheRegisterCannotReadIsLeftAsItIs) {
+  await(db()->customStatement(
+      QStringLiteral("INSERT INTO held_bills (label, items_json, table_id) VALUES ('Table 2', 'not a cart', 't2')")));
+  const HttpAnswer refused = order("t2", Json::array({line(tea, 1)}));
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.json()["error"], "This table's order on the register cannot be read. Ask the counter to check it.");
+  EXPECT_EQ(session(QStringLiteral("t2"))->itemsJson, QStringLiteral("not a cart"));
+  EXPECT_TRUE(tickets().empty());
+  EXPECT_TRUE(state().recent.empty());
+}
+
 TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot) {
   await(container->notifier(waiterPrintKotProvider)->set(false));
   const HttpAnswer off = order("t1", Json::array({line(tea, 1)}));
