@@ -97,6 +97,9 @@ check "one KOT in the kitchen" 1 "$(json "$work/body" "len(j['tickets'])")"
 head -c 262145 /dev/zero | tr '\0' ' ' >"$work/large"
 check "a body over the limit" 413 "$(status "${auth[@]}" --data-binary @"$work/large" "$base/api/orders")"
 check "malformed JSON" 400 "$(status "${auth[@]}" -d '{"orderId": ' "$base/api/orders")"
+check "a broken table id" 500 "$(status "${auth[@]}" "$base/api/tables/T%2")"
+check "the register logged the failure" yes "$(grep -q "Waiter request failed" "$work/out" "$work/err" && echo yes || echo no)"
+check "the token is in none of its output" absent "$(grep -qF "$token" "$work/out" "$work/err" && echo present || echo absent)"
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

@@ -182,7 +182,10 @@ TEST_F(WaiterApiTest, BodiesAreCappedAndMustBeOneJsonObject) {
     EXPECT_EQ(reply.status, c.status) << c.body.toStdString();
     EXPECT_EQ(reply.body, c.reply) << c.body.toStdString();
   }
-  EXPECT_EQ(get("/api/tables/t%2", token).status, 500) << "a broken table id";
+  for (const QByteArray broken : {"t%2", "t%+1", "t%1"}) {
+    EXPECT_EQ(get("/api/tables/" + broken, token).status, 500) << "a broken table id: " << broken.toStdString();
+  }
+  EXPECT_EQ(get("/api/tables/t%31", token).json()["name"], "Table 1");
   EXPECT_EQ(sendRawHttp(port(), "NONSENSE\r\n\r\n").status, 400);
 }
 

@@ -16,6 +16,7 @@
 #include "waiter/waiter_fixture.h"
 
 #include <QTcpSocket>
+#include <QUrl>
 
 namespace morvado::testing {
 namespace {
@@ -177,6 +178,18 @@ TEST_F(WaiterOrders, RefusedOrdersChangeNothing) {
   EXPECT_EQ(order("t1", Json::array({line(tea, 0.5)})).status, 200) << "any quantity in range, whatever the unit";
 }
 
+// Merged into an empty cart, the order would be saved over what the counter had on the table.
+TEST_F(WaiterOrders, ATableSessionTheRegisterCannotReadIsLeftAsItIs) {
+  await(db()->customStatement(
+      QStringLiteral("INSERT INTO held_bills (label, items_json, table_id) VALUES ('Table 2', 'not a cart', 't2')")));
+  const HttpAnswer refused = order("t2", Json::array({line(tea, 1)}));
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(refused.json()["error"], "This table's order on the register cannot be read. Ask the counter to check it.");
+  EXPECT_EQ(session(QStringLiteral("t2"))->itemsJson, QStringLiteral("not a cart"));
+  EXPECT_TRUE(tickets().empty());
+  EXPECT_TRUE(state().recent.empty());
+}
+
 TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot) {
   await(container->notifier(waiterPrintKotProvider)->set(false));
   const HttpAnswer off = order("t1", Json::array({line(tea, 1)}));
@@ -217,6 +230,20 @@ TEST_F(WaiterOrders, AGuestTableOrdersOnItsHostAndTheSnapshotsFollowTheHost) {
   EXPECT_EQ(jsonText(tables[1]).toStdString(),
             R"({"id":"t2","name":"Table 2","occupied":true,"itemCount":2.0,"total":40.0})");
   EXPECT_EQ(get("/api/tables/t2", token).json()["lines"][0]["name"], "Tea");
+}
+
+// Table ids come from phones; with quotes in one, it is still only a value to look up and store.
+TEST_F(WaiterOrders, ATableIdWithQuotesIsStoredAndReadAsItIs) {
+  const QString odd = QStringLiteral("t1'); DROP TABLE held_bills; --");
+  const Json list = Json::array({DiningTable{.id = odd, .name = QStringLiteral("Bar \"1\"")}.toJson()});
+  restartWith({{"dining_tables_v1", jsonText(list).toStdString()}});
+  start();
+  ASSERT_EQ(order(odd.toUtf8().constData(), Json::array({line(tea, 1)})).status, 200);
+  EXPECT_EQ(sessionLines(odd), QStringList({"Tea 1 @20"}));
+  const HttpAnswer table = get("/api/tables/" + QUrl::toPercentEncoding(odd), token);
+  EXPECT_EQ(table.json()["name"], "Bar \"1\"");
+  EXPECT_EQ(table.json()["lines"][0]["name"], "Tea");
+  EXPECT_EQ(order("t1' OR '1'='1", Json::array({line(tea, 1)})).status, 404);
 }
 
 TEST_F(WaiterOrders, TheRegistersOpenTableTakesTheLinesIntoItsCartUnlessItIsCheckingOut) {

@@ -5,6 +5,7 @@
 
 #include <QNetworkDatagram>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUdpSocket>
 
 namespace morvado::testing {
@@ -147,6 +148,34 @@ TEST_F(WaiterServer, TheRecentOrdersKeepTheNewestThirty) {
   ASSERT_EQ(state().recent.size(), 30u);
   EXPECT_EQ(state().recent.front().table, QStringLiteral("Table 31"));
   EXPECT_EQ(state().recent.back().table, QStringLiteral("Table 2"));
+}
+
+// Phones that leave the Wi-Fi mid-request leave their sockets behind; after a minute without a byte they are closed.
+TEST_F(WaiterServer, AConnectionQuietForAMinuteIsClosedAndOneInUseStays) {
+  start();
+  QTcpSocket quiet;
+  QTcpSocket halfway;
+  QTcpSocket inUse;
+  for (QTcpSocket* socket : {&quiet, &halfway, &inUse}) socket->connectToHost(QStringLiteral("127.0.0.1"), port());
+  ASSERT_EVENTUALLY(inUse.state() == QAbstractSocket::ConnectedState && halfway.state() == QAbstractSocket::ConnectedState);
+  halfway.write("GET /api/info HTTP/1.1\r\nhost: x\r\n");
+  const QByteArray ask = "GET /api/info HTTP/1.1\r\nhost: x\r\n\r\n";
+  QByteArray answered;
+  QObject::connect(&inUse, &QTcpSocket::readyRead, [&] { answered += inUse.readAll(); });
+  const auto askAndWait = [&] {
+    answered.clear();
+    inUse.write(ask);
+    ASSERT_EVENTUALLY(answered.contains("morvado-waiter"));
+  };
+  askAndWait();
+  clock->advance(std::chrono::seconds(50));
+  askAndWait();
+  EXPECT_EQ(quiet.state(), QAbstractSocket::ConnectedState) << "50 seconds is not a minute";
+  clock->advance(std::chrono::seconds(20));
+  ASSERT_EVENTUALLY(quiet.state() == QAbstractSocket::UnconnectedState);
+  ASSERT_EVENTUALLY(halfway.state() == QAbstractSocket::UnconnectedState);
+  askAndWait();
+  EXPECT_EQ(inUse.state(), QAbstractSocket::ConnectedState);
 }
 
 }  // namespace

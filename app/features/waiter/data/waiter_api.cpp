@@ -30,7 +30,7 @@ const QByteArray kTokenHeader = QByteArrayLiteral("x-morvado-token");
 const QByteArray kTablePrefix = QByteArrayLiteral("/api/tables/");
 
 HttpReply jsonReply(int status, const Json& body) {
-  return HttpReply{.status = status, .contentType = "application/json; charset=utf-8", .body = jsonText(body).toUtf8()};
+  return HttpReply{.status = status, .contentType = "application/json; charset=utf-8", .body = jsonUtf8(body)};
 }
 
 HttpReply errorReply(int status, const QString& message) {

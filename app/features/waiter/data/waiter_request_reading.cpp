@@ -20,6 +20,13 @@ QString utf8Text(const QByteArray& bytes, const char* what) {
   return text;
 }
 
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 Json waiterRequestBody(const IncomingHttpRequest& request) {
@@ -61,10 +68,11 @@ QString waiterPathText(const QByteArray& encoded) {
       bytes += encoded[i];
       continue;
     }
-    bool ok = false;
-    const int value = i + 2 < encoded.size() ? encoded.mid(i + 1, 2).toInt(&ok, 16) : 0;
-    if (!ok) throw std::runtime_error("Broken percent-encoding in the path");
-    bytes += static_cast<char>(value);
+    // Two hexadecimal digits exactly: toInt would also take a sign or a blank.
+    const int high = i + 2 < encoded.size() ? hexDigitValue(encoded[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigitValue(encoded[i + 2]) : -1;
+    if (low < 0) throw std::runtime_error("Broken percent-encoding in the path");
+    bytes += static_cast<char>(high * 16 + low);
     i += 2;
   }
   return utf8Text(bytes, "The path is not UTF-8");
