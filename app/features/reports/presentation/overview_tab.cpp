@@ -3,8 +3,10 @@
 #include "core/widgets/material_icon.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/expenses/data/expense_repository.h"
+#include "features/reports/data/bill_reads.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/data/daily_sales_series.h"
+#include "features/reports/data/report_snapshot.h"
 #include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"
@@ -24,11 +26,12 @@ struct OverviewSummary {
   std::optional<QString> topItem;
 };
 
+// Both reads in one trip to the database: the tiles are the screen's first figures, so they wait behind no other
+// tab's reads.
 Task<OverviewSummary> overviewSummary(DatabaseExecutor reports, ReportRange range) {
-  OverviewSummary summary;
-  summary.sales = co_await BillStorageQueries::revenueAndCount(reports, range);
-  summary.topItem = co_await BillStorageQueries::topItemNameByRevenue(reports, range);
-  co_return summary;
+  return readInSnapshot<OverviewSummary>(std::move(reports), [range = std::move(range)](SqliteSession& session) {
+    return OverviewSummary{BillReads::revenueAndCount(session, range), BillReads::topItemNameByRevenue(session, range)};
+  });
 }
 
 // Recurring expenses that fell due are booked first, so the profit counts them.

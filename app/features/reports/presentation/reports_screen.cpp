@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <vector>
+
 namespace morvado {
 
 namespace {
@@ -208,13 +211,13 @@ void ReportsScreen::showView(View view) {
   if (retail_) retail_->setVisible(view == View::retail);
   // Shown again, the history is read again; the analytics, when what they show changed meanwhile.
   if (view == View::history) history_->reload();
-  if (analytics && tabsStale_) rebuildTabs();
+  if (analytics && tabsStale_ && sized_) rebuildTabs();
   updateViewButtons();
 }
 
 // The history and retail views read none of the analytics: the tabs are built again once they show.
 void ReportsScreen::rebuildTabsWhenShown() {
-  if (view_ == View::analytics) {
+  if (view_ == View::analytics && sized_) {
     rebuildTabs();
   } else {
     tabsStale_ = true;
@@ -233,6 +236,7 @@ void ReportsScreen::updateViewButtons() {
 
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  sized_ = true;
   fitActionStrip();
   const bool layoutChanged = ResponsiveLayout::isCompact(this) != builtCompact_;
   if (layoutChanged) updateRangeButton();
@@ -381,15 +385,19 @@ void ReportsScreen::rebuildTabs() {
     old->deleteLater();
   }
   const int inset = builtCompact_ ? 12 : 24;
-  for (const ReportTab& tab : kReportTabs) {
+  // The tab shown is built first, so its reads are the first in the database's queue.
+  const int count = static_cast<int>(std::size(kReportTabs));
+  std::vector<QWidget*> built(static_cast<std::size_t>(count));
+  for (int step = 0; step < count; ++step) {
+    const int index = (current + step) % count;
     auto* framed = new QWidget;
     framed->setObjectName(QStringLiteral("reportsTab"));
     auto* margins = new QVBoxLayout(framed);
     margins->setContentsMargins(inset, inset, inset, builtCompact_ ? inset + 72 : inset);
-    margins->addWidget(tab.build(context));
-    auto* scroll = new DampedScrollView(framed, 160, nullptr, pages_);
-    pages_->addWidget(scroll);
+    margins->addWidget(kReportTabs[index].build(context));
+    built[static_cast<std::size_t>(index)] = new DampedScrollView(framed, 160, nullptr, pages_);
   }
+  for (QWidget* page : built) pages_->addWidget(page);
   pages_->setCurrentIndex(current);
   setStyleSheet(QStringLiteral("QWidget#reportsScreen { background: %1; }").arg(context.palette.background.name()));
 }
