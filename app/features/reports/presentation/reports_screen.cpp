@@ -133,9 +133,8 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   tabStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tabStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tabStrip->setWidget(tabs_);
-  tabStrip->setFixedHeight(tabs_->sizeHint().height());
-  tabs_->resize(tabs_->sizeHint());
   tabStrip_ = tabStrip;
+  styleHeader();
   column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
@@ -146,6 +145,7 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
     tabStrip->ensureVisible(tab.center().x(), tab.center().y(), tab.width() / 2 + 8, 0);
   });
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
+    styleHeader();
     updateViewButtons();
     rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
@@ -224,6 +224,22 @@ void ReportsScreen::rebuildTabsWhenShown() {
   }
 }
 
+// The header and the tab bar on the surface colour; the chosen tab in the accent colour, the others muted.
+void ReportsScreen::styleHeader() {
+  const ReportPalette palette = ReportPalette::of(container_.read(themeModeProvider));
+  header_->setStyleSheet(QStringLiteral("QWidget#reportsHeader { background: %1; }").arg(palette.surface.name()));
+  tabStrip_->setStyleSheet(QStringLiteral("QScrollArea#reportsTabStrip, QScrollArea#reportsTabStrip > QWidget, "
+                                          "QTabBar#reportsTabs { background: %1; }")
+                               .arg(palette.surface.name()));
+  tabs_->setStyleSheet(QStringLiteral("QTabBar#reportsTabs::tab { font-size: 12px; color: %1; background: transparent; "
+                                      "border: none; border-bottom: 2px solid transparent; padding: 10px 14px; } "
+                                      "QTabBar#reportsTabs::tab:selected { color: %2; font-weight: 600; "
+                                      "border-bottom: 2px solid %2; }")
+                           .arg(palette.secondary.name(), palette.accent.name()));
+  tabs_->resize(tabs_->sizeHint());
+  tabStrip_->setFixedHeight(tabs_->sizeHint().height());
+}
+
 void ReportsScreen::updateViewButtons() {
   if (!historyButton_) return;
   const bool dark = container_.read(themeModeProvider);
@@ -247,6 +263,7 @@ void ReportsScreen::resizeEvent(QResizeEvent* event) {
 void ReportsScreen::buildHeader() {
   header_ = new QWidget(this);
   header_->setObjectName(QStringLiteral("reportsHeader"));
+  header_->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(20, 14, 20, 8);
   auto* titles = new QVBoxLayout;

@@ -60,6 +60,7 @@ class ReportsScreen : public QWidget {
 
  private:
   void buildHeader();
+  void styleHeader();
   void rebuildTabs();
   void rebuildTabsWhenShown();
   void openRangePicker();
