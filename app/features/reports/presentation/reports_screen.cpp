@@ -231,7 +231,9 @@ void ReportsScreen::styleHeader() {
   tabStrip_->setStyleSheet(QStringLiteral("QScrollArea#reportsTabStrip, QScrollArea#reportsTabStrip > QWidget, "
                                           "QTabBar#reportsTabs { background: %1; }")
                                .arg(palette.surface.name()));
-  tabs_->setStyleSheet(QStringLiteral("QTabBar#reportsTabs::tab { font-size: 12px; color: %1; background: transparent; "
+  // The size on the bar itself, so its font is the one its tabs are measured by.
+  tabs_->setStyleSheet(QStringLiteral("QTabBar#reportsTabs { font-size: 12px; } "
+                                      "QTabBar#reportsTabs::tab { color: %1; background: transparent; "
                                       "border: none; border-bottom: 2px solid transparent; padding: 10px 14px; } "
                                       "QTabBar#reportsTabs::tab:selected { color: %2; font-weight: 600; "
                                       "border-bottom: 2px solid %2; }")
