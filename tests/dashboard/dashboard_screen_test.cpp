@@ -11,6 +11,8 @@
 #include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/table_management_settings.h"
+#include "features/staff/data/staff_access.h"
+#include "features/staff/presentation/clock_in_out_dialog.h"
 #include "support/clipped_texts.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -174,6 +176,19 @@ TEST_F(DashboardScreenTest, QuickActionsFollowTableAndKitchenSwitches) {
   QTest::mouseClick(action(QStringLiteral("Kitchen")), Qt::LeftButton);
   EXPECT_THAT(went, ::testing::ElementsAre(QStringLiteral("/tables")));
   EXPECT_EQ(pushed.last(), QStringLiteral("/kitchen"));
+}
+
+TEST_F(DashboardScreenTest, AttendanceOpensTheScreenForAManagerAndThePinDialogForOthers) {
+  open();
+  QTest::mouseClick(action(QStringLiteral("Attendance")), Qt::LeftButton);
+  EXPECT_EQ(pushed, QStringList{QStringLiteral("/attendance")});
+
+  container->notifier(canManageProvider)->set(false);
+  QTest::mouseClick(action(QStringLiteral("Attendance")), Qt::LeftButton);
+  ClockInOutDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = screen->findChild<ClockInOutDialog*>()) != nullptr && dialog->isVisible());
+  EXPECT_EQ(pushed, QStringList{QStringLiteral("/attendance")});
+  dialog->reject();
 }
 
 TEST_F(DashboardScreenTest, ChangingThePeriodReloadsAndNamesItWhenNothingSold) {

@@ -6,6 +6,7 @@
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/reports_screen.h"
 #include "reports/reports_screen_fixture.h"
+#include "support/clipped_texts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -64,10 +66,12 @@ class ReportsScreenTest : public ReportsScreenFixture {
     auto* label = root->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QString();
   }
-  static QStringList column(QWidget* root, int index) {
+  // The texts of a table's column, or a property of its cells, top to bottom.
+  static QStringList column(QWidget* root, int index, const char* property = nullptr) {
     std::map<int, QString> byRow;
     for (QLabel* cell : root->findChildren<QLabel*>(QStringLiteral("reportCell"))) {
-      if (cell->property("column").toInt() == index) byRow[cell->property("row").toInt()] = cell->text();
+      if (cell->property("column").toInt() != index) continue;
+      byRow[cell->property("row").toInt()] = property ? cell->property(property).toString() : cell->text();
     }
     QStringList texts;
     for (const auto& [row, shown] : byRow) texts << shown;
@@ -113,9 +117,31 @@ TEST_F(ReportsScreenTest, OverviewFiguresAndProfitAgreeWithTheBillsToThePaisa) {
   EXPECT_THAT(column(overview, 4), ::testing::ElementsAre(money("999.00"), money("200.60"), money("105.00")));
   EXPECT_THAT(column(overview, 5), ::testing::ElementsAre(QStringLiteral("Voided"), QStringLiteral("Completed"),
                                                           QStringLiteral("Completed")));
+  // Cash by its banknotes, every other mode by a card.
+  EXPECT_THAT(column(overview, 3), ::testing::ElementsAre(QStringLiteral("Cash"), QStringLiteral("UPI"),
+                                                          QStringLiteral("Cash")));
+  EXPECT_THAT(column(overview, 3, "icon"), ::testing::ElementsAre(QStringLiteral("payments"),
+                                                                  QStringLiteral("credit_card"),
+                                                                  QStringLiteral("payments")));
 
   QTest::mouseClick(overview->findChild<QPushButton*>(QStringLiteral("reportsOpenExpenses")), Qt::LeftButton);
   EXPECT_EQ(pushed, QStringList{QStringLiteral("/expenses")});
+}
+
+TEST_F(ReportsScreenTest, ProfitCountsRecurringExpensesThatFellDueBeforeOpening) {
+  addSale({.at = local(5, 10), .lines = {{.name = "Tea", .total = 1000, .cost = 400}}});
+  // Rent due three days ago, not yet booked: the template alone counts as no expense.
+  await(db->insert(db->expenses(), ExpensesCompanion::insert(QStringLiteral("Rent"), 250,
+                                                             {.expenseDate = local(3, 9),
+                                                              .isRecurring = true,
+                                                              .recurrenceInterval = std::optional(QStringLiteral("monthly")),
+                                                              .nextDueDate = std::optional(local(3, 9))})));
+  open();
+  QWidget* overview = page(0);
+  ASSERT_NE(overview, nullptr);
+  EXPECT_EQ(text(overview, "profitGross"), money("600.00"));
+  EXPECT_EQ(text(overview, "profitExpenses"), money("250.00"));
+  EXPECT_EQ(text(overview, "profitNet"), money("350.00"));
 }
 
 TEST_F(ReportsScreenTest, PresetsAndThePickerSetWholeDaysAndAlwaysReload) {
@@ -181,10 +207,32 @@ TEST_F(ReportsScreenTest, SharesOfPaymentModesAndCategories) {
   EXPECT_THAT(column(categories, 0), ::testing::ElementsAre(QStringLiteral("Food"), QStringLiteral("Drinks")));
 }
 
+TEST_F(ReportsScreenTest, CategoryLegendNamesEveryCategoryInItsColourAndScrollsWhenTheyDoNotFit) {
+  QStringList names;
+  for (int i = 1; i <= 7; ++i) {
+    const QString name = QStringLiteral("Category with a long name %1").arg(i);
+    names << name;
+    const std::int64_t category = await(db->insert(db->categories(), CategoriesCompanion::insert(name)));
+    const std::int64_t item = await(db->insert(db->items(), ItemsCompanion::insert(name, category, 10)));
+    addSale({.at = local(0, 9), .lines = {{.name = name, .total = 800.0 - i * 100, .itemId = item}}});
+  }
+  open(700);
+  QWidget* categories = page(1);
+  auto* legend = categories->findChild<QScrollArea*>(QStringLiteral("categoryLegend"));
+  ASSERT_NE(legend, nullptr);
+  QStringList shown;
+  for (QLabel* name : legend->findChildren<QLabel*>(QStringLiteral("categoryLegendName"))) shown << name->text();
+  EXPECT_EQ(shown, names);
+  const QList<QLabel*> swatches = legend->findChildren<QLabel*>(QStringLiteral("categoryLegendSwatch"));
+  ASSERT_EQ(swatches.size(), 7);
+  EXPECT_TRUE(swatches[6]->styleSheet().contains(categoryRingColor(0).name()));
+  ASSERT_EVENTUALLY(legend->horizontalScrollBar()->maximum() > 0);
+  EXPECT_TRUE(clippedTexts(legend).empty());
+}
+
 TEST(CategoryRingChart, AllZeroGivesZeroTitlesAndTheSeventhTakesTheFirstColour) {
-  EXPECT_THAT(CategoryRingChart({0, 0}, {QStringLiteral("A"), QStringLiteral("B")}, Qt::black).sectionTitles(),
-              ::testing::ElementsAre(QStringLiteral("0%"), QStringLiteral("0%")));
-  EXPECT_THAT(CategoryRingChart({5}, {QStringLiteral("A")}, Qt::black).sectionTitles(),
+  EXPECT_THAT(CategoryRingChart({0, 0}).sectionTitles(), ::testing::ElementsAre(QStringLiteral("0%"), QStringLiteral("0%")));
+  EXPECT_THAT(CategoryRingChart({5}).sectionTitles(),
               ::testing::ElementsAre(QStringLiteral("100%")));
   EXPECT_EQ(categoryRingColor(6), categoryRingColor(0));
 }

@@ -42,6 +42,8 @@ Task<DashboardStats> computeDashboardStats(std::shared_ptr<AppDatabase> database
   AppLog::d(QStringLiteral("Dashboard: Loading stats..."));
   const QDate today = now.toTimeZone(zone).date();
   const ReportRange todayRange = ReportRange::days(today, today, zone);
+  AppLog::d(QStringLiteral("Dashboard: Date range - %1 to %2")
+                .arg(todayRange.from().toString(Qt::ISODate), todayRange.to().toString(Qt::ISODate)));
   const auto& bills = database->bills();
 
   Task<std::vector<Bill>> readingToday = database->select(bills)
@@ -56,22 +58,25 @@ Task<DashboardStats> computeDashboardStats(std::shared_ptr<AppDatabase> database
     stats.todaySales += Money::fromRupees(bill.totalAmount);
     ++stats.todayBillCount;
   }
+  AppLog::d(QStringLiteral("Dashboard: Found %1 bills today").arg(stats.todayBillCount));
   if (stats.todayBillCount > 0) stats.averageBill = stats.todaySales.timesRatio(1, stats.todayBillCount);
 
   stats.lowStockCount = co_await lowStockItemCount(database);
+  AppLog::d(QStringLiteral("Dashboard: Found %1 low stock items").arg(stats.lowStockCount));
 
   Task<std::vector<Bill>> readingRecent =
       database->select(bills).orderBy({bills.id.desc()}).limit(kDashboardRecentBills).get();
   stats.recentBills = co_await std::move(readingRecent);
+  AppLog::d(QStringLiteral("Dashboard: Found %1 recent bills").arg(stats.recentBills.size()));
 
-  const QDate seriesStart = today.addDays(1 - std::max(chartDays, 1));
-  const std::vector<DayRevenue> rows =
-      co_await BillStorageQueries::dateWiseRevenue(database->reports(), ReportRange::days(seriesStart, today, zone));
-  stats.dailySeries = fillDailySalesForRange(rows, seriesStart, today);
   AppLog::d(QStringLiteral("Dashboard: Stats - Sales: $%1, Bills: %2, Avg: $%3")
                 .arg(QString::fromStdString(stats.todaySales.decimalText()))
                 .arg(stats.todayBillCount)
                 .arg(QString::fromStdString(stats.averageBill.decimalText())));
+  const QDate seriesStart = today.addDays(1 - std::max(chartDays, 1));
+  const std::vector<DayRevenue> rows =
+      co_await BillStorageQueries::dateWiseRevenue(database->reports(), ReportRange::days(seriesStart, today, zone));
+  stats.dailySeries = fillDailySalesForRange(rows, seriesStart, today);
   co_return stats;
 }
 

@@ -36,6 +36,8 @@
 #include "features/settings/data/table_management_settings.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/shifts/presentation/shifts_routes.h"
+#include "features/staff/data/staff_access.h"
+#include "features/staff/presentation/clock_in_out_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -130,6 +132,10 @@ void DashboardScreen::resizeEvent(QResizeEvent* event) {
 void DashboardScreen::rebuild() {
   const AsyncValue<DashboardStats>& stats = container_.read(dashboardStatsProvider);
   const int days = container_.read(dashboardChartDaysProvider);
+  AppLog::d(QStringLiteral("=== DASHBOARD BUILD ==="));
+  AppLog::d(QStringLiteral("Dashboard async state: ") +
+            (stats.hasError() ? QStringLiteral("AsyncError") : stats.hasValue() ? QStringLiteral("AsyncData")
+                                                                                : QStringLiteral("AsyncLoading")));
   QWidget* next = nullptr;
   if (stats.hasError()) {
     AppLog::w(QStringLiteral("Dashboard: Rendering ERROR state"), stats.error());
@@ -137,6 +143,7 @@ void DashboardScreen::rebuild() {
     next = buildError(stats.errorText());
   } else if (!stats.hasValue() || stats.value()->chartDays != days) {
     // A new period shows the loading view; a refresh keeps the figures until the new ones come.
+    AppLog::d(QStringLiteral("Dashboard: Rendering LOADING state"));
     shown_ = Shown::loading;
     next = buildLoading();
   } else {
@@ -310,7 +317,14 @@ QWidget* DashboardScreen::buildQuickActions(QWidget* parent) {
   actions.push_back({text("expense"), QStringLiteral("payments"), QColor(0xFF, 0x52, 0x52), push(QStringLiteral("/expenses"))});
   actions.push_back({text("shifts"), QStringLiteral("schedule"), QColor(0x4C, 0xAF, 0x50), push(shiftsLocation())});
   actions.push_back({text("stock"), QStringLiteral("warehouse"), QColor(0x79, 0x55, 0x48), push(stockLocation())});
-  actions.push_back({text("attendance"), QStringLiteral("punch_clock"), QColor(0x00, 0x96, 0x88), push(QStringLiteral("/attendance"))});
+  // Who may not manage clocks in or out with their own PIN instead.
+  actions.push_back({text("attendance"), QStringLiteral("punch_clock"), QColor(0x00, 0x96, 0x88), [this] {
+                       if (container_.read(canManageProvider)) {
+                         navigation_.push(QStringLiteral("/attendance"));
+                       } else {
+                         spawn(showClockInOutDialog(this, &container_));
+                       }
+                     }});
   actions.push_back({text("printer"), QStringLiteral("print"), QColor(0x60, 0x7D, 0x8B), push(printerSettingsLocation())});
   actions.push_back({text("settings"), QStringLiteral("settings"), QColor(0x9E, 0x9E, 0x9E), go(settingsLocation())});
 

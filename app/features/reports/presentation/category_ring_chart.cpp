@@ -1,7 +1,10 @@
 #include "features/reports/presentation/category_ring_chart.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 #include <cmath>
 #include <numeric>
@@ -12,7 +15,7 @@ namespace {
 
 constexpr double kRingOuterRadius = 80;
 constexpr double kRingHoleRadius = 40;
-constexpr double kRingLegendHeight = 60;
+constexpr int kRingLegendHeight = 60;
 
 }  // namespace
 
@@ -22,10 +25,10 @@ QColor categoryRingColor(int index) {
   return palette[index % 6];
 }
 
-CategoryRingChart::CategoryRingChart(std::vector<double> values, QStringList names, QColor legendText, QWidget* parent)
-    : QWidget(parent), values_(std::move(values)), names_(std::move(names)), legendText_(std::move(legendText)) {
+CategoryRingChart::CategoryRingChart(std::vector<double> values, QWidget* parent)
+    : QWidget(parent), values_(std::move(values)) {
   setObjectName(QStringLiteral("categoryRingChart"));
-  setMinimumHeight(static_cast<int>(2 * kRingOuterRadius + kRingLegendHeight + 16));
+  setMinimumHeight(static_cast<int>(2 * kRingOuterRadius + 16));
 }
 
 QStringList CategoryRingChart::sectionTitles() const {
@@ -39,7 +42,7 @@ QStringList CategoryRingChart::sectionTitles() const {
 
 QRectF CategoryRingChart::ringArea() const {
   const double side = 2 * kRingOuterRadius;
-  const double top = std::max(0.0, (height() - kRingLegendHeight - side) / 2);
+  const double top = std::max(0.0, (height() - side) / 2);
   return QRectF(width() / 2.0 - kRingOuterRadius, top, side, side);
 }
 
@@ -75,19 +78,39 @@ void CategoryRingChart::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(at.x() - 20, at.y() - 8, 40, 16), Qt::AlignCenter, titles[i]);
     start -= span;
   }
-  QFont legend = font();
-  legend.setPixelSize(12);
-  painter.setFont(legend);
-  double x = 0;
-  const double y = height() - kRingLegendHeight / 2;
-  for (int i = 0; i < names_.size(); ++i) {
-    painter.fillRect(QRectF(x, y - 6, 12, 12), categoryRingColor(i));
-    x += 16;
-    const double textWidth = painter.fontMetrics().horizontalAdvance(names_[i]);
-    painter.setPen(legendText_);
-    painter.drawText(QRectF(x, y - 8, textWidth + 2, 16), Qt::AlignLeft | Qt::AlignVCenter, names_[i]);
-    x += textWidth + 16;
+}
+
+QWidget* categoryRingLegend(const QStringList& names, bool dark, QWidget* parent) {
+  const QColor ink = dark ? QColor(255, 255, 255, 179) : QColor(0, 0, 0, 222);
+  auto* line = new QWidget;
+  line->setObjectName(QStringLiteral("categoryLegendLine"));
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  for (int i = 0; i < names.size(); ++i) {
+    auto* swatch = new QLabel(line);
+    swatch->setObjectName(QStringLiteral("categoryLegendSwatch"));
+    swatch->setFixedSize(12, 12);
+    swatch->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(categoryRingColor(i).name()));
+    row->addWidget(swatch);
+    row->addSpacing(4);
+    auto* name = new QLabel(names[i], line);
+    name->setObjectName(QStringLiteral("categoryLegendName"));
+    name->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent; border: none;")
+                            .arg(ink.name(QColor::HexArgb)));
+    row->addWidget(name);
+    row->addSpacing(16);
   }
+  row->addStretch();
+  auto* strip = new QScrollArea(parent);
+  strip->setObjectName(QStringLiteral("categoryLegend"));
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setWidgetResizable(true);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+  strip->setWidget(line);
+  strip->setFixedHeight(kRingLegendHeight);
+  return strip;
 }
 
 }  // namespace morvado

@@ -19,7 +19,13 @@ QWidget* categoryRingCard(const ReportTabContext& context, const std::vector<Cat
     values.push_back(row.totalRevenue.rupees());
     names << row.categoryName;
   }
-  return new CategoryRingChart(values, names, context.palette.text);
+  auto* shown = new QWidget;
+  auto* column = new QVBoxLayout(shown);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new CategoryRingChart(std::move(values), shown), 1);
+  column->addWidget(categoryRingLegend(names, context.dark, shown));
+  return shown;
 }
 
 QWidget* categoryTable(const ReportTabContext& context, const std::vector<CategorySales>& rows) {

@@ -2,8 +2,11 @@
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
 #include "features/billing/data/bill_repository.h"
+#include "features/expenses/data/expense_repository.h"
+#include "features/reports/data/bill_reads.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/data/daily_sales_series.h"
+#include "features/reports/data/report_snapshot.h"
 #include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"
@@ -23,11 +26,21 @@ struct OverviewSummary {
   std::optional<QString> topItem;
 };
 
+// Both reads in one trip to the database: the tiles are the screen's first figures, so they wait behind no other
+// tab's reads.
 Task<OverviewSummary> overviewSummary(DatabaseExecutor reports, ReportRange range) {
-  OverviewSummary summary;
-  summary.sales = co_await BillStorageQueries::revenueAndCount(reports, range);
-  summary.topItem = co_await BillStorageQueries::topItemNameByRevenue(reports, range);
-  co_return summary;
+  return readInSnapshot<OverviewSummary>(std::move(reports), [range = std::move(range)](SqliteSession& session) {
+    return OverviewSummary{BillReads::revenueAndCount(session, range), BillReads::topItemNameByRevenue(session, range)};
+  });
+}
+
+// Recurring expenses that fell due are booked first, so the profit counts them.
+Task<ProfitSummary> overviewProfitFigures(std::shared_ptr<ExpenseRepository> expenses, DatabaseExecutor reports,
+                                          ReportRange range) {
+  Task<int> booking = expenses->spawnDueRecurring();
+  co_await std::move(booking);
+  Task<ProfitSummary> reading = BillStorageQueries::profitInRange(std::move(reports), std::move(range));
+  co_return co_await std::move(reading);
 }
 
 QString overviewAmount(const ReportTabContext& context, Money amount) {
@@ -141,7 +154,9 @@ QWidget* overviewTransactions(const ReportTabContext& context, const std::vector
         {bill.billDateTime.toString(QStringLiteral("MMM d, h:mm AP"))},
         {QStringLiteral("#TX-%1").arg(bill.id), 700, context.palette.accent},
         {bill.customerName.value_or(QStringLiteral("Walk-in")), 400, QColor(Qt::gray)},
-        {bill.paymentMode},
+        {.text = bill.paymentMode,
+         .icon = bill.paymentMode.toLower() == QStringLiteral("cash") ? QStringLiteral("payments")
+                                                                       : QStringLiteral("credit_card")},
         {formatCurrencyAmount(context.symbol, bill.totalAmount), 700},
         // A voided bill is not a completed sale: its badge says so.
         voided ? ReportCell{QStringLiteral("Voided"), 700, ReportPalette::bad, ReportPalette::bad}
@@ -168,7 +183,8 @@ QWidget* buildOverviewTab(const ReportTabContext& context) {
   column->addWidget(summary);
 
   auto* profit = new ReportArea(QStringLiteral("profitArea"), page, QStringLiteral("Profit unavailable: "));
-  profit->load<ProfitSummary>(BillStorageQueries::profitInRange(context.reports, context.range),
+  profit->load<ProfitSummary>(overviewProfitFigures(context.container->read(expenseRepositoryProvider), context.reports,
+                                                    context.range),
                               [context](const ProfitSummary& value) { return overviewProfit(context, value); });
   column->addWidget(profit);
 

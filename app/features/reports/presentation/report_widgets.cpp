@@ -111,8 +111,10 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const ReportCell& cell = rows[r][c];
       QWidget* shown = cell.widget ? cell.widget() : nullptr;
+      QWidget* placed = shown;
       if (!shown) {
-        QLabel* label = reportLabel(cell.text, 13, cell.weight, cell.color.isValid() ? cell.color : palette.text, grid);
+        const QColor colour = cell.color.isValid() ? cell.color : palette.text;
+        QLabel* label = reportLabel(cell.text, 13, cell.weight, colour, grid);
         if (cell.italic) label->setStyleSheet(label->styleSheet() + QStringLiteral("font-style: italic;"));
         if (cell.badge.isValid()) {
           label->setStyleSheet(label->styleSheet() +
@@ -120,12 +122,25 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
                                    .arg(reportRgba(cell.badge, 0.10)));
         }
         shown = label;
+        placed = label;
+        if (!cell.icon.isEmpty()) {
+          placed = new QWidget(grid);
+          auto* row = new QHBoxLayout(placed);
+          row->setContentsMargins(0, 0, 0, 0);
+          row->setSpacing(6);
+          auto* glyph = new MaterialIcon(cell.icon, 16, IconStyle::outlined, placed);
+          glyph->setColor(colour);
+          row->addWidget(glyph);
+          label->setParent(placed);
+          row->addWidget(label);
+        }
       }
-      shown->setParent(grid);
+      placed->setParent(grid);
       shown->setObjectName(QStringLiteral("reportCell"));
       shown->setProperty("row", static_cast<int>(r));
       shown->setProperty("column", static_cast<int>(c));
-      layout->addWidget(shown, static_cast<int>(r) + 1, static_cast<int>(c), alignment(static_cast<int>(c)));
+      if (!cell.icon.isEmpty()) shown->setProperty("icon", cell.icon);
+      layout->addWidget(placed, static_cast<int>(r) + 1, static_cast<int>(c), alignment(static_cast<int>(c)));
     }
   }
   layout->setColumnStretch(static_cast<int>(headers.size()), 1);

@@ -59,6 +59,7 @@ struct ReportCell {
   QColor color{};  // the palette's text colour when not valid
   QColor badge{};  // drawn on a 10 % tint of this colour when valid
   bool italic = false;
+  QString icon{};                      // a small icon before the text when given
   std::function<QWidget*()> widget{};  // drawn in place of the text when given
 };
 

@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+#include <vector>
+
 namespace morvado {
 
 namespace {
@@ -130,9 +133,8 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   tabStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tabStrip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   tabStrip->setWidget(tabs_);
-  tabStrip->setFixedHeight(tabs_->sizeHint().height());
-  tabs_->resize(tabs_->sizeHint());
   tabStrip_ = tabStrip;
+  styleHeader();
   column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
@@ -143,6 +145,7 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
     tabStrip->ensureVisible(tab.center().x(), tab.center().y(), tab.width() / 2 + 8, 0);
   });
   keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
+    styleHeader();
     updateViewButtons();
     rebuildTabsWhenShown();
     if (history_ && view_ == View::history) history_->reload();
@@ -208,17 +211,35 @@ void ReportsScreen::showView(View view) {
   if (retail_) retail_->setVisible(view == View::retail);
   // Shown again, the history is read again; the analytics, when what they show changed meanwhile.
   if (view == View::history) history_->reload();
-  if (analytics && tabsStale_) rebuildTabs();
+  if (analytics && tabsStale_ && sized_) rebuildTabs();
   updateViewButtons();
 }
 
 // The history and retail views read none of the analytics: the tabs are built again once they show.
 void ReportsScreen::rebuildTabsWhenShown() {
-  if (view_ == View::analytics) {
+  if (view_ == View::analytics && sized_) {
     rebuildTabs();
   } else {
     tabsStale_ = true;
   }
+}
+
+// The header and the tab bar on the surface colour; the chosen tab in the accent colour, the others muted.
+void ReportsScreen::styleHeader() {
+  const ReportPalette palette = ReportPalette::of(container_.read(themeModeProvider));
+  header_->setStyleSheet(QStringLiteral("QWidget#reportsHeader { background: %1; }").arg(palette.surface.name()));
+  tabStrip_->setStyleSheet(QStringLiteral("QScrollArea#reportsTabStrip, QScrollArea#reportsTabStrip > QWidget, "
+                                          "QTabBar#reportsTabs { background: %1; }")
+                               .arg(palette.surface.name()));
+  // The size on the bar itself, so its font is the one its tabs are measured by.
+  tabs_->setStyleSheet(QStringLiteral("QTabBar#reportsTabs { font-size: 12px; } "
+                                      "QTabBar#reportsTabs::tab { color: %1; background: transparent; "
+                                      "border: none; border-bottom: 2px solid transparent; padding: 10px 14px; } "
+                                      "QTabBar#reportsTabs::tab:selected { color: %2; font-weight: 600; "
+                                      "border-bottom: 2px solid %2; }")
+                           .arg(palette.secondary.name(), palette.accent.name()));
+  tabs_->resize(tabs_->sizeHint());
+  tabStrip_->setFixedHeight(tabs_->sizeHint().height());
 }
 
 void ReportsScreen::updateViewButtons() {
@@ -233,6 +254,7 @@ void ReportsScreen::updateViewButtons() {
 
 void ReportsScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  sized_ = true;
   fitActionStrip();
   const bool layoutChanged = ResponsiveLayout::isCompact(this) != builtCompact_;
   if (layoutChanged) updateRangeButton();
@@ -243,6 +265,7 @@ void ReportsScreen::resizeEvent(QResizeEvent* event) {
 void ReportsScreen::buildHeader() {
   header_ = new QWidget(this);
   header_->setObjectName(QStringLiteral("reportsHeader"));
+  header_->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(20, 14, 20, 8);
   auto* titles = new QVBoxLayout;
@@ -381,15 +404,19 @@ void ReportsScreen::rebuildTabs() {
     old->deleteLater();
   }
   const int inset = builtCompact_ ? 12 : 24;
-  for (const ReportTab& tab : kReportTabs) {
+  // The tab shown is built first, so its reads are the first in the database's queue.
+  const int count = static_cast<int>(std::size(kReportTabs));
+  std::vector<QWidget*> built(static_cast<std::size_t>(count));
+  for (int step = 0; step < count; ++step) {
+    const int index = (current + step) % count;
     auto* framed = new QWidget;
     framed->setObjectName(QStringLiteral("reportsTab"));
     auto* margins = new QVBoxLayout(framed);
     margins->setContentsMargins(inset, inset, inset, builtCompact_ ? inset + 72 : inset);
-    margins->addWidget(tab.build(context));
-    auto* scroll = new DampedScrollView(framed, 160, nullptr, pages_);
-    pages_->addWidget(scroll);
+    margins->addWidget(kReportTabs[index].build(context));
+    built[static_cast<std::size_t>(index)] = new DampedScrollView(framed, 160, nullptr, pages_);
   }
+  for (QWidget* page : built) pages_->addWidget(page);
   pages_->setCurrentIndex(current);
   setStyleSheet(QStringLiteral("QWidget#reportsScreen { background: %1; }").arg(context.palette.background.name()));
 }

@@ -60,6 +60,7 @@ class ReportsScreen : public QWidget {
 
  private:
   void buildHeader();
+  void styleHeader();
   void rebuildTabs();
   void rebuildTabsWhenShown();
   void openRangePicker();
@@ -83,6 +84,7 @@ class ReportsScreen : public QWidget {
   QStackedWidget* pages_ = nullptr;
   View view_ = View::analytics;
   bool tabsStale_ = false;
+  bool sized_ = false;  // the first build waits for the screen's real width
   QPushButton* historyButton_ = nullptr;
   QPushButton* retailButton_ = nullptr;
   ReportsExportMenu* download_ = nullptr;

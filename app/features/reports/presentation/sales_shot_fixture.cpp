@@ -133,9 +133,9 @@ Task<void> seedSalesShot(ProviderContainer& container) {
     for (KotTicketsCompanion& ticket : tickets) batch.insert(db->kotTickets(), std::move(ticket));
   });
   co_await std::move(writing);
-  const std::int64_t oldestDayEnd = 2 + ((kSalesShotDays - 1) * 7) % 5;
+  constexpr std::int64_t oldestDayEnd = 2 + ((kSalesShotDays - 1) * 7) % 5;
   // The oldest day has been archived, as the settings' archive run moves bills and their lines.
-  Task<void> archiving = db->transaction([oldestDayEnd](Transaction tx) -> Task<void> {
+  Task<void> archiving = db->transaction([](Transaction tx) -> Task<void> {
     return moveSalesShotBillsToArchive(std::move(tx), oldestDayEnd);
   });
   co_await std::move(archiving);
