@@ -2,6 +2,7 @@
 
 #include "core/providers/core_providers.h"
 #include "features/backup/presentation/backup_service.h"
+#include "features/billing/presentation/register_close_guard.h"
 #include "core/services/update/update_notifier.h"
 #include "core/widgets/update/update_dialog.h"
 #include "features/notifications/presentation/notification_watchers.h"
@@ -41,6 +42,7 @@ Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* co
 void startRegisterServices(ProviderContainer& container, ShellLayout& shell) {
   startNotificationWatchers(container, &shell);
   startWaiterServerWatcher(container, &shell);
+  startRegisterCloseGuard(container, &shell);
   container.read(ownerDashboardSyncProvider)->start();
   container.read(usageHeartbeatProvider)->start();
   QObject::connect(

@@ -63,10 +63,12 @@ void VitrailDesktopViewControllerForceRedraw(VitrailDesktopViewControllerRef con
   toController(controller)->view()->requestFrame();
 }
 
-bool VitrailDesktopViewControllerHandleTopLevelWindowProc(VitrailDesktopViewControllerRef, HWND, UINT, WPARAM,
-                                                          LPARAM, LRESULT*) {
-  // Qt delivers the view's own input itself; no plugin here takes the top-level window's messages.
-  return false;
+bool VitrailDesktopViewControllerHandleTopLevelWindowProc(VitrailDesktopViewControllerRef controller, HWND hwnd,
+                                                          UINT message, WPARAM wparam, LPARAM lparam,
+                                                          LRESULT* result) {
+  // Qt delivers the view's own input itself; only the plugins' delegates take the top-level window's messages.
+  if (controller == nullptr) return false;
+  return toController(controller)->engine().offerWindowMessage(hwnd, message, wparam, lparam, result);
 }
 
 HWND VitrailDesktopViewGetHWND(VitrailDesktopViewRef view) {
@@ -114,6 +116,17 @@ VitrailDesktopViewRef VitrailDesktopPluginRegistrarGetView(VitrailDesktopPluginR
 void VitrailDesktopPluginRegistrarSetDestructionHandler(VitrailDesktopPluginRegistrarRef registrar,
                                                         VitrailDesktopOnPluginRegistrarDestroyed callback) {
   if (registrar != nullptr) toRegistrar(registrar)->onDestroyed = callback;
+}
+
+void VitrailDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(VitrailDesktopPluginRegistrarRef registrar,
+                                                                    VitrailDesktopWindowProcDelegate delegate,
+                                                                    void* user_data) {
+  if (registrar != nullptr && delegate != nullptr) toRegistrar(registrar)->engine->addWindowProcDelegate(delegate, user_data);
+}
+
+void VitrailDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(VitrailDesktopPluginRegistrarRef registrar,
+                                                                      VitrailDesktopWindowProcDelegate delegate) {
+  if (registrar != nullptr) toRegistrar(registrar)->engine->removeWindowProcDelegate(delegate);
 }
 
 void VitrailDesktopMessengerSetCallback(VitrailDesktopMessengerRef messenger, const char* channel,

@@ -50,4 +50,26 @@ void Engine::frameRendered() {
   if (callback != nullptr) callback(std::exchange(nextFrameData_, nullptr));
 }
 
+void Engine::addWindowProcDelegate(VitrailDesktopWindowProcDelegate delegate, void* userData) {
+  removeWindowProcDelegate(delegate);
+  windowProcDelegates_.push_back({delegate, userData});
+}
+
+void Engine::removeWindowProcDelegate(VitrailDesktopWindowProcDelegate delegate) {
+  std::erase_if(windowProcDelegates_, [delegate](const WindowProcDelegate& kept) { return kept.callback == delegate; });
+}
+
+bool Engine::offerWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  // A delegate may register or unregister while it handles a message: ask a copy.
+  const std::vector<WindowProcDelegate> asked = windowProcDelegates_;
+  for (const WindowProcDelegate& delegate : asked) {
+    LRESULT answer = 0;
+    if (delegate.callback(hwnd, message, wparam, lparam, delegate.userData, &answer)) {
+      if (result != nullptr) *result = answer;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace vitrail

@@ -40,6 +40,11 @@ class Engine {
   void setNextFrameCallback(VitrailDesktopOnNextFrameCallback callback, void* userData);
   void frameRendered();
 
+  void addWindowProcDelegate(VitrailDesktopWindowProcDelegate delegate, void* userData);
+  void removeWindowProcDelegate(VitrailDesktopWindowProcDelegate delegate);
+  // True when a plugin's delegate handled the message.
+  bool offerWindowMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
  private:
   QString appLibraryPath_;
   std::string entryPoint_;
@@ -50,6 +55,11 @@ class Engine {
   EngineView* view_ = nullptr;
   VitrailDesktopOnNextFrameCallback nextFrame_ = nullptr;
   void* nextFrameData_ = nullptr;
+  struct WindowProcDelegate {
+    VitrailDesktopWindowProcDelegate callback = nullptr;
+    void* userData = nullptr;
+  };
+  std::vector<WindowProcDelegate> windowProcDelegates_;
 };
 
 }  // namespace vitrail

@@ -37,6 +37,47 @@ TEST(PosctlCheckout, WritesOneBillPerRunIntoANewFileNumberedAfterTheStoredOnes) 
   EXPECT_TRUE(second.out.startsWith(QStringLiteral("bill 2\nbillNumber 2\n"))) << second.out.toStdString();
 }
 
+// The register's settings come from the file given: daily numbering starts today's bills at 1 above a bill of
+// yesterday numbered 5, continuous numbering goes on at 6, and GST invoicing numbers the invoice under its prefix.
+TEST(PosctlCheckout, TakesTheNumberingModeAndGstInvoicingFromThePreferencesFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString cart = QStringLiteral(CART_FIXTURES "/cart_worked_example.json");
+  ASSERT_EQ(runPosctl({QStringLiteral("checkout"), database, cart}).exitCode, 0);
+  {
+    auto stored = std::make_shared<AppDatabase>(LazyConnection::forFile(database));
+    testing::await(stored->customStatement(
+        QStringLiteral("UPDATE bills SET bill_number = 5, bill_date_time = bill_date_time - 86400")));
+    testing::await(stored->close());
+  }
+  const auto preferencesFile = [&folder](const char* name, const char* text) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+  };
+  const QString daily = preferencesFile("daily.json", R"({"bill_number_mode": "daily"})");
+  const QString continuousGst = preferencesFile(
+      "gst.json", R"({"bill_number_mode": "continuous", "gst_invoicing_enabled": true, "gst_invoice_prefix": "MV"})");
+
+  const PosctlRun today = runPosctl({QStringLiteral("checkout"), database, cart, QStringLiteral("--preferences"), daily});
+  EXPECT_TRUE(today.out.startsWith(QStringLiteral("bill 2\nbillNumber 1\n"))) << today.out.toStdString() << today.err.toStdString();
+  const PosctlRun next =
+      runPosctl({QStringLiteral("checkout"), database, cart, QStringLiteral("--preferences"), continuousGst});
+  EXPECT_TRUE(next.out.startsWith(QStringLiteral("bill 3\nbillNumber 6\n"))) << next.out.toStdString() << next.err.toStdString();
+
+  auto stored = std::make_shared<AppDatabase>(LazyConnection::forFile(database));
+  const std::vector<QueryRow> invoices = testing::await(
+      stored->customSelect(QStringLiteral("SELECT id, invoice_no FROM bills ORDER BY id")).get());
+  testing::await(stored->close());
+  ASSERT_EQ(invoices.size(), 3u);
+  EXPECT_FALSE(invoices[1].read<std::optional<QString>>(QStringLiteral("invoice_no")));
+  const QString invoice = invoices[2].read<std::optional<QString>>(QStringLiteral("invoice_no")).value_or(QString());
+  EXPECT_TRUE(invoice.startsWith(QStringLiteral("MV/")) && invoice.endsWith(QStringLiteral("/0001"))) << invoice.toStdString();
+}
+
 TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

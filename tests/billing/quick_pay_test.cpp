@@ -262,6 +262,27 @@ TEST_F(SettleBillTest, TheCheckoutPageRefusesShortCashAndSavesOneBill) {
   ASSERT_EVENTUALLY_EQ(queues->sent.size(), 1u);
 }
 
+// The page says the writer's own sentence (an item deleted while it sat in the cart), never "Checkout failed".
+TEST_F(SettleBillTest, TheCheckoutPageSaysWhyACheckoutWasRefusedAndStaysOpenOnTheCart) {
+  SnackBarMessenger::install(host.get(), clock);
+  fillCart();
+  await(db()->customStatement(QStringLiteral("DELETE FROM items WHERE name = 'Rice'")));
+  CheckoutPage page(*container, rs("110"), std::nullopt, host.get());
+  bool closed = false;
+  page.onClosed = [&closed](bool) { closed = true; };
+  page.show();
+  page.pressChip("Exact");
+  page.completeTransaction();
+  const auto shown = [] {
+    return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
+                                                                       : QString();
+  };
+  ASSERT_EVENTUALLY_EQ(shown(), QStringLiteral("Rice is no longer in the catalogue"));
+  EXPECT_TRUE(bills().empty());
+  EXPECT_EQ(cartState().items.size(), 2u);
+  EXPECT_FALSE(closed);
+}
+
 TEST_F(SettleBillTest, TheCheckoutPagesContactFillsTheBillInfoAndTheBillTakesTheCustomer) {
   const std::int64_t ravi =
       await(container->read(customerRepositoryProvider)->create({.name = "Ravi", .phone = "98450 12345"}));

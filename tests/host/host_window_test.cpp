@@ -84,6 +84,34 @@ TEST(MainWindow, PassesTheArgumentsToTheAppsEntryAsUtf8) {
   EXPECT_EQ(run.waitForExit(), 0);
 }
 
+// The app that asked to be consulted hears each close the person asks for, and the window stays until the app
+// closes it (the probe does at the second close); the program then ends as after any close.
+TEST(MainWindow, AsksTheAppBeforeClosingWhenTheAppSaidItWouldDecide) {
+  VirtualDisplay display;
+  QTemporaryDir folder;
+  HostRun run(display, HostRun::installWithProbeApp(folder.path()));
+  const QString asked = folder.filePath("closes-asked.txt");
+  run.environment().insert("PROBE_CLOSE_FILE", asked);
+  run.start();
+  const auto window = run.waitForWindow();
+  ASSERT_TRUE(window.has_value()) << run.output().toStdString();
+  const auto closesAsked = [&asked] {
+    QFile file(asked);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+  };
+
+  ASSERT_TRUE(display.closeLikeAUser(*window));
+  testing::waitUntil([&] { return closesAsked() == 1 || !run.running(); });
+  EXPECT_EQ(closesAsked(), 1) << run.output().toStdString();
+  QTest::qWait(300);
+  EXPECT_TRUE(run.running());
+  EXPECT_EQ(display.visibleWindowsNamed("Morvado").size(), 1u);
+
+  ASSERT_TRUE(display.closeLikeAUser(*window));
+  EXPECT_EQ(run.waitForExit(), 0) << run.output().toStdString();
+  EXPECT_EQ(closesAsked(), 2);
+}
+
 TEST(MainWindow, EndsWithOneAndSaysSoWhenTheAppLibraryIsMissing) {
   VirtualDisplay display;
   QTemporaryDir folder;

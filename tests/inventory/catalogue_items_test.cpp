@@ -93,6 +93,10 @@ TEST_F(CatalogueItemsTest, TheFormIsReadOrRefusedWithItsFaultInOrder) {
   } cases[] = {
       {"blank name", {.name = "  ", .categoryId = 1}, "Product name and category are required.", {}},
       {"no category", {.name = "Tea"}, "Product name and category are required.", {}},
+      {"name of a megabyte", {.name = QString(1 << 20, QChar(u'a')), .categoryId = 1, .price = "10"},
+       "The product name can have at most 100 characters.", {}},
+      {"name of 100 letters", {.name = QString(100, QChar(u'ह')), .categoryId = 1, .price = "10"}, std::nullopt,
+       [](const ItemValues& v) { EXPECT_EQ(v.name.size(), 100); }},
       {"negative price", [&] { ItemForm f = base; f.price = "-5"; return f; }(), "The price cannot be below zero.", {}},
       {"price too large", [&] { ItemForm f = base; f.price = "500000000"; return f; }(),
        "The price cannot be more than 99,999,999.99.", {}},

@@ -5,6 +5,9 @@
 //   PROBE_ROOT_DELAY_MS   wait this long before showing content
 //   PROBE_ROOT_FILE       created at the moment the content is shown
 //   PROBE_EXIT_CODE       once shown, ask Qt to end the application with this code
+//   PROBE_CLOSE_FILE      ask the window manager to be consulted before the window closes; each close asked for
+//                         adds a line to this file, and the second one is answered with "close"
+#include "codec/method_codec.h"
 #include "vitrail/vitrail_app.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,28 @@
 namespace {
 
 VitrailAppHost lastHost{};
+
+constexpr const char* kWindowManager = "morvado/window_manager";
+
+void callWindowManager(const VitrailAppHost& host, const char* method, const vitrail::EncodableValue& arguments) {
+  const std::vector<uint8_t> call = vitrail::encodeMethodCall({method, arguments});
+  host.send_message(host.context, kWindowManager, call.data(), call.size(), [](const uint8_t*, size_t, void*) {},
+                    nullptr);
+}
+
+void onWindowManagerMessage(const uint8_t* data, size_t size, void*) {
+  static int closesAsked = 0;
+  if (vitrail::decodeMethodCall(data, size).method != "closeRequested") return;
+  QFile file(qEnvironmentVariable("PROBE_CLOSE_FILE"));
+  if (file.open(QIODevice::Append)) file.write("close asked\n");
+  file.close();
+  if (++closesAsked == 2) callWindowManager(lastHost, "close", {});
+}
+
+void consultBeforeClosing(const VitrailAppHost& host) {
+  host.set_message_handler(host.context, kWindowManager, &onWindowManagerMessage, nullptr);
+  callWindowManager(host, "setPreventClose", true);
+}
 
 void showContent(VitrailAppHost host) {
   auto* content = new QLabel(QStringLiteral("probe"));
@@ -45,6 +70,7 @@ extern "C" __attribute__((visibility("default"))) void vitrail_main(const Vitrai
       }
     }
   }
+  if (qEnvironmentVariableIsSet("PROBE_CLOSE_FILE")) consultBeforeClosing(*host);
   const int delay = qEnvironmentVariableIntValue("PROBE_ROOT_DELAY_MS");
   if (delay > 0) {
     const VitrailAppHost copy = *host;

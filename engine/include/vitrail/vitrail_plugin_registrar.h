@@ -37,6 +37,16 @@ VITRAIL_EXPORT VitrailDesktopViewRef VitrailDesktopPluginRegistrarGetView(Vitrai
 VITRAIL_EXPORT void VitrailDesktopPluginRegistrarSetDestructionHandler(
     VitrailDesktopPluginRegistrarRef registrar, VitrailDesktopOnPluginRegistrarDestroyed callback);
 
+// A plugin's look at each message of the top-level window before the host handles it: true when the
+// plugin handled the message, with the result in `result`; the host then does nothing more with it.
+typedef bool (*VitrailDesktopWindowProcDelegate)(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                                 void* user_data, LRESULT* result);
+// Delegates are asked in the order they were registered, until one handles the message.
+VITRAIL_EXPORT void VitrailDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(
+    VitrailDesktopPluginRegistrarRef registrar, VitrailDesktopWindowProcDelegate delegate, void* user_data);
+VITRAIL_EXPORT void VitrailDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(
+    VitrailDesktopPluginRegistrarRef registrar, VitrailDesktopWindowProcDelegate delegate);
+
 // Messages the app sends on `channel` go to `callback` on the UI thread; a null callback stops them.
 VITRAIL_EXPORT void VitrailDesktopMessengerSetCallback(VitrailDesktopMessengerRef messenger, const char* channel,
                                                        VitrailDesktopMessageCallback callback, void* user_data);

@@ -18,12 +18,21 @@ constexpr UINT kFrameMessage = WM_APP + 1;
 
 }  // namespace
 
+struct VitrailDesktopEngine;
+
 struct VitrailDesktopPluginRegistrar {
+  VitrailDesktopEngine* engine = nullptr;
   VitrailDesktopOnPluginRegistrarDestroyed onDestroyed = nullptr;
+};
+
+struct WindowProcDelegate {
+  VitrailDesktopWindowProcDelegate callback = nullptr;
+  void* userData = nullptr;
 };
 
 struct VitrailDesktopEngine {
   std::wstring appLibraryPath;
+  std::vector<WindowProcDelegate> windowProcDelegates;
   std::vector<std::unique_ptr<VitrailDesktopPluginRegistrar>> registrars;
   std::map<std::string, VitrailDesktopPluginRegistrar*> registrarsByName;
   VitrailDesktopOnNextFrameCallback nextFrame = nullptr;
@@ -126,8 +135,19 @@ void VitrailDesktopViewControllerForceRedraw(VitrailDesktopViewControllerRef con
   if (controller != nullptr) PostMessageW(controller->view, kFrameMessage, 0, 0);
 }
 
-bool VitrailDesktopViewControllerHandleTopLevelWindowProc(VitrailDesktopViewControllerRef, HWND, UINT, WPARAM,
-                                                          LPARAM, LRESULT*) {
+bool VitrailDesktopViewControllerHandleTopLevelWindowProc(VitrailDesktopViewControllerRef controller, HWND hwnd,
+                                                          UINT message, WPARAM wparam, LPARAM lparam,
+                                                          LRESULT* result) {
+  if (controller == nullptr) return false;
+  // A delegate may register or unregister while it handles a message: ask a copy.
+  const std::vector<WindowProcDelegate> asked = controller->engine->windowProcDelegates;
+  for (const WindowProcDelegate& delegate : asked) {
+    LRESULT answer = 0;
+    if (delegate.callback(hwnd, message, wparam, lparam, delegate.userData, &answer)) {
+      if (result != nullptr) *result = answer;
+      return true;
+    }
+  }
   return false;
 }
 
@@ -139,6 +159,7 @@ VitrailDesktopPluginRegistrarRef VitrailDesktopEngineGetPluginRegistrar(VitrailD
   auto& registrar = engine->registrarsByName[plugin_name];
   if (registrar == nullptr) {
     engine->registrars.push_back(std::make_unique<VitrailDesktopPluginRegistrar>());
+    engine->registrars.back()->engine = engine;
     registrar = engine->registrars.back().get();
   }
   return registrar;
@@ -171,6 +192,21 @@ VitrailDesktopViewRef VitrailDesktopPluginRegistrarGetView(VitrailDesktopPluginR
 void VitrailDesktopPluginRegistrarSetDestructionHandler(VitrailDesktopPluginRegistrarRef registrar,
                                                         VitrailDesktopOnPluginRegistrarDestroyed callback) {
   if (registrar != nullptr) registrar->onDestroyed = callback;
+}
+
+void VitrailDesktopPluginRegistrarRegisterTopLevelWindowProcDelegate(VitrailDesktopPluginRegistrarRef registrar,
+                                                                    VitrailDesktopWindowProcDelegate delegate,
+                                                                    void* user_data) {
+  if (registrar == nullptr || delegate == nullptr) return;
+  VitrailDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(registrar, delegate);
+  registrar->engine->windowProcDelegates.push_back({delegate, user_data});
+}
+
+void VitrailDesktopPluginRegistrarUnregisterTopLevelWindowProcDelegate(VitrailDesktopPluginRegistrarRef registrar,
+                                                                      VitrailDesktopWindowProcDelegate delegate) {
+  if (registrar == nullptr) return;
+  std::erase_if(registrar->engine->windowProcDelegates,
+                [delegate](const WindowProcDelegate& kept) { return kept.callback == delegate; });
 }
 
 void VitrailDesktopMessengerSetCallback(VitrailDesktopMessengerRef, const char*, VitrailDesktopMessageCallback,

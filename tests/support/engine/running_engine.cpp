@@ -3,7 +3,9 @@
 #include "plugin_registrant.h"
 #include "vitrail/vitrail_app.h"
 
+#include <QCloseEvent>
 #include <QLibrary>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 #include <string>
@@ -28,6 +30,40 @@ RunningEngine::RunningEngine(bool registerPlugins) {
 RunningEngine::~RunningEngine() {
   messenger_.reset();
   VitrailDesktopViewControllerDestroy(controller_);
+}
+
+namespace {
+
+// The message a window gets when it is asked to close; its value on Windows.
+constexpr UINT kCloseMessage = 0x0010;
+
+}  // namespace
+
+EngineWindow::EngineWindow(const RunningEngine& engine)
+    : engine_(engine),
+      view_(reinterpret_cast<QWidget*>(VitrailDesktopViewGetHWND(VitrailDesktopViewControllerGetView(engine.controller())))) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+  resize(800, 600);
+}
+
+EngineWindow::~EngineWindow() {
+  // The view is the engine's: it goes with the engine.
+  view_->setParent(nullptr);
+}
+
+bool EngineWindow::askToClose() { return close(); }
+
+void EngineWindow::closeEvent(QCloseEvent* event) {
+  LRESULT result = 0;
+  if (VitrailDesktopViewControllerHandleTopLevelWindowProc(engine_.controller(), reinterpret_cast<HWND>(this),
+                                                           kCloseMessage, 0, 0, &result)) {
+    event->ignore();
+    return;
+  }
+  ++timesClosed_;
+  event->accept();
 }
 
 }  // namespace morvado::testing

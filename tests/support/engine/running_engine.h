@@ -10,6 +10,8 @@
 #include "core/services/platform_messenger.h"
 #include "vitrail/vitrail_desktop.h"
 
+#include <QWidget>
+
 #include <memory>
 
 namespace morvado::testing {
@@ -30,6 +32,26 @@ class RunningEngine {
   VitrailDesktopEngineRef engine_ = nullptr;
   VitrailDesktopViewControllerRef controller_ = nullptr;
   std::shared_ptr<PlatformMessenger> messenger_;
+};
+
+// A top-level window around the engine's view that treats a close as the host's window procedure does: the close
+// (WM_CLOSE) is offered to the engine first and the window closes only when no plugin took it.
+class EngineWindow : public QWidget {
+ public:
+  explicit EngineWindow(const RunningEngine& engine);
+  ~EngineWindow() override;
+
+  int timesClosed() const { return timesClosed_; }
+  // What the host's window procedure does when the person closes the window; false when a plugin kept it open.
+  bool askToClose();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  const RunningEngine& engine_;
+  QWidget* view_;
+  int timesClosed_ = 0;
 };
 
 }  // namespace morvado::testing

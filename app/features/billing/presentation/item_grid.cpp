@@ -257,6 +257,10 @@ void ItemGrid::showItems() {
 // The cards of the last search stay until the next one's matches arrive, so typing never flashes an empty grid.
 void ItemGrid::showMatches(const QString& text) {
   const CatalogueSearch search{.text = text, .categoryId = selected_};
+  if (!searchIndex_.active()) {
+    searchIndex_ = container_.listen(catalogueSearchIndexProvider,
+                                     [](const AsyncValue<std::shared_ptr<const CatalogueSearchIndex>>&) {});
+  }
   if (searching_ != text) {
     searching_ = text;
     matches_ = container_.listen(catalogueMatchesProvider(search),

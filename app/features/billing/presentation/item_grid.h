@@ -83,6 +83,8 @@ class ItemGrid : public QWidget {
   std::vector<Category> categories_;
   Subscription items_;
   Subscription matches_;
+  // From the first search on, the catalogue's search index is kept, so the next search needs no read of every item.
+  Subscription searchIndex_;
   std::optional<QString> searching_;
   QString shownSearch_;
   int cardWidth_ = 0;

@@ -50,8 +50,35 @@ Task<CatalogueMatches> findCatalogueMatches(DatabaseExecutor db, CatalogueSearch
   co_return matchesOf(rows);
 }
 
-Stream<CatalogueMatches> watchCatalogueMatches(DatabaseExecutor db, CatalogueSearch search) {
-  return matchesQuery(db, search).watch().map(matchesOf);
+Task<CatalogueMatches> matchesIn(DatabaseExecutor db, std::shared_ptr<const CatalogueSearchIndex> index,
+                                 CatalogueSearch search) {
+  const std::vector<std::int64_t> ids = index->find(search.text, search.categoryId, kCatalogueSearchLimit + 1);
+  if (ids.empty()) co_return CatalogueMatches{};
+  // Only the rows shown are read whole, by their ids.
+  QString sql = QStringLiteral("SELECT * FROM items WHERE id IN (");
+  std::vector<SqlValue> arguments;
+  arguments.reserve(ids.size());
+  for (std::int64_t id : ids) {
+    sql += arguments.empty() ? QStringLiteral("?") : QStringLiteral(", ?");
+    arguments.emplace_back(id);
+  }
+  sql += QStringLiteral(") ORDER BY sort_order, id");
+  Task<std::vector<QueryRow>> reading = db.customSelect(std::move(sql), std::move(arguments)).get();
+  const std::vector<QueryRow> rows = co_await std::move(reading);
+  co_return matchesOf(rows);
+}
+
+Task<CatalogueMatches> watchedCatalogueMatches(DatabaseExecutor db,
+                                               std::optional<std::shared_ptr<const CatalogueSearchIndex>> index,
+                                               std::exception_ptr indexError, CatalogueSearch search) {
+  if (indexError) std::rethrow_exception(indexError);
+  if (index) {
+    Task<CatalogueMatches> matching = matchesIn(db, std::move(*index), std::move(search));
+    co_return co_await std::move(matching);
+  }
+  // Until the index is read, the database searches; the same matches come when it is.
+  Task<CatalogueMatches> finding = findCatalogueMatches(db, std::move(search));
+  co_return co_await std::move(finding);
 }
 
 }  // namespace morvado

@@ -106,6 +106,10 @@ QString itemNumberText(double value) { return doubleToText(value); }
 ItemFormReading readItemForm(const ItemForm& form, const std::optional<Item>& original, const QDateTime& now) {
   const QString name = form.name.trimmed();
   if (name.isEmpty() || !form.categoryId) return {.values = std::nullopt, .error = "Product name and category are required."};
+  if (name.size() > kMaxItemNameLength) {
+    return {.values = std::nullopt,
+            .error = QStringLiteral("The product name can have at most %1 characters.").arg(kMaxItemNameLength)};
+  }
   ItemValues values;
   values.name = name;
   values.categoryId = *form.categoryId;

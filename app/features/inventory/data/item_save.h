@@ -26,6 +26,9 @@
 
 namespace morvado {
 
+// The longest name the items table holds.
+inline constexpr int kMaxItemNameLength = 100;
+
 // The editor's fields as typed.
 struct ItemForm {
   QString name;

@@ -1,0 +1,96 @@
+// The register's two ways of searching the whole catalogue give the same
+// matches: LIKE over every row (posctl, and the first keystroke) and the
+// search index in memory (every keystroke after).
+#include "core/database/app_database.h"
+#include "core/database/batch.h"
+#include "core/database/generated/categories_table.h"
+#include "core/database/generated/items_table.h"
+#include "core/utils/run_task.h"
+#include "features/inventory/data/catalogue_search.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+std::vector<std::int64_t> idsOf(const CatalogueMatches& matches) {
+  std::vector<std::int64_t> ids;
+  for (const Item& item : matches.items) ids.push_back(item.id);
+  return ids;
+}
+
+TEST(CatalogueSearch, TheIndexFindsWhatLikeFindsInTheSameOrder) {
+  QTemporaryDir folder;
+  auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite"))));
+  struct Row {
+    const char* name;
+    const char* code;
+    std::int64_t category;
+    std::int64_t sortOrder;
+  };
+  const std::vector<Row> rows{
+      {"Masala Tea", "TEA-01", 1, 5},   {"TEA DUST", nullptr, 1, 1},      {"Éclair", "ECL", 2, 3},
+      {"éclair mini", "ecl-2", 2, 3},   {"100% Juice", "J100", 2, 2},     {"a_b pen", "AB", 1, 4},
+      {"axb pen", "AXB", 1, 4},         {"back\\slash", "BS", 2, 0},      {"चाय", "CHAI", 1, 7},
+      {"Green tea", "GT 1", 2, 6},
+  };
+  runTaskToCompletion(db->batch([&rows](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Drinks")));
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Bakery")));
+    for (const Row& row : rows) {
+      batch.insert(items, ItemsCompanion::insert(QString::fromUtf8(row.name), row.category, 10,
+                                                 {.code = row.code != nullptr ? std::optional(QString::fromUtf8(row.code))
+                                                                              : std::nullopt,
+                                                  .sortOrder = row.sortOrder}));
+    }
+  }));
+  const std::shared_ptr<const CatalogueSearchIndex> index = runTaskToCompletion(readCatalogueSearchIndex(*db));
+  ASSERT_EQ(index->size(), rows.size());
+
+  const std::vector<CatalogueSearch> searches{
+      {.text = ""},          {.text = "tea"},       {.text = "TEA"},       {.text = "Tea", .categoryId = 2},
+      {.text = "é"},         {.text = "É"},         {.text = "ecl"},       {.text = "100%"},
+      {.text = "%"},         {.text = "_"},         {.text = "a_b"},       {.text = "\\"},
+      {.text = "चाय"},       {.text = "chai"},      {.text = "t 1"},       {.text = " pen"},
+      {.text = "zzz"},       {.text = "", .categoryId = 1},
+  };
+  for (const CatalogueSearch& search : searches) {
+    SCOPED_TRACE(search.text.toStdString() + (search.categoryId ? " in a category" : ""));
+    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, search));
+    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, search));
+    EXPECT_EQ(idsOf(byIndex), idsOf(byLike));
+    EXPECT_EQ(byIndex.more, byLike.more);
+  }
+  EXPECT_EQ(idsOf(runTaskToCompletion(matchesIn(*db, index, {.text = "TEA"}))), (std::vector<std::int64_t>{2, 1, 10}));
+  runTaskToCompletion(db->close());
+}
+
+TEST(CatalogueSearch, BeyondTwoHundredMatchesBothWaysSayThereAreMore) {
+  QTemporaryDir folder;
+  auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite"))));
+  runTaskToCompletion(db->batch([](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("General")));
+    for (int i = 0; i < 250; ++i) {
+      batch.insert(items, ItemsCompanion::insert(QStringLiteral("Rice %1").arg(i), 1, 10, {.sortOrder = 250 - i}));
+    }
+  }));
+  const auto index = runTaskToCompletion(readCatalogueSearchIndex(*db));
+  for (const QString& text : {QStringLiteral("rice"), QStringLiteral("rice 1")}) {
+    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, {.text = text}));
+    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, {.text = text}));
+    EXPECT_EQ(idsOf(byIndex), idsOf(byLike)) << text.toStdString();
+    EXPECT_EQ(byIndex.more, byLike.more) << text.toStdString();
+  }
+  EXPECT_TRUE(runTaskToCompletion(matchesIn(*db, index, {.text = "rice"})).more);
+  EXPECT_EQ(runTaskToCompletion(matchesIn(*db, index, {.text = "rice"})).items.size(), 200u);
+  runTaskToCompletion(db->close());
+}
+
+}  // namespace
+}  // namespace morvado
