@@ -125,26 +125,26 @@ TEST(ProviderChange, EachDependentIsRebuiltOnceAndNoListenerSeesAMixOfOldAndNew)
   for (const auto& seen : seenFromNet) EXPECT_TRUE(consistent(seen)) << seen.first << " with " << seen.second;
 }
 
-const StateProvider<int> tableCountProvider{"tableCountProvider", [](Ref&) { return 2; }};
+const StateProvider<int> tablesToSeatProvider{"tablesToSeatProvider", [](Ref&) { return 2; }};
 const Provider<int> seatCountProvider{"seatCountProvider", [](Ref& ref) {
-  const int tables = ref.watch(tableCountProvider);
+  const int tables = ref.watch(tablesToSeatProvider);
   if (tables == 0) throw std::runtime_error("no tables to seat");
   return tables * 4;
 }};
 const Provider<QString> seatLabelProvider{
     "seatLabelProvider", [](Ref& ref) { return QStringLiteral("%1 seats").arg(ref.watch(seatCountProvider)); }};
-const Provider<QString> tableLabelProvider{
-    "tableLabelProvider", [](Ref& ref) { return QStringLiteral("%1 tables").arg(ref.watch(tableCountProvider)); }};
+const Provider<QString> tablesLabelProvider{
+    "tablesLabelProvider", [](Ref& ref) { return QStringLiteral("%1 tables").arg(ref.watch(tablesToSeatProvider)); }};
 
 TEST(ProviderChange, AFailingRebuildStaysWithItsProviderAndTheOthersUpdate) {
   ProviderContainer container;
   std::vector<std::string> heard;
   auto hear = [&](const QString& label) { heard.push_back(label.toStdString()); };
   Subscription onSeats = container.listen(seatLabelProvider, hear);
-  Subscription onTables = container.listen(tableLabelProvider, hear);
+  Subscription onTables = container.listen(tablesLabelProvider, hear);
 
   ::testing::internal::CaptureStdout();
-  EXPECT_NO_THROW(container.notifier(tableCountProvider)->set(0));
+  EXPECT_NO_THROW(container.notifier(tablesToSeatProvider)->set(0));
   const std::string log = ::testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(heard, std::vector<std::string>{"0 tables"});
@@ -155,7 +155,7 @@ TEST(ProviderChange, AFailingRebuildStaysWithItsProviderAndTheOthersUpdate) {
 
   // The failed providers still follow what they watch.
   heard.clear();
-  container.notifier(tableCountProvider)->set(3);
+  container.notifier(tablesToSeatProvider)->set(3);
   EXPECT_EQ(container.read(seatCountProvider), 12);
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<std::string>{"12 seats", "3 tables"}));
