@@ -18,10 +18,10 @@ function(morvado_autogen_follows_sources target)
   endif()
 endfunction()
 
-# Unity build in batches of one folder's files: the files of a batch are compiled as one, so the headers and the
-# templates they share are compiled once. Batches follow folders, so a new file shifts only its own folder's.
+# Unity build by folder: a folder's files are compiled as one (in batches, for a folder beyond the batch size), so
+# the headers and the templates they share are compiled once. Batches follow folders, so a new file shifts only its own folder's.
 option(MORVADO_UNITY "Compile each folder's sources in batches (unity build)" ON)
-set(MORVADO_UNITY_BATCH 10 CACHE STRING "Files of one folder compiled as one in the unity build")
+set(MORVADO_UNITY_BATCH 64 CACHE STRING "Files of one folder compiled as one in the unity build")
 function(morvado_unity_by_folder target)
   if(NOT MORVADO_UNITY)
     return()

@@ -15,12 +15,12 @@
 namespace morvado::testing {
 namespace {
 
-Task<std::optional<OffImportResult>> cancelProduct(std::int64_t, OffProduct) { co_return std::nullopt; }
+Task<std::optional<OffImportResult>> declineScannedProduct(std::int64_t, OffProduct) { co_return std::nullopt; }
 
 class ScanModeTest : public RegisterPanelTest {
  protected:
   ScannerView* openScanner() {
-    auto* view = new ScannerView(*container, cancelProduct, &host);
+    auto* view = new ScannerView(*container, declineScannedProduct, &host);
     view->resize(900, 700);
     view->show();
     EXPECT_TRUE(waitUntil([view] { return view->loaded(); }));

@@ -15,7 +15,7 @@ namespace {
 
 using Rows = std::vector<std::vector<QString>>;
 
-Rows cellsOf(const SheetGrid& grid) {
+Rows xlsxCellsOf(const SheetGrid& grid) {
   Rows rows;
   for (const SheetGridRow& row : grid.rows) rows.push_back(row.cells);
   return rows;
@@ -78,7 +78,7 @@ TEST(XlsxSheetTest, TheWrittenWorkbookOpensInOpenpyxlWithNumbersAndABoldHeader) 
                                           "print(ws.column_dimensions['A'].width > len('Masala Dosa'))")),
             QStringLiteral("['Items'] True FFE8EAF6\nn 80 n 12 '00123' None False\nTrue"));
   // And our own reader gets the texts back, the empty cell as nothing.
-  EXPECT_EQ(cellsOf(XlsxSheetReader::read(XlsxSheetWriter::write(rows, QStringLiteral("Items")))),
+  EXPECT_EQ(xlsxCellsOf(XlsxSheetReader::read(XlsxSheetWriter::write(rows, QStringLiteral("Items")))),
             (Rows{{"Name", "RetailPrice", "Code"}, {"Masala Dosa", "80", "00123"}, {"Tea", "12"}}));
 }
 
@@ -86,7 +86,7 @@ TEST(XlsxSheetTest, ReadsAWorkbookThatOpenpyxlWrote) {
   QFile file(QStringLiteral(INVENTORY_FIXTURES "/items_openpyxl.xlsx"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const SheetGrid grid = XlsxSheetReader::read(file.readAll());
-  EXPECT_EQ(cellsOf(grid), (Rows{{"Item Name", "Code", "MRP", "GST %", "HSN/SAC", "Unlimited", "Colour"},
+  EXPECT_EQ(xlsxCellsOf(grid), (Rows{{"Item Name", "Code", "MRP", "GST %", "HSN/SAC", "Unlimited", "Colour"},
                                  {"Masala Dosa", "00123", "80.5", "5", "996331", "1", "brown"},
                                  {"Filter Coffee", "COF-1", "30", "5", "", "0"},
                                  {},
@@ -105,7 +105,7 @@ TEST(XlsxSheetTest, HandWrittenCellsInlineStringsMissingReferencesAndBadSharedSt
                      "<row><c r=\"7\"><v>a</v></c><c r=\"b3\"><v>b</v></c></row>"
                      "<row/>"),
       QStringLiteral("<si><t>first</t></si><si><r><t>sec</t></r><r><t>ond</t></r></si>"));
-  EXPECT_EQ(cellsOf(XlsxSheetReader::read(bytes)),
+  EXPECT_EQ(xlsxCellsOf(XlsxSheetReader::read(bytes)),
             (Rows{{"Rich text", "12.5", "second"}, {"", "", "later wins", "", "", ""}, {"a", "b"}, {}}));
 }
 
@@ -149,7 +149,7 @@ TEST(XlsxSheetTest, FollowsTheWorkbookToItsFirstSheet) {
        {"<worksheet><sheetData><row><c t=\"inlineStr\"><is><t>found</t></is></c></row></sheetData></worksheet>",
         "xl/worksheets/data.xml"}},
       kWhen);
-  EXPECT_EQ(cellsOf(XlsxSheetReader::read(bytes)), (Rows{{"found"}}));
+  EXPECT_EQ(xlsxCellsOf(XlsxSheetReader::read(bytes)), (Rows{{"found"}}));
 }
 
 TEST(XlsxSheetTest, UnreadableAndCraftedFilesAreRefusedWithAReason) {

@@ -2,6 +2,7 @@
 
 #include "core/database/archived_bill_mappers.h"
 #include "core/utils/json_field.h"
+#include "fixture_keys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,14 +26,6 @@ constexpr std::array<std::string_view, 7> kFixtureKeys{"bill", "items", "archive
                                                        "shop",  "categories", "currency"};
 constexpr std::array<std::string_view, 2> kCurrencyKeys{"symbol", "totalOnly"};
 
-template <std::size_t N>
-void refuseUnknownKeys(const Json& object, const std::array<std::string_view, N>& known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) == known.end()) {
-      throw JsonFieldError("unknown key \"" + key + "\"");
-    }
-  }
-}
 
 const Json& objectAt(const Json& json, const char* key) {
   const auto found = json.find(key);
@@ -184,7 +177,7 @@ CategoryNameByItemId readCategories(const Json& categories) {
   return names;
 }
 
-BillFixture readFixture(const Json& fixture) {
+BillFixture billFixtureFromJson(const Json& fixture) {
   if (!fixture.is_object()) throw JsonFieldError("the fixture is not an object");
   refuseUnknownKeys(fixture, kFixtureKeys);
   BillFixture read;
@@ -234,7 +227,7 @@ BillFixture readBillFixture(const QString& path) {
   const Json fixture = Json::parse(file.readAll().toStdString(), nullptr, false);
   if (fixture.is_discarded()) throw BillFixtureError(name + ": not JSON text");
   try {
-    BillFixture read = readFixture(fixture);
+    BillFixture read = billFixtureFromJson(fixture);
     if (read.shop.logoPath && !read.shop.logoPath->isEmpty()) {
       read.shop.logoPath = QFileInfo(path).dir().filePath(*read.shop.logoPath);
     }

@@ -2,6 +2,7 @@
 
 #include "features/billing/data/cart_lines.h"
 #include "core/utils/json_field.h"
+#include "fixture_keys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,14 +25,6 @@ constexpr std::array<std::string_view, 9> kLineKeys{
     "id",      "name", "price", "quantity", "taxPercent", "discountPercent", "discountAmount", "priceIncludesTax",
     "sellUnit"};
 
-template <std::size_t N>
-void refuseUnknownKeys(const Json& object, const std::array<std::string_view, N>& known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) == known.end()) {
-      throw JsonFieldError("unknown key \"" + key + "\"");
-    }
-  }
-}
 
 template <class T>
 T required(const std::optional<T>& value, const char* key) {

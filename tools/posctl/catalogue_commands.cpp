@@ -27,7 +27,6 @@ namespace {
 
 using namespace morvado;
 
-constexpr int kFailed = 1;
 
 // The database and the event loop its tasks resume on, closed at the end.
 class OpenDatabase {

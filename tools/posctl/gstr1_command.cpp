@@ -21,8 +21,7 @@ namespace {
 
 using namespace morvado;
 
-constexpr int kFailed = 1;
-constexpr const char* kUsage = "usage: posctl gstr1 <db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]\n";
+constexpr const char* kGstr1Usage = "usage: posctl gstr1 <db> --period YYYY-MM --xlsx <out.xlsx> [--preferences <file>]\n";
 
 struct ShopGst {
   std::optional<QString> gstin;
@@ -51,7 +50,7 @@ void writeFile(const std::string& path, const QByteArray& bytes) {
 int runGstr1Command(const std::vector<std::string>& arguments) {
   const auto options = readOptions(arguments, 1, {"period", "xlsx", "preferences"});
   if (!options || !options->contains("period") || !options->contains("xlsx")) {
-    std::cerr << kUsage;
+    std::cerr << kGstr1Usage;
     return kBadInput;
   }
   const QDate month = QDate::fromString(QString::fromStdString(options->at("period")), QStringLiteral("yyyy-MM"));

@@ -1,6 +1,7 @@
 #include "label_fixture.h"
 
 #include "core/utils/json_field.h"
+#include "fixture_keys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,14 +18,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using namespace morvado;
 
-template <std::size_t N>
-void refuseUnknownKeys(const Json& object, const std::array<std::string_view, N>& known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::find(known.begin(), known.end(), key) == known.end()) {
-      throw JsonFieldError("unknown key \"" + key + "\"");
-    }
-  }
-}
 
 LabelSheetEntry readEntry(const Json& json) {
   if (!json.is_object()) throw JsonFieldError("an item is not an object");
@@ -39,7 +32,7 @@ LabelSheetEntry readEntry(const Json& json) {
   return entry;
 }
 
-LabelFixture readFixture(const Json& json) {
+LabelFixture labelFixtureFromJson(const Json& json) {
   if (!json.is_object()) throw JsonFieldError("the fixture is not an object");
   refuseUnknownKeys(json, std::array<std::string_view, 2>{"currency", "items"});
   const auto items = json.find("items");
@@ -60,7 +53,7 @@ LabelFixture readLabelFixture(const QString& path) {
   const Json json = Json::parse(file.readAll().toStdString(), nullptr, false);
   if (json.is_discarded()) throw LabelFixtureError(name + ": not JSON text");
   try {
-    return readFixture(json);
+    return labelFixtureFromJson(json);
   } catch (const JsonFieldError& error) {
     throw LabelFixtureError(name + ": " + error.what());
   }

@@ -23,11 +23,6 @@ namespace {
 
 using namespace morvado;
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct PdfOptions {
   std::optional<std::string> fixture;
   int paperWidthMm = 80;
@@ -39,7 +34,7 @@ struct PdfOptions {
   std::optional<std::string> output;
 };
 
-struct Accepted {
+struct PdfAccepted {
   bool paper = false;
   bool title = false;
   bool labels = false;
@@ -52,7 +47,7 @@ T named(const std::map<std::string, T>& names, const std::string& text, const st
   return found->second;
 }
 
-PdfOptions parseOptions(const std::vector<std::string>& arguments, Accepted accepted) {
+PdfOptions parsePdfOptions(const std::vector<std::string>& arguments, PdfAccepted accepted) {
   static const std::map<std::string, int> papers{{"58", 58}, {"80", 80}, {"104", 104}};
   static const std::map<std::string, LabelSize> sizes{
       {"small", LabelSize::small}, {"medium", LabelSize::medium}, {"large", LabelSize::large}};
@@ -92,7 +87,7 @@ PdfOptions parseOptions(const std::vector<std::string>& arguments, Accepted acce
 BillFixture billFixture(const PdfOptions& options) { return readBillFixture(QString::fromStdString(*options.fixture)); }
 
 int runPdfReceipt(const std::vector<std::string>& arguments) {
-  const PdfOptions options = parseOptions(arguments, {.paper = true});
+  const PdfOptions options = parsePdfOptions(arguments, {.paper = true});
   const BillFixture fixture = billFixture(options);
   const auto application = offscreenApplication();
   PdfReceiptJob job{
@@ -111,7 +106,7 @@ int runPdfReceipt(const std::vector<std::string>& arguments) {
 }
 
 int runPdfKot(const std::vector<std::string>& arguments) {
-  const PdfOptions options = parseOptions(arguments, {.paper = true, .title = true});
+  const PdfOptions options = parsePdfOptions(arguments, {.paper = true, .title = true});
   const BillFixture fixture = billFixture(options);
   const auto application = offscreenApplication();
   QStringList header;
@@ -124,7 +119,7 @@ int runPdfKot(const std::vector<std::string>& arguments) {
 }
 
 int runA4Invoice(const std::vector<std::string>& arguments) {
-  const PdfOptions options = parseOptions(arguments, {});
+  const PdfOptions options = parsePdfOptions(arguments, {});
   const BillFixture fixture = billFixture(options);
   const auto application = offscreenApplication();
   const QByteArray pdf = runTaskToCompletion(
@@ -133,7 +128,7 @@ int runA4Invoice(const std::vector<std::string>& arguments) {
 }
 
 int runLabels(const std::vector<std::string>& arguments) {
-  const PdfOptions options = parseOptions(arguments, {.labels = true});
+  const PdfOptions options = parsePdfOptions(arguments, {.labels = true});
   const LabelFixture fixture = readLabelFixture(QString::fromStdString(*options.fixture));
   if (!options.sheet && fixture.entries.size() != 1) throw UsageError("without --sheet the fixture holds one item");
   if (options.sheet && options.raw) throw UsageError("the A4 sheet is a PDF: --raw is for the thermal printer's labels");
@@ -162,7 +157,7 @@ int runLabels(const std::vector<std::string>& arguments) {
 }
 
 template <int (*Run)(const std::vector<std::string>&)>
-int reportingErrors(const std::vector<std::string>& arguments, const char* command) {
+int reportingPdfErrors(const std::vector<std::string>& arguments, const char* command) {
   try {
     return Run(arguments);
   } catch (const UsageError& error) {
@@ -178,19 +173,19 @@ int reportingErrors(const std::vector<std::string>& arguments, const char* comma
 }  // namespace
 
 int runPdfReceiptCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runPdfReceipt>(arguments, "pdf-receipt");
+  return reportingPdfErrors<runPdfReceipt>(arguments, "pdf-receipt");
 }
 
 int runPdfKotCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runPdfKot>(arguments, "pdf-kot");
+  return reportingPdfErrors<runPdfKot>(arguments, "pdf-kot");
 }
 
 int runA4InvoiceCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runA4Invoice>(arguments, "a4");
+  return reportingPdfErrors<runA4Invoice>(arguments, "a4");
 }
 
 int runLabelsCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runLabels>(arguments, "labels");
+  return reportingPdfErrors<runLabels>(arguments, "labels");
 }
 
 }  // namespace posctl

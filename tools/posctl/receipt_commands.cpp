@@ -26,11 +26,6 @@ namespace {
 
 using namespace morvado;
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 struct PrintOptions {
   std::optional<std::string> fixture;
   int paperWidthMm = 80;
@@ -42,7 +37,7 @@ struct PrintOptions {
   std::optional<std::string> output;
 };
 
-struct Accepted {
+struct PrintAccepted {
   bool fixture = false;
   bool raster = false;
   bool feed = false;
@@ -56,7 +51,7 @@ int wholeNumber(const std::string& text, const std::string& option) {
   return value;
 }
 
-PrintOptions parseOptions(const std::vector<std::string>& arguments, Accepted accepted) {
+PrintOptions parsePrintOptions(const std::vector<std::string>& arguments, PrintAccepted accepted) {
   PrintOptions options;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -108,7 +103,7 @@ QByteArray strictReceiptBytes(const RawReceiptJob& job) {
 }
 
 int runEscpos(const std::vector<std::string>& arguments) {
-  const PrintOptions options = parseOptions(arguments, {.fixture = true, .raster = true, .feed = true});
+  const PrintOptions options = parsePrintOptions(arguments, {.fixture = true, .raster = true, .feed = true});
   const BillFixture fixture = readBillFixture(QString::fromStdString(*options.fixture));
   const auto application = offscreenApplication();
   RawReceiptJob job{
@@ -131,7 +126,7 @@ int runEscpos(const std::vector<std::string>& arguments) {
 }
 
 int runKot(const std::vector<std::string>& arguments) {
-  const PrintOptions options = parseOptions(arguments, {.fixture = true});
+  const PrintOptions options = parsePrintOptions(arguments, {.fixture = true});
   const BillFixture fixture = readBillFixture(QString::fromStdString(*options.fixture));
   const QByteArray bytes = formatKot(options.autoCut, kotHeaderLines(fixture.bill), kotLines(fixture.items),
                                      options.paperWidthMm, fixture.shop, QStringLiteral("KITCHEN ORDER"),
@@ -140,13 +135,13 @@ int runKot(const std::vector<std::string>& arguments) {
 }
 
 int runTestPage(const std::vector<std::string>& arguments) {
-  const PrintOptions options = parseOptions(arguments, {.at = true});
+  const PrintOptions options = parsePrintOptions(arguments, {.at = true});
   const QDateTime at = options.at.value_or(QDateTime::currentDateTime());
   return writeOutput(getTestPrintBytes(options.autoCut, options.paperWidthMm, at), options.output, "test-page");
 }
 
 template <int (*Run)(const std::vector<std::string>&)>
-int reportingErrors(const std::vector<std::string>& arguments, const char* command) {
+int reportingReceiptErrors(const std::vector<std::string>& arguments, const char* command) {
   try {
     return Run(arguments);
   } catch (const UsageError& error) {
@@ -160,13 +155,13 @@ int reportingErrors(const std::vector<std::string>& arguments, const char* comma
 }  // namespace
 
 int runEscposCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runEscpos>(arguments, "escpos");
+  return reportingReceiptErrors<runEscpos>(arguments, "escpos");
 }
 
-int runKotCommand(const std::vector<std::string>& arguments) { return reportingErrors<runKot>(arguments, "kot"); }
+int runKotCommand(const std::vector<std::string>& arguments) { return reportingReceiptErrors<runKot>(arguments, "kot"); }
 
 int runTestPageCommand(const std::vector<std::string>& arguments) {
-  return reportingErrors<runTestPage>(arguments, "test-page");
+  return reportingReceiptErrors<runTestPage>(arguments, "test-page");
 }
 
 }  // namespace posctl

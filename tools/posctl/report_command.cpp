@@ -20,8 +20,7 @@ namespace {
 using namespace morvado;
 using Json = nlohmann::ordered_json;
 
-constexpr int kFailed = 1;
-constexpr const char* kUsage =
+constexpr const char* kReportUsage =
     "usage: posctl report <db> --from <YYYY-MM-DD> --to <YYYY-MM-DD> --query daily|tender|hsn|top|profit\n";
 
 std::string money(Money amount) { return amount.decimalText(); }
@@ -93,7 +92,7 @@ Json profitJson(DatabaseExecutor db, const ReportRange& range) {
 int runReportCommand(const std::vector<std::string>& arguments) {
   const auto options = readOptions(arguments, 1, {"from", "to", "query"});
   if (!options || options->size() != 3) {
-    std::cerr << kUsage;
+    std::cerr << kReportUsage;
     return kBadInput;
   }
   const std::optional<QDate> first = dayOf(options->at("from"));
@@ -106,7 +105,7 @@ int runReportCommand(const std::vector<std::string>& arguments) {
       {"daily", dailyJson}, {"tender", tenderJson}, {"hsn", hsnJson}, {"top", topJson}, {"profit", profitJson}};
   const auto query = queries.find(options->at("query"));
   if (query == queries.end()) {
-    std::cerr << kUsage;
+    std::cerr << kReportUsage;
     return kBadInput;
   }
   try {

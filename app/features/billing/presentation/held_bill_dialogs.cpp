@@ -29,7 +29,7 @@ namespace morvado {
 
 namespace {
 
-constexpr std::chrono::seconds kMessageTime{4};
+constexpr std::chrono::seconds kHeldBillMessageTime{4};
 constexpr int kRecallWidth = 400;
 constexpr int kRecallHeight = 300;
 
@@ -121,7 +121,7 @@ Task<void> HoldBillDialog::holdSteps(QPointer<HoldBillDialog> self, QPointer<QWi
     co_return;
   }
   if (self) self->accept();
-  if (host) showAppSnackBar(quoted(label) + QStringLiteral(" held"), kRegisterOrange, kMessageTime);
+  if (host) showAppSnackBar(quoted(label) + QStringLiteral(" held"), kRegisterOrange, kHeldBillMessageTime);
 }
 
 RecallBillDialog::RecallBillDialog(ProviderContainer& container, QWidget* host)
@@ -218,7 +218,7 @@ void RecallBillDialog::recall(const HeldCart& held) {
   if (recalling_) return;
   if (!container_.read(billingControllerProvider).items.empty()) {
     showAppSnackBar(QStringLiteral("Hold or finish the current bill before recalling another"), QColor(),
-                    kMessageTime);
+                    kHeldBillMessageTime);
     return;
   }
   recalling_ = true;
@@ -232,20 +232,20 @@ Task<void> RecallBillDialog::recallSteps(QPointer<RecallBillDialog> self, QPoint
     Task<bool> recalling = container->notifier(billingControllerProvider)->recallHeldBill(held);
     recalled = co_await std::move(recalling);
   } catch (const HeldCartReadError& unreadable) {
-    if (host) showAppSnackBar(QString::fromUtf8(unreadable.what()), kRegisterRed, kMessageTime);
+    if (host) showAppSnackBar(QString::fromUtf8(unreadable.what()), kRegisterRed, kHeldBillMessageTime);
   } catch (...) {
     AppLog::w(QStringLiteral("Recall held bill failed"), std::current_exception());
   }
   if (self) self->recalling_ = false;
   if (!recalled) co_return;
   if (self) self->accept();
-  if (host) showAppSnackBar(quoted(held.row().label) + QStringLiteral(" recalled"), kRegisterGreen, kMessageTime);
+  if (host) showAppSnackBar(quoted(held.row().label) + QStringLiteral(" recalled"), kRegisterGreen, kHeldBillMessageTime);
 }
 
 void showHoldBillDialog(QWidget* host, ProviderContainer& container) {
   const BillingState& cart = container.read(billingControllerProvider);
   if (cart.items.empty()) {
-    showAppSnackBar(QStringLiteral("Cart is empty, nothing to hold"), kRegisterOrange, kMessageTime);
+    showAppSnackBar(QStringLiteral("Cart is empty, nothing to hold"), kRegisterOrange, kHeldBillMessageTime);
     return;
   }
   auto* dialog = new HoldBillDialog(container, defaultHoldLabel(container), static_cast<int>(cart.items.size()), host);

@@ -32,7 +32,7 @@ namespace morvado {
 
 namespace {
 
-constexpr int kCompactBelow = 840;
+constexpr int kGridCompactBelow = 840;
 constexpr int kMargin = 12;
 constexpr int kBandHeight = 48;
 constexpr QRgb kMutedLight = 0xFF555A91;
@@ -43,7 +43,7 @@ enum Page { loadingPage, messagePage, emptyPage, cardsPage };
 }  // namespace
 
 CardShape cardShapeForWindowWidth(int windowWidth) {
-  return windowWidth < kCompactBelow ? CardShape{132, 0.8} : CardShape{160, 0.68};
+  return windowWidth < kGridCompactBelow ? CardShape{132, 0.8} : CardShape{160, 0.68};
 }
 
 ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {

@@ -13,8 +13,8 @@ namespace morvado {
 
 namespace {
 
-constexpr QRgb kMutedLight = 0xFF555A91;
-constexpr QRgb kMutedDark = 0xFF94A3B8;
+constexpr QRgb kOrderTypeMutedLight = 0xFF555A91;
+constexpr QRgb kOrderTypeMutedDark = 0xFF94A3B8;
 
 QString orderTypeIcon(std::optional<OrderType> type) {
   if (!type) return QStringLiteral("room_service");
@@ -59,7 +59,7 @@ void OrderTypeSelector::refresh() {
   setVisible(container_.read(orderTypeEnabledProvider));
   const std::optional<OrderType> type = container_.read(billingControllerProvider).orderType;
   const bool dark = container_.read(themeModeProvider);
-  const QColor color = type ? AppTheme::primaryFor(dark) : QColor::fromRgba(dark ? kMutedDark : kMutedLight);
+  const QColor color = type ? AppTheme::primaryFor(dark) : QColor::fromRgba(dark ? kOrderTypeMutedDark : kOrderTypeMutedLight);
   QColor border = color;
   border.setAlphaF(0.4f);
   setIcon(materialIcon(orderTypeIcon(type), 18, IconStyle::outlined, color));

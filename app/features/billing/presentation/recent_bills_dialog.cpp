@@ -40,7 +40,7 @@ namespace {
 constexpr int kRecentBillsWidth = 520;
 constexpr int kContentHeight = 400;
 constexpr std::chrono::seconds kRecentBillsMessageTime{4};
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString kRecentBillTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString kBulletJoin = QStringLiteral(" \u2022 ");
 
 bool isVoided(const Bill& bill) { return bill.status == QString::fromLatin1(kVoidedBillStatus); }
@@ -181,7 +181,7 @@ QWidget* RecentBillsDialog::billRow(const Bill& bill, QWidget* parent) {
     title->setStyleSheet(
         QStringLiteral("font-weight: 600; text-decoration: line-through; color: %1;").arg(kRegisterRed.name()));
   }
-  QStringList details{bill.billDateTime.toLocalTime().toString(kTimeFormat)};
+  QStringList details{bill.billDateTime.toLocalTime().toString(kRecentBillTimeFormat)};
   if (bill.staffName && !bill.staffName->isEmpty()) details << *bill.staffName;
   if (voided && bill.voidReason && !bill.voidReason->isEmpty()) details << QStringLiteral("Reason: ") + *bill.voidReason;
   auto* second = new ElidedLabel(details.join(kBulletJoin), row);

@@ -14,7 +14,7 @@ namespace morvado {
 
 namespace {
 
-constexpr double kMargin = 2;
+constexpr double kRollMargin = 2;
 constexpr double kSpaceAfterRows = 10;
 constexpr double kUnbounded = 1e7;
 
@@ -115,13 +115,13 @@ QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)
   writer.setResolution(72);  // painter units are points
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   const double pageWidth = rollPdfPageWidth(paperWidthMm);
-  PdfRollRows rows(&writer, pageWidth - 2 * kMargin);
+  PdfRollRows rows(&writer, pageWidth - 2 * kRollMargin);
   fill(rows);
-  const double pageHeight = kMargin + rows.height() + kSpaceAfterRows + kMargin;
+  const double pageHeight = kRollMargin + rows.height() + kSpaceAfterRows + kRollMargin;
   writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch));
   QPainter painter(&writer);
   painter.setPen(Qt::black);
-  painter.translate(kMargin, kMargin);
+  painter.translate(kRollMargin, kRollMargin);
   rows.paint(painter);
   painter.end();
   return bytes;

@@ -23,7 +23,7 @@ const QString kRawJobName = QStringLiteral("Morvado");
 constexpr int kDemoFeedLines = 5;
 
 // A task that fails when awaited, so a refusal reaches the awaiter like any other failure.
-Task<void> refused(const char* sentence) {
+Task<void> refusedPrint(const char* sentence) {
   throw std::runtime_error(sentence);
   co_return;
 }
@@ -67,7 +67,7 @@ Task<QStringList> PrinterService::getUsbPrinters() {
 Task<void> PrinterService::printReceipt(Bill bill, CategoryNameByItemId categoryNameByItemId,
                                         ReceiptFormatSettings format, std::vector<BillItem> items,
                                         QStringList footerLines, ShopProfile profile) {
-  if (!queueName_) return refused("No printer connected");
+  if (!queueName_) return refusedPrint("No printer connected");
   return printReceiptOn(shared_from_this(), std::move(bill), std::move(categoryNameByItemId), std::move(format),
                         std::move(items), std::move(footerLines), std::move(profile));
 }
@@ -118,18 +118,18 @@ Task<void> PrinterService::sendAndForgetOnFailure(std::shared_ptr<PrinterService
 }
 
 Task<void> PrinterService::printRawBytes(QByteArray bytes) {
-  if (!queueName_) return refused("No USB printer connected");
+  if (!queueName_) return refusedPrint("No USB printer connected");
   return sendAndForgetOnFailure(shared_from_this(), *queueName_, std::move(bytes), kRawJobName,
                                 QStringLiteral("printRawBytes failed — auto-disconnecting USB printer"));
 }
 
 Task<void> PrinterService::printRawEscPos(QByteArray bytes, WaitingJob waiting) {
-  if (!queueName_) return refused("No USB printer connected");
+  if (!queueName_) return refusedPrint("No USB printer connected");
   return sendAndFollowJob(queues_, *queueName_, std::move(bytes), kRawJobName, waiting, jobFollowLimit_);
 }
 
 Task<void> PrinterService::printDemoReceipt() {
-  if (!queueName_) return refused("No printer connected");
+  if (!queueName_) return refusedPrint("No printer connected");
   return printDemoOn(shared_from_this(), *queueName_);
 }
 

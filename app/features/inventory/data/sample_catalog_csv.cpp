@@ -67,9 +67,9 @@ SampleRow rowOf(const std::vector<QString>& cells, bool hasWholesale) {
   return row;
 }
 
-enum class RowOutcome { imported, keptUsersItem };
+enum class SampleRowOutcome { imported, keptUsersItem };
 
-Task<RowOutcome> writeRow(Transaction tx, SampleRow row) {
+Task<SampleRowOutcome> writeRow(Transaction tx, SampleRow row) {
   Task<std::vector<Category>> findingCategory = tx.select(categories()).where(categories().name.equals(row.category)).get();
   const std::vector<Category> foundCategories = co_await std::move(findingCategory);
   if (foundCategories.size() > 1) throw std::runtime_error("Two categories have this name");
@@ -91,16 +91,16 @@ Task<RowOutcome> writeRow(Transaction tx, SampleRow row) {
                                 .unlimitedStock = row.unlimited, .sellUnit = row.sellUnit});
     Task<std::int64_t> inserting = tx.insert(items(), record);
     co_await std::move(inserting);
-    co_return RowOutcome::imported;
+    co_return SampleRowOutcome::imported;
   }
   const Item& item = found.front();
   // A sample row never silently takes over an item the shop named otherwise.
-  if (item.name.trimmed().toLower() != row.name.toLower()) co_return RowOutcome::keptUsersItem;
+  if (item.name.trimmed().toLower() != row.name.toLower()) co_return SampleRowOutcome::keptUsersItem;
   const ItemsCompanion changes{.name = row.name, .categoryId = categoryId, .price = row.price, .taxPercent = row.tax,
                                .stockQty = row.stock, .unlimitedStock = row.unlimited, .sellUnit = row.sellUnit};
   Task<int> updating = tx.update(items(), changes, items().id.equals(item.id));
   co_await std::move(updating);
-  co_return RowOutcome::imported;
+  co_return SampleRowOutcome::imported;
 }
 
 Task<std::int64_t> itemIdOfCode(DatabaseExecutor db, QString code) {
@@ -166,8 +166,8 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
       continue;
     }
     try {
-      Task<RowOutcome> writing = db.transaction([row](Transaction tx) { return writeRow(std::move(tx), row); });
-      if (co_await std::move(writing) == RowOutcome::keptUsersItem) {
+      Task<SampleRowOutcome> writing = db.transaction([row](Transaction tx) { return writeRow(std::move(tx), row); });
+      if (co_await std::move(writing) == SampleRowOutcome::keptUsersItem) {
         ++report.nameChanges;
         ++report.failedOrSkipped;
         continue;

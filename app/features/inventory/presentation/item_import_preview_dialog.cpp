@@ -18,11 +18,11 @@ namespace morvado {
 
 namespace {
 
-const QColor kGreen(0x38, 0xA1, 0x69);
+const QColor kPreviewGreen(0x38, 0xA1, 0x69);
 const QColor kIndigo(0x1A, 0x22, 0x7F);
 const QColor kIndigoOnDark(0x9B, 0xA3, 0xFF);
-const QColor kRed(0xE5, 0x3E, 0x3E);
-const QColor kOrange(0xFF, 0x98, 0x00);
+const QColor kPreviewRed(0xE5, 0x3E, 0x3E);
+const QColor kPreviewOrange(0xFF, 0x98, 0x00);
 constexpr int kContentWidth = 520;
 constexpr int kOpenUpTo = 5;
 
@@ -110,10 +110,10 @@ ItemImportPreviewDialog::ItemImportPreviewDialog(const QString& fileName, const 
   auto* content = new QVBoxLayout(body);
   content->setContentsMargins(0, 0, 0, 0);
   auto* counters = new QHBoxLayout;
-  counters->addWidget(counter(QStringLiteral("New"), plan.newCount(), kGreen));
+  counters->addWidget(counter(QStringLiteral("New"), plan.newCount(), kPreviewGreen));
   counters->addWidget(counter(QStringLiteral("Update"), plan.updateCount(),
                               AppTheme::isDarkAt(parent) ? kIndigoOnDark : kIndigo));
-  counters->addWidget(counter(QStringLiteral("Skipped"), static_cast<int>(plan.errors.size()), kRed));
+  counters->addWidget(counter(QStringLiteral("Skipped"), static_cast<int>(plan.errors.size()), kPreviewRed));
   content->addLayout(counters);
 
   if (const QString source = sourceText(plan); !source.isEmpty()) {
@@ -156,8 +156,8 @@ ItemImportPreviewDialog::ItemImportPreviewDialog(const QString& fileName, const 
     connect(updateExisting_, &QCheckBox::toggled, widget, [widget, offersUpdate](bool on) { widget->setVisible(offersUpdate && on); });
   }
 
-  if (!plan.errors.empty()) content->addWidget(issueSection(QStringLiteral("Rows that will be skipped"), plan.errors, kRed));
-  if (!plan.warnings.empty()) content->addWidget(issueSection(QStringLiteral("Warnings"), plan.warnings, kOrange));
+  if (!plan.errors.empty()) content->addWidget(issueSection(QStringLiteral("Rows that will be skipped"), plan.errors, kPreviewRed));
+  if (!plan.warnings.empty()) content->addWidget(issueSection(QStringLiteral("Warnings"), plan.warnings, kPreviewOrange));
   content->addStretch();
 
   auto* scroll = new QScrollArea(this);

@@ -31,8 +31,8 @@ const ShotRegistration kLabelShot{"label-print", [](ProviderContainer& container
                                     return new LabelPrintDialog(container, item);
                                   }};
 
-constexpr LabelBarcodeType kTypes[] = {LabelBarcodeType::code128, LabelBarcodeType::ean13, LabelBarcodeType::qrCode};
-constexpr LabelSize kSizes[] = {LabelSize::small, LabelSize::medium, LabelSize::large};
+constexpr LabelBarcodeType kLabelTypes[] = {LabelBarcodeType::code128, LabelBarcodeType::ean13, LabelBarcodeType::qrCode};
+constexpr LabelSize kLabelSizes[] = {LabelSize::small, LabelSize::medium, LabelSize::large};
 
 QSize previewSize(LabelBarcodeType type) {
   switch (type) {
@@ -173,7 +173,7 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer& container, Item item, QWid
   auto* typeRow = new QHBoxLayout;
   typeRow->setSpacing(8);
   for (std::size_t i = 0; i < typeCards_.size(); ++i) {
-    const LabelBarcodeType type = kTypes[i];
+    const LabelBarcodeType type = kLabelTypes[i];
     auto* tile = new QPushButton((type == LabelBarcodeType::qrCode ? QStringLiteral("▦\n") : QStringLiteral("║▌║\n")) +
                                      labelTypeName(type),
                                  this);
@@ -189,10 +189,10 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer& container, Item item, QWid
   auto* sizeColumn = new QVBoxLayout;
   sizeColumn->addWidget(new QLabel(QStringLiteral("LABEL SIZE"), this));
   sizes_ = new QComboBox(this);
-  for (LabelSize size : kSizes) sizes_->addItem(labelSizeSpec(size).label);
+  for (LabelSize size : kLabelSizes) sizes_->addItem(labelSizeSpec(size).label);
   sizes_->setCurrentIndex(1);
   connect(sizes_, &QComboBox::activated, this, [this](int index) {
-    if (index >= 0) chooseSize(kSizes[index]);
+    if (index >= 0) chooseSize(kLabelSizes[index]);
   });
   sizeColumn->addWidget(sizes_);
   options->addLayout(sizeColumn, 1);
@@ -251,7 +251,7 @@ void LabelPrintDialog::removeCopy() {
 void LabelPrintDialog::refresh() {
   preview_->show(type_, LabelPrintService::barcodeData(item_.code, item_.name), previewSize(type_));
   for (std::size_t i = 0; i < typeCards_.size(); ++i) {
-    const bool chosen = kTypes[i] == type_;
+    const bool chosen = kLabelTypes[i] == type_;
     const QString accent = typeCards_[i]->property("accent").toString();
     typeCards_[i]->setStyleSheet(chosen ? QStringLiteral("QPushButton { border: 2px solid %1; border-radius: 10px;"
                                                          " color: %1; font-weight: 700; }")

@@ -24,7 +24,7 @@ namespace morvado {
 namespace {
 
 constexpr int kPictureSide = 120;
-constexpr auto kPictureLimit = std::chrono::seconds(15);
+constexpr auto kOffPictureLimit = std::chrono::seconds(15);
 
 const ShotRegistration kOffImportShot{
     "off-product-import", [](ProviderContainer& container) -> QWidget* {
@@ -197,7 +197,7 @@ void OffProductImportDialog::loadPicture(ProviderContainer& container, const QSt
     if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) co_return;
     try {
       HttpResponse answer = co_await http->send(
-          {.url = link, .timeout = kPictureLimit, .maxBodyBytes = ItemImageStorage::kMaxDownloadBytes});
+          {.url = link, .timeout = kOffPictureLimit, .maxBodyBytes = ItemImageStorage::kMaxDownloadBytes});
       if (answer.status != 200) co_return;
       const QImage picture =
           co_await runInBackground([bytes = std::move(answer.body)] { return ItemImageStorage::decode(bytes); });

@@ -28,7 +28,7 @@ std::optional<double> typedNumber(const QString& text) {
   return value;
 }
 
-void clearLayout(QLayout* layout) {
+void clearPresetLayout(QLayout* layout) {
   while (QLayoutItem* child = layout->takeAt(0)) {
     if (QWidget* widget = child->widget()) {
       widget->hide();
@@ -170,7 +170,7 @@ void PricePresetEditor::rebuild() {
                                                   "Cashiers tap them instead of typing the weight.")
                                  : QStringLiteral("Set a fixed price for common pack sizes — e.g. 12 for ₹100."));
   const CurrencyFormatter money = container_.read(currencyFormatterProvider);
-  clearLayout(chips_->layout());
+  clearPresetLayout(chips_->layout());
   const std::vector<PricePresetPair>& pairs = draft_->pairs();
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     auto* chip = new QPushButton(formatQtyNatural(unit_, pairs[i].quantity) + QStringLiteral(" • ") +
@@ -184,7 +184,7 @@ void PricePresetEditor::rebuild() {
   }
   static_cast<QHBoxLayout*>(chips_->layout())->addStretch(1);
   chips_->setVisible(!pairs.empty());
-  clearLayout(suggestions_->layout());
+  clearPresetLayout(suggestions_->layout());
   for (double quantity : presetSuggestions(unit_)) {
     auto* chip = new QPushButton(formatQtyNatural(unit_, quantity), suggestions_);
     chip->setObjectName(QStringLiteral("presetSuggestion"));

@@ -21,7 +21,7 @@ namespace morvado {
 
 namespace {
 
-constexpr QSize kContentSize(460, 420);
+constexpr QSize kReorderContentSize(460, 420);
 constexpr int kReorderQuantityWidth = 80;
 
 }  // namespace
@@ -36,7 +36,7 @@ ReorderDialog::ReorderDialog(std::vector<Item> candidates, const QString& suppli
   column->addWidget(title);
 
   auto* scroll = new QScrollArea(this);
-  scroll->setFixedSize(kContentSize);
+  scroll->setFixedSize(kReorderContentSize);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* page = new QWidget(scroll);

@@ -22,8 +22,8 @@ namespace morvado {
 
 namespace {
 
-const QColor kGreen(0x38, 0xA1, 0x69);
-const QColor kRed(0xE5, 0x3E, 0x3E);
+const QColor kSampleGreen(0x38, 0xA1, 0x69);
+const QColor kSampleRed(0xE5, 0x3E, 0x3E);
 
 QString labelOf(BusinessType type) {
   for (const BusinessTypeChoice& choice : businessTypeChoices()) {
@@ -73,9 +73,9 @@ Task<void> downloadBusinessTypeSampleCsv(QPointer<QWidget> screen, ProviderConta
                                            sampleCsvFileName(type), QStringLiteral("csv"));
     if (path.isEmpty()) co_return;
     co_await runInBackground([path, csv] { writeText(path, csv); });
-    if (screen) showAppSnackBar(label + QStringLiteral(" sample CSV saved to ") + path, kGreen);
+    if (screen) showAppSnackBar(label + QStringLiteral(" sample CSV saved to ") + path, kSampleGreen);
   } catch (...) {
-    if (screen) showAppSnackBar(QStringLiteral("Could not save sample CSV: ") + errorText(std::current_exception()), kRed);
+    if (screen) showAppSnackBar(QStringLiteral("Could not save sample CSV: ") + errorText(std::current_exception()), kSampleRed);
   }
 }
 
@@ -87,7 +87,7 @@ Task<void> importBusinessTypeSample(QPointer<QWidget> screen, ProviderContainer*
   } catch (...) {
     if (screen) {
       showAppSnackBar(labelOf(type) + QStringLiteral(" sample import failed: ") + errorText(std::current_exception()),
-                      kRed);
+                      kSampleRed);
     }
     co_return;
   }

@@ -31,7 +31,7 @@ namespace morvado {
 
 namespace {
 
-const QString kSeparator = QStringLiteral(" · ");
+const QString kStockLevelSeparator = QStringLiteral(" · ");
 
 class PressableCard : public Card {
  public:
@@ -282,7 +282,7 @@ QWidget* StockLevelsTab::itemCard(const Item& item, QWidget* parent) {
   if (item.code && !item.code->isEmpty()) parts << *item.code;
   if (item.costPrice) parts << QStringLiteral("Cost ") + money.format(*item.costPrice);
   parts << QStringLiteral("Alert at ") + sellUnitFromStorage(item.sellUnit).formatQty(effectiveLowStockThreshold(item));
-  auto* subtitle = new QLabel(parts.join(kSeparator), card);
+  auto* subtitle = new QLabel(parts.join(kStockLevelSeparator), card);
   subtitle->setObjectName(QStringLiteral("stockCardSubtitle"));
   setTextStyle(subtitle, TextStyle::bodySmall);
   texts->addWidget(name);
