@@ -85,4 +85,7 @@ std::shared_ptr<Router> goRouter(Ref& ref) {
   return std::make_shared<Router>(std::move(config));
 }
 
+const Provider<std::shared_ptr<Router>> goRouterProvider{
+    "goRouterProvider", [](Ref& ref) { return goRouter(ref); }, Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -18,7 +18,6 @@ namespace morvado {
 std::shared_ptr<Router> goRouter(Ref& ref);
 
 // Lives while watched; watched again after it went, it starts over on the dashboard.
-inline const Provider<std::shared_ptr<Router>> goRouterProvider{
-    "goRouterProvider", [](Ref& ref) { return goRouter(ref); }, Disposal::AutoDispose};
+extern const Provider<std::shared_ptr<Router>> goRouterProvider;
 
 }  // namespace morvado

@@ -1,6 +1,7 @@
 // "Download backup (ZIP)" of the billing settings' archive block saves the
 // same full backup archive as the Backup & Sync panel.
 #include "backup/backup_archive_fixture.h"
+#include "backup/many_bills_counted.h"
 #include "core/database/app_database.h"
 #include "features/billing/data/bill_archive_service.h"
 #include "features/settings/presentation/bill_archive_block.h"
@@ -13,13 +14,6 @@
 
 namespace morvado::testing {
 namespace {
-
-// Counts enough bills for the backup advice; the archive itself reads the real file.
-class ManyBillsCounted : public BillArchiveService {
- public:
-  ManyBillsCounted() : BillArchiveService(nullptr) {}
-  Task<BillCounts> billCounts() const override { co_return BillCounts{1200, 300}; }
-};
 
 TEST(BillArchiveBlockBackup, DownloadBackupSavesTheFullArchiveIntoDownloads) {
   SettingsScreenFixture fixture{{billArchiveServiceProvider.overrideWithValue(std::make_shared<ManyBillsCounted>())}};

@@ -1,6 +1,7 @@
 // "Export sales CSV" of the billing settings' archive block: every bill ever
 // recorded, live ones first and then the archived ones, voided bills too, in
 // the file the owner chose, read back byte for byte.
+#include "backup/many_bills_counted.h"
 #include "core/database/app_database.h"
 #include "core/widgets/save_file_dialog.h"
 #include "features/billing/data/bill_archive_service.h"
@@ -19,13 +20,6 @@
 
 namespace morvado::testing {
 namespace {
-
-// Counts enough bills for the block to show its backup advice with the export button.
-class ManyBillsCounted : public BillArchiveService {
- public:
-  ManyBillsCounted() : BillArchiveService(nullptr) {}
-  Task<BillCounts> billCounts() const override { co_return BillCounts{1200, 300}; }
-};
 
 QString localMinute(qint64 seconds) {
   return QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm"));

@@ -33,4 +33,7 @@ Task<void> AppAnalytics::logQuotationSaved(qint64 lineCount, double value) {
                         {{QStringLiteral("line_count"), lineCount}, {QStringLiteral("value"), value}});
 }
 
+const Provider<std::shared_ptr<AppAnalytics>> appAnalyticsProvider{
+    "appAnalyticsProvider", [](Ref& ref) { return std::make_shared<AppAnalytics>(ref.read(ga4DesktopAnalyticsProvider)); }};
+
 }  // namespace morvado

@@ -35,7 +35,6 @@ class AppAnalytics {
   std::optional<QString> lastPath_;
 };
 
-inline const Provider<std::shared_ptr<AppAnalytics>> appAnalyticsProvider{
-    "appAnalyticsProvider", [](Ref& ref) { return std::make_shared<AppAnalytics>(ref.read(ga4DesktopAnalyticsProvider)); }};
+extern const Provider<std::shared_ptr<AppAnalytics>> appAnalyticsProvider;
 
 }  // namespace morvado

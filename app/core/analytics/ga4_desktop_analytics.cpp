@@ -112,4 +112,13 @@ Task<QString> Ga4DesktopAnalytics::clientId(std::shared_ptr<const Context> conte
   co_return created;
 }
 
+const Provider<AnalyticsSettings> analyticsSettingsProvider{"analyticsSettingsProvider",
+                                                                   [](Ref&) { return AnalyticsSettings{}; }};
+
+const Provider<std::shared_ptr<Ga4DesktopAnalytics>> ga4DesktopAnalyticsProvider{
+    "ga4DesktopAnalyticsProvider", [](Ref& ref) {
+      return std::make_shared<Ga4DesktopAnalytics>(ref.read(preferencesProvider), ref.read(httpClientProvider),
+                                                   ref.read(clockProvider), ref.read(analyticsSettingsProvider));
+    }};
+
 }  // namespace morvado

@@ -33,8 +33,7 @@ struct AnalyticsSettings {
   QString measurementId = QString::fromUtf8(build::kAnalyticsMeasurementId);
 };
 
-inline const Provider<AnalyticsSettings> analyticsSettingsProvider{"analyticsSettingsProvider",
-                                                                   [](Ref&) { return AnalyticsSettings{}; }};
+extern const Provider<AnalyticsSettings> analyticsSettingsProvider;
 
 // An event parameter: absent, whole number, real number, yes/no or text.
 using AnalyticsValue = std::variant<std::monostate, qint64, double, bool, QString>;
@@ -66,10 +65,6 @@ class Ga4DesktopAnalytics {
   std::shared_ptr<const Context> context_;
 };
 
-inline const Provider<std::shared_ptr<Ga4DesktopAnalytics>> ga4DesktopAnalyticsProvider{
-    "ga4DesktopAnalyticsProvider", [](Ref& ref) {
-      return std::make_shared<Ga4DesktopAnalytics>(ref.read(preferencesProvider), ref.read(httpClientProvider),
-                                                   ref.read(clockProvider), ref.read(analyticsSettingsProvider));
-    }};
+extern const Provider<std::shared_ptr<Ga4DesktopAnalytics>> ga4DesktopAnalyticsProvider;
 
 }  // namespace morvado

@@ -8,10 +8,6 @@
 
 namespace morvado {
 
-inline const Provider<RouteObserverFactory> routeObserversProvider{
-    "routeObserversProvider", [](Ref& ref) -> RouteObserverFactory {
-      auto analytics = ref.watch(appAnalyticsProvider);
-      return [analytics] { return MorvadoRouteObserver::routerObservers(analytics); };
-    }};
+extern const Provider<RouteObserverFactory> routeObserversProvider;
 
 }  // namespace morvado

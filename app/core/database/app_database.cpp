@@ -76,4 +76,8 @@ LazyConnection openConnection(const AppPaths& paths) {
   return connection;
 }
 
+const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
+    "appDatabaseProvider",
+    [](Ref& ref) { return std::make_shared<AppDatabase>(openConnection(ref.watch(appPathsProvider))); }};
+
 }  // namespace morvado

@@ -78,8 +78,6 @@ LazyConnection openConnection(const AppPaths& paths);
 
 // The run's one database. Invalidate it after closing (restore, update): the next
 // read builds a new instance on the same file.
-inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
-    "appDatabaseProvider",
-    [](Ref& ref) { return std::make_shared<AppDatabase>(openConnection(ref.watch(appPathsProvider))); }};
+extern const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider;
 
 }  // namespace morvado

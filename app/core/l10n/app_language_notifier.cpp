@@ -36,4 +36,8 @@ Task<void> AppLanguageNotifier::setLanguage(AppLanguage language) {
   }
 }
 
+const StateNotifierProvider<AppLanguageNotifier> appLanguageProvider{
+    "appLanguageProvider",
+    [](Ref& ref) { return std::make_shared<AppLanguageNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

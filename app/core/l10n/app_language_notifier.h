@@ -42,8 +42,6 @@ class AppLanguageNotifier : public StateNotifier<AppLanguage> {
   LastKnownLanguage& lastKnown_;
 };
 
-inline const StateNotifierProvider<AppLanguageNotifier> appLanguageProvider{
-    "appLanguageProvider",
-    [](Ref& ref) { return std::make_shared<AppLanguageNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<AppLanguageNotifier> appLanguageProvider;
 
 }  // namespace morvado

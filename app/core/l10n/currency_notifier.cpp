@@ -101,4 +101,22 @@ Task<void> CurrencyNotifier::applyRegion(CurrencyNotifier* self, SystemRegionInf
   co_await store(preferences, QString::fromLatin1(kCurrencySystemFingerprintKey), Preferences::Value(fingerprint));
 }
 
+const StateProvider<bool> currencyUsesSystemDefaultProvider{"currencyUsesSystemDefaultProvider",
+                                                                   [](Ref&) { return true; }};
+
+const StateNotifierProvider<CurrencyNotifier> currencyProvider{
+    "currencyProvider", [](Ref& ref) {
+      return std::make_shared<CurrencyNotifier>(ref.read(preferencesProvider), ref.read(systemRegionProvider),
+                                                ref.notifier(currencyUsesSystemDefaultProvider));
+    }};
+
+const StateNotifierProvider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider{
+    "currencySymbolTotalOnlyProvider",
+    [](Ref& ref) { return std::make_shared<CurrencySymbolTotalOnlyNotifier>(ref.read(preferencesProvider)); }};
+
+const Provider<CurrencyFormatter> currencyFormatterProvider{
+    "currencyFormatterProvider", [](Ref& ref) {
+      return CurrencyFormatter{ref.watch(currencyProvider), ref.watch(currencySymbolTotalOnlyProvider)};
+    }};
+
 }  // namespace morvado

@@ -58,22 +58,12 @@ class CurrencySymbolTotalOnlyNotifier : public PrefBoolNotifier {
 };
 
 // Whether the symbol follows the region; only CurrencyNotifier sets it.
-inline const StateProvider<bool> currencyUsesSystemDefaultProvider{"currencyUsesSystemDefaultProvider",
-                                                                   [](Ref&) { return true; }};
+extern const StateProvider<bool> currencyUsesSystemDefaultProvider;
 
-inline const StateNotifierProvider<CurrencyNotifier> currencyProvider{
-    "currencyProvider", [](Ref& ref) {
-      return std::make_shared<CurrencyNotifier>(ref.read(preferencesProvider), ref.read(systemRegionProvider),
-                                                ref.notifier(currencyUsesSystemDefaultProvider));
-    }};
+extern const StateNotifierProvider<CurrencyNotifier> currencyProvider;
 
-inline const StateNotifierProvider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider{
-    "currencySymbolTotalOnlyProvider",
-    [](Ref& ref) { return std::make_shared<CurrencySymbolTotalOnlyNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<CurrencySymbolTotalOnlyNotifier> currencySymbolTotalOnlyProvider;
 
-inline const Provider<CurrencyFormatter> currencyFormatterProvider{
-    "currencyFormatterProvider", [](Ref& ref) {
-      return CurrencyFormatter{ref.watch(currencyProvider), ref.watch(currencySymbolTotalOnlyProvider)};
-    }};
+extern const Provider<CurrencyFormatter> currencyFormatterProvider;
 
 }  // namespace morvado

@@ -50,4 +50,9 @@ Task<SystemRegionInfo> MachineRegion::read(std::shared_ptr<PlatformMessenger> me
   co_return info;
 }
 
+const Provider<std::shared_ptr<SystemRegion>> systemRegionProvider{
+    "systemRegionProvider", [](Ref& ref) -> std::shared_ptr<SystemRegion> {
+      return std::make_shared<MachineRegion>(ref.read(platformMessengerProvider), ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -50,9 +50,6 @@ class MachineRegion final : public SystemRegion {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<SystemRegion>> systemRegionProvider{
-    "systemRegionProvider", [](Ref& ref) -> std::shared_ptr<SystemRegion> {
-      return std::make_shared<MachineRegion>(ref.read(platformMessengerProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<SystemRegion>> systemRegionProvider;
 
 }  // namespace morvado

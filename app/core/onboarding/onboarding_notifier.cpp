@@ -42,4 +42,8 @@ Task<void> OnboardingNotifier::resetForReplay() {
   if (alive.alive()) setState(OnboardingState{true, false, 0});
 }
 
+const StateNotifierProvider<OnboardingNotifier> onboardingProvider{
+    "onboardingProvider",
+    [](Ref& ref) { return std::make_shared<OnboardingNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

@@ -42,8 +42,6 @@ class OnboardingNotifier : public StateNotifier<OnboardingState> {
   std::shared_ptr<Preferences> preferences_;
 };
 
-inline const StateNotifierProvider<OnboardingNotifier> onboardingProvider{
-    "onboardingProvider",
-    [](Ref& ref) { return std::make_shared<OnboardingNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<OnboardingNotifier> onboardingProvider;
 
 }  // namespace morvado

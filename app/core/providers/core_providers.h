@@ -12,14 +12,10 @@
 
 namespace morvado {
 
-inline const Provider<AppPaths> appPathsProvider{"appPathsProvider", [](Ref&) { return AppPaths::standard(); }};
+extern const Provider<AppPaths> appPathsProvider;
 
-inline const Provider<std::shared_ptr<Clock>> clockProvider{
-    "clockProvider", [](Ref&) -> std::shared_ptr<Clock> { return std::make_shared<SystemClock>(); }};
+extern const Provider<std::shared_ptr<Clock>> clockProvider;
 
-inline const Provider<std::shared_ptr<Preferences>> preferencesProvider{
-    "preferencesProvider", [](Ref& ref) {
-      return std::make_shared<Preferences>(QDir(ref.watch(appPathsProvider).dataDir).filePath("preferences.json"));
-    }};
+extern const Provider<std::shared_ptr<Preferences>> preferencesProvider;
 
 }  // namespace morvado

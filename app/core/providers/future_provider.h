@@ -1,7 +1,7 @@
 // FutureProvider<T>: a value computed once by a task; its state is an AsyncValue.
 // Invalidate it to compute again (the last value stays while it loads).
 //
-//   inline const FutureProvider<DashboardStats> dashboardStatsProvider{
+//   const FutureProvider<DashboardStats> dashboardStatsProvider{
 //       "dashboardStatsProvider", [](Ref& ref) { return computeStats(ref.watch(appDatabaseProvider)); },
 //       Disposal::AutoDispose};
 #pragma once

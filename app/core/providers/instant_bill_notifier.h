@@ -18,8 +18,6 @@ class InstantBillNotifier : public PrefToggleNotifier {
       : PrefToggleNotifier(QString::fromLatin1(kKey), true, QStringLiteral("instant bill mode"), std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<InstantBillNotifier> instantBillProvider{
-    "instantBillProvider",
-    [](Ref& ref) { return std::make_shared<InstantBillNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<InstantBillNotifier> instantBillProvider;
 
 }  // namespace morvado

@@ -4,7 +4,7 @@
 // Failures of the store are swallowed: a value of another type under the key
 // leaves the default, a failed write keeps the new value for this run.
 //
-//   inline const StateNotifierProvider<PrefStringNotifier> invoicePrefixProvider{
+//   const StateNotifierProvider<PrefStringNotifier> invoicePrefixProvider{
 //       "invoicePrefixProvider", [](Ref& ref) {
 //         return std::make_shared<PrefStringNotifier>("gst_invoice_prefix", "INV", ref.read(preferencesProvider));
 //       }};

@@ -1,6 +1,6 @@
 // Provider<T>: a value built once per container (a service, a repository).
 //
-//   inline const Provider<std::shared_ptr<Clock>> clockProvider{
+//   const Provider<std::shared_ptr<Clock>> clockProvider{
 //       "clockProvider", [](Ref&) -> std::shared_ptr<Clock> { return std::make_shared<SystemClock>(); }};
 //   ProviderContainer container({clockProvider.overrideWithValue(fakeClock)});   // in a test
 #pragma once

@@ -1,7 +1,8 @@
 // The state container. One ProviderContainer per run owns the value of every
 // provider; providers are global constants that say how to build a value.
 //
-//   inline const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider{
+//   extern const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider;   // in the header
+//   const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider{           // in its .cpp
 //       "billRepositoryProvider",
 //       [](Ref& ref) { return std::make_shared<BillRepository>(ref.watch(appDatabaseProvider)); },
 //       Disposal::AutoDispose};

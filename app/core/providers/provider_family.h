@@ -1,6 +1,6 @@
 // ProviderFamily: one provider per argument, built on first use.
 //
-//   inline const ProviderFamily<std::optional<qint64>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider{
+//   const ProviderFamily<std::optional<qint64>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider{
 //       "itemsByCategoryProvider",
 //       [](Ref& ref, const std::optional<qint64>& categoryId) { return watchItems(ref.watch(appDatabaseProvider), categoryId); },
 //       Disposal::AutoDispose};

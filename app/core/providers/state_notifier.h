@@ -8,7 +8,7 @@
 //     ThemeModeNotifier() : StateNotifier(ThemeMode::Light) {}
 //     void choose(ThemeMode mode) { setState(mode); }
 //   };
-//   inline const StateNotifierProvider<ThemeModeNotifier> themeModeProvider{
+//   const StateNotifierProvider<ThemeModeNotifier> themeModeProvider{
 //       "themeModeProvider", [](Ref&) { return std::make_shared<ThemeModeNotifier>(); }};
 //
 //   container.read(themeModeProvider);                 // the state

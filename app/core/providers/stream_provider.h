@@ -1,7 +1,7 @@
 // StreamProvider<T>: the latest value of a stream (usually a watch query); its
 // state is an AsyncValue. The stream is listened to while the value lives.
 //
-//   inline const StreamProvider<std::vector<Category>> allCategoriesProvider{
+//   const StreamProvider<std::vector<Category>> allCategoriesProvider{
 //       "allCategoriesProvider", [](Ref& ref) { return watchCategories(ref.watch(appDatabaseProvider)); },
 //       Disposal::AutoDispose};
 #pragma once

@@ -44,7 +44,6 @@ class DatabaseFileTurns {
   std::shared_ptr<std::optional<Work>> holder_ = std::make_shared<std::optional<Work>>();
 };
 
-inline const Provider<std::shared_ptr<DatabaseFileTurns>> databaseFileTurnsProvider{
-    "databaseFileTurnsProvider", [](Ref&) { return std::make_shared<DatabaseFileTurns>(); }};
+extern const Provider<std::shared_ptr<DatabaseFileTurns>> databaseFileTurnsProvider;
 
 }  // namespace morvado

@@ -172,4 +172,7 @@ Task<HttpResponse> HttpClient::stream(HttpRequest request, HttpBodySink sink) {
   co_return co_await std::move(result);
 }
 
+const Provider<std::shared_ptr<HttpClient>> httpClientProvider{
+    "httpClientProvider", [](Ref& ref) { return std::make_shared<HttpClient>(ref.read(clockProvider)); }};
+
 }  // namespace morvado

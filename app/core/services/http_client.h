@@ -95,7 +95,6 @@ class HttpClient {
   std::unique_ptr<QNetworkAccessManager> network_;
 };
 
-inline const Provider<std::shared_ptr<HttpClient>> httpClientProvider{
-    "httpClientProvider", [](Ref& ref) { return std::make_shared<HttpClient>(ref.read(clockProvider)); }};
+extern const Provider<std::shared_ptr<HttpClient>> httpClientProvider;
 
 }  // namespace morvado

@@ -126,4 +126,7 @@ void PlatformMessenger::onMessage(const uint8_t* data, size_t size, void* userDa
   static_cast<ChannelHandler*>(userData)->handler(Bytes(data, data + size));
 }
 
+const Provider<std::shared_ptr<PlatformMessenger>> platformMessengerProvider{
+    "platformMessengerProvider", [](Ref&) { return std::make_shared<PlatformMessenger>(); }};
+
 }  // namespace morvado

@@ -52,7 +52,6 @@ class PlatformMessenger {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-inline const Provider<std::shared_ptr<PlatformMessenger>> platformMessengerProvider{
-    "platformMessengerProvider", [](Ref&) { return std::make_shared<PlatformMessenger>(); }};
+extern const Provider<std::shared_ptr<PlatformMessenger>> platformMessengerProvider;
 
 }  // namespace morvado

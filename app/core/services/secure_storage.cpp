@@ -32,4 +32,8 @@ Task<void> SecureStorage::remove(QString key) const {
   co_await channel.invokeMethod("delete", keyArguments(key));
 }
 
+const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider{
+    "secureStorageProvider",
+    [](Ref& ref) { return std::make_shared<SecureStorage>(ref.read(platformMessengerProvider)); }};
+
 }  // namespace morvado

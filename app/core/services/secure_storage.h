@@ -28,8 +28,6 @@ class SecureStorage {
   std::shared_ptr<PlatformMessenger> messenger_;
 };
 
-inline const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider{
-    "secureStorageProvider",
-    [](Ref& ref) { return std::make_shared<SecureStorage>(ref.read(platformMessengerProvider)); }};
+extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
 
 }  // namespace morvado

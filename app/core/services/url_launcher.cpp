@@ -24,4 +24,7 @@ Task<bool> UrlLauncher::openExternal(QString url) {
   }
 }
 
+const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
+    "urlLauncherProvider", [](Ref& ref) { return std::make_shared<UrlLauncher>(ref.read(platformMessengerProvider)); }};
+
 }  // namespace morvado

@@ -27,7 +27,6 @@ class UrlLauncher {
   std::shared_ptr<PlatformMessenger> messenger_;
 };
 
-inline const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider{
-    "urlLauncherProvider", [](Ref& ref) { return std::make_shared<UrlLauncher>(ref.read(platformMessengerProvider)); }};
+extern const Provider<std::shared_ptr<UrlLauncher>> urlLauncherProvider;
 
 }  // namespace morvado

@@ -31,4 +31,8 @@ Task<void> WindowCloseRequests::invokeQuietly(PlatformChannel channel, std::stri
   }
 }
 
+const Provider<std::shared_ptr<WindowCloseRequests>> windowCloseRequestsProvider{
+    "windowCloseRequestsProvider",
+    [](Ref& ref) { return std::make_shared<WindowCloseRequests>(ref.read(platformMessengerProvider)); }};
+
 }  // namespace morvado

@@ -35,8 +35,6 @@ class WindowCloseRequests {
   PlatformChannel channel_;
 };
 
-inline const Provider<std::shared_ptr<WindowCloseRequests>> windowCloseRequestsProvider{
-    "windowCloseRequestsProvider",
-    [](Ref& ref) { return std::make_shared<WindowCloseRequests>(ref.read(platformMessengerProvider)); }};
+extern const Provider<std::shared_ptr<WindowCloseRequests>> windowCloseRequestsProvider;
 
 }  // namespace morvado

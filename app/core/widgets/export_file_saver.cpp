@@ -70,4 +70,9 @@ Task<bool> ExportFileSaver::save(std::shared_ptr<SaveFileDialog> dialog, QByteAr
   co_return true;
 }
 
+const Provider<std::shared_ptr<ExportFileSaver>> exportFileSaverProvider{
+    "exportFileSaverProvider", [](Ref& ref) {
+      return std::make_shared<ExportFileSaver>(ref.watch(saveFileDialogProvider), ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -65,9 +65,6 @@ class ExportFileSaver {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<ExportFileSaver>> exportFileSaverProvider{
-    "exportFileSaverProvider", [](Ref& ref) {
-      return std::make_shared<ExportFileSaver>(ref.watch(saveFileDialogProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<ExportFileSaver>> exportFileSaverProvider;
 
 }  // namespace morvado

@@ -28,4 +28,9 @@ Task<QString> QtSaveFileDialog::askSavePath(QPointer<QWidget> parent, QString ti
   co_return co_await std::move(answer);
 }
 
+const Provider<std::shared_ptr<SaveFileDialog>> saveFileDialogProvider{
+    "saveFileDialogProvider", [](Ref& ref) -> std::shared_ptr<SaveFileDialog> {
+      return std::make_shared<QtSaveFileDialog>(ref.watch(appPathsProvider).documentsDir);
+    }};
+
 }  // namespace morvado

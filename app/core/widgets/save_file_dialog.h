@@ -36,9 +36,6 @@ class QtSaveFileDialog final : public SaveFileDialog {
   QString startFolder_;
 };
 
-inline const Provider<std::shared_ptr<SaveFileDialog>> saveFileDialogProvider{
-    "saveFileDialogProvider", [](Ref& ref) -> std::shared_ptr<SaveFileDialog> {
-      return std::make_shared<QtSaveFileDialog>(ref.watch(appPathsProvider).documentsDir);
-    }};
+extern const Provider<std::shared_ptr<SaveFileDialog>> saveFileDialogProvider;
 
 }  // namespace morvado

@@ -26,7 +26,6 @@ class ThemeModeNotifier : public PrefToggleNotifier {
   Task<void> toggleTheme() { return toggle(); }
 };
 
-inline const StateNotifierProvider<ThemeModeNotifier> themeModeProvider{
-    "themeModeProvider", [](Ref& ref) { return std::make_shared<ThemeModeNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<ThemeModeNotifier> themeModeProvider;
 
 }  // namespace morvado

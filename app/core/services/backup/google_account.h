@@ -25,7 +25,6 @@ class GoogleAccountNotifier : public StateNotifier<std::optional<GoogleAccount>>
   void signedIn(std::optional<GoogleAccount> account) { setState(std::move(account)); }
 };
 
-inline const StateNotifierProvider<GoogleAccountNotifier> googleAccountProvider{
-    "googleAccountProvider", [](Ref&) { return std::make_shared<GoogleAccountNotifier>(); }};
+extern const StateNotifierProvider<GoogleAccountNotifier> googleAccountProvider;
 
 }  // namespace morvado

@@ -191,4 +191,20 @@ Task<void> GoogleSignIn::signOut() const {
   if (deps_.writeRefreshToken) co_await deps_.writeRefreshToken(QString());
 }
 
+const Provider<std::shared_ptr<GoogleSignIn>> googleSignInProvider{
+    "googleSignInProvider", [](Ref& ref) {
+      std::shared_ptr<PlatformMessenger> messenger = ref.read(platformMessengerProvider);
+      std::shared_ptr<UrlLauncher> launcher = ref.read(urlLauncherProvider);
+      const QString refreshName = QString::fromLatin1(kGoogleRefreshTokenName);
+      return std::make_shared<GoogleSignIn>(GoogleSignIn::Dependencies{
+          .http = ref.read(httpClientProvider),
+          .preferences = ref.read(preferencesProvider),
+          .clock = ref.read(clockProvider),
+          .openBrowser = [launcher](QUrl url) { return launcher->openExternal(url.toString(QUrl::FullyEncoded)); },
+          .readRefreshToken = [messenger, refreshName] { return readSecureText(messenger, refreshName); },
+          .writeRefreshToken = [messenger, refreshName](QString token) {
+            return writeSecureText(messenger, refreshName, std::move(token));
+          }});
+    }};
+
 }  // namespace morvado

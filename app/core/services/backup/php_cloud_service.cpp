@@ -193,4 +193,16 @@ Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo() const {
   co_return info;
 }
 
+const Provider<std::shared_ptr<PhpCloudService>> phpCloudServiceProvider{
+    "phpCloudServiceProvider", [](Ref& ref) {
+      std::shared_ptr<PlatformMessenger> messenger = ref.read(platformMessengerProvider);
+      std::shared_ptr<AuthService> auth = ref.read(authServiceProvider);
+      return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
+          .http = ref.read(httpClientProvider),
+          .preferences = ref.read(preferencesProvider),
+          .clock = ref.read(clockProvider),
+          .accountKey = [messenger] { return readSecureText(messenger, QString::fromLatin1(kCloudAccountKeyName)); },
+          .idToken = [auth] { return auth->idToken(); }});
+    }};
+
 }  // namespace morvado

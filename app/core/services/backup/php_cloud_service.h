@@ -75,16 +75,6 @@ QByteArray cloudRequestSignature(const QByteArray& key, const QByteArray& canoni
 // A byte sequence is a database when it has 16 bytes or more and begins with "SQLite format 3".
 bool looksLikeSqliteFile(const QByteArray& head);
 
-inline const Provider<std::shared_ptr<PhpCloudService>> phpCloudServiceProvider{
-    "phpCloudServiceProvider", [](Ref& ref) {
-      std::shared_ptr<PlatformMessenger> messenger = ref.read(platformMessengerProvider);
-      std::shared_ptr<AuthService> auth = ref.read(authServiceProvider);
-      return std::make_shared<PhpCloudService>(PhpCloudService::Dependencies{
-          .http = ref.read(httpClientProvider),
-          .preferences = ref.read(preferencesProvider),
-          .clock = ref.read(clockProvider),
-          .accountKey = [messenger] { return readSecureText(messenger, QString::fromLatin1(kCloudAccountKeyName)); },
-          .idToken = [auth] { return auth->idToken(); }});
-    }};
+extern const Provider<std::shared_ptr<PhpCloudService>> phpCloudServiceProvider;
 
 }  // namespace morvado

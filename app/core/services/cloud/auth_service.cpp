@@ -101,4 +101,12 @@ Task<QString> AuthService::idToken() const {
   co_return text != nullptr ? QString::fromStdString(*text) : QString();
 }
 
+const Provider<std::shared_ptr<AuthService>> authServiceProvider{
+    "authServiceProvider", [](Ref& ref) {
+      return std::make_shared<AuthService>(ref.read(platformMessengerProvider), ref.read(preferencesProvider));
+    }};
+
+const StreamProvider<std::optional<CloudUser>> authStateProvider{
+    "authStateProvider", [](Ref& ref) { return ref.read(authServiceProvider)->userChanges(); }};
+
 }  // namespace morvado

@@ -75,12 +75,8 @@ class AuthService {
   Lifetime lifetime_;
 };
 
-inline const Provider<std::shared_ptr<AuthService>> authServiceProvider{
-    "authServiceProvider", [](Ref& ref) {
-      return std::make_shared<AuthService>(ref.read(platformMessengerProvider), ref.read(preferencesProvider));
-    }};
+extern const Provider<std::shared_ptr<AuthService>> authServiceProvider;
 
-inline const StreamProvider<std::optional<CloudUser>> authStateProvider{
-    "authStateProvider", [](Ref& ref) { return ref.read(authServiceProvider)->userChanges(); }};
+extern const StreamProvider<std::optional<CloudUser>> authStateProvider;
 
 }  // namespace morvado

@@ -65,4 +65,7 @@ std::shared_ptr<InstallerPlatform> systemInstallerPlatform() {
 #endif
 }
 
+const Provider<std::shared_ptr<InstallerPlatform>> installerPlatformProvider{
+    "installerPlatformProvider", [](Ref&) { return systemInstallerPlatform(); }};
+
 }  // namespace morvado

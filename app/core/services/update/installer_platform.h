@@ -37,7 +37,6 @@ class InstallerPlatform {
 // This computer's: the Windows checks on Windows, a refusal elsewhere.
 std::shared_ptr<InstallerPlatform> systemInstallerPlatform();
 
-inline const Provider<std::shared_ptr<InstallerPlatform>> installerPlatformProvider{
-    "installerPlatformProvider", [](Ref&) { return systemInstallerPlatform(); }};
+extern const Provider<std::shared_ptr<InstallerPlatform>> installerPlatformProvider;
 
 }  // namespace morvado

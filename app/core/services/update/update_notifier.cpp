@@ -145,4 +145,10 @@ Task<void> UpdateNotifier::dismissUpdate() {
   setState(dismissed);
 }
 
+const StateNotifierProvider<UpdateNotifier> updateProvider{
+    "updateProvider", [](Ref& ref) {
+      return std::make_shared<UpdateNotifier>(
+          UpdateNotifier::Dependencies{.http = ref.read(httpClientProvider), .preferences = ref.read(preferencesProvider)});
+    }};
+
 }  // namespace morvado

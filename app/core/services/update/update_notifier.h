@@ -72,10 +72,6 @@ bool isNewerVersion(const QString& current, const QString& latest);
 // The installer of `version`: the Windows entry's ".exe" address, else its file, else the default name, on the product site.
 QString windowsInstallerUrl(const QString& siteBase, const QString& version, const nlohmann::json* windowsRelease);
 
-inline const StateNotifierProvider<UpdateNotifier> updateProvider{
-    "updateProvider", [](Ref& ref) {
-      return std::make_shared<UpdateNotifier>(
-          UpdateNotifier::Dependencies{.http = ref.read(httpClientProvider), .preferences = ref.read(preferencesProvider)});
-    }};
+extern const StateNotifierProvider<UpdateNotifier> updateProvider;
 
 }  // namespace morvado

@@ -219,4 +219,12 @@ Task<void> WindowsUpdater::installAndExit(QString file, std::shared_ptr<AppDatab
   }
 }
 
+const Provider<std::shared_ptr<WindowsUpdater>> windowsUpdaterProvider{
+    "windowsUpdaterProvider", [](Ref& ref) {
+      return std::make_shared<WindowsUpdater>(WindowsUpdater::Dependencies{.http = ref.read(httpClientProvider),
+                                                                           .clock = ref.read(clockProvider),
+                                                                           .paths = ref.read(appPathsProvider),
+                                                                           .platform = ref.read(installerPlatformProvider)});
+    }};
+
 }  // namespace morvado

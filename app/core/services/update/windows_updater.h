@@ -80,12 +80,6 @@ class WindowsUpdater {
   Dependencies deps_;
 };
 
-inline const Provider<std::shared_ptr<WindowsUpdater>> windowsUpdaterProvider{
-    "windowsUpdaterProvider", [](Ref& ref) {
-      return std::make_shared<WindowsUpdater>(WindowsUpdater::Dependencies{.http = ref.read(httpClientProvider),
-                                                                           .clock = ref.read(clockProvider),
-                                                                           .paths = ref.read(appPathsProvider),
-                                                                           .platform = ref.read(installerPlatformProvider)});
-    }};
+extern const Provider<std::shared_ptr<WindowsUpdater>> windowsUpdaterProvider;
 
 }  // namespace morvado

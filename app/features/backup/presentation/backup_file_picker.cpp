@@ -22,4 +22,7 @@ Task<QString> BackupFilePicker::pick(QPointer<QWidget> parent, QString startFold
   co_return co_await std::move(answer);
 }
 
+const Provider<std::shared_ptr<BackupFilePicker>> backupFilePickerProvider{
+    "backupFilePickerProvider", [](Ref&) { return std::make_shared<BackupFilePicker>(); }};
+
 }  // namespace morvado

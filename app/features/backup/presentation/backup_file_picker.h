@@ -20,7 +20,6 @@ class BackupFilePicker {
   virtual Task<QString> pick(QPointer<QWidget> parent, QString startFolder);
 };
 
-inline const Provider<std::shared_ptr<BackupFilePicker>> backupFilePickerProvider{
-    "backupFilePickerProvider", [](Ref&) { return std::make_shared<BackupFilePicker>(); }};
+extern const Provider<std::shared_ptr<BackupFilePicker>> backupFilePickerProvider;
 
 }  // namespace morvado

@@ -320,4 +320,16 @@ Task<std::optional<CloudBackupInfo>> BackupService::getAccountCloudBackupInfo() 
   co_return co_await container_->read(phpCloudServiceProvider)->getBackupInfo();
 }
 
+const Provider<std::shared_ptr<BackupService>> backupServiceProvider{
+    "backupServiceProvider", [](Ref& ref) { return std::make_shared<BackupService>(&ref.container()); }};
+
+const Provider<std::shared_ptr<BackupScheduler>> backupSchedulerProvider{
+    "backupSchedulerProvider", [](Ref& ref) {
+      ProviderContainer* container = &ref.container();
+      return std::make_shared<BackupScheduler>(
+          ref.read(preferencesProvider), ref.read(clockProvider), [container](BackupDestination destination) {
+            return container->read(backupServiceProvider)->backUpTo(destination, nullptr, true);
+          });
+    }};
+
 }  // namespace morvado

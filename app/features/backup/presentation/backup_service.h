@@ -82,19 +82,11 @@ class BackupService {
   ProviderContainer* container_;
 };
 
-inline const Provider<std::shared_ptr<BackupService>> backupServiceProvider{
-    "backupServiceProvider", [](Ref& ref) { return std::make_shared<BackupService>(&ref.container()); }};
+extern const Provider<std::shared_ptr<BackupService>> backupServiceProvider;
 
 std::shared_ptr<GoogleDriveBackup> googleDriveBackupOf(ProviderContainer& container);
 
 // The daily backup runs through the backup service, silently.
-inline const Provider<std::shared_ptr<BackupScheduler>> backupSchedulerProvider{
-    "backupSchedulerProvider", [](Ref& ref) {
-      ProviderContainer* container = &ref.container();
-      return std::make_shared<BackupScheduler>(
-          ref.read(preferencesProvider), ref.read(clockProvider), [container](BackupDestination destination) {
-            return container->read(backupServiceProvider)->backUpTo(destination, nullptr, true);
-          });
-    }};
+extern const Provider<std::shared_ptr<BackupScheduler>> backupSchedulerProvider;
 
 }  // namespace morvado

@@ -86,4 +86,8 @@ Task<int> BillArchiveService::archiveBillsBefore(QDateTime cutoff) const {
 
 Task<BillCounts> BillArchiveService::billCounts() const { return countBoth(database_); }
 
+const Provider<std::shared_ptr<BillArchiveService>> billArchiveServiceProvider{
+    "billArchiveServiceProvider",
+    [](Ref& ref) { return std::make_shared<BillArchiveService>(ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

@@ -42,8 +42,6 @@ class BillArchiveService {
   std::shared_ptr<AppDatabase> database_;
 };
 
-inline const Provider<std::shared_ptr<BillArchiveService>> billArchiveServiceProvider{
-    "billArchiveServiceProvider",
-    [](Ref& ref) { return std::make_shared<BillArchiveService>(ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<BillArchiveService>> billArchiveServiceProvider;
 
 }  // namespace morvado

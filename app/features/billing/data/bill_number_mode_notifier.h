@@ -30,8 +30,6 @@ class BillNumberModeNotifier : public SettingNotifier<BillNumberMode> {
   Task<void> setMode(BillNumberMode mode) { return store(mode); }
 };
 
-inline const StateNotifierProvider<BillNumberModeNotifier> billNumberModeProvider{
-    "billNumberModeProvider",
-    [](Ref& ref) { return std::make_shared<BillNumberModeNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<BillNumberModeNotifier> billNumberModeProvider;
 
 }  // namespace morvado

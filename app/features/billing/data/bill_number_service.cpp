@@ -131,4 +131,10 @@ Task<NumberDraw> BillNumberService::draw(std::shared_ptr<AppDatabase> database,
                        std::move(confirmation));
 }
 
+const Provider<std::shared_ptr<BillNumberService>> billNumberServiceProvider{
+    "billNumberServiceProvider", [](Ref& ref) {
+      return std::make_shared<BillNumberService>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
+                                                 ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -75,10 +75,6 @@ class BillNumberService {
 };
 
 // One for the run; a new database (after a restore) gets a new one.
-inline const Provider<std::shared_ptr<BillNumberService>> billNumberServiceProvider{
-    "billNumberServiceProvider", [](Ref& ref) {
-      return std::make_shared<BillNumberService>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
-                                                 ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<BillNumberService>> billNumberServiceProvider;
 
 }  // namespace morvado

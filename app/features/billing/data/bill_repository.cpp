@@ -181,4 +181,11 @@ Task<bool> BillRepository::updateBillCustomerInfo(std::int64_t billId, std::opti
   return updateCustomerOf(database_, billId, customerId, std::move(name), std::move(phone), clock_->now());
 }
 
+const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider{
+    "billRepositoryProvider",
+    [](Ref& ref) {
+      return std::make_shared<BillRepository>(ref.watch(appDatabaseProvider), ref.watch(clockProvider));
+    },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -66,11 +66,6 @@ class BillRepository {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider{
-    "billRepositoryProvider",
-    [](Ref& ref) {
-      return std::make_shared<BillRepository>(ref.watch(appDatabaseProvider), ref.watch(clockProvider));
-    },
-    Disposal::AutoDispose};
+extern const Provider<std::shared_ptr<BillRepository>> billRepositoryProvider;
 
 }  // namespace morvado

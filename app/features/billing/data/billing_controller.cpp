@@ -317,4 +317,7 @@ void BillingController::tagCustomer(std::optional<Customer> customer) {
   container_.notifier(selectedBillingCustomerProvider)->set(std::move(customer));
 }
 
+const StateNotifierProvider<BillingController> billingControllerProvider{
+    "billingControllerProvider", [](Ref& ref) { return std::make_shared<BillingController>(ref.container()); }};
+
 }  // namespace morvado

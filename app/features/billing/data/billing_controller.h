@@ -147,7 +147,6 @@ class BillingController : public StateNotifier<BillingState> {
   Subscription selectedTable_;
 };
 
-inline const StateNotifierProvider<BillingController> billingControllerProvider{
-    "billingControllerProvider", [](Ref& ref) { return std::make_shared<BillingController>(ref.container()); }};
+extern const StateNotifierProvider<BillingController> billingControllerProvider;
 
 }  // namespace morvado

@@ -41,4 +41,8 @@ Task<void> BillingPriceModeNotifier::store(std::shared_ptr<Preferences> preferen
   }
 }
 
+const StateNotifierProvider<BillingPriceModeNotifier> billingPriceModeProvider{
+    "billingPriceModeProvider",
+    [](Ref& ref) { return std::make_shared<BillingPriceModeNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

@@ -41,8 +41,6 @@ class BillingPriceModeNotifier : public StateNotifier<BillingPriceMode> {
   bool modeSet_ = false;
 };
 
-inline const StateNotifierProvider<BillingPriceModeNotifier> billingPriceModeProvider{
-    "billingPriceModeProvider",
-    [](Ref& ref) { return std::make_shared<BillingPriceModeNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<BillingPriceModeNotifier> billingPriceModeProvider;
 
 }  // namespace morvado

@@ -14,17 +14,15 @@
 namespace morvado {
 
 // The customer tagged on the cart; cleared with the cart.
-inline const StateProvider<std::optional<Customer>> selectedBillingCustomerProvider{
-    "selectedBillingCustomerProvider", [](Ref&) { return std::optional<Customer>(); }};
+extern const StateProvider<std::optional<Customer>> selectedBillingCustomerProvider;
 
 // The register's item search text; empty again once no screen watches it.
-inline const StateProvider<QString> billingSearchQueryProvider{"billingSearchQueryProvider",
-                                                               [](Ref&) { return QString(); }, Disposal::AutoDispose};
+extern const StateProvider<QString> billingSearchQueryProvider;
 
 // Bills completed at the register in this run, for its status bar.
-inline const StateProvider<int> printCountProvider{"printCountProvider", [](Ref&) { return 0; }};
+extern const StateProvider<int> printCountProvider;
 
 // Goes up by one each time a table's bill is settled; the register then returns to the tables.
-inline const StateProvider<int> tableBillSettledProvider{"tableBillSettledProvider", [](Ref&) { return 0; }};
+extern const StateProvider<int> tableBillSettledProvider;
 
 }  // namespace morvado

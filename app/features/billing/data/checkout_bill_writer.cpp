@@ -113,7 +113,6 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
                                  .placeOfSupply = gst.placeOfSupply});
 }
 
-
 BillItemsCompanion insertOf(const BillItem& row) {
   return BillItemsCompanion::insert(row.billId, row.itemName, row.itemPrice, row.taxPercent, row.quantity, row.total,
                                     {.itemId = row.itemId,
@@ -335,5 +334,11 @@ CheckoutBillWriter::CheckoutBillWriter(std::shared_ptr<AppDatabase> database, st
 Task<std::optional<BillWithItems>> CheckoutBillWriter::writeBill(BillingState cart, CheckoutFields fields) const {
   return writeBillOf(database_, clock_, billNumbers_, gstSeries_, running_, std::move(cart), std::move(fields));
 }
+
+const Provider<std::shared_ptr<CheckoutBillWriter>> checkoutBillWriterProvider{
+    "checkoutBillWriterProvider", [](Ref& ref) {
+      return std::make_shared<CheckoutBillWriter>(ref.watch(appDatabaseProvider), ref.read(clockProvider),
+                                                  ref.watch(billNumberServiceProvider), ref.watch(gstSeriesProvider));
+    }};
 
 }  // namespace morvado

@@ -90,10 +90,6 @@ class CheckoutBillWriter {
 };
 
 // One for the run, so that its guard sees every checkout.
-inline const Provider<std::shared_ptr<CheckoutBillWriter>> checkoutBillWriterProvider{
-    "checkoutBillWriterProvider", [](Ref& ref) {
-      return std::make_shared<CheckoutBillWriter>(ref.watch(appDatabaseProvider), ref.read(clockProvider),
-                                                  ref.watch(billNumberServiceProvider), ref.watch(gstSeriesProvider));
-    }};
+extern const Provider<std::shared_ptr<CheckoutBillWriter>> checkoutBillWriterProvider;
 
 }  // namespace morvado

@@ -158,4 +158,10 @@ Task<NumberDraw> GstSeries::next(GstDocumentKind kind, QString prefix, std::shar
                        std::move(preferences), std::move(confirmation));
 }
 
+const Provider<std::shared_ptr<GstSeries>> gstSeriesProvider{
+    "gstSeriesProvider", [](Ref& ref) {
+      return std::make_shared<GstSeries>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
+                                         ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -97,10 +97,6 @@ class GstSeries {
 };
 
 // One for the run; a new database (after a restore) gets a new one.
-inline const Provider<std::shared_ptr<GstSeries>> gstSeriesProvider{
-    "gstSeriesProvider", [](Ref& ref) {
-      return std::make_shared<GstSeries>(ref.watch(appDatabaseProvider), ref.read(preferencesProvider),
-                                         ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<GstSeries>> gstSeriesProvider;
 
 }  // namespace morvado

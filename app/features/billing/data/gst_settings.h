@@ -10,22 +10,10 @@
 namespace morvado {
 
 // Invoice numbers, the customer's GSTIN and the place of supply on bills; credit-note numbers on returns.
-inline const StateNotifierProvider<PrefBoolNotifier> gstInvoicingEnabledProvider{
-    "gstInvoicingEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("gst_invoicing_enabled"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> gstInvoicingEnabledProvider;
 
-inline const StateNotifierProvider<PrefStringNotifier> gstInvoicePrefixProvider{
-    "gstInvoicePrefixProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("gst_invoice_prefix"), QStringLiteral("INV"),
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefStringNotifier> gstInvoicePrefixProvider;
 
-inline const StateNotifierProvider<PrefStringNotifier> gstShopStateProvider{
-    "gstShopStateProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("gst_shop_state"), QString(),
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefStringNotifier> gstShopStateProvider;
 
 }  // namespace morvado

@@ -296,4 +296,22 @@ Task<int> HeldBillsRepository::moveTableSession(QString fromTableId, QString toT
   co_return co_await std::move(updating);
 }
 
+const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider{
+    "heldBillsRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<HeldBillsRepository>(ref.watch(appDatabaseProvider)); }};
+
+const StreamProvider<std::vector<HeldCart>> heldCartsProvider{
+    "heldCartsProvider", [](Ref& ref) { return ref.watch(heldBillsRepositoryProvider)->watchAll(); }};
+
+const Provider<std::vector<HeldCart>> heldBillsProvider{"heldBillsProvider", [](Ref& ref) {
+                                                                 const AsyncValue<std::vector<HeldCart>>& all =
+                                                                     ref.watch(heldCartsProvider);
+                                                                 std::vector<HeldCart> parked;
+                                                                 if (all.isLoading() || all.hasError()) return parked;
+                                                                 for (const HeldCart& held : all.valueOr({})) {
+                                                                   if (!held.row().tableId) parked.push_back(held);
+                                                                 }
+                                                                 return parked;
+                                                               }};
+
 }  // namespace morvado

@@ -81,24 +81,12 @@ class HeldBillsRepository {
   DatabaseExecutor executor_;
 };
 
-inline const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider{
-    "heldBillsRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<HeldBillsRepository>(ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<HeldBillsRepository>> heldBillsRepositoryProvider;
 
 // Parked bills and table orders alike, oldest first.
-inline const StreamProvider<std::vector<HeldCart>> heldCartsProvider{
-    "heldCartsProvider", [](Ref& ref) { return ref.watch(heldBillsRepositoryProvider)->watchAll(); }};
+extern const StreamProvider<std::vector<HeldCart>> heldCartsProvider;
 
 // The parked bills (rows without a table), oldest first; empty while loading or after an error.
-inline const Provider<std::vector<HeldCart>> heldBillsProvider{"heldBillsProvider", [](Ref& ref) {
-                                                                 const AsyncValue<std::vector<HeldCart>>& all =
-                                                                     ref.watch(heldCartsProvider);
-                                                                 std::vector<HeldCart> parked;
-                                                                 if (all.isLoading() || all.hasError()) return parked;
-                                                                 for (const HeldCart& held : all.valueOr({})) {
-                                                                   if (!held.row().tableId) parked.push_back(held);
-                                                                 }
-                                                                 return parked;
-                                                               }};
+extern const Provider<std::vector<HeldCart>> heldBillsProvider;
 
 }  // namespace morvado

@@ -108,4 +108,29 @@ Task<WholesalePrices> ItemPriceTierService::readAll(std::shared_ptr<Shared> shar
   co_return all;
 }
 
+const Provider<std::shared_ptr<ItemPriceTierService>> itemPriceTierServiceProvider{
+    "itemPriceTierServiceProvider",
+    [](Ref& ref) { return std::make_shared<ItemPriceTierService>(ref.read(preferencesProvider)); }};
+
+const FutureProvider<WholesalePrices> wholesalePricesProvider{
+    "wholesalePricesProvider", [](Ref& ref) {
+      std::shared_ptr<ItemPriceTierService> tiers = ref.watch(itemPriceTierServiceProvider);
+      auto changes = std::make_shared<Subscription>(tiers->listenToChanges(
+          [&container = ref.container()](const int&) { container.invalidate(wholesalePricesProvider); }));
+      ref.onDispose([changes] { changes->cancel(); });
+      return tiers->allWholesalePrices();
+    }};
+
+const Provider<BillingPriceResolver> billingPriceResolverProvider{
+    "billingPriceResolverProvider", [](Ref& ref) -> BillingPriceResolver {
+      if (ref.watch(billingPriceModeProvider) != BillingPriceMode::wholesale) {
+        return [](const Item& item) { return item.price; };
+      }
+      const WholesalePrices prices = ref.watch(wholesalePricesProvider).valueOr({});
+      return [prices](const Item& item) {
+        const auto found = item.id > 0 ? prices.find(item.id) : prices.end();
+        return found == prices.end() ? item.price : found->second;
+      };
+    }};
+
 }  // namespace morvado

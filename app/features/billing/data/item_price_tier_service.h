@@ -65,34 +65,15 @@ class ItemPriceTierService {
   std::shared_ptr<Shared> shared_;
 };
 
-inline const Provider<std::shared_ptr<ItemPriceTierService>> itemPriceTierServiceProvider{
-    "itemPriceTierServiceProvider",
-    [](Ref& ref) { return std::make_shared<ItemPriceTierService>(ref.read(preferencesProvider)); }};
+extern const Provider<std::shared_ptr<ItemPriceTierService>> itemPriceTierServiceProvider;
 
 // Every wholesale price; read again after each write.
-inline const FutureProvider<WholesalePrices> wholesalePricesProvider{
-    "wholesalePricesProvider", [](Ref& ref) {
-      std::shared_ptr<ItemPriceTierService> tiers = ref.watch(itemPriceTierServiceProvider);
-      auto changes = std::make_shared<Subscription>(tiers->listenToChanges(
-          [&container = ref.container()](const int&) { container.invalidate(wholesalePricesProvider); }));
-      ref.onDispose([changes] { changes->cancel(); });
-      return tiers->allWholesalePrices();
-    }};
+extern const FutureProvider<WholesalePrices> wholesalePricesProvider;
 
 // The unit price a screen shows for an item in the current mode: its wholesale
 // price in wholesale mode where it has one (catalogue items only), else its price.
 using BillingPriceResolver = std::function<double(const Item&)>;
 
-inline const Provider<BillingPriceResolver> billingPriceResolverProvider{
-    "billingPriceResolverProvider", [](Ref& ref) -> BillingPriceResolver {
-      if (ref.watch(billingPriceModeProvider) != BillingPriceMode::wholesale) {
-        return [](const Item& item) { return item.price; };
-      }
-      const WholesalePrices prices = ref.watch(wholesalePricesProvider).valueOr({});
-      return [prices](const Item& item) {
-        const auto found = item.id > 0 ? prices.find(item.id) : prices.end();
-        return found == prices.end() ? item.price : found->second;
-      };
-    }};
+extern const Provider<BillingPriceResolver> billingPriceResolverProvider;
 
 }  // namespace morvado

@@ -18,7 +18,6 @@ namespace morvado {
 
 namespace {
 
-
 }  // namespace
 
 std::int64_t redeemablePoints(const BillingState& cart, std::int64_t balance, Money pointValue) {
@@ -94,5 +93,10 @@ void LoyaltyRedeemRow::refresh() {
   button_->setText(QStringLiteral("Redeem"));
   button_->setVisible(redeemable >= 1);
 }
+
+const ProviderFamily<std::int64_t, FutureProvider<std::optional<Customer>>> freshCustomerProvider{
+    "freshCustomerProvider",
+    [](Ref& ref, const std::int64_t& id) { return ref.watch(customerRepositoryProvider)->getById(id); },
+    Disposal::AutoDispose};
 
 }  // namespace morvado

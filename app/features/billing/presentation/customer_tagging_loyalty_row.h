@@ -28,10 +28,7 @@ namespace morvado {
 
 #ifndef Q_MOC_RUN
 // The customer as stored now; goes once nothing shows it.
-inline const ProviderFamily<std::int64_t, FutureProvider<std::optional<Customer>>> freshCustomerProvider{
-    "freshCustomerProvider",
-    [](Ref& ref, const std::int64_t& id) { return ref.watch(customerRepositoryProvider)->getById(id); },
-    Disposal::AutoDispose};
+extern const ProviderFamily<std::int64_t, FutureProvider<std::optional<Customer>>> freshCustomerProvider;
 #endif
 
 // The whole points that can be taken off this bill: no more than the balance

@@ -178,4 +178,7 @@ Task<bool> performBillingQuickPay(QWidget* host, ProviderContainer& container, Q
   return performBillingQuickPay(host, container, std::move(method), true);
 }
 
+const StateProvider<QString> billingQuickPayMethodProvider{"billingQuickPayMethodProvider",
+                                                                  [](Ref&) { return QStringLiteral("Cash"); }};
+
 }  // namespace morvado

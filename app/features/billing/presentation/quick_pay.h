@@ -22,8 +22,7 @@ class QWidget;
 namespace morvado {
 
 // The method picked in the register's pay row; "Cash" at every start.
-inline const StateProvider<QString> billingQuickPayMethodProvider{"billingQuickPayMethodProvider",
-                                                                  [](Ref&) { return QStringLiteral("Cash"); }};
+extern const StateProvider<QString> billingQuickPayMethodProvider;
 
 // As performBillingQuickPay(host, container, method); with `printReceipt` off
 // the bill is saved with no receipt, kitchen ticket or PDF.

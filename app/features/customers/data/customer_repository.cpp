@@ -270,4 +270,8 @@ Task<std::vector<FrequentPurchaseItem>> CustomerRepository::getTopItemsForCustom
   return topItemsOf(db_, customerId);
 }
 
+const Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider{
+    "customerRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<CustomerRepository>(*ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

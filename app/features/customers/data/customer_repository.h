@@ -92,8 +92,6 @@ class CustomerRepository {
   DatabaseExecutor db_;
 };
 
-inline const Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider{
-    "customerRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<CustomerRepository>(*ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider;
 
 }  // namespace morvado

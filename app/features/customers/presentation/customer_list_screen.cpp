@@ -266,4 +266,7 @@ const ShotRegistration kCustomersShot{"customers", [](ProviderContainer& c, cons
 
 }  // namespace
 
+const StateProvider<QString> customerSearchQueryProvider{"customerSearchQueryProvider",
+                                                                [](Ref&) { return QString(); }};
+
 }  // namespace morvado

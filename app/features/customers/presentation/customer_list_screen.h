@@ -29,8 +29,7 @@ class QVBoxLayout;
 
 namespace morvado {
 
-inline const StateProvider<QString> customerSearchQueryProvider{"customerSearchQueryProvider",
-                                                                [](Ref&) { return QString(); }};
+extern const StateProvider<QString> customerSearchQueryProvider;
 
 struct CustomerListNavigation {
   std::function<void(std::int64_t)> openCustomer;

@@ -80,4 +80,14 @@ Task<DashboardStats> computeDashboardStats(std::shared_ptr<AppDatabase> database
   co_return stats;
 }
 
+const StateProvider<int> dashboardChartDaysProvider{"dashboardChartDaysProvider", [](Ref&) { return 7; }};
+
+const FutureProvider<DashboardStats> dashboardStatsProvider{
+    "dashboardStatsProvider",
+    [](Ref& ref) {
+      const int days = ref.watch(dashboardChartDaysProvider);
+      return computeDashboardStats(ref.watch(appDatabaseProvider), ref.read(clockProvider)->now(), days);
+    },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -41,7 +41,7 @@ struct DashboardStats {
 };
 
 // In memory only: every start begins at 7.
-inline const StateProvider<int> dashboardChartDaysProvider{"dashboardChartDaysProvider", [](Ref&) { return 7; }};
+extern const StateProvider<int> dashboardChartDaysProvider;
 
 // "Last 7 days", "Last 6 months", "Last year", else "Last n days".
 QString dashboardChartDaysLabel(int days);
@@ -50,12 +50,6 @@ QString dashboardChartDaysLabel(int days);
 Task<DashboardStats> computeDashboardStats(std::shared_ptr<AppDatabase> database, QDateTime now, int chartDays,
                                            QTimeZone zone = QTimeZone::systemTimeZone());
 
-inline const FutureProvider<DashboardStats> dashboardStatsProvider{
-    "dashboardStatsProvider",
-    [](Ref& ref) {
-      const int days = ref.watch(dashboardChartDaysProvider);
-      return computeDashboardStats(ref.watch(appDatabaseProvider), ref.read(clockProvider)->now(), days);
-    },
-    Disposal::AutoDispose};
+extern const FutureProvider<DashboardStats> dashboardStatsProvider;
 
 }  // namespace morvado

@@ -109,4 +109,9 @@ Stream<std::vector<Expense>> ExpenseRepository::watchRecurringTemplates() const 
 
 Task<int> ExpenseRepository::spawnDueRecurring() const { return spawnDue(db_, clock_->now()); }
 
+const Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider{
+    "expenseRepositoryProvider", [](Ref& ref) {
+      return std::make_shared<ExpenseRepository>(*ref.watch(appDatabaseProvider), ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

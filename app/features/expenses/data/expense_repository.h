@@ -77,9 +77,6 @@ class ExpenseRepository {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider{
-    "expenseRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<ExpenseRepository>(*ref.watch(appDatabaseProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider;
 
 }  // namespace morvado

@@ -89,7 +89,6 @@ class BleTransport {
 
 std::shared_ptr<BleTransport> makeQtBleTransport(std::shared_ptr<Clock> clock);
 
-inline const Provider<std::shared_ptr<BleTransport>> bleTransportProvider{
-    "bleTransportProvider", [](Ref& ref) { return makeQtBleTransport(ref.read(clockProvider)); }};
+extern const Provider<std::shared_ptr<BleTransport>> bleTransportProvider;
 
 }  // namespace morvado

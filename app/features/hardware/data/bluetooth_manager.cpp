@@ -359,4 +359,7 @@ void BluetoothManager::initAdapterStateMonitoring() {
       [](std::exception_ptr error) { AppLog::w(QStringLiteral("Error monitoring adapter state"), error); });
 }
 
+const Provider<std::shared_ptr<BluetoothManager>> bluetoothManagerProvider{
+    "bluetoothManagerProvider", [](Ref& ref) { return std::make_shared<BluetoothManager>(ref.container()); }};
+
 }  // namespace morvado

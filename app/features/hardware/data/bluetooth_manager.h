@@ -68,7 +68,6 @@ class BluetoothManager {
   Lifetime lifetime_;
 };
 
-inline const Provider<std::shared_ptr<BluetoothManager>> bluetoothManagerProvider{
-    "bluetoothManagerProvider", [](Ref& ref) { return std::make_shared<BluetoothManager>(ref.container()); }};
+extern const Provider<std::shared_ptr<BluetoothManager>> bluetoothManagerProvider;
 
 }  // namespace morvado

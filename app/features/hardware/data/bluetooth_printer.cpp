@@ -228,4 +228,10 @@ Task<void> BluetoothPrinter::prewarm(Self self, BleDevice device) {
   }
 }
 
+const Provider<std::shared_ptr<BluetoothPrinter>> bluetoothPrinterProvider{
+    "bluetoothPrinterProvider", [](Ref& ref) {
+      return std::make_shared<BluetoothPrinter>(ref.read(bleTransportProvider), ref.read(clockProvider),
+                                                ref.read(preferencesProvider), ref.read(platformMessengerProvider));
+    }};
+
 }  // namespace morvado

@@ -72,10 +72,6 @@ class BluetoothPrinter : public std::enable_shared_from_this<BluetoothPrinter> {
   QString pendingDeviceId_;
 };
 
-inline const Provider<std::shared_ptr<BluetoothPrinter>> bluetoothPrinterProvider{
-    "bluetoothPrinterProvider", [](Ref& ref) {
-      return std::make_shared<BluetoothPrinter>(ref.read(bleTransportProvider), ref.read(clockProvider),
-                                                ref.read(preferencesProvider), ref.read(platformMessengerProvider));
-    }};
+extern const Provider<std::shared_ptr<BluetoothPrinter>> bluetoothPrinterProvider;
 
 }  // namespace morvado

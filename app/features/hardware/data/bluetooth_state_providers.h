@@ -11,14 +11,10 @@
 
 namespace morvado {
 
-inline const StateProvider<std::vector<BleScanResult>> scannedDevicesProvider{
-    "scannedDevicesProvider", [](Ref&) { return std::vector<BleScanResult>{}; }};
-inline const StateProvider<bool> isScanningProvider{"isScanningProvider", [](Ref&) { return false; }};
-inline const StateProvider<std::optional<BleDevice>> connectedDeviceProvider{
-    "connectedDeviceProvider", [](Ref&) { return std::optional<BleDevice>{}; }};
-inline const StateProvider<BleConnectionState> connectionStateProvider{
-    "connectionStateProvider", [](Ref&) { return BleConnectionState::disconnected; }};
-inline const StateProvider<BleAdapterState> adapterStateProvider{"adapterStateProvider",
-                                                                 [](Ref&) { return BleAdapterState::unknown; }};
+extern const StateProvider<std::vector<BleScanResult>> scannedDevicesProvider;
+extern const StateProvider<bool> isScanningProvider;
+extern const StateProvider<std::optional<BleDevice>> connectedDeviceProvider;
+extern const StateProvider<BleConnectionState> connectionStateProvider;
+extern const StateProvider<BleAdapterState> adapterStateProvider;
 
 }  // namespace morvado

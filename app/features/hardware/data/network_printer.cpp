@@ -104,4 +104,7 @@ Task<void> NetworkPrinterSender::send(QString address, QByteArray bytes) {
       [target = *parsed, bytes = std::move(bytes), limits = limits_] { sendOverTcp(target, bytes, limits); });
 }
 
+const Provider<std::shared_ptr<NetworkPrinterSender>> networkPrinterSenderProvider{
+    "networkPrinterSenderProvider", [](Ref&) { return std::make_shared<NetworkPrinterSender>(); }};
+
 }  // namespace morvado

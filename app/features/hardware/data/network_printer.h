@@ -61,7 +61,6 @@ class NetworkPrinterSender {
   std::map<QString, std::unique_ptr<SerialWorker>> workers_;
 };
 
-inline const Provider<std::shared_ptr<NetworkPrinterSender>> networkPrinterSenderProvider{
-    "networkPrinterSenderProvider", [](Ref&) { return std::make_shared<NetworkPrinterSender>(); }};
+extern const Provider<std::shared_ptr<NetworkPrinterSender>> networkPrinterSenderProvider;
 
 }  // namespace morvado

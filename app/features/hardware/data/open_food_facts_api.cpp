@@ -93,4 +93,9 @@ Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString code) {
   co_return std::nullopt;
 }
 
+const Provider<std::shared_ptr<OpenFoodFactsApi>> openFoodFactsApiProvider{
+    "openFoodFactsApiProvider", [](Ref& ref) {
+      return std::make_shared<OpenFoodFactsApi>(ref.read(httpClientProvider), ref.read(preferencesProvider));
+    }};
+
 }  // namespace morvado

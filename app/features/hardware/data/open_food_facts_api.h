@@ -40,9 +40,6 @@ class OpenFoodFactsApi {
   std::shared_ptr<Preferences> preferences_;
 };
 
-inline const Provider<std::shared_ptr<OpenFoodFactsApi>> openFoodFactsApiProvider{
-    "openFoodFactsApiProvider", [](Ref& ref) {
-      return std::make_shared<OpenFoodFactsApi>(ref.read(httpClientProvider), ref.read(preferencesProvider));
-    }};
+extern const Provider<std::shared_ptr<OpenFoodFactsApi>> openFoodFactsApiProvider;
 
 }  // namespace morvado

@@ -170,4 +170,10 @@ Task<DriverInstallResult> PrinterService::installThermalPrinterDriver(QString po
   return morvado::installThermalPrinterDriver(std::move(portName), std::move(printerName));
 }
 
+const Provider<std::shared_ptr<PrinterService>> printerServiceProvider{
+    "printerServiceProvider", [](Ref& ref) {
+      return std::make_shared<PrinterService>(ref.read(printerQueueClientProvider), ref.read(preferencesProvider),
+                                              ref.read(clockProvider), ref.read(platformMessengerProvider));
+    }};
+
 }  // namespace morvado

@@ -70,10 +70,6 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   std::chrono::milliseconds jobFollowLimit_ = kPrintJobFollowLimit;
 };
 
-inline const Provider<std::shared_ptr<PrinterService>> printerServiceProvider{
-    "printerServiceProvider", [](Ref& ref) {
-      return std::make_shared<PrinterService>(ref.read(printerQueueClientProvider), ref.read(preferencesProvider),
-                                              ref.read(clockProvider), ref.read(platformMessengerProvider));
-    }};
+extern const Provider<std::shared_ptr<PrinterService>> printerServiceProvider;
 
 }  // namespace morvado

@@ -335,4 +335,7 @@ void PrinterStatusNotifier::endJob(JobEnd end) {
   });
 }
 
+const StateNotifierProvider<PrinterStatusNotifier> printerStatusProvider{
+    "printerStatusProvider", [](Ref& ref) { return std::make_shared<PrinterStatusNotifier>(ref.container()); }};
+
 }  // namespace morvado

@@ -131,7 +131,6 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
   Lifetime lifetime_;
 };
 
-inline const StateNotifierProvider<PrinterStatusNotifier> printerStatusProvider{
-    "printerStatusProvider", [](Ref& ref) { return std::make_shared<PrinterStatusNotifier>(ref.container()); }};
+extern const StateNotifierProvider<PrinterStatusNotifier> printerStatusProvider;
 
 }  // namespace morvado

@@ -50,4 +50,8 @@ Task<void> BusinessTypeService::set(BusinessType type) const {
   if (!stored) throw std::runtime_error("The business type could not be saved.");
 }
 
+const Provider<std::shared_ptr<BusinessTypeService>> businessTypeServiceProvider{
+    "businessTypeServiceProvider",
+    [](Ref& ref) { return std::make_shared<BusinessTypeService>(ref.watch(preferencesProvider)); }};
+
 }  // namespace morvado

@@ -61,8 +61,6 @@ class BusinessTypeService {
   std::shared_ptr<Preferences> preferences_;
 };
 
-inline const Provider<std::shared_ptr<BusinessTypeService>> businessTypeServiceProvider{
-    "businessTypeServiceProvider",
-    [](Ref& ref) { return std::make_shared<BusinessTypeService>(ref.watch(preferencesProvider)); }};
+extern const Provider<std::shared_ptr<BusinessTypeService>> businessTypeServiceProvider;
 
 }  // namespace morvado

@@ -36,4 +36,19 @@ Stream<std::int64_t> watchActiveItemCount(DatabaseExecutor db) {
       });
 }
 
+const ProviderFamily<std::optional<std::int64_t>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider{
+    "itemsByCategoryProvider",
+    [](Ref& ref, const std::optional<std::int64_t>& categoryId) {
+      return watchItemsByCategory(*ref.watch(appDatabaseProvider), categoryId);
+    },
+    Disposal::AutoDispose};
+
+const StreamProvider<std::vector<Item>> allItemsProvider{
+    "allItemsProvider", [](Ref& ref) { return watchAllItems(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
+const StreamProvider<std::int64_t> totalItemCountProvider{
+    "totalItemCountProvider", [](Ref& ref) { return watchActiveItemCount(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

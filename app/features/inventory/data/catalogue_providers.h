@@ -27,19 +27,10 @@ Stream<std::vector<Item>> watchAllItems(DatabaseExecutor db);
 // The number of items whose active flag is set or null, again after every change of the items.
 Stream<std::int64_t> watchActiveItemCount(DatabaseExecutor db);
 
-inline const ProviderFamily<std::optional<std::int64_t>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider{
-    "itemsByCategoryProvider",
-    [](Ref& ref, const std::optional<std::int64_t>& categoryId) {
-      return watchItemsByCategory(*ref.watch(appDatabaseProvider), categoryId);
-    },
-    Disposal::AutoDispose};
+extern const ProviderFamily<std::optional<std::int64_t>, StreamProvider<std::vector<Item>>> itemsByCategoryProvider;
 
-inline const StreamProvider<std::vector<Item>> allItemsProvider{
-    "allItemsProvider", [](Ref& ref) { return watchAllItems(*ref.watch(appDatabaseProvider)); },
-    Disposal::AutoDispose};
+extern const StreamProvider<std::vector<Item>> allItemsProvider;
 
-inline const StreamProvider<std::int64_t> totalItemCountProvider{
-    "totalItemCountProvider", [](Ref& ref) { return watchActiveItemCount(*ref.watch(appDatabaseProvider)); },
-    Disposal::AutoDispose};
+extern const StreamProvider<std::int64_t> totalItemCountProvider;
 
 }  // namespace morvado

@@ -81,4 +81,17 @@ Task<CatalogueMatches> watchedCatalogueMatches(DatabaseExecutor db,
   co_return co_await std::move(finding);
 }
 
+const StreamProvider<std::shared_ptr<const CatalogueSearchIndex>> catalogueSearchIndexProvider{
+    "catalogueSearchIndexProvider",
+    [](Ref& ref) { return watchCatalogueSearchIndex(*ref.watch(appDatabaseProvider)); }, Disposal::AutoDispose};
+
+const ProviderFamily<CatalogueSearch, FutureProvider<CatalogueMatches>> catalogueMatchesProvider{
+    "catalogueMatchesProvider",
+    [](Ref& ref, const CatalogueSearch& search) {
+      const AsyncValue<std::shared_ptr<const CatalogueSearchIndex>>& index = ref.watch(catalogueSearchIndexProvider);
+      return watchedCatalogueMatches(*ref.watch(appDatabaseProvider), index.optionalValue(),
+                                     index.hasError() ? index.error() : nullptr, search);
+    },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -50,22 +50,13 @@ Task<CatalogueMatches> matchesIn(DatabaseExecutor db, std::shared_ptr<const Cata
                                  CatalogueSearch search);
 
 // Read again after each write of the items table; a screen that searches keeps it while it may search again.
-inline const StreamProvider<std::shared_ptr<const CatalogueSearchIndex>> catalogueSearchIndexProvider{
-    "catalogueSearchIndexProvider",
-    [](Ref& ref) { return watchCatalogueSearchIndex(*ref.watch(appDatabaseProvider)); }, Disposal::AutoDispose};
+extern const StreamProvider<std::shared_ptr<const CatalogueSearchIndex>> catalogueSearchIndexProvider;
 
 // Follows the items table through the index; before the index is read, by LIKE.
 Task<CatalogueMatches> watchedCatalogueMatches(DatabaseExecutor db,
                                                std::optional<std::shared_ptr<const CatalogueSearchIndex>> index,
                                                std::exception_ptr indexError, CatalogueSearch search);
 
-inline const ProviderFamily<CatalogueSearch, FutureProvider<CatalogueMatches>> catalogueMatchesProvider{
-    "catalogueMatchesProvider",
-    [](Ref& ref, const CatalogueSearch& search) {
-      const AsyncValue<std::shared_ptr<const CatalogueSearchIndex>>& index = ref.watch(catalogueSearchIndexProvider);
-      return watchedCatalogueMatches(*ref.watch(appDatabaseProvider), index.optionalValue(),
-                                     index.hasError() ? index.error() : nullptr, search);
-    },
-    Disposal::AutoDispose};
+extern const ProviderFamily<CatalogueSearch, FutureProvider<CatalogueMatches>> catalogueMatchesProvider;
 
 }  // namespace morvado

@@ -157,4 +157,9 @@ Task<std::vector<ItemImageSuggestion>> ItemImageRemoteApi::fetchSuggestions(
   co_return std::vector<ItemImageSuggestion>{};
 }
 
+const Provider<std::shared_ptr<ItemImageRemoteApi>> itemImageRemoteApiProvider{
+    "itemImageRemoteApiProvider", [](Ref& ref) {
+      return std::make_shared<ItemImageRemoteApi>(ref.read(httpClientProvider), ref.read(preferencesProvider));
+    }};
+
 }  // namespace morvado

@@ -47,9 +47,6 @@ class ItemImageRemoteApi {
   std::shared_ptr<Preferences> preferences_;
 };
 
-inline const Provider<std::shared_ptr<ItemImageRemoteApi>> itemImageRemoteApiProvider{
-    "itemImageRemoteApiProvider", [](Ref& ref) {
-      return std::make_shared<ItemImageRemoteApi>(ref.read(httpClientProvider), ref.read(preferencesProvider));
-    }};
+extern const Provider<std::shared_ptr<ItemImageRemoteApi>> itemImageRemoteApiProvider;
 
 }  // namespace morvado

@@ -205,4 +205,10 @@ Task<std::optional<QString>> ItemImageStorage::installFromUrl(QString url, QStri
   co_return co_await store(paths_, clock_, std::move(answer.body), std::move(itemCode));
 }
 
+const Provider<std::shared_ptr<ItemImageStorage>> itemImageStorageProvider{
+    "itemImageStorageProvider", [](Ref& ref) {
+      return std::make_shared<ItemImageStorage>(ref.watch(appPathsProvider), ref.read(clockProvider),
+                                                ref.read(httpClientProvider));
+    }};
+
 }  // namespace morvado

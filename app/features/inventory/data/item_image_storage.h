@@ -65,10 +65,6 @@ class ItemImageStorage {
   std::shared_ptr<HttpClient> http_;
 };
 
-inline const Provider<std::shared_ptr<ItemImageStorage>> itemImageStorageProvider{
-    "itemImageStorageProvider", [](Ref& ref) {
-      return std::make_shared<ItemImageStorage>(ref.watch(appPathsProvider), ref.read(clockProvider),
-                                                ref.read(httpClientProvider));
-    }};
+extern const Provider<std::shared_ptr<ItemImageStorage>> itemImageStorageProvider;
 
 }  // namespace morvado

@@ -38,4 +38,8 @@ Task<int> ItemModifierRepository::setActive(std::int64_t id, bool active) const 
   co_return co_await std::move(updating);
 }
 
+const Provider<std::shared_ptr<ItemModifierRepository>> itemModifierRepositoryProvider{
+    "itemModifierRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<ItemModifierRepository>(ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

@@ -31,8 +31,6 @@ class ItemModifierRepository {
   std::shared_ptr<AppDatabase> database_;
 };
 
-inline const Provider<std::shared_ptr<ItemModifierRepository>> itemModifierRepositoryProvider{
-    "itemModifierRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<ItemModifierRepository>(ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<ItemModifierRepository>> itemModifierRepositoryProvider;
 
 }  // namespace morvado

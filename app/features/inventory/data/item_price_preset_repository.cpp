@@ -40,4 +40,8 @@ Task<std::vector<ItemPricePreset>> ItemPricePresetRepository::forItem(std::int64
   co_return co_await std::move(reading);
 }
 
+const Provider<std::shared_ptr<ItemPricePresetRepository>> itemPricePresetRepositoryProvider{
+    "itemPricePresetRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<ItemPricePresetRepository>(ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

@@ -39,8 +39,6 @@ class ItemPricePresetRepository {
   std::shared_ptr<AppDatabase> database_;
 };
 
-inline const Provider<std::shared_ptr<ItemPricePresetRepository>> itemPricePresetRepositoryProvider{
-    "itemPricePresetRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<ItemPricePresetRepository>(ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<ItemPricePresetRepository>> itemPricePresetRepositoryProvider;
 
 }  // namespace morvado

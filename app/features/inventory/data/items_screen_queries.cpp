@@ -52,4 +52,11 @@ Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int
   return db.select(items()).orderBy({items().categoryId.asc(), items().sortOrder.asc(), items().id.asc()}).get();
 }
 
+const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<Item>>> itemsScreenItemsProvider{
+    "itemsScreenItemsProvider",
+    [](Ref& ref, const std::optional<QString>& query) {
+      return watchCatalogueItems(*ref.watch(appDatabaseProvider), query);
+    },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -32,11 +32,6 @@ Stream<std::vector<Item>> watchCatalogueItems(DatabaseExecutor db, std::optional
 // order and id; without, all by category, sort order and id. No limit.
 Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int64_t> categoryId);
 
-inline const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<Item>>> itemsScreenItemsProvider{
-    "itemsScreenItemsProvider",
-    [](Ref& ref, const std::optional<QString>& query) {
-      return watchCatalogueItems(*ref.watch(appDatabaseProvider), query);
-    },
-    Disposal::AutoDispose};
+extern const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<Item>>> itemsScreenItemsProvider;
 
 }  // namespace morvado

@@ -144,4 +144,11 @@ Task<void> RecipeRepository::deleteLinesOfItem(std::int64_t itemId) const {
   return deleteLines(db_, recipeIngredients().itemId.equals(itemId) || recipeIngredients().ingredientId.equals(itemId));
 }
 
+const Provider<std::shared_ptr<RecipeRepository>> recipeRepositoryProvider{
+    "recipeRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<RecipeRepository>(*ref.watch(appDatabaseProvider)); }};
+
+const StreamProvider<std::vector<Recipe>> recipesProvider{
+    "recipesProvider", [](Ref& ref) { return ref.watch(recipeRepositoryProvider)->watchAll(); }, Disposal::AutoDispose};
+
 }  // namespace morvado

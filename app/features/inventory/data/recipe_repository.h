@@ -49,11 +49,8 @@ class RecipeRepository {
   DatabaseExecutor db_;
 };
 
-inline const Provider<std::shared_ptr<RecipeRepository>> recipeRepositoryProvider{
-    "recipeRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<RecipeRepository>(*ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<RecipeRepository>> recipeRepositoryProvider;
 
-inline const StreamProvider<std::vector<Recipe>> recipesProvider{
-    "recipesProvider", [](Ref& ref) { return ref.watch(recipeRepositoryProvider)->watchAll(); }, Disposal::AutoDispose};
+extern const StreamProvider<std::vector<Recipe>> recipesProvider;
 
 }  // namespace morvado

@@ -47,4 +47,26 @@ Task<std::vector<Category>> categoriesByName(DatabaseExecutor db) {
   return db.select(categories()).orderBy({categories().name.asc()}).get();
 }
 
+const StreamProvider<std::vector<Item>> stockItemsProvider{
+    "stockItemsProvider", [](Ref& ref) { return watchActiveItemsByName(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
+const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<MovementRow>>> recentMovementsProvider{
+    "recentMovementsProvider",
+    [](Ref& ref, const std::optional<QString>& kind) {
+      return watchRecentMovements(*ref.watch(appDatabaseProvider), kind);
+    },
+    Disposal::AutoDispose};
+
+const ProviderFamily<std::int64_t, StreamProvider<std::vector<StockMovement>>> itemMovementsProvider{
+    "itemMovementsProvider",
+    [](Ref& ref, const std::int64_t& itemId) {
+      return StockLedger::watchForItem(*ref.watch(appDatabaseProvider), itemId);
+    },
+    Disposal::AutoDispose};
+
+const StreamProvider<std::vector<Category>> allCategoriesProvider{
+    "allCategoriesProvider", [](Ref& ref) { return watchCategoriesByName(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

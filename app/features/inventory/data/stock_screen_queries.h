@@ -40,26 +40,12 @@ Stream<std::vector<MovementRow>> watchRecentMovements(DatabaseExecutor db, std::
 Stream<std::vector<Category>> watchCategoriesByName(DatabaseExecutor db);
 Task<std::vector<Category>> categoriesByName(DatabaseExecutor db);
 
-inline const StreamProvider<std::vector<Item>> stockItemsProvider{
-    "stockItemsProvider", [](Ref& ref) { return watchActiveItemsByName(*ref.watch(appDatabaseProvider)); },
-    Disposal::AutoDispose};
+extern const StreamProvider<std::vector<Item>> stockItemsProvider;
 
-inline const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<MovementRow>>> recentMovementsProvider{
-    "recentMovementsProvider",
-    [](Ref& ref, const std::optional<QString>& kind) {
-      return watchRecentMovements(*ref.watch(appDatabaseProvider), kind);
-    },
-    Disposal::AutoDispose};
+extern const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<MovementRow>>> recentMovementsProvider;
 
-inline const ProviderFamily<std::int64_t, StreamProvider<std::vector<StockMovement>>> itemMovementsProvider{
-    "itemMovementsProvider",
-    [](Ref& ref, const std::int64_t& itemId) {
-      return StockLedger::watchForItem(*ref.watch(appDatabaseProvider), itemId);
-    },
-    Disposal::AutoDispose};
+extern const ProviderFamily<std::int64_t, StreamProvider<std::vector<StockMovement>>> itemMovementsProvider;
 
-inline const StreamProvider<std::vector<Category>> allCategoriesProvider{
-    "allCategoriesProvider", [](Ref& ref) { return watchCategoriesByName(*ref.watch(appDatabaseProvider)); },
-    Disposal::AutoDispose};
+extern const StreamProvider<std::vector<Category>> allCategoriesProvider;
 
 }  // namespace morvado

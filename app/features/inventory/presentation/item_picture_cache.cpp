@@ -58,4 +58,7 @@ Task<void> ItemPictureCache::load(std::weak_ptr<State> state, QString key, QStri
   kept->loaded.publish(path);
 }
 
+const Provider<std::shared_ptr<ItemPictureCache>> itemPictureCacheProvider{
+    "itemPictureCacheProvider", [](Ref&) { return std::make_shared<ItemPictureCache>(); }};
+
 }  // namespace morvado

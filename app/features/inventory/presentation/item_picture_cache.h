@@ -53,7 +53,6 @@ class ItemPictureCache {
   std::shared_ptr<State> state_;
 };
 
-inline const Provider<std::shared_ptr<ItemPictureCache>> itemPictureCacheProvider{
-    "itemPictureCacheProvider", [](Ref&) { return std::make_shared<ItemPictureCache>(); }};
+extern const Provider<std::shared_ptr<ItemPictureCache>> itemPictureCacheProvider;
 
 }  // namespace morvado

@@ -153,4 +153,9 @@ Task<void> DiningTablesNotifier::change(DiningTablesNotifier* self, LifetimeWatc
   if (!written) throw std::runtime_error("The dining tables could not be saved.");
 }
 
+const StateNotifierProvider<DiningTablesNotifier> diningTablesProvider{
+    "diningTablesProvider", [](Ref& ref) {
+      return std::make_shared<DiningTablesNotifier>(ref.read(preferencesProvider), ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -67,9 +67,6 @@ class DiningTablesNotifier : public StateNotifier<std::vector<DiningTable>> {
   std::optional<QString> unreadable_;
 };
 
-inline const StateNotifierProvider<DiningTablesNotifier> diningTablesProvider{
-    "diningTablesProvider", [](Ref& ref) {
-      return std::make_shared<DiningTablesNotifier>(ref.read(preferencesProvider), ref.read(clockProvider));
-    }};
+extern const StateNotifierProvider<DiningTablesNotifier> diningTablesProvider;
 
 }  // namespace morvado

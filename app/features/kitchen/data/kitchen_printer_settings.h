@@ -42,20 +42,10 @@ class KitchenPrinterModeNotifier : public SettingNotifier<KitchenPrinterMode> {
   Task<void> setMode(KitchenPrinterMode mode) { return store(mode); }
 };
 
-inline const StateNotifierProvider<KitchenPrinterModeNotifier> kitchenPrinterModeProvider{
-    "kitchenPrinterModeProvider",
-    [](Ref& ref) { return std::make_shared<KitchenPrinterModeNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<KitchenPrinterModeNotifier> kitchenPrinterModeProvider;
 
-inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterQueueProvider{
-    "kitchenPrinterQueueProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("kitchen_printer_name"), QString(),
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefStringNotifier> kitchenPrinterQueueProvider;
 
-inline const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider{
-    "kitchenPrinterAddressProvider", [](Ref& ref) {
-      return std::make_shared<PrefStringNotifier>(QStringLiteral("kitchen_printer_host"), QString(),
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider;
 
 }  // namespace morvado

@@ -63,4 +63,13 @@ Task<bool> KitchenService::recallLast() const {
   co_return true;
 }
 
+const Provider<std::shared_ptr<KitchenService>> kitchenServiceProvider{
+    "kitchenServiceProvider", [](Ref& ref) {
+      return std::make_shared<KitchenService>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
+    }};
+
+const StreamProvider<std::vector<KitchenTicket>> kitchenTicketsProvider{
+    "kitchenTicketsProvider", [](Ref& ref) { return ref.watch(kitchenServiceProvider)->watchOpen(); },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -42,13 +42,8 @@ class KitchenService {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<KitchenService>> kitchenServiceProvider{
-    "kitchenServiceProvider", [](Ref& ref) {
-      return std::make_shared<KitchenService>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<KitchenService>> kitchenServiceProvider;
 
-inline const StreamProvider<std::vector<KitchenTicket>> kitchenTicketsProvider{
-    "kitchenTicketsProvider", [](Ref& ref) { return ref.watch(kitchenServiceProvider)->watchOpen(); },
-    Disposal::AutoDispose};
+extern const StreamProvider<std::vector<KitchenTicket>> kitchenTicketsProvider;
 
 }  // namespace morvado

@@ -80,4 +80,7 @@ Task<void> KotPrintService::printCart(std::vector<CartItem> lines, std::optional
   return printSlip(&container_, std::move(lines), std::move(tableLabel), std::move(title), std::move(details));
 }
 
+const Provider<std::shared_ptr<KotPrintService>> kotPrintServiceProvider{
+    "kotPrintServiceProvider", [](Ref& ref) { return std::make_shared<KotPrintService>(ref.container()); }};
+
 }  // namespace morvado

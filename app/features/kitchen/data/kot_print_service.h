@@ -44,7 +44,6 @@ class KotPrintService {
   ProviderContainer& container_;
 };
 
-inline const Provider<std::shared_ptr<KotPrintService>> kotPrintServiceProvider{
-    "kotPrintServiceProvider", [](Ref& ref) { return std::make_shared<KotPrintService>(ref.container()); }};
+extern const Provider<std::shared_ptr<KotPrintService>> kotPrintServiceProvider;
 
 }  // namespace morvado

@@ -54,4 +54,19 @@ Task<void> SelectedBillingTableNotifier::apply(SelectedBillingTableNotifier* sel
   if (tableId) co_await tables->setOccupied(*tableId, true);
 }
 
+const StateNotifierProvider<SelectedBillingTableNotifier> selectedBillingTableIdProvider{
+    "selectedBillingTableIdProvider", [](Ref& ref) {
+      return std::make_shared<SelectedBillingTableNotifier>(ref.container(), ref.read(preferencesProvider));
+    }};
+
+const Provider<std::optional<DiningTable>> selectedBillingTableProvider{
+    "selectedBillingTableProvider", [](Ref& ref) -> std::optional<DiningTable> {
+      const std::optional<QString>& id = ref.watch(selectedBillingTableIdProvider);
+      if (!id) return std::nullopt;
+      for (const DiningTable& table : ref.watch(diningTablesProvider)) {
+        if (table.id == *id) return table;
+      }
+      return std::nullopt;
+    }};
+
 }  // namespace morvado

@@ -43,20 +43,9 @@ class SelectedBillingTableNotifier : public StateNotifier<std::optional<QString>
   bool selected_ = false;  // a select() made before the stored id arrived wins
 };
 
-inline const StateNotifierProvider<SelectedBillingTableNotifier> selectedBillingTableIdProvider{
-    "selectedBillingTableIdProvider", [](Ref& ref) {
-      return std::make_shared<SelectedBillingTableNotifier>(ref.container(), ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<SelectedBillingTableNotifier> selectedBillingTableIdProvider;
 
 // The selected table in the current list; none for counter billing or an unknown id.
-inline const Provider<std::optional<DiningTable>> selectedBillingTableProvider{
-    "selectedBillingTableProvider", [](Ref& ref) -> std::optional<DiningTable> {
-      const std::optional<QString>& id = ref.watch(selectedBillingTableIdProvider);
-      if (!id) return std::nullopt;
-      for (const DiningTable& table : ref.watch(diningTablesProvider)) {
-        if (table.id == *id) return table;
-      }
-      return std::nullopt;
-    }};
+extern const Provider<std::optional<DiningTable>> selectedBillingTableProvider;
 
 }  // namespace morvado

@@ -88,4 +88,13 @@ Task<std::vector<TableOverview>> loadTableOverviews(ProviderContainer& container
   return overviewsNow(&container);
 }
 
+const Provider<std::vector<TableOverview>> tableOverviewsProvider{
+    "tableOverviewsProvider",
+    [](Ref& ref) {
+      static const TableOrders none;
+      const TableOrders& orders = ref.watch(tableOrdersProvider).valueOr(none);
+      return buildTableOverviews(ref.watch(diningTablesProvider), orders.sessions, orders.openKots);
+    },
+    Disposal::AutoDispose};
+
 }  // namespace morvado

@@ -40,14 +40,7 @@ Stream<TableOrders> watchTableOrders(std::shared_ptr<AppDatabase> database,
 
 extern const StreamProvider<TableOrders> tableOrdersProvider;
 
-inline const Provider<std::vector<TableOverview>> tableOverviewsProvider{
-    "tableOverviewsProvider",
-    [](Ref& ref) {
-      static const TableOrders none;
-      const TableOrders& orders = ref.watch(tableOrdersProvider).valueOr(none);
-      return buildTableOverviews(ref.watch(diningTablesProvider), orders.sessions, orders.openKots);
-    },
-    Disposal::AutoDispose};
+extern const Provider<std::vector<TableOverview>> tableOverviewsProvider;
 
 // The overviews as the database holds them now, with the table list as it is.
 Task<std::vector<TableOverview>> loadTableOverviews(ProviderContainer& container);

@@ -158,4 +158,7 @@ Task<void> TableService::reprintKot(KotTicket ticket, std::optional<QString> sta
   return reprintTicket(&container_, std::move(ticket), std::move(staffName));
 }
 
+const Provider<std::shared_ptr<TableService>> tableServiceProvider{
+    "tableServiceProvider", [](Ref& ref) { return std::make_shared<TableService>(ref.container()); }};
+
 }  // namespace morvado

@@ -113,8 +113,7 @@ class TableService {
   std::shared_ptr<KitchenTurns> kotTurns_ = std::make_shared<KitchenTurns>();
 };
 
-inline const Provider<std::shared_ptr<TableService>> tableServiceProvider{
-    "tableServiceProvider", [](Ref& ref) { return std::make_shared<TableService>(ref.container()); }};
+extern const Provider<std::shared_ptr<TableService>> tableServiceProvider;
 
 // The table the register bills now: none at counter billing or before the register was opened.
 std::optional<QString> registerTableId(ProviderContainer& container);

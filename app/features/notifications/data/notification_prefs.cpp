@@ -54,4 +54,8 @@ Task<void> NotificationPrefsNotifier::store(std::shared_ptr<Preferences> prefere
   if (!co_await preferences->setBool(key, value)) AppLog::w(QStringLiteral("Could not save ") + key);
 }
 
+const StateNotifierProvider<NotificationPrefsNotifier> notificationPrefsProvider{
+    "notificationPrefsProvider",
+    [](Ref& ref) { return std::make_shared<NotificationPrefsNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

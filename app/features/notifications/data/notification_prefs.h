@@ -52,8 +52,6 @@ class NotificationPrefsNotifier : public StateNotifier<NotificationPrefs> {
   bool popupsSet_ = false;
 };
 
-inline const StateNotifierProvider<NotificationPrefsNotifier> notificationPrefsProvider{
-    "notificationPrefsProvider",
-    [](Ref& ref) { return std::make_shared<NotificationPrefsNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<NotificationPrefsNotifier> notificationPrefsProvider;
 
 }  // namespace morvado

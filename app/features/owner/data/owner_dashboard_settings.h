@@ -14,16 +14,10 @@
 
 namespace morvado {
 
-inline const StateNotifierProvider<PrefBoolNotifier> ownerDashboardEnabledProvider{
-    "ownerDashboardEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("owner_dashboard_enabled"), true,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> ownerDashboardEnabledProvider;
 
-inline const StateProvider<std::optional<QDateTime>> ownerDashboardLastSyncProvider{
-    "ownerDashboardLastSyncProvider", [](Ref&) { return std::optional<QDateTime>(); }};
+extern const StateProvider<std::optional<QDateTime>> ownerDashboardLastSyncProvider;
 
-inline const StateProvider<std::optional<QString>> ownerDashboardErrorProvider{
-    "ownerDashboardErrorProvider", [](Ref&) { return std::optional<QString>(); }};
+extern const StateProvider<std::optional<QString>> ownerDashboardErrorProvider;
 
 }  // namespace morvado

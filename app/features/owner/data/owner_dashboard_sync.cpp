@@ -209,4 +209,10 @@ Task<void> UsageHeartbeat::send() {
   }
 }
 
+const Provider<std::shared_ptr<OwnerDashboardSync>> ownerDashboardSyncProvider{
+    "ownerDashboardSyncProvider", [](Ref& ref) { return std::make_shared<OwnerDashboardSync>(&ref.container()); }};
+
+const Provider<std::shared_ptr<UsageHeartbeat>> usageHeartbeatProvider{
+    "usageHeartbeatProvider", [](Ref& ref) { return std::make_shared<UsageHeartbeat>(&ref.container()); }};
+
 }  // namespace morvado

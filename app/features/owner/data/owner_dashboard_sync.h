@@ -67,10 +67,8 @@ class UsageHeartbeat {
   Subscription periodic_;
 };
 
-inline const Provider<std::shared_ptr<OwnerDashboardSync>> ownerDashboardSyncProvider{
-    "ownerDashboardSyncProvider", [](Ref& ref) { return std::make_shared<OwnerDashboardSync>(&ref.container()); }};
+extern const Provider<std::shared_ptr<OwnerDashboardSync>> ownerDashboardSyncProvider;
 
-inline const Provider<std::shared_ptr<UsageHeartbeat>> usageHeartbeatProvider{
-    "usageHeartbeatProvider", [](Ref& ref) { return std::make_shared<UsageHeartbeat>(&ref.container()); }};
+extern const Provider<std::shared_ptr<UsageHeartbeat>> usageHeartbeatProvider;
 
 }  // namespace morvado

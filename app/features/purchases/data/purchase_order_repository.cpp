@@ -202,4 +202,9 @@ Stream<std::vector<PoLine>> PurchaseOrderRepository::watchLines(std::int64_t ord
       .map(&poLinesOf);
 }
 
+const Provider<std::shared_ptr<PurchaseOrderRepository>> purchaseOrderRepositoryProvider{
+    "purchaseOrderRepositoryProvider", [](Ref& ref) {
+      return std::make_shared<PurchaseOrderRepository>(*ref.watch(appDatabaseProvider), ref.read(clockProvider));
+    }};
+
 }  // namespace morvado

@@ -78,9 +78,6 @@ class PurchaseOrderRepository {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<PurchaseOrderRepository>> purchaseOrderRepositoryProvider{
-    "purchaseOrderRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<PurchaseOrderRepository>(*ref.watch(appDatabaseProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<PurchaseOrderRepository>> purchaseOrderRepositoryProvider;
 
 }  // namespace morvado

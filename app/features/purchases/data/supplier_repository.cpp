@@ -156,4 +156,8 @@ Stream<std::vector<SupplierPayment>> SupplierRepository::watchPayments(std::int6
       .watch();
 }
 
+const Provider<std::shared_ptr<SupplierRepository>> supplierRepositoryProvider{
+    "supplierRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<SupplierRepository>(*ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

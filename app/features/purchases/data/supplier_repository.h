@@ -89,8 +89,6 @@ class SupplierRepository {
   DatabaseExecutor db_;
 };
 
-inline const Provider<std::shared_ptr<SupplierRepository>> supplierRepositoryProvider{
-    "supplierRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<SupplierRepository>(*ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<SupplierRepository>> supplierRepositoryProvider;
 
 }  // namespace morvado

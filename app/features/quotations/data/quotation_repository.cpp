@@ -113,4 +113,8 @@ Task<bool> QuotationRepository::markConverted(std::int64_t id, std::int64_t bill
 
 Task<void> QuotationRepository::deleteOpen(std::int64_t id) const { return deleteOpenQuotation(db_, id); }
 
+const Provider<std::shared_ptr<QuotationRepository>> quotationRepositoryProvider{
+    "quotationRepositoryProvider",
+    [](Ref& ref) { return std::make_shared<QuotationRepository>(*ref.watch(appDatabaseProvider)); }};
+
 }  // namespace morvado

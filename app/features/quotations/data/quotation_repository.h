@@ -77,8 +77,6 @@ class QuotationRepository {
   DatabaseExecutor db_;
 };
 
-inline const Provider<std::shared_ptr<QuotationRepository>> quotationRepositoryProvider{
-    "quotationRepositoryProvider",
-    [](Ref& ref) { return std::make_shared<QuotationRepository>(*ref.watch(appDatabaseProvider)); }};
+extern const Provider<std::shared_ptr<QuotationRepository>> quotationRepositoryProvider;
 
 }  // namespace morvado

@@ -279,4 +279,6 @@ const ShotRegistration kEstimatesShot{"estimates", [](ProviderContainer& c, cons
 
 }  // namespace
 
+const StateProvider<int> savedEstimatesProvider{"savedEstimatesProvider", [](Ref&) { return 0; }};
+
 }  // namespace morvado

@@ -27,7 +27,7 @@ class QVBoxLayout;
 namespace morvado {
 
 // Counts the estimates saved in this run; the list reads again at each.
-inline const StateProvider<int> savedEstimatesProvider{"savedEstimatesProvider", [](Ref&) { return 0; }};
+extern const StateProvider<int> savedEstimatesProvider;
 
 struct QuotationsListNavigation {
   std::function<void(std::int64_t)> openInRegister;  // replaces the location

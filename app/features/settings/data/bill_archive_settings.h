@@ -20,8 +20,6 @@ class BillArchiveRetentionDaysNotifier : public SettingNotifier<int> {
   Task<void> setDays(int days) { return store(std::clamp(days, kMinDays, kMaxDays)); }
 };
 
-inline const StateNotifierProvider<BillArchiveRetentionDaysNotifier> billArchiveRetentionDaysProvider{
-    "billArchiveRetentionDaysProvider",
-    [](Ref& ref) { return std::make_shared<BillArchiveRetentionDaysNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<BillArchiveRetentionDaysNotifier> billArchiveRetentionDaysProvider;
 
 }  // namespace morvado

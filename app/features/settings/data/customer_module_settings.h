@@ -15,12 +15,9 @@ class CustomerModuleNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("customer_module_enabled"), true, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<CustomerModuleNotifier> customerModuleEnabledProvider{
-    "customerModuleEnabledProvider",
-    [](Ref& ref) { return std::make_shared<CustomerModuleNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<CustomerModuleNotifier> customerModuleEnabledProvider;
 
 // Whether the customer screens are offered (navigation, tour, "/customers"); follows the setting at once.
-inline const Provider<bool> customerModuleVisibleProvider{
-    "customerModuleVisibleProvider", [](Ref& ref) { return ref.watch(customerModuleEnabledProvider); }};
+extern const Provider<bool> customerModuleVisibleProvider;
 
 }  // namespace morvado

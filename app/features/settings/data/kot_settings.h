@@ -16,8 +16,7 @@ class KotEnabledNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("kot_enabled"), false, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<KotEnabledNotifier> kotEnabledProvider{
-    "kotEnabledProvider", [](Ref& ref) { return std::make_shared<KotEnabledNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<KotEnabledNotifier> kotEnabledProvider;
 
 // A KOT printed right after the bill, with the same bill number.
 class KotPrintOnCheckoutNotifier : public EnabledSettingNotifier {
@@ -26,15 +25,9 @@ class KotPrintOnCheckoutNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("kot_print_on_checkout"), false, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<KotPrintOnCheckoutNotifier> kotPrintOnCheckoutProvider{
-    "kotPrintOnCheckoutProvider",
-    [](Ref& ref) { return std::make_shared<KotPrintOnCheckoutNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<KotPrintOnCheckoutNotifier> kotPrintOnCheckoutProvider;
 
 // Leaving a table with new items prints a KOT of only what was added since the last one.
-inline const StateNotifierProvider<PrefBoolNotifier> kotPerTableRoundProvider{
-    "kotPerTableRoundProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("kot_per_table_round"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> kotPerTableRoundProvider;
 
 }  // namespace morvado

@@ -8,24 +8,12 @@
 
 namespace morvado {
 
-inline const StateNotifierProvider<PrefBoolNotifier> loyaltyEnabledProvider{
-    "loyaltyEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("loyalty_points_enabled"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> loyaltyEnabledProvider;
 
 // The amount to spend for one point.
-inline const StateNotifierProvider<PrefDoubleNotifier> loyaltySpendPerPointProvider{
-    "loyaltySpendPerPointProvider", [](Ref& ref) {
-      return std::make_shared<PrefDoubleNotifier>(QStringLiteral("loyalty_spend_per_point"), 100.0,
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefDoubleNotifier> loyaltySpendPerPointProvider;
 
 // The money value of one point when it is redeemed.
-inline const StateNotifierProvider<PrefDoubleNotifier> loyaltyPointValueProvider{
-    "loyaltyPointValueProvider", [](Ref& ref) {
-      return std::make_shared<PrefDoubleNotifier>(QStringLiteral("loyalty_point_value"), 1.0,
-                                                  ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefDoubleNotifier> loyaltyPointValueProvider;
 
 }  // namespace morvado

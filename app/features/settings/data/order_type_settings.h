@@ -8,10 +8,6 @@
 
 namespace morvado {
 
-inline const StateNotifierProvider<PrefBoolNotifier> orderTypeEnabledProvider{
-    "orderTypeEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("order_type_enabled"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> orderTypeEnabledProvider;
 
 }  // namespace morvado

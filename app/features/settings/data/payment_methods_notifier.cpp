@@ -79,4 +79,8 @@ Task<void> PaymentMethodsNotifier::change(PaymentMethodsNotifier* self, Lifetime
   turn.complete();
 }
 
+const StateNotifierProvider<PaymentMethodsNotifier> paymentMethodsProvider{
+    "paymentMethodsProvider",
+    [](Ref& ref) { return std::make_shared<PaymentMethodsNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

@@ -45,8 +45,6 @@ class PaymentMethodsNotifier : public StateNotifier<AsyncValue<QStringList>> {
   Completer<void> lastTurn_;  // the load, then each change, in order
 };
 
-inline const StateNotifierProvider<PaymentMethodsNotifier> paymentMethodsProvider{
-    "paymentMethodsProvider",
-    [](Ref& ref) { return std::make_shared<PaymentMethodsNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<PaymentMethodsNotifier> paymentMethodsProvider;
 
 }  // namespace morvado

@@ -32,8 +32,7 @@ class PaperWidthNotifier : public SettingNotifier<int> {
   Task<void> setWidth(int millimetres) { return store(millimetres); }
 };
 
-inline const StateNotifierProvider<PaperWidthNotifier> paperWidthProvider{
-    "paperWidthProvider", [](Ref& ref) { return std::make_shared<PaperWidthNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<PaperWidthNotifier> paperWidthProvider;
 
 class PrintModeNotifier : public SettingNotifier<PrintMode> {
  public:
@@ -44,8 +43,7 @@ class PrintModeNotifier : public SettingNotifier<PrintMode> {
   Task<void> setMode(PrintMode mode) { return store(mode); }
 };
 
-inline const StateNotifierProvider<PrintModeNotifier> printModeProvider{
-    "printModeProvider", [](Ref& ref) { return std::make_shared<PrintModeNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<PrintModeNotifier> printModeProvider;
 
 // A paper-cut command ends each receipt.
 class AutoCutNotifier : public EnabledSettingNotifier {
@@ -54,8 +52,7 @@ class AutoCutNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("receipt_auto_cut"), true, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<AutoCutNotifier> autoCutProvider{
-    "autoCutProvider", [](Ref& ref) { return std::make_shared<AutoCutNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<AutoCutNotifier> autoCutProvider;
 
 // Blank lines fed at the end of a receipt before the cut; the printer takes the count as one byte.
 class EndFeedLinesNotifier : public SettingNotifier<int> {
@@ -68,8 +65,6 @@ class EndFeedLinesNotifier : public SettingNotifier<int> {
   Task<void> set(int lines) { return store(std::clamp(lines, 0, kMaxLines)); }
 };
 
-inline const StateNotifierProvider<EndFeedLinesNotifier> endFeedLinesProvider{
-    "endFeedLinesProvider",
-    [](Ref& ref) { return std::make_shared<EndFeedLinesNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<EndFeedLinesNotifier> endFeedLinesProvider;
 
 }  // namespace morvado

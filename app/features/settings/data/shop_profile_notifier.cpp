@@ -83,4 +83,8 @@ Task<void> ShopProfileNotifier::save(ShopProfileNotifier* self, LifetimeWatch al
   if (failure) std::rethrow_exception(failure);
 }
 
+const StateNotifierProvider<ShopProfileNotifier> shopProfileProvider{
+    "shopProfileProvider",
+    [](Ref& ref) { return std::make_shared<ShopProfileNotifier>(ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

@@ -56,8 +56,6 @@ class ShopProfileNotifier : public StateNotifier<ShopProfile> {
   QStringList unreadableKeys_;
 };
 
-inline const StateNotifierProvider<ShopProfileNotifier> shopProfileProvider{
-    "shopProfileProvider",
-    [](Ref& ref) { return std::make_shared<ShopProfileNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<ShopProfileNotifier> shopProfileProvider;
 
 }  // namespace morvado

@@ -16,13 +16,10 @@ class TableManagementEnabledNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("table_management_enabled"), false, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<TableManagementEnabledNotifier> tableManagementEnabledProvider{
-    "tableManagementEnabledProvider",
-    [](Ref& ref) { return std::make_shared<TableManagementEnabledNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<TableManagementEnabledNotifier> tableManagementEnabledProvider;
 
 // Whether the table screens are offered; follows the setting at once.
-inline const Provider<bool> tableManagementVisibleProvider{
-    "tableManagementVisibleProvider", [](Ref& ref) { return ref.watch(tableManagementEnabledProvider); }};
+extern const Provider<bool> tableManagementVisibleProvider;
 
 // A table turns occupied when it is picked on a bill and free again after checkout or a cleared cart.
 class TableAutoStatusNotifier : public EnabledSettingNotifier {
@@ -31,15 +28,9 @@ class TableAutoStatusNotifier : public EnabledSettingNotifier {
       : EnabledSettingNotifier(QStringLiteral("table_auto_status"), true, std::move(preferences)) {}
 };
 
-inline const StateNotifierProvider<TableAutoStatusNotifier> tableAutoStatusProvider{
-    "tableAutoStatusProvider",
-    [](Ref& ref) { return std::make_shared<TableAutoStatusNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<TableAutoStatusNotifier> tableAutoStatusProvider;
 
 // After a table bill is paid, billing goes back to the tables screen.
-inline const StateNotifierProvider<PrefBoolNotifier> returnToTablesAfterBillProvider{
-    "returnToTablesAfterBillProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("return_to_tables_after_bill"), true,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> returnToTablesAfterBillProvider;
 
 }  // namespace morvado

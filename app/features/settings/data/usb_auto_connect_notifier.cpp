@@ -19,4 +19,8 @@ Task<void> UsbAutoConnectNotifier::switchTo(UsbAutoConnectNotifier* self, Lifeti
   }
 }
 
+const StateNotifierProvider<UsbAutoConnectNotifier> usbAutoConnectProvider{
+    "usbAutoConnectProvider",
+    [](Ref& ref) { return std::make_shared<UsbAutoConnectNotifier>(ref.container(), ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

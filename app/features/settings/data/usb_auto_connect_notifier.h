@@ -26,8 +26,6 @@ class UsbAutoConnectNotifier : public SettingNotifier<bool> {
   ProviderContainer& container_;
 };
 
-inline const StateNotifierProvider<UsbAutoConnectNotifier> usbAutoConnectProvider{
-    "usbAutoConnectProvider",
-    [](Ref& ref) { return std::make_shared<UsbAutoConnectNotifier>(ref.container(), ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<UsbAutoConnectNotifier> usbAutoConnectProvider;
 
 }  // namespace morvado

@@ -175,4 +175,12 @@ Task<std::int64_t> ShiftService::open(std::optional<QString> openedBy, double op
   co_return co_await std::move(opening);
 }
 
+const Provider<std::shared_ptr<ShiftService>> shiftServiceProvider{
+    "shiftServiceProvider", [](Ref& ref) {
+      return std::make_shared<ShiftService>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
+    }};
+
+const StreamProvider<std::optional<Shift>> openShiftProvider{
+    "openShiftProvider", [](Ref& ref) { return ref.watch(shiftServiceProvider)->watchOpenShift(); }};
+
 }  // namespace morvado

@@ -80,12 +80,8 @@ class ShiftService {
 // The open shift as `db` sees it: inside a transaction, the one its writes go with.
 Task<std::optional<Shift>> openShiftIn(DatabaseExecutor db);
 
-inline const Provider<std::shared_ptr<ShiftService>> shiftServiceProvider{
-    "shiftServiceProvider", [](Ref& ref) {
-      return std::make_shared<ShiftService>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<ShiftService>> shiftServiceProvider;
 
-inline const StreamProvider<std::optional<Shift>> openShiftProvider{
-    "openShiftProvider", [](Ref& ref) { return ref.watch(shiftServiceProvider)->watchOpenShift(); }};
+extern const StreamProvider<std::optional<Shift>> openShiftProvider;
 
 }  // namespace morvado

@@ -270,4 +270,16 @@ StaffMonthSummary summarizeMonth(const StaffUser& staff, const QDateTime& month,
   return summary;
 }
 
+const Provider<std::shared_ptr<AttendanceRepository>> attendanceRepositoryProvider{
+    "attendanceRepositoryProvider", [](Ref& ref) {
+      return std::make_shared<AttendanceRepository>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
+    }};
+
+const ProviderFamily<AttendancePeriod, StreamProvider<std::vector<StaffAttendanceData>>>
+    attendanceRangeProvider{"attendanceRangeProvider",
+                            [](Ref& ref, const AttendancePeriod& period) {
+                              return ref.watch(attendanceRepositoryProvider)->watchRange(period.first, period.second);
+                            },
+                            Disposal::AutoDispose};
+
 }  // namespace morvado

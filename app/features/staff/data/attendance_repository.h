@@ -72,21 +72,13 @@ class AttendanceRepository {
   std::shared_ptr<Clock> clock_;
 };
 
-inline const Provider<std::shared_ptr<AttendanceRepository>> attendanceRepositoryProvider{
-    "attendanceRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<AttendanceRepository>(ref.watch(appDatabaseProvider), ref.read(clockProvider));
-    }};
+extern const Provider<std::shared_ptr<AttendanceRepository>> attendanceRepositoryProvider;
 
 // The days from `first` up to, not including, `second`.
 using AttendancePeriod = std::pair<QDateTime, QDateTime>;
 
 // Every member's rows of a period, watched; screens that show the same period share one query.
-inline const ProviderFamily<AttendancePeriod, StreamProvider<std::vector<StaffAttendanceData>>>
-    attendanceRangeProvider{"attendanceRangeProvider",
-                            [](Ref& ref, const AttendancePeriod& period) {
-                              return ref.watch(attendanceRepositoryProvider)->watchRange(period.first, period.second);
-                            },
-                            Disposal::AutoDispose};
+extern const ProviderFamily<AttendancePeriod, StreamProvider<std::vector<StaffAttendanceData>>> attendanceRangeProvider;
 
 // Local midnight of the date's day, and of the first of its month.
 QDateTime dayStart(const QDateTime& date);

@@ -27,4 +27,7 @@ void followStaffRows(ProviderContainer& container, const std::vector<StaffUser>&
   if (*row != *current) container.notifier(currentStaffProvider)->set(*row);
 }
 
+const StateProvider<std::optional<StaffUser>> currentStaffProvider{
+    "currentStaffProvider", [](Ref&) { return std::optional<StaffUser>(); }};
+
 }  // namespace morvado

@@ -18,8 +18,7 @@
 
 namespace morvado {
 
-inline const StateProvider<std::optional<StaffUser>> currentStaffProvider{
-    "currentStaffProvider", [](Ref&) { return std::optional<StaffUser>(); }};
+extern const StateProvider<std::optional<StaffUser>> currentStaffProvider;
 
 // Signs the member in and sets this register's role to match (cashier, or admin
 // for an owner or admin); the role is stored without waiting for it.

@@ -71,4 +71,8 @@ QString wrongPinMessage(const PinThrottle& throttle) {
   return wait.count() > 0 ? pinThrottleMessage(wait) : QStringLiteral("Wrong PIN");
 }
 
+const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider{
+    "pinThrottleProvider",
+    [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider), ref.read(preferencesProvider)); }};
+
 }  // namespace morvado

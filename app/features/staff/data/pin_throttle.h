@@ -47,8 +47,6 @@ QString pinThrottleMessage(std::chrono::seconds wait);
 // What a PIN that did not match shows: the throttle's wait once it holds, else "Wrong PIN".
 QString wrongPinMessage(const PinThrottle& throttle);
 
-inline const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider{
-    "pinThrottleProvider",
-    [](Ref& ref) { return std::make_shared<PinThrottle>(ref.read(clockProvider), ref.read(preferencesProvider)); }};
+extern const Provider<std::shared_ptr<PinThrottle>> pinThrottleProvider;
 
 }  // namespace morvado

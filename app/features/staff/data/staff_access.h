@@ -20,9 +20,6 @@ inline bool staffCanManage(const std::optional<StaffUser>& member, bool pinLogin
 }
 
 // Follows the login switch and the signed-in member.
-inline const StateProvider<bool> canManageProvider{"canManageProvider", [](Ref& ref) {
-                                                     return staffCanManage(ref.watch(currentStaffProvider),
-                                                                           ref.watch(staffLoginEnabledProvider));
-                                                   }};
+extern const StateProvider<bool> canManageProvider;
 
 }  // namespace morvado

@@ -170,4 +170,12 @@ Task<std::optional<StaffUser>> StaffRepository::managerWithPin(QString pin) cons
   return findByPin(database_, throttle_, std::move(pin), true);
 }
 
+const Provider<std::shared_ptr<StaffRepository>> staffRepositoryProvider{
+    "staffRepositoryProvider", [](Ref& ref) {
+      return std::make_shared<StaffRepository>(ref.watch(appDatabaseProvider), ref.read(pinThrottleProvider));
+    }};
+
+const StreamProvider<std::vector<StaffUser>> staffUsersProvider{
+    "staffUsersProvider", [](Ref& ref) { return ref.watch(staffRepositoryProvider)->watchAll(); }};
+
 }  // namespace morvado

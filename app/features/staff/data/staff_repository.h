@@ -89,13 +89,9 @@ class StaffRepository {
   std::shared_ptr<PinThrottle> throttle_;
 };
 
-inline const Provider<std::shared_ptr<StaffRepository>> staffRepositoryProvider{
-    "staffRepositoryProvider", [](Ref& ref) {
-      return std::make_shared<StaffRepository>(ref.watch(appDatabaseProvider), ref.read(pinThrottleProvider));
-    }};
+extern const Provider<std::shared_ptr<StaffRepository>> staffRepositoryProvider;
 
-inline const StreamProvider<std::vector<StaffUser>> staffUsersProvider{
-    "staffUsersProvider", [](Ref& ref) { return ref.watch(staffRepositoryProvider)->watchAll(); }};
+extern const StreamProvider<std::vector<StaffUser>> staffUsersProvider;
 
 // The list as it stands, empty while it loads or after it failed.
 std::vector<StaffUser> staffListOrEmpty(const AsyncValue<std::vector<StaffUser>>& list);

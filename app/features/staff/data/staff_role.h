@@ -36,7 +36,6 @@ class StaffRoleNotifier : public SettingNotifier<StaffRole> {
   Task<void> setRole(StaffRole role) { return store(role); }
 };
 
-inline const StateNotifierProvider<StaffRoleNotifier> staffRoleProvider{
-    "staffRoleProvider", [](Ref& ref) { return std::make_shared<StaffRoleNotifier>(ref.read(preferencesProvider)); }};
+extern const StateNotifierProvider<StaffRoleNotifier> staffRoleProvider;
 
 }  // namespace morvado

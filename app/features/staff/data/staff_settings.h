@@ -9,16 +9,8 @@
 
 namespace morvado {
 
-inline const StateNotifierProvider<PrefBoolNotifier> staffLoginEnabledProvider{
-    "staffLoginEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("staff_login_enabled"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> staffLoginEnabledProvider;
 
-inline const StateNotifierProvider<PrefBoolNotifier> shiftManagementEnabledProvider{
-    "shiftManagementEnabledProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("shift_management_enabled"), false,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> shiftManagementEnabledProvider;
 
 }  // namespace morvado

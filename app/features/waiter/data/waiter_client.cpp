@@ -231,4 +231,7 @@ QString newWaiterOrderId() {
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof(words)).toHex());
 }
 
+const Provider<WaiterPhoneNetwork> waiterPhoneNetworkProvider{"waiterPhoneNetworkProvider",
+                                                                     [](Ref&) { return WaiterPhoneNetwork{}; }};
+
 }  // namespace morvado

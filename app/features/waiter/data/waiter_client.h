@@ -41,8 +41,7 @@ struct WaiterPhoneNetwork {
   quint16 registerPort = WaiterConnection::kDefaultPort;
 };
 
-inline const Provider<WaiterPhoneNetwork> waiterPhoneNetworkProvider{"waiterPhoneNetworkProvider",
-                                                                     [](Ref&) { return WaiterPhoneNetwork{}; }};
+extern const Provider<WaiterPhoneNetwork> waiterPhoneNetworkProvider;
 
 class WaiterClient {
  public:

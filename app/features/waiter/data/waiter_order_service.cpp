@@ -161,4 +161,7 @@ Task<WaiterOrderResult> WaiterOrderService::placeOrder(std::vector<WaiterOrderLi
                      std::move(waiter));
 }
 
+const Provider<std::shared_ptr<WaiterOrderService>> waiterOrderServiceProvider{
+    "waiterOrderServiceProvider", [](Ref& ref) { return std::make_shared<WaiterOrderService>(ref.container()); }};
+
 }  // namespace morvado

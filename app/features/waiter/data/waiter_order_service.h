@@ -60,7 +60,6 @@ class WaiterOrderService {
   Completer<void> tail_;  // the order placed last; complete when none runs
 };
 
-inline const Provider<std::shared_ptr<WaiterOrderService>> waiterOrderServiceProvider{
-    "waiterOrderServiceProvider", [](Ref& ref) { return std::make_shared<WaiterOrderService>(ref.container()); }};
+extern const Provider<std::shared_ptr<WaiterOrderService>> waiterOrderServiceProvider;
 
 }  // namespace morvado

@@ -290,4 +290,13 @@ void WaiterServerNotifier::recordOrder(WaiterOrderEvent event) {
   setState(state().copyWith({.recent = std::move(recent)}));
 }
 
+const Provider<WaiterServerBinding> waiterServerBindingProvider{
+    "waiterServerBindingProvider", [](Ref&) { return WaiterServerBinding{}; }};
+
+const StateNotifierProvider<WaiterServerNotifier> waiterServerProvider{
+    "waiterServerProvider", [](Ref& ref) {
+      return std::make_shared<WaiterServerNotifier>(ref.container(), ref.read(preferencesProvider),
+                                                    ref.read(waiterServerBindingProvider));
+    }};
+
 }  // namespace morvado

@@ -45,8 +45,7 @@ struct WaiterServerBinding {
   quint16 discoveryPort = 8738;
 };
 
-inline const Provider<WaiterServerBinding> waiterServerBindingProvider{
-    "waiterServerBindingProvider", [](Ref&) { return WaiterServerBinding{}; }};
+extern const Provider<WaiterServerBinding> waiterServerBindingProvider;
 
 class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
                              public std::enable_shared_from_this<WaiterServerNotifier> {
@@ -116,11 +115,7 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   std::int64_t orderSequence_ = 0;
 };
 
-inline const StateNotifierProvider<WaiterServerNotifier> waiterServerProvider{
-    "waiterServerProvider", [](Ref& ref) {
-      return std::make_shared<WaiterServerNotifier>(ref.container(), ref.read(preferencesProvider),
-                                                    ref.read(waiterServerBindingProvider));
-    }};
+extern const StateNotifierProvider<WaiterServerNotifier> waiterServerProvider;
 
 // Six digits, 100000 to 999999, from the system's secure random source.
 QString newWaiterPairingCode();

@@ -9,10 +9,6 @@
 namespace morvado {
 
 // Waiter orders print a KOT of their new lines on this register.
-inline const StateNotifierProvider<PrefBoolNotifier> waiterPrintKotProvider{
-    "waiterPrintKotProvider", [](Ref& ref) {
-      return std::make_shared<PrefBoolNotifier>(QStringLiteral("waiter_print_kot"), true,
-                                                ref.read(preferencesProvider));
-    }};
+extern const StateNotifierProvider<PrefBoolNotifier> waiterPrintKotProvider;
 
 }  // namespace morvado
