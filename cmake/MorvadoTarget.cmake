@@ -1,6 +1,7 @@
-# Settings every target of our own shares: warnings on, ccache-friendly.
+# Settings every target of our own shares: warnings on, ccache-friendly. Members left out of a brace
+# initializer take their default member initializers, as intended, so that is no warning.
 function(morvado_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # Globbed targets: rerun moc when the file list changes. Ninja's moc step only

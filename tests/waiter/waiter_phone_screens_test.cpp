@@ -88,8 +88,8 @@ class WaiterPhoneScreens : public WaiterPhoneTest {
   WaiterMenu teaMenu() {
     WaiterMenu menu;
     menu.categories = {{1, QStringLiteral("Drinks")}};
-    menu.items = {{.id = 1, .name = QStringLiteral("Tea"), .price = 100, .categoryId = 1, .tax = 5,
-                   .modifiers = {{11, QStringLiteral("Ginger"), 20}, {12, QStringLiteral("Honey"), 0}}},
+    menu.items = {{.id = 1, .name = QStringLiteral("Tea"), .price = 100, .categoryId = 1,
+                   .modifiers = {{11, QStringLiteral("Ginger"), 20}, {12, QStringLiteral("Honey"), 0}}, .tax = 5},
                   {.id = 2, .name = QStringLiteral("Coffee"), .price = 40, .categoryId = 1}};
     menu.tables = {{.id = QStringLiteral("t1"), .name = QStringLiteral("Table 1")}};
     return menu;

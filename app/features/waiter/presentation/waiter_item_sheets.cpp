@@ -181,8 +181,8 @@ WaiterBottomSheet* openReviewSheet(QWidget* page, const QString& tableName, cons
   sheet->content()->addWidget(scroll, 1);
 
   const WaiterOrderDraft* shownDraft = &draft;
-  auto step = [sheet = QPointer(sheet), rows, total, currency, shownDraft, onStep = actions.step](std::size_t index,
-                                                                                                double delta) {
+  auto step = [sheet = QPointer(sheet), total, currency, shownDraft, onStep = actions.step](std::size_t index,
+                                                                                          double delta) {
     onStep(index, delta);
     if (!sheet) return;
     if (shownDraft->empty()) {
