@@ -1,8 +1,9 @@
 #include "core/utils/double_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 namespace morvado {
 
@@ -12,28 +13,31 @@ namespace {
 constexpr double kSmallestFixed = 1e-6;
 constexpr double kLargestFixed = 1e21;
 
+char* copied(std::string_view text, char* out) { return std::copy(text.begin(), text.end(), out); }
+
 }  // namespace
 
-QString doubleToText(double value) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+char* writeDoubleText(double value, char* out) {
+  if (std::isnan(value)) return copied("NaN", out);
+  if (std::isinf(value)) return copied(value > 0 ? "Infinity" : "-Infinity", out);
 
   const double magnitude = std::fabs(value);
   const bool fixed = magnitude == 0 || (magnitude >= kSmallestFixed && magnitude < kLargestFixed);
-  char buffer[400];
-  const auto written =
-      std::to_chars(buffer, buffer + sizeof buffer, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
-  std::string text(buffer, written.ptr);
-
-  if (fixed) {
-    if (text.find('.') == std::string::npos) text += ".0";
-    return QString::fromStdString(text);
-  }
+  // Two characters kept free for the ".0" of a whole number.
+  char* end = std::to_chars(out, out + kDoubleTextCapacity - 2, value,
+                            fixed ? std::chars_format::fixed : std::chars_format::scientific)
+                  .ptr;
+  if (fixed) return std::find(out, end, '.') == end ? copied(".0", end) : end;
   // "1.5e-07" -> "1.5e-7": no padding zeros in the exponent.
-  const auto exponent = text.find('e');
-  std::string digits = text.substr(exponent + 2);
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-  return QString::fromStdString(text.substr(0, exponent + 2) + digits);
+  char* digits = std::find(out, end, 'e') + 2;
+  char* significant = digits;
+  while (significant < end - 1 && *significant == '0') ++significant;
+  return std::copy(significant, end, digits);
+}
+
+QString doubleToText(double value) {
+  char text[kDoubleTextCapacity];
+  return QString::fromLatin1(text, writeDoubleText(value, text) - text);
 }
 
 }  // namespace morvado

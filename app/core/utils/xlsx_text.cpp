@@ -12,7 +12,7 @@ QString withoutXmlControlCharacters(const QString& text) {
   QString safe;
   safe.reserve(text.size());
   for (const QChar ch : text) {
-    if (ch.unicode() >= 0x20 || ch == u'\t' || ch == u'\n' || ch == u'\r') safe += ch;
+    if (isXmlTextCharacter(ch)) safe += ch;
   }
   return safe;
 }

@@ -84,7 +84,11 @@ class InvoiceDocument {
     QTextFrameFormat root = document_.rootFrame()->frameFormat();
     root.setMargin(kMargin);
     document_.rootFrame()->setFrameFormat(root);
+    // One edit block: the layout runs once at its end. Outside one, Qt lays the
+    // whole table out again after every cell's edit, which grows with the square of the lines.
+    cursor_.beginEditBlock();
     fill();
+    cursor_.endEditBlock();
     document_.print(&writer);
     return bytes;
   }

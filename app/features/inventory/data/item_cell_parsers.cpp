@@ -2,6 +2,7 @@
 
 #include "core/utils/double_text.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace morvado {
@@ -18,11 +19,16 @@ std::optional<bool> parseSheetFlag(const QString& text) {
   return std::nullopt;
 }
 
-QString shortNumberText(double value) {
+char* writeShortNumberText(double value, char* out) {
   if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15) {
-    return QString::number(static_cast<long long>(value));
+    return std::to_chars(out, out + kDoubleTextCapacity, static_cast<long long>(value)).ptr;
   }
-  return doubleToText(value);
+  return writeDoubleText(value, out);
+}
+
+QString shortNumberText(double value) {
+  char text[kDoubleTextCapacity];
+  return QString::fromLatin1(text, writeShortNumberText(value, text) - text);
 }
 
 }  // namespace morvado

@@ -12,5 +12,7 @@ namespace morvado {
 std::optional<bool> parseSheetFlag(const QString& text);
 // 15 for 15.0, 12.75 as the shortest text that reads back the same.
 QString shortNumberText(double value);
+// The same into `out` (kDoubleTextCapacity characters, double_text.h); returns the end of what it wrote.
+char* writeShortNumberText(double value, char* out);
 
 }  // namespace morvado

@@ -370,10 +370,29 @@ struct Cell {
   SheetCellKind kind = SheetCellKind::text;
 };
 
-Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetContext& sheet) {
+// What a cell's "t" says it holds; any other value is a number.
+enum class CellType : std::uint8_t { number, sharedString, inlineString, formulaText, boolean, error, date };
+
+CellType cellTypeOf(QStringView type) {
+  if (type == u"s") return CellType::sharedString;
+  if (type == u"inlineStr") return CellType::inlineString;
+  if (type == u"str") return CellType::formulaText;
+  if (type == u"b") return CellType::boolean;
+  if (type == u"e") return CellType::error;
+  if (type == u"d") return CellType::date;
+  return CellType::number;
+}
+
+struct CellHead {
+  std::int64_t column;
+  CellType type;
+  NumberLook look;
+};
+
+// Taken from the attributes before the reader moves on: while a copy of them
+// is kept, the reader copies its buffers at every step instead of reusing them.
+CellHead cellHead(const QXmlStreamReader& xml, std::int64_t previousColumn, const SheetContext& sheet) {
   const QXmlStreamAttributes attributes = xml.attributes();
-  // Views into `attributes`, which lives to the end of the cell.
-  const QStringView type = attributes.value(QLatin1String("t"));
   const std::int64_t column = attributes.hasAttribute(QLatin1String("r"))
                                   ? columnOf(attributes.value(QLatin1String("r")), previousColumn)
                                   : previousColumn + 1;
@@ -383,7 +402,11 @@ Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetCon
   const NumberLook look = styled && style >= 0 && style < static_cast<qsizetype>(sheet.looks.size())
                               ? sheet.looks[static_cast<std::size_t>(style)]
                               : NumberLook::plain;
+  return {column, cellTypeOf(attributes.value(QLatin1String("t"))), look};
+}
 
+Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetContext& sheet) {
+  const auto [column, type, look] = cellHead(xml, previousColumn, sheet);
   std::optional<QString> stored;
   QString inlineText;
   bool formula = false;
@@ -405,23 +428,27 @@ Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetCon
       --depth;
     }
   }
-  if (type == u"inlineStr") return {column, inlineText.trimmed()};
-  if (type == u"s") return {column, sharedStringAt(sheet.strings, stored.value_or(QString()))};
-  if (formula && (!stored || (stored->isEmpty() && type != u"str"))) {
+  if (type == CellType::inlineString) return {column, inlineText.trimmed()};
+  if (type == CellType::sharedString) return {column, sharedStringAt(sheet.strings, stored.value_or(QString()))};
+  if (formula && (!stored || (stored->isEmpty() && type != CellType::formulaText))) {
     return {column, QString(), SheetCellKind::formulaWithoutValue};
   }
   const QString value = stored.value_or(QString());
-  if (type == u"str" || value.isEmpty()) return {column, value};
-  if (type == u"b") return {column, value, SheetCellKind::boolean};
-  if (type == u"e") return {column, value, SheetCellKind::error};
-  if (type == u"d") return {column, value, SheetCellKind::date};
+  if (type == CellType::formulaText || value.isEmpty()) return {column, value};
+  if (type == CellType::boolean) return {column, value, SheetCellKind::boolean};
+  if (type == CellType::error) return {column, value, SheetCellKind::error};
+  if (type == CellType::date) return {column, value, SheetCellKind::date};
   if (look == NumberLook::date) return {column, dateText(value, sheet.date1904), SheetCellKind::date};
   if (look == NumberLook::percentage) return {column, value, SheetCellKind::percentage};
   return {column, value, SheetCellKind::number};
 }
 
-SheetGridRow readRow(QXmlStreamReader& xml, int number, const SheetContext& sheet, GridBudget& budget) {
+// `expectedWidth`: the row before's, so a row of a sheet's usual width grows its cells once.
+SheetGridRow readRow(QXmlStreamReader& xml, int number, std::size_t expectedWidth, const SheetContext& sheet,
+                     GridBudget& budget) {
   SheetGridRow row{.number = number};
+  row.cells.reserve(expectedWidth);
+  row.kinds.reserve(expectedWidth);
   bool allText = true;
   std::int64_t previous = -1;
   int depth = 1;
@@ -533,7 +560,8 @@ SheetGrid XlsxSheetReader::read(const QByteArray& bytes) {
       const int own = xml.attributes().value(QLatin1String("r")).toInt(&numbered);
       const int number = numbered && own > previousRow ? own : previousRow + 1;
       previousRow = number;
-      grid.rows.push_back(readRow(xml, number, sheet, budget));
+      const std::size_t expectedWidth = grid.rows.empty() ? 0 : grid.rows.back().cells.size();
+      grid.rows.push_back(readRow(xml, number, expectedWidth, sheet, budget));
     } else if (xml.name() == u"mergeCell") {
       if (auto range = mergedRangeOf(xml.attributes().value(QLatin1String("ref")))) merged.push_back(*range);
       if (static_cast<std::int64_t>(merged.size()) > kMaxCells) GridBudget::refuseCells();

@@ -9,6 +9,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace morvado {
@@ -69,10 +70,14 @@ const char kStyles[] =
     R"(<xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"/></cellXfs>)"
     R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>)";
 
-QString shownText(const SheetCell& cell) {
-  if (const auto* text = std::get_if<QString>(&cell)) return *text;
-  if (const auto* whole = std::get_if<std::int64_t>(&cell)) return QString::number(*whole);
-  return doubleToText(std::get<double>(cell));
+// The length of the cell's text as a person sees it, for the column's width.
+qsizetype shownLength(const SheetCell& cell) {
+  if (const auto* text = std::get_if<QString>(&cell)) return text->size();
+  char digits[kDoubleTextCapacity];
+  if (const auto* whole = std::get_if<std::int64_t>(&cell)) {
+    return std::to_chars(digits, std::end(digits), *whole).ptr - digits;
+  }
+  return writeDoubleText(std::get<double>(cell), digits) - digits;
 }
 
 QByteArray workbookXml(const QString& sheetName) {
@@ -91,34 +96,49 @@ QByteArray workbookXml(const QString& sheetName) {
   return bytes;
 }
 
-// Text for an XML element's content, as UTF-8: "&", "<" and ">" escaped, and a
-// carriage return as a reference, which a reader would otherwise turn into a line feed.
-void appendEscaped(QByteArray& out, const QString& text) {
-  for (const char ch : withoutXmlControlCharacters(text).toUtf8()) {
-    if (ch == '&') {
-      out += "&amp;";
-    } else if (ch == '<') {
-      out += "&lt;";
-    } else if (ch == '>') {
-      out += "&gt;";
-    } else if (ch == '\r') {
-      out += "&#13;";
-    } else {
-      out += ch;
-    }
+// "&", "<" and ">" escaped, and a carriage return as a reference, which a
+// reader would otherwise turn into a line feed.
+void appendEscaped(QByteArray& out, char ch) {
+  if (ch == '&') {
+    out += "&amp;";
+  } else if (ch == '<') {
+    out += "&lt;";
+  } else if (ch == '>') {
+    out += "&gt;";
+  } else if (ch == '\r') {
+    out += "&#13;";
+  } else {
+    out += ch;
   }
 }
 
-// Written by hand rather than through QXmlStreamWriter: an export of 200,000
-// items is some 3.6 million cells, and only texts need escaping.
+// Text for an XML element's content, as UTF-8. An ASCII text, as most are, goes
+// straight from its characters: no filtered and no UTF-8 copy of each of millions of cells.
+void appendEscaped(QByteArray& out, const QString& text) {
+  if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+    for (const QChar ch : text) {
+      if (isXmlTextCharacter(ch)) appendEscaped(out, static_cast<char>(ch.unicode()));
+    }
+    return;
+  }
+  for (const char ch : withoutXmlControlCharacters(text).toUtf8()) appendEscaped(out, ch);
+}
+
+// Written by hand rather than through QXmlStreamWriter, and with no string
+// made per cell: an export of 200,000 items is some 3.6 million cells.
 QByteArray sheetXml(const std::vector<SheetRow>& rows) {
   const std::size_t headerCells = rows.empty() ? 0 : rows.front().size();
   std::vector<qsizetype> longest(headerCells, 0);
+  std::size_t widest = 0;
   for (const SheetRow& row : rows) {
+    widest = std::max(widest, row.size());
     for (std::size_t c = 0; c < std::min(row.size(), headerCells); ++c) {
-      longest[c] = std::max(longest[c], shownText(row[c]).size());
+      longest[c] = std::max(longest[c], shownLength(row[c]));
     }
   }
+  std::vector<QByteArray> letters;
+  letters.reserve(widest);
+  for (std::size_t c = 0; c < widest; ++c) letters.push_back(xlsxColumnLetters(static_cast<int>(c)).toLatin1());
 
   QByteArray xml;
   xml.reserve(static_cast<qsizetype>(rows.size() * headerCells * 24 + 1024));
@@ -134,26 +154,35 @@ QByteArray sheetXml(const std::vector<SheetRow>& rows) {
     xml += "</cols>";
   }
   xml += "<sheetData>";
+  char number[kDoubleTextCapacity];
+  char rowNumber[24];
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const QByteArray rowNumber = QByteArray::number(static_cast<qulonglong>(r + 1));
-    xml += R"(<row r=")" + rowNumber + R"(">)";
+    const qsizetype rowDigits = std::to_chars(rowNumber, std::end(rowNumber), r + 1).ptr - rowNumber;
+    xml += R"(<row r=")";
+    xml.append(rowNumber, rowDigits);
+    xml += R"(">)";
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
       const SheetCell& cell = rows[r][c];
       const auto* text = std::get_if<QString>(&cell);
-      const double number = text ? 0.0
-                            : std::holds_alternative<std::int64_t>(cell)
-                                ? static_cast<double>(std::get<std::int64_t>(cell))
-                                : std::get<double>(cell);
+      const double value = text ? 0.0
+                           : std::holds_alternative<std::int64_t>(cell)
+                               ? static_cast<double>(std::get<std::int64_t>(cell))
+                               : std::get<double>(cell);
       // An empty text is no cell at all; so is a number a sheet cannot hold.
-      if (text ? text->isEmpty() : !std::isfinite(number)) continue;
-      xml += R"(<c r=")" + xlsxColumnLetters(static_cast<int>(c)).toLatin1() + rowNumber + '"';
+      if (text ? text->isEmpty() : !std::isfinite(value)) continue;
+      xml += R"(<c r=")";
+      xml += letters[c];
+      xml.append(rowNumber, rowDigits);
+      xml += '"';
       if (r == 0) xml += R"( s=")" + QByteArray::number(kHeaderStyle) + '"';
       if (text) {
         xml += R"( t="inlineStr"><is><t xml:space="preserve">)";
         appendEscaped(xml, *text);
         xml += "</t></is></c>";
       } else {
-        xml += "><v>" + shortNumberText(number).toLatin1() + "</v></c>";
+        xml += "><v>";
+        xml.append(number, writeShortNumberText(value, number) - number);
+        xml += "</v></c>";
       }
     }
     xml += "</row>";
