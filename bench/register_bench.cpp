@@ -9,6 +9,9 @@
 //   valgrind --tool=callgrind --instr-atstart=no register_bench --scans 20 --searches 0
 //                                                          counts each scan's Enter-to-line step alone
 //                                                          (one dump per scan, "shown" or "split")
+//   valgrind --tool=callgrind --instr-atstart=no register_bench --scans 0 --searches 50
+//                                                          counts the timed search keystrokes alone, to the
+//                                                          matches painted (one dump, "searches")
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
@@ -166,15 +169,18 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     QElapsedTimer timer;
     timer.start();
+    CALLGRIND_START_INSTRUMENTATION;
     QTest::keyClick(search, query.back().toLatin1());
     millisUntil([&] { return screen.itemGrid()->shownSearch() == query; });
     screen.itemGrid()->cards()->viewport()->repaint();
+    CALLGRIND_STOP_INSTRUMENTATION;
     searches.push_back(timer.nsecsElapsed() / 1e6);
     if (query == queries.front() && screen.itemGrid()->shownItems().size() != 1) {
       std::printf("search for \"%s\" showed %zu items, not 1\n", qPrintable(query), screen.itemGrid()->shownItems().size());
       return 1;
     }
   }
+  CALLGRIND_DUMP_STATS_AT("searches");  // every timed keystroke's count, summed
   report("search keystroke -> grid matches", searches);
 
   rusage usage{};

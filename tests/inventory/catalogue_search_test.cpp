@@ -92,5 +92,48 @@ TEST(CatalogueSearch, BeyondTwoHundredMatchesBothWaysSayThereAreMore) {
   runTaskToCompletion(db->close());
 }
 
+// Past the limit the matches shown still come from names and codes alike, in the register's order, and with a
+// category only its own items count towards the limit.
+TEST(CatalogueSearch, PastTheLimitNamesAndCodesMatchInTheRegistersOrder) {
+  QTemporaryDir folder;
+  auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite"))));
+  runTaskToCompletion(db->batch([](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Grains")));
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Snacks")));
+    // Most match by name; one in ten by code only, and one in ten by both.
+    for (int i = 0; i < 600; ++i) {
+      QString name = QStringLiteral("Rice %1").arg(i);
+      QString code = QStringLiteral("X-%1").arg(i);
+      if (i % 10 == 3) {
+        name = QStringLiteral("Other %1").arg(i);
+        code = QStringLiteral("RICE-%1").arg(i);
+      } else if (i % 10 == 7) {
+        code = QStringLiteral("RICE-%1").arg(i);
+      }
+      batch.insert(items, ItemsCompanion::insert(name, 1 + i % 2, 10, {.code = code, .sortOrder = i}));
+    }
+  }));
+  const auto index = runTaskToCompletion(readCatalogueSearchIndex(*db));
+  const std::vector<CatalogueSearch> searches{
+      {.text = "rice"}, {.text = "rice", .categoryId = 1}, {.text = "rice", .categoryId = 2},
+      {.text = "rice-1"}, {.text = "rice 1"}, {.text = "1"}, {.text = "1", .categoryId = 2},
+  };
+  for (const CatalogueSearch& search : searches) {
+    SCOPED_TRACE(search.text.toStdString() + (search.categoryId ? " in a category" : ""));
+    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, search));
+    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, search));
+    EXPECT_EQ(idsOf(byIndex), idsOf(byLike));
+    EXPECT_EQ(byIndex.more, byLike.more);
+  }
+  const CatalogueMatches rice = runTaskToCompletion(matchesIn(*db, index, {.text = "rice"}));
+  ASSERT_EQ(rice.items.size(), 200u);
+  EXPECT_TRUE(rice.more);
+  EXPECT_EQ(rice.items[3].code, QStringLiteral("RICE-3"));
+  EXPECT_EQ(rice.items.back().sortOrder, 199);
+  runTaskToCompletion(db->close());
+}
+
 }  // namespace
 }  // namespace morvado

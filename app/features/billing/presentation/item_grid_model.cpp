@@ -1,7 +1,6 @@
 #include "features/billing/presentation/item_grid_model.h"
 
 #include "core/widgets/app_theme.h"
-#include "core/widgets/material_icon.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
@@ -29,6 +28,34 @@ void drawTwoLines(QPainter* painter, const QFontMetrics& metrics, const QRectF& 
   painter->drawText(first, Qt::AlignLeft, text.left(cut));
   painter->drawText(first.translated(0, metrics.height()), Qt::AlignLeft,
                     metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width));
+}
+
+// elidedText's answer for a text whose width is measured already: one narrower than `width` stays whole, so
+// it is not laid out again (a text of variants split by U+009C is left to elidedText, which picks one).
+QString elided(const QFontMetrics& metrics, const QString& text, int advance, int width) {
+  if (advance < width && !text.contains(QChar(0x9C))) return text;
+  return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+struct FittedText {
+  QFont font;
+  int advance;
+};
+
+// The card's bold font, smaller until `text` fits `width` (down to the smallest price type), with the text's
+// width in it.
+FittedText fitPrice(const QFont& cardFont, const QString& text, int width) {
+  QFont font = cardFont;
+  font.setBold(true);
+  int pixels = QFontInfo(font).pixelSize();
+  font.setPixelSize(pixels);
+  // The unit belongs to the price: smaller type first, a cut only past the smallest.
+  int advance = QFontMetrics(font).horizontalAdvance(text);
+  while (pixels > ItemCardDelegate::kMinPricePixels && advance > width) {
+    font.setPixelSize(--pixels);
+    advance = QFontMetrics(font).horizontalAdvance(text);
+  }
+  return {font, advance};
 }
 
 }  // namespace
@@ -66,18 +93,11 @@ QVariant ItemGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QRectF ItemCardDelegate::pictureArea(const QRectF& card, const QFontMetrics& metrics) {
-  const int textHeight = metrics.height() * 3 + 14;
-  return {card.left() + 6, card.top() + 6, card.width() - 12, card.height() - textHeight - 6};
+  return ItemCardBackdrop::pictureArea(card, metrics.height());
 }
 
 QFont ItemCardDelegate::priceFont(const QFont& cardFont, const QString& text, int width) {
-  QFont font = cardFont;
-  font.setBold(true);
-  int pixels = QFontInfo(font).pixelSize();
-  font.setPixelSize(pixels);
-  // The unit belongs to the price: smaller type first, a cut only past the smallest.
-  while (pixels > kMinPricePixels && QFontMetrics(font).horizontalAdvance(text) > width) font.setPixelSize(--pixels);
-  return font;
+  return fitPrice(cardFont, text, width).font;
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -90,36 +110,32 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   const ThemeData& theme = AppTheme::themeFor(look.dark);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(option.rect.topLeft(), QSizeF(cardSize_)).adjusted(0.5, 0.5, -0.5, -0.5);
-  const bool hovered = option.state & QStyle::State_MouseOver;
-  painter->setPen(QPen(hovered ? AppTheme::primaryFor(look.dark) : theme.cardBorder, 1));
-  painter->setBrush(theme.cardColor);
-  painter->drawRoundedRect(card, 10, 10);
-
+  const QRectF card = ItemCardBackdrop::frameAt(option.rect.topLeft(), cardSize_);
   const QFontMetrics metrics(option.font);
   const QRectF picture = pictureArea(card, metrics);
-  QPainterPath clip;
-  clip.addRoundedRect(picture, 6, 6);
+  const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
   const QVariant imagePath = index.data(ItemGridModel::imagePathRole);
   ItemPictureCache::Picture shown;
   if (imagePath.isValid() && pictures_) {
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     shown = pictures_->picture(imagePath.toString(), (picture.size() * ratio).toSize());
   }
-  if (shown.ready && !shown.image.isNull()) {
+  const bool showsPicture = shown.ready && !shown.image.isNull();
+  const ItemCardBackdrop::Look backdrop{.card = cardSize_,
+                                        .textHeight = metrics.height(),
+                                        .dark = look.dark,
+                                        .hovered = (option.state & QStyle::State_MouseOver) != 0,
+                                        .placeholder = !showsPicture,
+                                        .ratio = ratio};
+  painter->drawPixmap(option.rect.topLeft(), backdrop_.pixmap(backdrop));
+  if (showsPicture) {
+    QPainterPath clip;
+    clip.addRoundedRect(picture, 6, 6);
     painter->save();
     painter->setClipPath(clip);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF cover = QSizeF(shown.image.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
     painter->drawImage(QRectF(picture.center() - QPointF(cover.width() / 2, cover.height() / 2), cover), shown.image);
     painter->restore();
-  } else {
-    painter->fillPath(clip, AppTheme::primaryTint(look.dark));
-    const int glyph = std::max(24, static_cast<int>(std::min(picture.width(), picture.height()) / 2.5));
-    const QIcon placeholder =
-        materialIcon(QStringLiteral("fastfood"), glyph, IconStyle::outlined, AppTheme::primaryFor(look.dark));
-    placeholder.paint(painter, QRect(static_cast<int>(picture.center().x()) - glyph / 2,
-                                     static_cast<int>(picture.center().y()) - glyph / 2, glyph, glyph));
   }
 
   const QVariant stock = index.data(ItemGridModel::stockTextRole);
@@ -129,14 +145,15 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     badgeFont.setPixelSize(10);
     const QFontMetrics badgeMetrics(badgeFont);
     const QString text = stock.toString();
-    const qreal width = std::min<qreal>(badgeMetrics.horizontalAdvance(text) + 10, picture.width() - 8);
+    const int advance = badgeMetrics.horizontalAdvance(text);
+    const qreal width = std::min<qreal>(advance + 10, picture.width() - 8);
     const QRectF badge(picture.right() - width - 4, picture.top() + 4, width, badgeMetrics.height() + 4);
     painter->setPen(Qt::NoPen);
     painter->setBrush(index.data(ItemGridModel::stockColorRole).value<QColor>());
     painter->drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
     painter->setFont(badgeFont);
     painter->setPen(Qt::white);
-    painter->drawText(badge, Qt::AlignCenter, badgeMetrics.elidedText(text, Qt::ElideRight, static_cast<int>(width) - 6));
+    painter->drawText(badge, Qt::AlignCenter, elided(badgeMetrics, text, advance, static_cast<int>(width) - 6));
   }
 
   const QRectF nameBox(card.left() + 8, picture.bottom() + 6, card.width() - 16, metrics.height() * 2 + 2);
@@ -145,11 +162,12 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   drawTwoLines(painter, metrics, nameBox, index.data(ItemGridModel::nameRole).toString());
   const QRectF priceBox(card.left() + 8, nameBox.bottom() + 2, card.width() - 16, metrics.height() + 2);
   const QString priceText = index.data(ItemGridModel::priceTextRole).toString();
-  const QFont price = priceFont(option.font, priceText, static_cast<int>(priceBox.width()));
-  painter->setFont(price);
+  const int priceWidth = static_cast<int>(priceBox.width());
+  const FittedText price = fitPrice(option.font, priceText, priceWidth);
+  painter->setFont(price.font);
   painter->setPen(AppTheme::primaryFor(look.dark));
   painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
-                    QFontMetrics(price).elidedText(priceText, Qt::ElideRight, static_cast<int>(priceBox.width())));
+                    elided(QFontMetrics(price.font), priceText, price.advance, priceWidth));
   painter->restore();
 }
 

@@ -7,6 +7,7 @@
 #include "core/database/generated/items_table.h"
 #include "core/utils/currency.h"
 #include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/presentation/item_card_backdrop.h"
 #include "features/inventory/presentation/item_picture_cache.h"
 
 #include <QAbstractListModel>
@@ -65,6 +66,7 @@ class ItemCardDelegate : public QStyledItemDelegate {
  private:
   std::shared_ptr<ItemPictureCache> pictures_;
   QSize cardSize_{160, 235};
+  mutable ItemCardBackdrop backdrop_;
 };
 
 }  // namespace morvado

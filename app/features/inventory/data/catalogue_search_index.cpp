@@ -3,10 +3,11 @@
 #include "core/database/generated/items_table.h"
 #include "core/database/sqlite_session.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
 #include <any>
+#include <bit>
+#include <cstdint>
+#include <iterator>
 
 namespace morvado {
 
@@ -75,15 +76,61 @@ CatalogueSearchIndex::CatalogueSearchIndex(std::vector<std::int64_t> ids, std::v
 
 namespace {
 
-constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
+// Where `needle` first starts in `text` at `from` or after, or -1. A match starts where the needle's first code
+// unit stands with its last one where the needle would end; the compiler tests a block of positions for that in a
+// few vector steps, so a block without one is passed over whole, and only the starts a block holds are compared.
+qsizetype findText(QStringView text, QStringView needle, qsizetype from) {
+  constexpr qsizetype kBlock = 32;
+  const char16_t* const units = text.utf16();
+  const char16_t* const wanted = needle.utf16();
+  const qsizetype length = needle.size();
+  const char16_t first = wanted[0];
+  const char16_t last = wanted[length - 1];
+  const auto startsAt = [&](qsizetype at) {
+    return units[at] == first && units[at + length - 1] == last &&
+           (length < 3 || std::equal(wanted + 1, wanted + length - 1, units + at + 1));
+  };
+  const qsizetype lastStart = text.size() - length;
+  qsizetype at = from;
+  for (; at + kBlock - 1 <= lastStart; at += kBlock) {
+    bool anyStart = false;
+    for (qsizetype offset = 0; offset < kBlock; ++offset) {
+      anyStart |= (units[at + offset] == first) & (units[at + offset + length - 1] == last);
+    }
+    if (!anyStart) continue;
+    std::uint32_t starts = 0;
+    for (qsizetype offset = 0; offset < kBlock; ++offset) {
+      starts |= std::uint32_t((units[at + offset] == first) & (units[at + offset + length - 1] == last)) << offset;
+    }
+    for (; starts != 0; starts &= starts - 1) {
+      const qsizetype start = at + std::countr_zero(starts);
+      if (startsAt(start)) return start;
+    }
+  }
+  for (; at <= lastStart; ++at) {
+    if (startsAt(at)) return at;
+  }
+  return -1;
+}
 
-// The first item from `item` on whose text in `column` holds the matcher's text.
-std::size_t nextMatch(const CatalogueSearchIndex::Column& column, const QStringMatcher& matcher, std::size_t item) {
-  if (item + 1 >= column.starts.size()) return kNoMatch;
-  const qsizetype at = matcher.indexIn(column.text, column.starts[item]);
-  if (at < 0) return kNoMatch;
-  return static_cast<std::size_t>(std::upper_bound(column.starts.begin(), column.starts.end(), at) -
-                                  column.starts.begin() - 1);
+// The first `limit` items before `end` (in the register's order, of the category if one is given) whose text in
+// `column` holds `wanted`. The search ends at the limit, never reading the rest of the column.
+std::vector<std::size_t> columnMatches(const CatalogueSearchIndex::Column& column, QStringView wanted,
+                                       const std::vector<std::int64_t>& categoryIds,
+                                       std::optional<std::int64_t> categoryId, std::size_t end, int limit) {
+  std::vector<std::size_t> items;
+  // Texts end in a NUL, which no searched text holds, so a match never runs past its item's text.
+  const QStringView text = QStringView(column.text).first(column.starts[end]);
+  qsizetype from = 0;
+  while (static_cast<int>(items.size()) < limit) {
+    const qsizetype at = findText(text, wanted, from);
+    if (at < 0) break;
+    const auto next = std::upper_bound(column.starts.begin(), column.starts.end(), at);
+    const auto item = static_cast<std::size_t>(next - column.starts.begin() - 1);
+    if (!categoryId || categoryIds[item] == *categoryId) items.push_back(item);
+    from = *next;
+  }
+  return items;
 }
 
 }  // namespace
@@ -92,7 +139,7 @@ std::vector<std::int64_t> CatalogueSearchIndex::find(const QString& text, std::o
                                                      int limit) const {
   std::vector<std::int64_t> ids;
   // A text holding the separator itself is no typed text; no item is found by it.
-  if (text.contains(QChar(u'\0'))) return ids;
+  if (limit <= 0 || text.contains(QChar(u'\0'))) return ids;
   const QString wanted = foldedForSearch(text);
   if (wanted.isEmpty()) {
     for (std::size_t item = 0; item < ids_.size() && static_cast<int>(ids.size()) < limit; ++item) {
@@ -100,17 +147,17 @@ std::vector<std::int64_t> CatalogueSearchIndex::find(const QString& text, std::o
     }
     return ids;
   }
-  const QStringMatcher matcher(wanted);
-  // The two columns' matches, each in the register's order, merged.
-  std::size_t name = nextMatch(names_, matcher, 0);
-  std::size_t code = nextMatch(codes_, matcher, 0);
-  while (static_cast<int>(ids.size()) < limit) {
-    const std::size_t item = std::min(name, code);
-    if (item == kNoMatch) break;
-    if (!categoryId || categoryIds_[item] == *categoryId) ids.push_back(ids_[item]);
-    if (name == item) name = nextMatch(names_, matcher, item + 1);
-    if (code == item) code = nextMatch(codes_, matcher, item + 1);
-  }
+  const std::vector<std::size_t> byName = columnMatches(names_, wanted, categoryIds_, categoryId, ids_.size(), limit);
+  // With `limit` names matched, an item after the last of them comes too late to be shown: codes are searched
+  // only up to it.
+  const std::size_t codesEnd = static_cast<int>(byName.size()) == limit ? byName.back() + 1 : ids_.size();
+  const std::vector<std::size_t> byCode = columnMatches(codes_, wanted, categoryIds_, categoryId, codesEnd, limit);
+  std::vector<std::size_t> items;
+  items.reserve(byName.size() + byCode.size());
+  std::set_union(byName.begin(), byName.end(), byCode.begin(), byCode.end(), std::back_inserter(items));
+  if (static_cast<int>(items.size()) > limit) items.resize(static_cast<std::size_t>(limit));
+  ids.reserve(items.size());
+  for (std::size_t item : items) ids.push_back(ids_[item]);
   return ids;
 }
 
