@@ -11,20 +11,34 @@
 #include "support/wait_until.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QPushButton>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 namespace morvado::testing {
+
+inline constexpr std::chrono::seconds kSpawnedTasksTeardownLimit{5};
 
 class SettingsScreenFixture {
  public:
   explicit SettingsScreenFixture(std::vector<ProviderOverride> more = {}) : container(overridesWith(std::move(more))) {
     host.resize(1200, 800);
     SnackBarMessenger::install(&host, clock);
+  }
+
+  // What a screen spawned reads the container's services after its awaits, so the screens go first and what
+  // they started ends before the container does (bounded, for a task that waits on the fake clock).
+  ~SettingsScreenFixture() {
+    qDeleteAll(host.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    const QDeadlineTimer deadline(kSpawnedTasksTeardownLimit);
+    while (spawnedTasksRunning() > 0 && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
   }
 
   // Shows `screen` as the host's only content.
