@@ -146,8 +146,8 @@ class CompleterClaim {
     std::unique_lock lock(state_->mutex);
     if (state_->done) {
       if (state_->completedOnUi) return false;
-      // Another thread's result is taken at the loop's next turn even when that thread was quicker than this await:
-      // code after a spawn never runs before the spawn returns because a worker happened to be fast.
+      // Another thread's result waits for the loop's next turn also when it was quicker than this await: whether the
+      // code after the await runs inside its caller (a spawn, a click) never depends on how fast that thread was.
       lock.unlock();
       resumeOnUiLater({awaiting, chainRootOf(awaiting)});
       return true;
