@@ -84,6 +84,22 @@ TEST(Completer, CompletedFromAnotherThreadResumesOnUi) {
   EXPECT_EQ(value, 42);
 }
 
+// Whether the code after an await runs inside the spawn that started it depends on the thread that completed, never
+// on how quick that thread was.
+TEST(Completer, AResultThereBeforeTheAwaitIsTakenAtOnceOnlyWhenTheUiThreadGaveIt) {
+  Completer<int> fromUi;
+  fromUi.complete(1);
+  int value = 0;
+  spawn(awaitsCompleterFilledElsewhere(fromUi, &value));
+  EXPECT_EQ(value, 1);
+
+  Completer<int> fromWorker;
+  std::thread([fromWorker] { fromWorker.complete(2); }).join();
+  spawn(awaitsCompleterFilledElsewhere(fromWorker, &value));
+  EXPECT_EQ(value, 1) << "went on inside the spawn";
+  ASSERT_EVENTUALLY_EQ(value, 2);
+}
+
 TEST(Completer, SeveralAwaitersAllGetTheResultAndTheFirstCompletionWins) {
   Completer<QString> completer;
   QString first, second;

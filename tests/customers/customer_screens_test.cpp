@@ -98,14 +98,21 @@ TEST_F(CustomerScreensTest, ListPagesByFortyAsItIsScrolledAndFollowsTheSearch) {
 
   // The user keeps scrolling to the end: 40 more, then the last 16, then nothing.
   QScrollBar* bar = screen.scrollArea()->verticalScrollBar();
+  // Like a person, it stops scrolling once the new cards are there.
+  int reached = 0;
   auto scrolledTo = [&](qsizetype count) {
     return testing::waitUntil([&] {
+      if (screen.cardTexts().size() >= count) return true;
       bar->setValue(bar->maximum());
-      return screen.cardTexts().size() >= count;
+      reached = bar->value();
+      return false;
     });
   };
   ASSERT_TRUE(scrolledTo(80));
   EXPECT_EQ(screen.cardTexts().size(), 80);
+  // The new cards go below: laid out, they leave the list where the user scrolled to.
+  ASSERT_EVENTUALLY(bar->maximum() > reached);
+  EXPECT_EQ(bar->value(), reached);
   ASSERT_TRUE(scrolledTo(96));
   bar->setValue(bar->maximum());
   EXPECT_FALSE(screen.loadingMore());

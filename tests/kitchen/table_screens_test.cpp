@@ -107,7 +107,8 @@ TEST_F(TableScreensTest, TheTableSheetOffersWhatTheTablesOrderAllowsAndFollowsIt
   order(QStringLiteral("t1"), {{.item = tea, .quantity = 2}});
   await(tables()->merge(QStringLiteral("t3"), QStringLiteral("t1")));
   TablesFloorScreen* floor = showFloor();
-  ASSERT_EVENTUALLY(floor->cardOf(QStringLiteral("t3")) != nullptr);
+  // The orders are read: until then every card stands, free.
+  ASSERT_EVENTUALLY(floor->cardOf(QStringLiteral("t3")) && floor->cardOf(QStringLiteral("t3"))->overview().hasOrder());
 
   // A free table that is merged opens its sheet, not the register.
   order(QStringLiteral("t1"), {});

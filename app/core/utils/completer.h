@@ -1,6 +1,7 @@
 // Completer<T>: turns a callback into something a Task can await. Complete it
 // from any thread; the awaiting coroutine continues on the UI event loop
-// (at once when completed on the UI thread, at the loop's next turn otherwise).
+// (at once when completed on the UI thread, at the loop's next turn otherwise,
+// also when the other thread was done before the await).
 //
 //   Completer<QByteArray> done;
 //   Task<QByteArray> body = done.task();
@@ -64,6 +65,7 @@ template <class T>
 struct CompleterState : CompleterValue<T> {
   std::mutex mutex;
   bool done = false;
+  bool completedOnUi = false;
   // No copy of the completer is left, so no new task can be asked for.
   bool abandoned = false;
   // Tasks handed out that have not taken the result yet.
@@ -73,6 +75,7 @@ struct CompleterState : CompleterValue<T> {
 
   // Called with the mutex held once the outcome is stored.
   void wake(std::unique_lock<std::mutex>& lock, bool resumeHere) {
+    completedOnUi = onUiThread();
     auto next = std::exchange(waiters, {});
     lock.unlock();
     SuspensionRule::Lifted lifted;  // the woken run on their own, not inside the completer's caller
@@ -136,12 +139,19 @@ class CompleterClaim {
   bool await_ready() const {
     SuspensionRule::checkAwait();  // also when the result is there already: the wait was not allowed
     std::lock_guard lock(state_->mutex);
-    return state_->done;
+    return state_->done && state_->completedOnUi;
   }
   template <class Promise>
   bool await_suspend(std::coroutine_handle<Promise> awaiting) {
-    std::lock_guard lock(state_->mutex);
-    if (state_->done) return false;
+    std::unique_lock lock(state_->mutex);
+    if (state_->done) {
+      if (state_->completedOnUi) return false;
+      // Another thread's result waits for the loop's next turn also when it was quicker than this await: whether the
+      // code after the await runs inside its caller (a spawn, a click) never depends on how fast that thread was.
+      lock.unlock();
+      resumeOnUiLater({awaiting, chainRootOf(awaiting)});
+      return true;
+    }
     state_->waiters.push_back({awaiting, chainRootOf(awaiting)});
     waiting_ = awaiting;
     return true;

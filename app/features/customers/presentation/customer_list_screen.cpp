@@ -89,6 +89,8 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, CustomerLis
   connect(add_, &QPushButton::clicked, this, [this] {
     if (navigation_.addCustomer) navigation_.addCustomer();
   });
+  // Near the end is judged on the list as laid out: the range follows a page's cards once they are laid out, the
+  // value follows the user's scrolling.
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &CustomerListScreen::loadMoreNearTheEnd);
   connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, &CustomerListScreen::loadMoreNearTheEnd);
   refresh();
@@ -143,7 +145,6 @@ Task<void> CustomerListScreen::readFirstPage(QPointer<CustomerListScreen> self, 
     self->loaded_ = std::move(page);
   }
   self->showList();
-  self->loadMoreNearTheEnd();
 }
 
 Task<void> CustomerListScreen::readNextPage(QPointer<CustomerListScreen> self, int generation, QString search,
@@ -233,6 +234,9 @@ void CustomerListScreen::showList() {
       if (navigation_.openCustomer) navigation_.openCustomer(id);
     });
     list_->addWidget(card);
+    // Shown at once, not a turn later as the layout would: a layout pass without them measures an empty list, which
+    // throws the user back to the top and reads as near the end.
+    card->show();
     cards_.push_back(card);
     cardTexts_ << QStringList{initials, customer.name, customer.phone, spend, visits}.join(QStringLiteral(" | "));
   }
