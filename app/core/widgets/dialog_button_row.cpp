@@ -24,19 +24,20 @@ QPushButton* addDialogButtonRow(QDialog* dialog, QVBoxLayout* column, const QLis
   return close;
 }
 
-QPushButton* addCancelConfirmRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm) {
+QPushButton* addCancelConfirmRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm,
+                                 const QString& cancel) {
   auto* row = new QHBoxLayout;
   row->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
+  auto* cancelling = new QPushButton(cancel, dialog);
+  setButtonKind(cancelling, ButtonKind::text);
   auto* confirming = new QPushButton(confirm, dialog);
   setButtonKind(confirming, ButtonKind::filled);
-  for (QPushButton* button : {cancel, confirming}) {
+  for (QPushButton* button : {cancelling, confirming}) {
     button->setAutoDefault(false);
     row->addWidget(button);
   }
   column->addLayout(row);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  QObject::connect(cancelling, &QPushButton::clicked, dialog, &QDialog::reject);
   return confirming;
 }
 

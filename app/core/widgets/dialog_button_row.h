@@ -20,9 +20,10 @@ namespace morvado {
 // "Close" accepts the dialog; it is returned last.
 QPushButton* addDialogButtonRow(QDialog* dialog, QVBoxLayout* column, const QList<QPushButton*>& before = {});
 
-// "Cancel", which rejects the dialog, and the filled confirming button, which is
+// "Cancel" (or `cancel`), which rejects the dialog, and the filled confirming button, which is
 // returned; neither is the default, so a scanner's Enter presses neither.
-QPushButton* addCancelConfirmRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm);
+QPushButton* addCancelConfirmRow(QDialog* dialog, QVBoxLayout* column, const QString& confirm,
+                                 const QString& cancel = QStringLiteral("Cancel"));
 
 // The red line of a dialog that says why it did not go on; hidden until it has a text.
 QLabel* dialogErrorLabel(QWidget* parent);

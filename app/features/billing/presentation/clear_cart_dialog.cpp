@@ -1,6 +1,7 @@
 #include "features/billing/presentation/clear_cart_dialog.h"
 
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
@@ -40,19 +41,9 @@ ClearCartDialog::ClearCartDialog(ProviderContainer& container, int lineCount, QW
   text->setObjectName(QStringLiteral("clearText"));
   text->setWordWrap(true);
   column->addWidget(text);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  setButtonKind(cancel, ButtonKind::text);
-  auto* clearButton = new QPushButton(QStringLiteral("Clear"), this);
+  QPushButton* clearButton = addCancelConfirmRow(this, column, QStringLiteral("Clear"));
   clearButton->setObjectName(QStringLiteral("clear"));
   clearButton->setStyleSheet(filledButtonStyle(kRegisterRed));
-  cancel->setAutoDefault(false);
-  clearButton->setAutoDefault(false);
-  buttons->addWidget(cancel);
-  buttons->addWidget(clearButton);
-  column->addLayout(buttons);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(clearButton, &QPushButton::clicked, this, &ClearCartDialog::clear);
   setMinimumWidth(340);
 }

@@ -1,5 +1,6 @@
 #include "features/billing/presentation/close_with_cart_dialog.h"
 
+#include "core/widgets/dialog_button_row.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -31,21 +32,11 @@ CloseWithCartDialog::CloseWithCartDialog(int lineCount, QWidget* host) : QDialog
   text->setObjectName(QStringLiteral("closeText"));
   text->setWordWrap(true);
   column->addWidget(text);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* keep = new QPushButton(QStringLiteral("Keep selling"), this);
-  keep->setObjectName(QStringLiteral("keepSelling"));
-  setButtonKind(keep, ButtonKind::text);
-  auto* close = new QPushButton(QStringLiteral("Close and lose the cart"), this);
+  // A scanner ends every code with Enter: neither answer is the default.
+  QPushButton* close = addCancelConfirmRow(this, column, QStringLiteral("Close and lose the cart"),
+                                           QStringLiteral("Keep selling"));
   close->setObjectName(QStringLiteral("closeAndLose"));
   close->setStyleSheet(filledButtonStyle(kRegisterRed));
-  // A scanner ends every code with Enter: neither answer is the default.
-  keep->setAutoDefault(false);
-  close->setAutoDefault(false);
-  buttons->addWidget(keep);
-  buttons->addWidget(close);
-  column->addLayout(buttons);
-  connect(keep, &QPushButton::clicked, this, &QDialog::reject);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   setMinimumWidth(340);
 }
