@@ -21,6 +21,16 @@ std::vector<std::int64_t> idsOf(const CatalogueMatches& matches) {
   return ids;
 }
 
+// LIKE over every row and the index give the same matches in the same order, and both say whether there are more.
+void expectIndexFindsWhatLikeFinds(AppDatabase& db, const std::shared_ptr<const CatalogueSearchIndex>& index,
+                                   const CatalogueSearch& search) {
+  SCOPED_TRACE(search.text.toStdString() + (search.categoryId ? " in a category" : ""));
+  const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(db, search));
+  const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(db, index, search));
+  EXPECT_EQ(idsOf(byIndex), idsOf(byLike));
+  EXPECT_EQ(byIndex.more, byLike.more);
+}
+
 TEST(CatalogueSearch, TheIndexFindsWhatLikeFindsInTheSameOrder) {
   QTemporaryDir folder;
   auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite"))));
@@ -58,13 +68,7 @@ TEST(CatalogueSearch, TheIndexFindsWhatLikeFindsInTheSameOrder) {
       {.text = "चाय"},       {.text = "chai"},      {.text = "t 1"},       {.text = " pen"},
       {.text = "zzz"},       {.text = "", .categoryId = 1},
   };
-  for (const CatalogueSearch& search : searches) {
-    SCOPED_TRACE(search.text.toStdString() + (search.categoryId ? " in a category" : ""));
-    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, search));
-    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, search));
-    EXPECT_EQ(idsOf(byIndex), idsOf(byLike));
-    EXPECT_EQ(byIndex.more, byLike.more);
-  }
+  for (const CatalogueSearch& search : searches) expectIndexFindsWhatLikeFinds(*db, index, search);
   EXPECT_EQ(idsOf(runTaskToCompletion(matchesIn(*db, index, {.text = "TEA"}))), (std::vector<std::int64_t>{2, 1, 10}));
   runTaskToCompletion(db->close());
 }
@@ -82,10 +86,7 @@ TEST(CatalogueSearch, BeyondTwoHundredMatchesBothWaysSayThereAreMore) {
   }));
   const auto index = runTaskToCompletion(readCatalogueSearchIndex(*db));
   for (const QString& text : {QStringLiteral("rice"), QStringLiteral("rice 1")}) {
-    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, {.text = text}));
-    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, {.text = text}));
-    EXPECT_EQ(idsOf(byIndex), idsOf(byLike)) << text.toStdString();
-    EXPECT_EQ(byIndex.more, byLike.more) << text.toStdString();
+    expectIndexFindsWhatLikeFinds(*db, index, {.text = text});
   }
   EXPECT_TRUE(runTaskToCompletion(matchesIn(*db, index, {.text = "rice"})).more);
   EXPECT_EQ(runTaskToCompletion(matchesIn(*db, index, {.text = "rice"})).items.size(), 200u);
@@ -120,13 +121,7 @@ TEST(CatalogueSearch, PastTheLimitNamesAndCodesMatchInTheRegistersOrder) {
       {.text = "rice"}, {.text = "rice", .categoryId = 1}, {.text = "rice", .categoryId = 2},
       {.text = "rice-1"}, {.text = "rice 1"}, {.text = "1"}, {.text = "1", .categoryId = 2},
   };
-  for (const CatalogueSearch& search : searches) {
-    SCOPED_TRACE(search.text.toStdString() + (search.categoryId ? " in a category" : ""));
-    const CatalogueMatches byLike = runTaskToCompletion(findCatalogueMatches(*db, search));
-    const CatalogueMatches byIndex = runTaskToCompletion(matchesIn(*db, index, search));
-    EXPECT_EQ(idsOf(byIndex), idsOf(byLike));
-    EXPECT_EQ(byIndex.more, byLike.more);
-  }
+  for (const CatalogueSearch& search : searches) expectIndexFindsWhatLikeFinds(*db, index, search);
   const CatalogueMatches rice = runTaskToCompletion(matchesIn(*db, index, {.text = "rice"}));
   ASSERT_EQ(rice.items.size(), 200u);
   EXPECT_TRUE(rice.more);
