@@ -21,6 +21,12 @@ namespace {
 constexpr LabelBarcodeType kTypes[] = {LabelBarcodeType::code128, LabelBarcodeType::ean13, LabelBarcodeType::qrCode};
 constexpr LabelSize kSizes[] = {LabelSize::small, LabelSize::medium, LabelSize::large};
 
+QLabel* optionsHeading(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("<b>%1</b>").arg(text), parent);
+  label->setTextFormat(Qt::RichText);
+  return label;
+}
+
 QString typeDescription(LabelBarcodeType type) {
   switch (type) {
     case LabelBarcodeType::code128:
@@ -138,7 +144,7 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer& container, QWidget
   auto* optionsBox = new QWidget(this);
   optionsBox->setFixedWidth(280);
   auto* options = new QVBoxLayout(optionsBox);
-  options->addWidget(new QLabel(QStringLiteral("<b>Barcode Type</b>"), optionsBox));
+  options->addWidget(optionsHeading(QStringLiteral("Barcode Type"), optionsBox));
   auto* types = new QButtonGroup(optionsBox);
   for (LabelBarcodeType type : kTypes) {
     auto* radio = new QRadioButton(labelTypeName(type) + QStringLiteral("\n") + typeDescription(type), optionsBox);
@@ -149,7 +155,7 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer& container, QWidget
     });
     options->addWidget(radio);
   }
-  options->addWidget(new QLabel(QStringLiteral("<b>Label Size</b>"), optionsBox));
+  options->addWidget(optionsHeading(QStringLiteral("Label Size"), optionsBox));
   auto* sizes = new QButtonGroup(optionsBox);
   for (LabelSize size : kSizes) {
     auto* radio = new QRadioButton(labelSizeSpec(size).label, optionsBox);
@@ -160,7 +166,7 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer& container, QWidget
     });
     options->addWidget(radio);
   }
-  options->addWidget(new QLabel(QStringLiteral("<b>Default Qty per Item</b>"), optionsBox));
+  options->addWidget(optionsHeading(QStringLiteral("Default Qty per Item"), optionsBox));
   auto* stepper = new QHBoxLayout;
   auto* minus = new QPushButton(QStringLiteral("−"), optionsBox);
   auto* plus = new QPushButton(QStringLiteral("+"), optionsBox);
@@ -298,6 +304,7 @@ void BulkLabelPrintDialog::refresh() {
     auto* text = new QLabel(QStringLiteral("<b>[%1]</b> %2<br>%3<small>%4</small>")
                                 .arg(initial.toHtmlEscaped(), item.name.toHtmlEscaped(), code, category.toHtmlEscaped()),
                             row);
+    text->setTextFormat(Qt::RichText);
     auto* price = new QLabel(symbol + QString::number(item.price, 'f', 2), row);
     line->addWidget(check);
     line->addWidget(text, 1);

@@ -121,6 +121,7 @@ void ItemModifiersEditor::show(const std::vector<ItemModifier>& modifiers) {
                                 formatCurrencyAmount(money.symbol, modifier.extraPrice, {.totalOnly = money.totalOnly}) +
                                 QStringLiteral("</small>"),
                             row);
+    text->setTextFormat(Qt::RichText);
     auto* removeButton = new QPushButton(QStringLiteral("🗑"), row);
     removeButton->setFlat(true);
     connect(removeButton, &QPushButton::clicked, row,

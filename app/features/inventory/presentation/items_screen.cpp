@@ -319,6 +319,7 @@ void ItemsScreen::refreshTable() {
                                    .arg(item.name.toHtmlEscaped(), kMutedLight.name())
                                    .arg(item.id),
                                table_);
+    details->setTextFormat(Qt::RichText);
     details->setContentsMargins(4, 0, 4, 0);
     table_->setCellWidget(row, 1, details);
     const bool hasCode = item.code && !item.code->isEmpty();
