@@ -180,6 +180,18 @@ TEST_F(UpdateScreensTest, TheCardShowsTheVersionAndWhatEachCheckFound) {
   EXPECT_FALSE(labelsOf(card).contains(QStringLiteral("What's new in v1.5.0")));
 }
 
+// No product site is built in: until one is set, a check asks nobody and the card says so.
+TEST_F(UpdateScreensTest, WithoutAProductSiteACheckAsksNobodyAndTheCardSaysItIsNotSetUp) {
+  runTaskToCompletion(fixture.container.read(preferencesProvider)->remove(QStringLiteral("product_site_base_url")));
+  auto* card = fixture.show(new AppUpdateInfoCard(fixture.container));
+  QTest::mouseClick(card->checkRow(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(card->checkRow()->subtitleText(), QStringLiteral("Update check is not set up"));
+  EXPECT_TRUE(card->checkRow()->clickable());
+  EXPECT_EQ(fixture.snackBarText(), QString());
+  EXPECT_FALSE(card->downloadRow()->isVisible());
+  EXPECT_TRUE(server.requests().empty());
+}
+
 TEST_F(UpdateScreensTest, WithoutAnInstallerTheCardsDownloadRowOpensTheDownloadPage) {
   auto* offered = new UpdateNotifierStandIn;
   UpdateState state;

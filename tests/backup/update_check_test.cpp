@@ -2,7 +2,10 @@
 #include "core/utils/run_task.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
+#include "support/qt_print.h"
 #include "support/temp_app_folder.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -82,8 +85,8 @@ TEST_F(UpdateCheckTest, DownloadAndInstallerAddressesComeFromTheWindowsEntryOrTh
        "/download?platform=windows", "/downloads/Setup%202.0.exe"},
       {"a file name climbing out", R"({"version": "2.0.0", "releases": {"windows": {"file": "../../etc/x.exe"}}})",
        "/download?platform=windows", "/downloads/..%2F..%2Fetc%2Fx.exe"},
-      {"a version that is a path", R"({"version": "2.0.0/../../x", "releases": "not an object"})",
-       "/download?platform=windows", "/downloads/Morvado-2.0.0%2F..%2F..%2Fx-windows-setup.exe"},
+      {"releases that are no object", R"({"version": "2.0.0", "releases": "not an object"})",
+       "/download?platform=windows", "/downloads/Morvado-2.0.0-windows-setup.exe"},
   };
   for (const auto& manifest : cases) {
     SCOPED_TRACE(manifest.name);
@@ -126,6 +129,46 @@ TEST_F(UpdateCheckTest, AFailedCheckKeepsTheLastResultAndOnlySetsTheError) {
     EXPECT_EQ(state.notes, QStringLiteral("good"));
   }
   EXPECT_EQ(check(R"({"version": "1.6.0"})").error, std::nullopt);
+}
+
+// The announced version goes into the preferences ("Later"), a file name and texts: only a short version text is one.
+TEST_F(UpdateCheckTest, AVersionThatIsNoShortVersionTextIsABadManifest) {
+  using namespace std::string_literals;
+  check(R"({"version": "1.6.0"})");
+  const struct {
+    const char* name;
+    std::string version;
+  } refused[] = {{"three hundred digits", std::string(300, '9')},
+                 {"a NUL", "1.7.0\0x"s},
+                 {"an ESC", "1.7.0\x1b[2J"},
+                 {"a right-to-left override", "1.7.0\u202e"},
+                 {"CR LF", "1.7.0\r\nnotes"},
+                 {"a space", "1.7 0"},
+                 {"a path", "2.0.0/../../x"}};
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.name);
+    const UpdateState state = check(QByteArray::fromStdString(nlohmann::json{{"version", bad.version}}.dump()));
+    EXPECT_TRUE(state.error.has_value());
+    EXPECT_EQ(state.latestVersion, QStringLiteral("1.6.0"));
+  }
+  runTaskToCompletion(notifier->dismissUpdate());
+  EXPECT_EQ(preferences->getString(QStringLiteral("update_dismissed_version")), QStringLiteral("1.6.0"));
+  EXPECT_EQ(check(R"({"version": "1.7.0-beta.2+5"})").latestVersion, QStringLiteral("1.7.0-beta.2+5"));
+}
+
+TEST_F(UpdateCheckTest, AManifestLargerThanAJsonAnswerIsRefusedAndNotesLoseTheirControlCharacters) {
+  using namespace std::string_literals;
+  check(R"({"version": "1.6.0"})");
+  const std::string notes(1024 * 1024, 'x');  // more than a JSON answer may weigh
+  const UpdateState large = check(QByteArray::fromStdString(nlohmann::json{{"version", "1.8.0"}, {"notes", notes}}.dump()));
+  EXPECT_TRUE(large.error.has_value());
+  EXPECT_EQ(large.latestVersion, QStringLiteral("1.6.0"));
+
+  const UpdateState noted = check(QByteArray::fromStdString(
+      nlohmann::json{{"version", "1.8.0"}, {"notes", "Line one\r\nLine\0 two\x1b[31m \u202e" "evil\n"s}}
+          .dump()));
+  EXPECT_EQ(noted.error, std::nullopt);
+  EXPECT_EQ(noted.notes, QStringLiteral("Line one\nLine two[31m evil"));
 }
 
 }  // namespace

@@ -148,6 +148,21 @@ TEST_F(ItemImageSuggestionsTest, BadAnswersGiveTheEmptyResult) {
   }
 }
 
+// An answer is held to the size of a JSON answer, and its texts to what a name may be.
+TEST_F(ItemImageSuggestionsTest, AnAnswerLargerThanAJsonAnswerGivesNothingAndLabelsAreCut) {
+  const QByteArray padding(1024 * 1024, 'x');
+  serve(R"({"ok":true,"padding":")" + padding + R"(","suggestions":[{"id":"a","label":"A"}]})",
+        R"({"ok":true,"padding":")" + padding + R"(","image_id":"idli"})");
+  EXPECT_TRUE(await(remote()->fetchSuggestions(QStringLiteral("Tea"), std::nullopt)).empty());
+  EXPECT_EQ(await(remote()->resolveCatalogId(QStringLiteral("Idli"), std::nullopt)), std::nullopt);
+
+  serve(R"({"ok":true,"suggestions":[{"id":"a","label":"Tea\u0000\u001b[2J\u202e\r\nglass )" +
+        QByteArray(300, 'y') + R"("},{"id":")" + QByteArray(101, 'z') + R"(","label":"Too long an id"}]})");
+  const std::vector<ItemImageSuggestion> offered = await(remote()->fetchSuggestions(QStringLiteral("Tea"), std::nullopt));
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0].label, QStringLiteral("Tea[2J glass ") + QString(87, u'y'));
+}
+
 TEST_F(ItemImageSuggestionsTest, ResolveAsksTheServiceAndFallsBackToTheCatalogue) {
   serve(R"({"ok":true,"suggestions":[]})", R"({"ok":true,"image_id":"idli"})");
   EXPECT_EQ(await(resolveBestCatalogImageId(container, QStringLiteral(" Steamed cakes "), QStringLiteral("Tiffin"))),

@@ -83,6 +83,23 @@ TEST_F(OffProductImportTest, NotFoundAndBadAnswersGiveNone) {
   EXPECT_EQ(server.requests().size(), 5U);
 }
 
+// The database is open to anyone's edits: an answer is held to the size of a JSON answer, and a
+// product's texts to what the register keeps, without control characters.
+TEST_F(OffProductImportTest, ALargeAnswerGivesNoneAndTextsAreCutToWhatTheRegisterKeeps) {
+  server.respond("GET", "/api/v2/product/66666666.json",
+                 {.body = R"({"status":1,"product":{"product_name":")" + QByteArray(3'000'000, 'x') + R"("}})"});
+  EXPECT_EQ(lookUp(QStringLiteral("66666666")), std::nullopt);
+
+  server.respond("GET", "/api/v2/product/77777777.json",
+                 {.body = R"({"status":1,"product":{"product_name":")" + QByteArray(150, 'n') +
+                          R"(","brands":"Par\u0000le\u001b[2J\u202e\r\nG","quantity":"\t250 g\r\n"}})"});
+  const std::optional<OffProduct> product = lookUp(QStringLiteral("77777777"));
+  ASSERT_TRUE(product);
+  EXPECT_EQ(product->name, QString(100, u'n'));
+  EXPECT_EQ(product->brand, QStringLiteral("Parle[2J G"));
+  EXPECT_EQ(product->quantity, QStringLiteral("250 g"));
+}
+
 TEST_F(OffProductImportTest, ACodeIsPercentEncodedAsAUriComponent) {
   lookUp(QStringLiteral("a b/c!*'()~"));
   ASSERT_EQ(server.requests().size(), 1U);

@@ -49,6 +49,10 @@ class HttpBodyTooLarge : public HttpError {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
+// What a JSON answer of an outside service may weigh: a product, a list of
+// picture suggestions or a version manifest is a few kilobytes.
+inline constexpr qint64 kMaxJsonAnswerBytes = 1024 * 1024;
+
 struct HttpRequest {
   QByteArray method = "GET";
   QUrl url;

@@ -24,7 +24,7 @@
 
 namespace morvado {
 
-inline const ServiceAddress kProductSiteAddress{"product_site_base_url", build::kWebsiteUrl};
+inline const ServiceAddress kProductSiteAddress{"product_site_base_url", build::kProductSiteUrl};
 
 // The platform's name as users see it.
 inline constexpr const char* kMorvadoDesktopPlatformLabel = "Windows";
@@ -40,6 +40,8 @@ struct UpdateState {
   bool isChecking = false;
   std::optional<QString> error;
   bool dismissed = false;
+  // No product site is set: the check asks nobody.
+  bool notSetUp = false;
 
   bool operator==(const UpdateState&) const = default;
 };
@@ -56,13 +58,16 @@ class UpdateNotifier : public StateNotifier<UpdateState> {
   explicit UpdateNotifier(Dependencies dependencies)
       : StateNotifier<UpdateState>(UpdateState{}), deps_(std::move(dependencies)) {}
 
-  // Never throws: a failure ends up in `error`, the last good result stays.
+  // Never throws: a failure ends up in `error`, the last good result stays. A manifest over
+  // kMaxJsonAnswerBytes, or whose version is no short version text, is a failure; it is read off
+  // the UI thread and its notes lose control characters. Without a product site, `notSetUp`.
   virtual Task<void> checkForUpdate();
   // Remembers the announced version as put off; a failed write reaches the caller first.
   Task<void> dismissUpdate();
 
  private:
-  Task<UpdateState> fetch() const;
+  // None while no product site is set.
+  Task<std::optional<UpdateState>> fetch() const;
 
   std::optional<Dependencies> deps_;
 };

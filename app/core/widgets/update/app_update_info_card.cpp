@@ -38,10 +38,10 @@ QString colourRule(const QColor& colour) {
 
 bool offersUpdate(const UpdateState& state) { return state.updateAvailable && !state.dismissed; }
 
-// "morvado.app" of the product site; the address itself when it names no host.
+// The host name of the product site; empty while none is set.
 QString productSiteHost(ProviderContainer& container) {
   const std::optional<QUrl> site = kProductSiteAddress.resolve(*container.read(preferencesProvider));
-  return site ? site->host() : QString::fromLatin1(build::kWebsiteUrl);
+  return site ? site->host() : QString();
 }
 
 }  // namespace
@@ -172,6 +172,7 @@ AppUpdateInfoCard::AppUpdateInfoCard(ProviderContainer& container, QWidget* pare
 
 QString AppUpdateInfoCard::updateSubtitle(const UpdateState& state) {
   if (state.isChecking) return QStringLiteral("Checking for updates…");
+  if (state.notSetUp) return QStringLiteral("Update check is not set up");
   if (state.error) return QStringLiteral("Check failed — tap to retry");
   if (offersUpdate(state)) return QStringLiteral("v") + state.latestVersion + QStringLiteral(" available for Windows");
   if (!state.latestVersion.isEmpty()) return QStringLiteral("Up to date on Windows");
@@ -224,7 +225,7 @@ Task<void> AppUpdateInfoCard::checkAgain(QPointer<AppUpdateInfoCard> self, std::
   if (!self) co_return;
   if (offersUpdate(state)) {
     co_await showUpdateDialog(self.data(), container);
-  } else if (!state.error && !state.updateAvailable) {
+  } else if (!state.error && !state.notSetUp && !state.updateAvailable) {
     showAppSnackBar(QStringLiteral("You have the latest version (v") + state.currentVersion + QStringLiteral(")"),
                     kSnackBarGreen);
   }
@@ -254,7 +255,7 @@ class ShotOfferedUpdate : public UpdateNotifier {
     state.currentVersion = QString::fromLatin1(build::kAppVersion);
     state.latestVersion = QStringLiteral("1.5.0");
     state.notes = QStringLiteral("Faster billing on busy counters.\nGST invoices on A4 with the shop logo.");
-    state.installerUrl = QStringLiteral("https://morvado.app/downloads/Morvado-1.5.0-windows-setup.exe");
+    state.installerUrl = QStringLiteral("https://downloads.example/Morvado-1.5.0-windows-setup.exe");
     setState(state);
   }
 };

@@ -161,7 +161,7 @@ class ShotUpdateAnnouncement : public UpdateNotifier {
     state.currentVersion = QString::fromLatin1(build::kAppVersion);
     state.latestVersion = QStringLiteral("1.5.0");
     state.notes = QStringLiteral("Faster billing on busy counters.\nGST invoices on A4 with the shop logo.");
-    state.installerUrl = QStringLiteral("https://morvado.app/downloads/Morvado-1.5.0-windows-setup.exe");
+    state.installerUrl = QStringLiteral("https://downloads.example/Morvado-1.5.0-windows-setup.exe");
     setState(state);
   }
 };

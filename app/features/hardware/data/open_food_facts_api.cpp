@@ -2,6 +2,8 @@
 
 #include "core/logging/app_log.h"
 #include "core/services/http_body_text.h"
+#include "core/utils/background.h"
+#include "core/utils/outside_text.h"
 
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -14,9 +16,12 @@ namespace morvado {
 namespace {
 
 constexpr std::chrono::seconds kLookupLimit{12};
+// A product's texts as long as an item's name may be; a picture address as long as a browser takes one.
+constexpr qsizetype kMostTextLength = 100;
+constexpr qsizetype kMostAddressLength = 2048;
 
 // Present, not null, and not blank once turned into text and trimmed.
-QString fieldText(const QJsonObject& object, const char* key) {
+QString rawFieldText(const QJsonObject& object, const char* key) {
   const QJsonValue value = object.value(QLatin1String(key));
   switch (value.type()) {
     case QJsonValue::String:
@@ -34,14 +39,47 @@ QString fieldText(const QJsonObject& object, const char* key) {
   }
 }
 
+QString fieldText(const QJsonObject& object, const char* key) {
+  return outsideText(rawFieldText(object, key), kMostTextLength);
+}
+
+std::optional<QString> pictureAddress(const QJsonObject& product) {
+  for (const char* key : {"image_front_url", "image_url"}) {
+    const QString address = rawFieldText(product, key);
+    if (address.isEmpty()) continue;
+    if (address.size() > kMostAddressLength) return std::nullopt;
+    return address;
+  }
+  return std::nullopt;
+}
+
 QString resolvedName(const QJsonObject& product) {
   for (const char* key : {"product_name", "product_name_en", "generic_name", "abbreviated_product_name"}) {
     if (QString name = fieldText(product, key); !name.isEmpty()) return name;
   }
   const QString brand = fieldText(product, "brands");
   const QString quantity = fieldText(product, "quantity");
-  if (!brand.isEmpty() && !quantity.isEmpty()) return brand + u' ' + quantity;
+  if (!brand.isEmpty() && !quantity.isEmpty()) return outsideText(brand + u' ' + quantity, kMostTextLength);
   return brand;
+}
+
+// The product of an answer's body; none without a usable one. Throws for a body that is no product answer at all.
+std::optional<OffProduct> productOf(const QString& barcode, const QString& body) {
+  QJsonParseError parsing{};
+  const QJsonDocument document = QJsonDocument::fromJson(body.toUtf8(), &parsing);
+  if (parsing.error != QJsonParseError::NoError || !document.isObject()) {
+    throw std::runtime_error("The answer is not a JSON object");
+  }
+  const QJsonObject answer = document.object();
+  const QJsonValue status = answer.value(QStringLiteral("status"));
+  if (!status.isDouble() || status.toDouble() != 1) return std::nullopt;
+  const QJsonValue productValue = answer.value(QStringLiteral("product"));
+  if (productValue.isUndefined() || productValue.isNull()) return std::nullopt;
+  if (!productValue.isObject()) throw std::runtime_error("The product is not an object");
+  const QJsonObject product = productValue.toObject();
+  const QString name = resolvedName(product);
+  if (name.isEmpty()) return std::nullopt;
+  return OffProduct{barcode, name, fieldText(product, "brands"), fieldText(product, "quantity"), pictureAddress(product)};
 }
 
 }  // namespace
@@ -66,27 +104,13 @@ Task<std::optional<OffProduct>> OpenFoodFactsApi::fetchByBarcode(QString code) {
                                     QString::fromLatin1(QUrl::toPercentEncoding(barcode, "!*'()")) +
                                     QStringLiteral(".json")),
                         .headers = {{"User-Agent", QByteArray(build::kOpenFoodFactsUserAgent)}},
-                        .timeout = kLookupLimit};
+                        .timeout = kLookupLimit,
+                        .maxBodyBytes = kMaxJsonAnswerBytes};
     const HttpResponse answer = co_await http->send(std::move(request));
     if (answer.status != 200) co_return std::nullopt;
-    QJsonParseError parsing{};
-    const QJsonDocument document = QJsonDocument::fromJson(httpBodyText(answer).toUtf8(), &parsing);
-    if (parsing.error != QJsonParseError::NoError || !document.isObject()) {
-      throw std::runtime_error("The answer is not a JSON object");
-    }
-    const QJsonObject body = document.object();
-    const QJsonValue status = body.value(QStringLiteral("status"));
-    if (!status.isDouble() || status.toDouble() != 1) co_return std::nullopt;
-    const QJsonValue productValue = body.value(QStringLiteral("product"));
-    if (productValue.isUndefined() || productValue.isNull()) co_return std::nullopt;
-    if (!productValue.isObject()) throw std::runtime_error("The product is not an object");
-    const QJsonObject product = productValue.toObject();
-    const QString name = resolvedName(product);
-    if (name.isEmpty()) co_return std::nullopt;
-    QString image = fieldText(product, "image_front_url");
-    if (image.isEmpty()) image = fieldText(product, "image_url");
-    co_return OffProduct{barcode, name, fieldText(product, "brands"), fieldText(product, "quantity"),
-                         image.isEmpty() ? std::nullopt : std::optional<QString>(image)};
+    std::optional<OffProduct> product =
+        co_await runInBackground([barcode, answer] { return productOf(barcode, httpBodyText(answer)); });
+    co_return product;
   } catch (...) {
     AppLog::w(QStringLiteral("OpenFoodFactsApi.fetchByBarcode"), std::current_exception());
   }

@@ -32,7 +32,9 @@ class OpenFoodFactsApi {
       : http_(std::move(http)), preferences_(std::move(preferences)) {}
 
   // None for an empty code, any answer without a usable product, and every failure (logged).
-  // Sends the build's User-Agent; the whole answer must come within 12 s.
+  // Sends the build's User-Agent; the whole answer must come within 12 s and weigh at most
+  // kMaxJsonAnswerBytes. It is read off the UI thread; its texts lose control characters and are
+  // cut to an item name's 100 characters.
   Task<std::optional<OffProduct>> fetchByBarcode(QString code);
 
  private:

@@ -2,7 +2,9 @@
 
 #include "core/logging/app_log.h"
 #include "core/services/http_body_text.h"
+#include "core/utils/background.h"
 #include "core/utils/json_field.h"
+#include "core/utils/outside_text.h"
 
 #include <QHash>
 
@@ -13,6 +15,11 @@ namespace morvado {
 namespace {
 
 constexpr std::chrono::seconds kServiceLimit{10};
+// Labels and keywords as long as an item's name may be; longer ids name no picture of the service.
+constexpr qsizetype kMostTextLength = 100;
+constexpr qsizetype kMostIdLength = 100;
+constexpr qsizetype kMostAddressLength = 2048;
+constexpr qsizetype kMostKeywords = 50;
 
 using Query = std::vector<std::pair<QString, QString>>;
 
@@ -54,8 +61,47 @@ std::optional<QStringList> readTextList(const nlohmann::ordered_json& object, co
   if (found == object.end() || found->is_null()) return std::nullopt;
   if (!found->is_array()) throw JsonFieldError(std::string("\"") + key + "\" is not a list");
   QStringList texts;
-  for (const auto& element : *found) texts.append(elementText(element));
+  for (const auto& element : *found) {
+    if (texts.size() == kMostKeywords) break;
+    texts.append(outsideText(elementText(element), kMostTextLength));
+  }
   return texts;
+}
+
+std::vector<ItemImageSuggestion> suggestionsOf(const nlohmann::ordered_json& body, const QUrl& endpoint) {
+  const auto list = body.find("suggestions");
+  if (list == body.end() || list->is_null()) return {};
+  if (!list->is_array()) throw JsonFieldError("\"suggestions\" is not a list");
+  std::vector<ItemImageSuggestion> offered;
+  for (const auto& entry : *list) {
+    if (!entry.is_object()) throw JsonFieldError("A suggestion is not an object");
+    const auto score = entry.find("score");
+    if (score != entry.end() && score->is_number() && score->get<double>() < ItemImageRemoteApi::kMinScore) continue;
+    QString id = readText(entry, "id").value_or(QString());
+    if (id.size() > kMostIdLength) continue;
+    const QString label = outsideText(readText(entry, "label").value_or(id), kMostTextLength);
+    QString picture;
+    if (std::optional<QString> url = readText(entry, "image_url")) {
+      picture = url->size() <= kMostAddressLength ? *url : QString();
+    } else if (!id.isEmpty()) {
+      picture = imageAddress(endpoint, id);
+    }
+    std::optional<QStringList> keywords = readTextList(entry, "names");
+    if (!keywords) keywords = readTextList(entry, "keywords");
+    if (!keywords) keywords = QStringList{label.toLower()};
+    if (id.isEmpty()) id = QStringLiteral("remote_") + QString::number(qHash(label, 0));
+    offered.push_back({.id = id,
+                       .label = label,
+                       .assetPath = std::nullopt,
+                       .imageUrl = picture.isEmpty() ? std::nullopt : std::optional<QString>(picture),
+                       .keywords = std::move(*keywords)});
+  }
+  return offered;
+}
+
+// A JSON answer as the service's client asks for it: within the time limit and the size of a JSON answer.
+Task<HttpResponse> askService(std::shared_ptr<HttpClient> http, QUrl url) {
+  return http->send({.url = std::move(url), .timeout = kServiceLimit, .maxBodyBytes = kMaxJsonAnswerBytes});
 }
 
 Query withCategory(Query query, const std::optional<QString>& categoryName) {
@@ -100,11 +146,13 @@ Task<std::optional<QString>> ItemImageRemoteApi::resolveCatalogId(QString name,
         *address,
         withCategory({{QStringLiteral("action"), QStringLiteral("resolve")}, {QStringLiteral("name"), trimmed}},
                      categoryName));
-    const HttpResponse answer = co_await http->get(url, kServiceLimit);
-    const std::optional<nlohmann::ordered_json> body = okAnswer(answer);
-    if (!body) co_return std::nullopt;
-    const std::optional<QString> id = readText(*body, "image_id");
-    if (!id || id->isEmpty()) co_return std::nullopt;
+    const HttpResponse answer = co_await askService(http, url);
+    std::optional<QString> id = co_await runInBackground([answer]() -> std::optional<QString> {
+      const std::optional<nlohmann::ordered_json> body = okAnswer(answer);
+      if (!body) return std::nullopt;
+      return readText(*body, "image_id");
+    });
+    if (!id || id->isEmpty() || id->size() > kMostIdLength) co_return std::nullopt;
     co_return id;
   } catch (...) {
     AppLog::w(QStringLiteral("ItemImageRemoteApi.resolveCatalogId"), std::current_exception());
@@ -121,35 +169,12 @@ Task<std::vector<ItemImageSuggestion>> ItemImageRemoteApi::fetchSuggestions(
     Query query = withCategory({{QStringLiteral("action"), QStringLiteral("suggest")}, {QStringLiteral("query"), name}},
                                categoryName);
     query.emplace_back(QStringLiteral("limit"), QString::number(kSuggestLimit));
-    const HttpResponse answer = co_await http->get(requestUrl(*address, query), kServiceLimit);
-    const std::optional<nlohmann::ordered_json> body = okAnswer(answer);
-    if (!body) co_return std::vector<ItemImageSuggestion>{};
-    const auto list = body->find("suggestions");
-    if (list == body->end() || list->is_null()) co_return std::vector<ItemImageSuggestion>{};
-    if (!list->is_array()) throw JsonFieldError("\"suggestions\" is not a list");
-    std::vector<ItemImageSuggestion> offered;
-    for (const auto& entry : *list) {
-      if (!entry.is_object()) throw JsonFieldError("A suggestion is not an object");
-      const auto score = entry.find("score");
-      if (score != entry.end() && score->is_number() && score->get<double>() < kMinScore) continue;
-      QString id = readText(entry, "id").value_or(QString());
-      const QString label = readText(entry, "label").value_or(id);
-      QString picture;
-      if (std::optional<QString> url = readText(entry, "image_url")) {
-        picture = *url;
-      } else if (!id.isEmpty()) {
-        picture = imageAddress(*address, id);
-      }
-      std::optional<QStringList> keywords = readTextList(entry, "names");
-      if (!keywords) keywords = readTextList(entry, "keywords");
-      if (!keywords) keywords = QStringList{label.toLower()};
-      if (id.isEmpty()) id = QStringLiteral("remote_") + QString::number(qHash(label, 0));
-      offered.push_back({.id = id,
-                         .label = label,
-                         .assetPath = std::nullopt,
-                         .imageUrl = picture.isEmpty() ? std::nullopt : std::optional<QString>(picture),
-                         .keywords = std::move(*keywords)});
-    }
+    const HttpResponse answer = co_await askService(http, requestUrl(*address, query));
+    std::vector<ItemImageSuggestion> offered =
+        co_await runInBackground([answer, endpoint = *address]() -> std::vector<ItemImageSuggestion> {
+          const std::optional<nlohmann::ordered_json> body = okAnswer(answer);
+          return body ? suggestionsOf(*body, endpoint) : std::vector<ItemImageSuggestion>{};
+        });
     co_return offered;
   } catch (...) {
     AppLog::w(QStringLiteral("ItemImageRemoteApi.fetchSuggestions"), std::current_exception());
