@@ -98,7 +98,8 @@ TEST_F(ItemImageStorageTest, FileNamesComeFromTheCodeMadeSafeAndStayInTheFolder)
   const struct {
     const char* code;
     const char* prefix;
-  } cases[] = {{"A/B 1", "A_B_1_"}, {"../../etc/passwd", ".._.._etc_passwd_"}, {"", "_"}, {"\\x:y", "_x_y_"}};
+  } cases[] = {{"A/B 1", "A_B_1_"}, {"../../etc/passwd", "_._.._etc_passwd_"}, {"", "_"}, {"\\x:y", "_x_y_"},
+               {".hidden", "_hidden_"}};
   for (const auto& c : cases) {
     const std::optional<QString> path = await(store.saveImageBytes(pngOf(10, 10), QString::fromUtf8(c.code)));
     ASSERT_TRUE(path) << c.code;
@@ -107,7 +108,8 @@ TEST_F(ItemImageStorageTest, FileNamesComeFromTheCodeMadeSafeAndStayInTheFolder)
     EXPECT_TRUE(stored.fileName().startsWith(QString::fromUtf8(c.prefix))) << stored.fileName().toStdString();
     EXPECT_TRUE(stored.fileName().endsWith(QStringLiteral("%1.jpg").arg(clock->nowMillis())));
   }
-  EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+  // None of them hidden.
+  EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files).size(), 5);
 }
 
 TEST_F(ItemImageStorageTest, WhatIsNoPictureGivesNoPath) {

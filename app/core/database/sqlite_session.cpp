@@ -3,6 +3,7 @@
 #include "core/database/database_errors.h"
 #include "core/database/database_file_claim.h"
 #include "core/logging/app_log.h"
+#include "core/utils/owner_only_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,10 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (opened != SQLITE_OK) {
       const QString message = QString::fromUtf8(db_ ? api_->errmsg(db_) : api_->errstr(opened));
       throw SqliteException(db_ ? api_->extendedErrcode(db_) : opened, message, QString());
+    }
+    // SQLite gives the -wal and -shm it makes the database file's mode; a file of an older register is tightened.
+    if (!plan.readOnly) {
+      for (const char* suffix : {"", "-wal", "-shm"}) restrictToOwner(plan.file + QLatin1String(suffix));
     }
     if (trace_) api_->traceV2(db_, SQLITE_TRACE_STMT, &SqliteSession::traceCallback, this);
 

@@ -1,5 +1,7 @@
 #include "core/utils/atomic_file.h"
 
+#include "core/utils/owner_only_files.h"
+
 #include <QDir>
 #include <QSaveFile>
 
@@ -24,6 +26,8 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     file.cancelWriting();
     fail(path, reason);
   }
+  // The register's files are its owner's, also one that was readable by others before.
+  if (!file.setPermissions(kOwnerOnlyFile)) fail(path, file.errorString());
   if (!file.commit()) fail(path, file.errorString());
 }
 

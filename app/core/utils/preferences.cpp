@@ -2,6 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/utils/atomic_file.h"
+#include "core/utils/owner_only_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,7 +88,7 @@ LoadOutcome readFile(const QString& path) {
 bool writeFile(const QString& path, const Values& values) {
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : values) json[key.toStdString()] = valueToJson(value);
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  makeOwnerOnlyFolder(QFileInfo(path).absolutePath());
   try {
     writeFileAtomically(path, QByteArray::fromStdString(json.dump(2)));
     return true;

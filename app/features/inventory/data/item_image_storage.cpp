@@ -2,6 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/utils/background.h"
+#include "core/utils/owner_only_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -80,6 +81,8 @@ QString ItemImageStorage::safeCode(const QString& itemCode) {
                       ch == u'_' || ch == u'-' || ch == u'.';
     if (!kept) ch = u'_';
   }
+  // A name starting with "." is a hidden file.
+  if (safe.startsWith(u'.')) safe[0] = u'_';
   return safe;
 }
 
@@ -133,7 +136,7 @@ Task<std::optional<QString>> ItemImageStorage::store(AppPaths paths, std::shared
       const QImage picture = decode(bytes);
       if (picture.isNull()) return Prepared{};
       Prepared done{true, normalizedJpeg(picture), QString()};
-      if (!QDir().mkpath(folder)) throw std::runtime_error("The picture folder could not be created");
+      if (!makeOwnerOnlyFolder(folder)) throw std::runtime_error("The picture folder could not be created");
       // Two stores of one code in the same millisecond get their own files: none replaces another.
       QString path = QDir(folder).filePath(fileName);
       for (int n = 1; QFileInfo::exists(path); ++n) {
@@ -144,7 +147,8 @@ Task<std::optional<QString>> ItemImageStorage::store(AppPaths paths, std::shared
         throw std::runtime_error("The picture's name leaves its folder");
       }
       QSaveFile file(path);
-      if (!file.open(QIODevice::WriteOnly) || file.write(done.jpeg) != done.jpeg.size() || !file.commit()) {
+      if (!file.open(QIODevice::WriteOnly) || file.write(done.jpeg) != done.jpeg.size() ||
+          !file.setPermissions(kOwnerOnlyFile) || !file.commit()) {
         throw std::runtime_error(file.errorString().toStdString());
       }
       done.fileName = QFileInfo(path).fileName();

@@ -49,7 +49,7 @@ class ItemImageStorage {
   bool holds(const QString& path) const;
 
   QString folder() const;
-  // Every character but A-Z, a-z, 0-9, "_", "-" and "." becomes "_".
+  // Every character but A-Z, a-z, 0-9, "_", "-" and "." becomes "_", and so does a leading ".".
   static QString safeCode(const QString& itemCode);
   // The JPEG to store: upright, at most kMaxSide, smaller qualities and sizes until it fits.
   static QByteArray normalizedJpeg(const QImage& picture);

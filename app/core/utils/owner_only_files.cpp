@@ -1,0 +1,29 @@
+#include "core/utils/owner_only_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
+namespace morvado {
+
+void keepNewFilesToOwner() {
+#ifndef Q_OS_WIN
+  umask(S_IRWXG | S_IRWXO);
+#endif
+}
+
+bool makeOwnerOnlyFolder(const QString& path) {
+  if (!QDir().mkpath(path)) return false;
+  QFile::setPermissions(path, kOwnerOnlyFolder);
+  return true;
+}
+
+void restrictToOwner(const QString& path) {
+  if (QFileInfo::exists(path)) QFile::setPermissions(path, kOwnerOnlyFile);
+}
+
+}  // namespace morvado

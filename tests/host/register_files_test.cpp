@@ -1,0 +1,59 @@
+// The real register, started from an account whose umask lets others read
+// what it makes (022): the files it writes are its owner's alone.
+#include "support/wait_until.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace morvado {
+namespace {
+
+unsigned modeOf(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0) return 0;
+  return status.st_mode & 0777U;
+}
+
+TEST(RegisterFiles, TheDatabaseItsWalAndShmAndTheDataFolderAreTheOwnersAlone) {
+  QTemporaryDir home;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("XDG_DATA_HOME");
+  environment.remove("XDG_CONFIG_HOME");
+  environment.insert("HOME", home.path());
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  const mode_t previous = ::umask(022);
+  program.start(QDir(BUILD_DIR).filePath("morvado"));
+  ::umask(previous);
+  ASSERT_TRUE(program.waitForStarted());
+
+  // The first start makes the database and its schema, so the write-ahead log and its index are there while it runs.
+  const QString database = QDir(home.path()).filePath("Documents/cartello.sqlite");
+  testing::waitUntil(
+      [&] {
+        return (QFileInfo::exists(database + "-wal") && QFileInfo::exists(database + "-shm")) ||
+               program.state() == QProcess::NotRunning;
+      },
+      60000);
+  ASSERT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    EXPECT_EQ(modeOf(database + suffix), 0600U) << suffix;
+  }
+  const QString data = QDir(home.path()).filePath(".local/share/Morvado");
+  if (QFileInfo::exists(data)) EXPECT_EQ(modeOf(data), 0700U);
+  program.kill();
+  program.waitForFinished();
+}
+
+}  // namespace
+}  // namespace morvado
