@@ -75,7 +75,9 @@ TEST_F(CustomReportExportTest, MasterDataListsQuoteWhatTheShopTyped) {
   await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Gone"), drinks, 1, {.isActive = false})));
   await(
       db->insert(db->customers(), CustomersCompanion::insert(QStringLiteral("Meena"), QStringLiteral("+91 98400 11111"),
-                                                             {.notes = QStringLiteral("Says \"hi\"\nevery day"),
+                                                             {.email = QStringLiteral("\t=1+2"),
+                                                              .address = QStringLiteral("\r@SUM(A1)"),
+                                                              .notes = QStringLiteral("Says \"hi\"\nevery day"),
                                                               .totalSpend = 1234.5,
                                                               .visitCount = 3,
                                                               .createdAt = at(2, 23, 30, 1)})));
@@ -87,7 +89,8 @@ TEST_F(CustomReportExportTest, MasterDataListsQuoteWhatTheShopTyped) {
                            "Ghost,,Uncategorized,1.50,-2.0,no,0.00,,0.00,0.00"));
   EXPECT_EQ(csv(CustomReportType::customers),
             QStringLiteral("Name,Phone,Email,Address,Total_Spend,Visit_Count,Created,Notes\r\n"
-                           "Meena,'+91 98400 11111,,,1234.50,3,2025-01-02,\"Says \"\"hi\"\"\nevery day\""));
+                           "Meena,'+91 98400 11111,'\t=1+2,\"'\r@SUM(A1)\",1234.50,3,2025-01-02,"
+                           "\"Says \"\"hi\"\"\nevery day\""));
   const QString created = QDateTime::currentDateTime().toTimeZone(india).toString(QStringLiteral("yyyy-MM-dd"));
   EXPECT_EQ(csv(CustomReportType::categories),
             QStringLiteral("ID,Name,Active,Created\r\n%1,Drinks,yes,%2\r\n%3,Old stock,no,2025-01-01")

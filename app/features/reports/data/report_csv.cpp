@@ -1,6 +1,7 @@
 #include "features/reports/data/report_csv.h"
 
 #include "core/utils/double_text.h"
+#include "core/utils/spreadsheet_formula.h"
 
 #include <cmath>
 
@@ -31,8 +32,7 @@ QString ReportCsv::quoted(const QString& field) {
 
 ReportCsv::Field ReportCsv::text(const std::optional<QString>& value) {
   if (!value || value->isEmpty()) return {};
-  const QChar first = value->front();
-  if (first == u'=' || first == u'+' || first == u'-' || first == u'@') return {u'\'' + *value};
+  if (opensLikeFormula(value->front())) return {u'\'' + *value};
   return {*value};
 }
 

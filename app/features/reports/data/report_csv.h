@@ -1,7 +1,7 @@
 // ReportCsv: the CSV text of the report exports. "," between fields, CR LF between rows and none after the last;
 // a field goes in double quotes only when it holds ",", a double quote, CR or LF, and its quotes are doubled.
-// Texts from the shop's records (names, notes, phone numbers) that a spreadsheet would run as a formula (starting
-// with "=", "+", "-" or "@") get a leading "'", as the other exports do; the figures the report writes never do.
+// Texts from the shop's records (names, notes, phone numbers) that a spreadsheet would run as a formula
+// (`opensLikeFormula`) get a leading "'", as the other exports do; the figures the report writes never do.
 //
 //   ReportCsv csv({QStringLiteral("Item"), QStringLiteral("Revenue")});
 //   csv.addRow({ReportCsv::text(row.itemName), ReportCsv::money(row.revenue)});
