@@ -1,6 +1,7 @@
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_cell_parsers.h"
 #include "features/inventory/data/sheet_number.h"
+#include "sheet_texts.h"
 #include "support/register_database.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace {
 
 using Rows = std::vector<std::vector<QString>>;
 
-Rows cellsOf(const SheetGrid& grid) {
-  Rows rows;
-  for (const SheetGridRow& row : grid.rows) rows.push_back(row.cells);
-  return rows;
-}
+Rows cellsOf(const SheetGrid& grid) { return textsOf(grid); }
 std::vector<int> numbersOf(const SheetGrid& grid) {
   std::vector<int> numbers;
   for (const SheetGridRow& row : grid.rows) numbers.push_back(row.number);
@@ -44,15 +41,16 @@ TEST(CsvTextTest, WhatIsWrittenReadsBackCellForCell) {
 
 TEST(CsvTextTest, FormulaLikeTextIsGuardedOnExportAndOnlyTheGuardComesOff) {
   const QStringList risky{QStringLiteral("=HYPERLINK(\"http://x\")"), QStringLiteral("+91 98"), QStringLiteral("-2+3"),
-                          QStringLiteral("@SUM(A1)"), QStringLiteral("'-5 off"), QStringLiteral("''=x")};
+                          QStringLiteral("@SUM(A1)"), QStringLiteral("'-5 off"), QStringLiteral("''=x"),
+                          QStringLiteral("\t=1+2"), QStringLiteral("\r@SUM(A1)")};
   for (const QString& text : risky) {
     const QString written = CsvText::cellText(text);
     EXPECT_EQ(written, u'\'' + text);
-    EXPECT_EQ(CsvText::unguarded(written), text);
+    EXPECT_EQ(CsvText::unguarded(written).toString(), text);
   }
   // The reader itself keeps a leading "'": only the register's own files carry the guard.
   EXPECT_EQ(rowsOf(QStringLiteral("'-5 off,'abc")), (Rows{{"'-5 off", "'abc"}}));
-  EXPECT_EQ(CsvText::unguarded(QStringLiteral("'abc")), QStringLiteral("'abc"));
+  EXPECT_EQ(CsvText::unguarded(u"'abc").toString(), QStringLiteral("'abc"));
   // Numbers are numbers, not formulas: a negative one stays bare.
   EXPECT_EQ(CsvText::write({{-5.0}}), QStringLiteral("-5.0"));
 }
@@ -79,7 +77,7 @@ TEST(CsvTextTest, BytesThatAreNotUtf8AreReadAsWindows1252) {
 TEST(CsvTextTest, SemicolonFilesUseADecimalCommaAndCodesStayText) {
   const SheetGrid grid = CsvText::read(QStringLiteral("\n;\nName;Code;RetailPrice\nTea;00123;10,5"));
   ASSERT_TRUE(grid.decimalComma);
-  EXPECT_EQ(grid.rows.back().cells, (std::vector<QString>{"Tea", "00123", "10,5"}));
+  EXPECT_EQ(textsOf(grid.rows.back()), (std::vector<QString>{"Tea", "00123", "10,5"}));
 }
 
 TEST(CsvTextTest, MalformedQuotingKeepsItsText) {
@@ -164,9 +162,10 @@ TEST(SheetNumberTest, FaultSentences) {
 }
 
 TEST(SheetCellParsersTest, FlagsAndShortNumbers) {
-  for (const char* yes : {"yes", "Y", " TRUE ", "1", "unlimited", "on"}) EXPECT_EQ(parseSheetFlag(yes), true) << yes;
-  for (const char* no : {"no", "n", "False", "0", "off"}) EXPECT_EQ(parseSheetFlag(no), false) << no;
-  for (const char* neither : {"", "maybe"}) EXPECT_EQ(parseSheetFlag(neither), std::nullopt) << neither;
+  const auto flag = [](const char* text) { return parseSheetFlag(QString::fromLatin1(text)); };
+  for (const char* yes : {"yes", "Y", " TRUE ", "1", "unlimited", "on"}) EXPECT_EQ(flag(yes), true) << yes;
+  for (const char* no : {"no", "n", "False", "0", "off"}) EXPECT_EQ(flag(no), false) << no;
+  for (const char* neither : {"", "maybe"}) EXPECT_EQ(flag(neither), std::nullopt) << neither;
   EXPECT_EQ(shortNumberText(15.0), QStringLiteral("15"));
   EXPECT_EQ(shortNumberText(12.75), QStringLiteral("12.75"));
   EXPECT_EQ(shortNumberText(0.5), QStringLiteral("0.5"));

@@ -605,7 +605,7 @@ TEST(ItemSheetLimitsTest, TheRegistersOwnExportOfTwoHundredThousandItemsReadsBac
   const SheetGrid grid = ItemBulkIO::readGridNow(xlsx, true);
   ASSERT_EQ(grid.rows.size(), static_cast<std::size_t>(kItems) + 1);
   EXPECT_EQ(grid.rows.back().number, kItems + 1);
-  EXPECT_EQ(grid.rows.back().cells.front(), QStringLiteral("Sona Masoori Rice 25 kg bag %1").arg(kItems - 1));
+  EXPECT_EQ(grid.rows.back().cells.front().toString(), QStringLiteral("Sona Masoori Rice 25 kg bag %1").arg(kItems - 1));
   EXPECT_EQ(grid.rows.back().cells.size(), kItemColumnCount);
 }
 

@@ -1,6 +1,7 @@
 #include "core/utils/zip_writer.h"
 #include "features/inventory/data/xlsx_sheet_reader.h"
 #include "features/inventory/data/xlsx_sheet_writer.h"
+#include "sheet_texts.h"
 #include "support/register_database.h"
 
 #include <QDateTime>
@@ -15,11 +16,7 @@ namespace {
 
 using Rows = std::vector<std::vector<QString>>;
 
-Rows xlsxCellsOf(const SheetGrid& grid) {
-  Rows rows;
-  for (const SheetGridRow& row : grid.rows) rows.push_back(row.cells);
-  return rows;
-}
+Rows xlsxCellsOf(const SheetGrid& grid) { return textsOf(grid); }
 
 const QDateTime kWhen = QDateTime::fromSecsSinceEpoch(1'700'000'000);
 
@@ -43,7 +40,7 @@ QByteArray workbookOf(const QString& sheetData, const QString& sharedStrings = {
 std::string readError(const QByteArray& bytes) {
   try {
     XlsxSheetReader::read(bytes);
-  } catch (const XlsxFormatError& error) {
+  } catch (const std::runtime_error& error) {
     return error.what();
   }
   return "read without error";
@@ -131,13 +128,13 @@ TEST(XlsxSheetTest, RowsKeepTheirNumbersCellsWhatTheyWereStoredAsAndMergesFillTh
   for (const SheetGridRow& row : grid.rows) numbers.push_back(row.number);
   // A row out of order follows the row before it.
   EXPECT_EQ(numbers, (std::vector<int>{2, 5, 6, 7, 9}));
-  EXPECT_EQ(grid.rows[0].cells, (std::vector<QString>{"2025-01-05", "2025-01-05 10:30", "0.18", "120.5"}));
+  EXPECT_EQ(textsOf(grid.rows[0]), (std::vector<QString>{"2025-01-05", "2025-01-05 10:30", "0.18", "120.5"}));
   EXPECT_EQ(grid.rows[0].kinds, (std::vector<SheetCellKind>{SheetCellKind::date, SheetCellKind::date,
                                                              SheetCellKind::percentage, SheetCellKind::number}));
   EXPECT_EQ(grid.rows[1].kinds, (std::vector<SheetCellKind>{SheetCellKind::error, SheetCellKind::formulaWithoutValue,
                                                              SheetCellKind::boolean, SheetCellKind::text}));
   // The merged A6:A9 holds for each of its rows the sheet has; D2:E2 reaches past the used columns.
-  for (std::size_t r = 2; r < 5; ++r) EXPECT_EQ(grid.rows[r].cells.front(), QStringLiteral("Grocery")) << r;
+  for (std::size_t r = 2; r < 5; ++r) EXPECT_EQ(grid.rows[r].cells.front().toString(), QStringLiteral("Grocery")) << r;
   EXPECT_EQ(grid.rows[0].cells.size(), 4U);
 }
 

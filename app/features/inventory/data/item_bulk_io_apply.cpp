@@ -12,6 +12,7 @@
 #include "core/logging/app_log.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/stock_ledger.h"
+#include "features/inventory/data/stock_status.h"
 #include "features/notifications/data/app_notifier.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ struct ApplyState {
   std::vector<std::pair<std::int64_t, std::optional<double>>> wholesale;
   // The items whose stock moved; their notices follow once all rows are written.
   std::vector<std::int64_t> stockMoved;
-  // The same for new items written in batches, with the values written.
+  // The same for new items written in batches that may want a stock notice, with the values written.
   std::vector<Item> stockWritten;
   ItemImportResult result;
 };
@@ -313,7 +314,8 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
     batch.insert(items(), insertOf(item));
     if (const std::optional<RecordedStock> stock = openingStockOf(row, itemId)) {
       opening.push_back(*stock);
-      stockWritten.push_back(std::move(item));
+      // A new item has no notice yet: only one at or below its level may want one.
+      if (item.stockQty <= effectiveLowStockThreshold(item)) stockWritten.push_back(std::move(item));
     }
     if (row.presets) batch.insertAll(itemPricePresets(), presetRecords(*row.presets, itemId));
     if (row.addOns) batch.insertAll(itemModifiers(), addOnRecords(*row.addOns, itemId));
@@ -334,7 +336,6 @@ Task<void> applyBatch(Transaction tx, std::shared_ptr<const ItemImportPlan> plan
 Task<ApplyState> applyRows(Transaction tx, std::shared_ptr<const ItemImportPlan> plan, ApplyState state,
                            ItemApplyOptions options) {
   const std::size_t total = plan->rows.size();
-  state.stockWritten.reserve(total);
   std::size_t i = 0;
   while (i < total) {
     options.progress.step(i, total);

@@ -12,6 +12,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <map>
 #include <unordered_map>
 
@@ -73,14 +75,14 @@ struct HeaderMap {
   std::map<ItemColumn, QString> texts;
   QStringList ignored;
 
-  explicit HeaderMap(const std::vector<QString>& header) {
+  explicit HeaderMap(const std::vector<QStringView>& header) {
     for (std::size_t c = 0; c < header.size(); ++c) {
       const std::optional<ItemColumn> column = matchItemColumn(header[c]);
       if (!column) {
-        if (!header[c].isEmpty()) ignored << header[c];
+        if (!header[c].isEmpty()) ignored << header[c].toString();
       } else if (!columns.contains(*column)) {
         columns[*column] = c;
-        texts[*column] = header[c];
+        texts[*column] = header[c].toString();
       }
     }
   }
@@ -101,6 +103,12 @@ std::optional<std::size_t> headerRowIndex(const SheetGrid& grid) {
   return first;
 }
 
+// "^\d{4,8}$": four to eight digits and nothing else.
+bool isHsnDigits(QStringView text) {
+  if (text.size() < 4 || text.size() > 8) return false;
+  return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+}
+
 std::optional<double> exactValue(const std::optional<std::int64_t>& scaled, double per) {
   if (!scaled) return std::nullopt;
   return static_cast<double>(*scaled) / per;
@@ -118,22 +126,21 @@ class Planner {
     ItemImportRow row;
     row.rowNumber = n_;
     if (const auto fault = cellFault(ItemColumn::name)) return error(*fault);
-    row.name = cell(ItemColumn::name).trimmed();
+    row.name = cell(ItemColumn::name).toString();
     if (row.name.isEmpty()) return error(QStringLiteral("Name is empty"));
     if (row.name.size() > kMaxNameLength) {
       return error(QStringLiteral("%1 is longer than 100 characters").arg(quotedName(row.name)));
     }
     name_ = quotedName(row.name);
     if (const auto fault = cellFault(ItemColumn::code)) return rowError(*fault);
-    const QString code = cell(ItemColumn::code).trimmed();
-    row.category = cell(ItemColumn::category).trimmed();
-    if (row.category.isEmpty()) row.category = QStringLiteral("General");
+    const QStringView code = cell(ItemColumn::code);
+    row.category = categoryText(cell(ItemColumn::category));
 
     if (!code.isEmpty()) {
-      row.code = code;
-      const QString key = code.toLower();
+      row.code = code.toString();
+      const QString key = row.code->toLower();
       if (const auto seen = codeRows_.find(key); seen != codeRows_.end()) {
-        return error(QStringLiteral("Code %1 repeats row %2").arg(quotedName(code), QString::number(seen->second)));
+        return error(QStringLiteral("Code %1 repeats row %2").arg(quotedName(*row.code), QString::number(seen->second)));
       }
       codeRows_[key] = n_;
       if (const auto found = catalogue_.byCode.find(key); found != catalogue_.byCode.end()) row.existing = found->second;
@@ -163,34 +170,37 @@ class Planner {
                                     ItemColumn::presets}) {
       if (const auto fault = cellFault(column)) return rowError(*fault);
     }
-    if (const QString text = cell(ItemColumn::addOns); !text.isEmpty() && !readAddOns(text, row.addOns)) return;
+    if (const QStringView text = cell(ItemColumn::addOns); !text.isEmpty() && !readAddOns(text.toString(), row.addOns)) {
+      return;
+    }
 
     // From here on the row is accepted; the following steps only add warnings.
-    const QString hsn = cell(ItemColumn::hsn);
-    static const QRegularExpression hsnDigits(QStringLiteral("^\\d{4,8}$"));
-    if (!hsn.isEmpty() && !hsnDigits.match(hsn).hasMatch()) {
-      warn(QStringLiteral("%1: HSN %2 is not 4\u20138 digits").arg(name_, quotedName(hsn)));
+    const QStringView hsn = cell(ItemColumn::hsn);
+    if (!hsn.isEmpty() && !isHsnDigits(hsn)) {
+      warn(QStringLiteral("%1: HSN %2 is not 4\u20138 digits").arg(name_, quotedName(hsn.toString())));
     }
     if (row.existing && row.code && row.existing->name.trimmed().toLower() != row.name.toLower()) {
       warn(QStringLiteral("Code %1 renames %2 to %3")
-               .arg(quotedName(code), quotedName(row.existing->name), quotedName(row.name)));
+               .arg(quotedName(*row.code), quotedName(row.existing->name), quotedName(row.name)));
     }
-    const QString unitCell = cell(ItemColumn::sellUnit);
+    const QStringView unitCell = cell(ItemColumn::sellUnit);
     if (!unitCell.isEmpty()) {
-      const SellUnit unit = sellUnitFromStorage(unitCell);
+      const SellUnit unit = sellUnitFromStorage(unitCell.toString());
       row.sellUnit = QString::fromUtf8(unit.code.data(), static_cast<qsizetype>(unit.code.size()));
-      if (*row.sellUnit == u"NOS" && unitCell.toUpper() != u"NOS") {
-        warn(QStringLiteral("%1: unknown unit %2, using NOS").arg(name_, quotedName(unitCell)));
+      if (*row.sellUnit == u"NOS" && unitCell.compare(u"NOS", Qt::CaseInsensitive) != 0) {
+        warn(QStringLiteral("%1: unknown unit %2, using NOS").arg(name_, quotedName(unitCell.toString())));
       }
     }
-    if (const QString presets = cell(ItemColumn::presets); !presets.isEmpty()) row.presets = readPresets(presets);
+    if (const QStringView presets = cell(ItemColumn::presets); !presets.isEmpty()) {
+      row.presets = readPresets(presets.toString());
+    }
     if (!catalogue_.categoryNames.contains(categoryKey) && !plan.newCategories.contains(row.category)) {
       plan.newCategories << row.category;
     }
     row.unlimited = parseSheetFlag(cell(ItemColumn::unlimited));
     row.priceIncludesTax = parseSheetFlag(cell(ItemColumn::priceIncludesTax));
     row.active = parseSheetFlag(cell(ItemColumn::active));
-    if (!hsn.isEmpty()) row.hsn = hsn;
+    if (!hsn.isEmpty()) row.hsn = hsn.toString();
     for (const auto& [column, at] : header_.columns) {
       if (at < cells.cells.size() && !cells.cells[at].isEmpty()) row.filled.set(static_cast<std::size_t>(column));
     }
@@ -200,7 +210,7 @@ class Planner {
   ItemImportPlan plan;
 
  private:
-  QString cell(ItemColumn column) const {
+  QStringView cell(ItemColumn column) const {
     const auto at = header_.columns.find(column);
     if (at == header_.columns.end() || at->second >= cells_->cells.size()) return {};
     return cells_->cells[at->second];
@@ -224,7 +234,7 @@ class Planner {
 
   // The cell as a number, none when it is empty; false (with the row's error) when it holds none to use.
   bool readNumber(ItemColumn column, SheetNumberKind kind, std::optional<std::int64_t>& into) {
-    const QString text = cell(column);
+    const QStringView text = cell(column);
     if (text.isEmpty() && kindOf(column) != SheetCellKind::formulaWithoutValue) return true;
     const SheetNumberRead read = readSheetNumber(text, kindOf(column), kind, grid_.decimalComma);
     if (!read.scaled) {
@@ -320,6 +330,14 @@ class Planner {
     return presets;
   }
 
+  // Rows repeat a few category texts: the rows of one share its text.
+  QString categoryText(QStringView cell) {
+    if (cell.isEmpty()) return QStringLiteral("General");
+    auto found = categoryTexts_.find(cell.toString());
+    if (found == categoryTexts_.end()) found = categoryTexts_.emplace(cell.toString(), cell.toString()).first;
+    return found->second;
+  }
+
   // Lower-cased; rows repeat a few category texts, so each is lower-cased once.
   const QString& categoryKeyOf(const QString& category) {
     auto found = categoryKeys_.find(category);
@@ -335,6 +353,7 @@ class Planner {
   QString name_;
   std::unordered_map<QString, int> codeRows_;
   std::unordered_map<QString, QString> categoryKeys_;
+  std::unordered_map<QString, QString> categoryTexts_;
 };
 
 }  // namespace
@@ -345,7 +364,7 @@ SheetGrid ItemBulkIO::readGridNow(const QByteArray& bytes, bool isXlsx) {
   // Only the register's own files carry its guard against formulas; a "'" elsewhere is the user's.
   if (isRegistersOwnSheet(grid)) {
     for (SheetGridRow& row : grid.rows) {
-      for (QString& cell : row.cells) cell = CsvText::unguarded(cell);
+      for (QStringView& cell : row.cells) cell = CsvText::unguarded(cell);
     }
   }
   return grid;

@@ -7,8 +7,8 @@
 
 namespace morvado {
 
-std::optional<bool> parseSheetFlag(const QString& text) {
-  const QString flag = text.trimmed().toLower();
+std::optional<bool> parseSheetFlag(QStringView text) {
+  const QString flag = text.trimmed().toString().toLower();
   if (flag.isEmpty()) return std::nullopt;
   for (const char* yes : {"yes", "y", "true", "1", "unlimited", "on"}) {
     if (flag == QLatin1String(yes)) return true;

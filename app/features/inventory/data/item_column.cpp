@@ -52,9 +52,9 @@ QString itemColumnHeader(ItemColumn column) {
   return QString::fromLatin1(columnInfos()[static_cast<std::size_t>(column)].header);
 }
 
-QString normalizedItemHeader(const QString& header) {
+QString normalizedItemHeader(QStringView header) {
   QString kept;
-  for (const QChar ch : header.toLower()) {
+  for (const QChar ch : header.toString().toLower()) {
     if ((ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9')) {
       kept += ch;
     } else if (ch == u'%') {
@@ -64,7 +64,7 @@ QString normalizedItemHeader(const QString& header) {
   return kept;
 }
 
-std::optional<ItemColumn> matchItemColumn(const QString& header) {
+std::optional<ItemColumn> matchItemColumn(QStringView header) {
   // Each column's header and aliases, normalised once: a header search tries many cells.
   static const std::vector<std::pair<ItemColumn, QStringList>> names = [] {
     std::vector<std::pair<ItemColumn, QStringList>> all;

@@ -36,8 +36,8 @@ inline constexpr std::size_t kItemColumnCount = 18;
 const std::array<ItemColumn, kItemColumnCount>& allItemColumns();
 QString itemColumnHeader(ItemColumn column);
 // Lower case, only a-z, 0-9 and "%", each "%" as "percent": "GST %" -> "gstpercent".
-QString normalizedItemHeader(const QString& header);
+QString normalizedItemHeader(QStringView header);
 // The first column, in sheet order, whose header or alias normalises as `header` does.
-std::optional<ItemColumn> matchItemColumn(const QString& header);
+std::optional<ItemColumn> matchItemColumn(QStringView header);
 
 }  // namespace morvado

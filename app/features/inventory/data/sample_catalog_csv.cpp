@@ -128,11 +128,11 @@ QString sampleCsvFileName(BusinessType type) { return businessTypeName(type) + Q
 
 Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QString text,
                                                       std::shared_ptr<WholesalePriceStore> wholesale) {
-  const SheetGrid grid = CsvText::read(std::move(text));
+  const SheetGrid grid = CsvText::read(text);
   if (grid.rows.size() < 2) throw SampleCsvError("CSV file seems empty or invalid");
   bool hasWholesale = false;
-  for (QString header : grid.rows.front().cells) {
-    header = header.trimmed().toLower().remove(u'%');
+  for (const QStringView cell : grid.rows.front().cells) {
+    const QString header = cell.toString().toLower().remove(u'%');
     if (header == u"wholesaleprice" || header == u"wholesale") hasWholesale = true;
   }
 
@@ -140,7 +140,7 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
   std::set<QString> repeated;
   for (std::size_t i = 1; i < grid.rows.size(); ++i) {
     if (grid.rows[i].cells.size() < 4) continue;
-    const QString code = grid.rows[i].cells[1].trimmed();
+    const QString code = grid.rows[i].cells[1].toString();
     if (code.isEmpty()) {
       ++done.report.emptyCodes;
     } else if (done.distinctCodes.contains(code)) {
@@ -153,7 +153,8 @@ Task<SampleCsvImport> SampleCatalogImporter::importCsv(DatabaseExecutor db, QStr
 
   InventoryImportReport& report = done.report;
   for (std::size_t i = 1; i < grid.rows.size(); ++i) {
-    const std::vector<QString>& cells = grid.rows[i].cells;
+    std::vector<QString> cells;
+    for (const QStringView cell : grid.rows[i].cells) cells.push_back(cell.toString());
     if (cells.size() < 4) continue;
     const SampleRow row = rowOf(cells, hasWholesale);
     if (row.name.isEmpty() || row.category.isEmpty() || row.code.isEmpty()) {

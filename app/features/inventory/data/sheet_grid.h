@@ -2,14 +2,44 @@
 // row with the number the spreadsheet shows for it, and for XLSX cells what the
 // workbook stored them as, so a date or an error value is never taken for a
 // number.
+//
+// The cells' characters live in the grid's own store, one block after another,
+// and a cell is a view into it: a sheet of a million rows takes a few blocks of
+// text, not an allocation per cell. Views stay valid while the grid or a copy
+// of it lives.
+//
+//   SheetGrid grid;
+//   grid.rows.push_back({.number = 1, .cells = {grid.text.copy(u"Name"), grid.text.copy(u"RetailPrice")}});
+//   QString name = grid.rows[1].cells[0].toString();
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace morvado {
+
+// What an items file may hold, CSV or XLSX: a spreadsheet's own number of
+// rows, and more cells and text than any catalogue needs. A file beyond them is
+// refused while it is read, before it takes memory many times its size.
+struct SheetLimits {
+  static constexpr std::int64_t kMaxRows = 1'048'576;
+  static constexpr std::int64_t kMaxCells = 10'000'000;
+  static constexpr std::int64_t kMaxTextCharacters = 100'000'000;
+};
+
+// A file beyond SheetLimits; what() is the sentence for the user.
+class SheetTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  static SheetTooLarge rows();
+  static SheetTooLarge cells();
+  static SheetTooLarge characters();
+};
 
 enum class SheetCellKind : std::uint8_t {
   text,                 // typed or stored as text; every CSV cell
@@ -21,10 +51,33 @@ enum class SheetCellKind : std::uint8_t {
   formulaWithoutValue,  // an XLSX formula saved without its result: ""
 };
 
+// Where a grid's characters are kept: blocks that never move, shared by copies of the grid.
+class SheetText {
+ public:
+  SheetText() = default;
+  // A copy shares what is kept and keeps what comes next in blocks of its own.
+  SheetText(const SheetText& other) : blocks_(other.blocks_) {}
+  SheetText& operator=(const SheetText& other);
+  SheetText(SheetText&&) noexcept = default;
+  SheetText& operator=(SheetText&&) noexcept = default;
+
+  // Room for up to `most` characters, to be kept by keep() before the next call.
+  char16_t* room(qsizetype most);
+  // The first `written` characters of the last room(), kept.
+  QStringView keep(qsizetype written);
+  QStringView copy(QStringView text);
+
+ private:
+  static constexpr qsizetype kBlockCharacters = 1 << 20;
+  std::vector<std::shared_ptr<char16_t[]>> blocks_;
+  qsizetype used_ = 0;
+  qsizetype size_ = 0;
+};
+
 struct SheetGridRow {
   // The XLSX row's own number, or the CSV line the record starts on.
   int number = 0;
-  std::vector<QString> cells;
+  std::vector<QStringView> cells;
   // One per cell; empty when every cell is text.
   std::vector<SheetCellKind> kinds;
 
@@ -32,7 +85,7 @@ struct SheetGridRow {
     return column < kinds.size() ? kinds[column] : SheetCellKind::text;
   }
   bool isBlank() const {
-    for (const QString& cell : cells) {
+    for (QStringView cell : cells) {
       if (!cell.isEmpty()) return false;
     }
     return true;
@@ -46,6 +99,7 @@ struct SheetGrid {
   bool decimalComma = false;
   // What a CSV file was read as ("UTF-8", "Windows-1252"); empty for XLSX.
   QString encoding;
+  SheetText text;
 };
 
 }  // namespace morvado

@@ -122,8 +122,8 @@ SheetNumberRead readTypedNumber(QStringView text, SheetNumberKind kind, bool dec
 
 // An XLSX number as stored (a double's text, "1E-3" included), taken to the
 // 15 significant digits a spreadsheet shows; `percentage` for a cell shown as one.
-SheetNumberRead readStoredNumber(const QString& text, SheetNumberKind kind, bool percentage) {
-  const std::string latin = text.trimmed().toStdString();
+SheetNumberRead readStoredNumber(QStringView text, SheetNumberKind kind, bool percentage) {
+  const std::string latin = text.trimmed().toString().toStdString();
   double value = 0;
   const char* end = latin.data() + latin.size();
   const auto [stopped, error] = std::from_chars(latin.data(), end, value);
@@ -141,11 +141,11 @@ SheetNumberRead readStoredNumber(const QString& text, SheetNumberKind kind, bool
   return readTypedNumber(digits, kind, false);
 }
 
-QString quotedCellText(const QString& text) { return u'"' + text + u'"'; }
+QString quotedCellText(QStringView text) { return u'"' + text.toString() + u'"'; }
 
 }  // namespace
 
-SheetNumberRead readSheetNumber(const QString& text, SheetCellKind cellKind, SheetNumberKind kind, bool decimalComma) {
+SheetNumberRead readSheetNumber(QStringView text, SheetCellKind cellKind, SheetNumberKind kind, bool decimalComma) {
   switch (cellKind) {
     case SheetCellKind::text:
       return readTypedNumber(text, kind, decimalComma);
@@ -166,7 +166,7 @@ SheetNumberRead readSheetNumber(const QString& text, SheetCellKind cellKind, She
   return refusedNumber(SheetNumberFault::notANumber);
 }
 
-QString sheetNumberFaultText(SheetNumberFault fault, const QString& header, const QString& text, SheetNumberKind kind) {
+QString sheetNumberFaultText(SheetNumberFault fault, const QString& header, QStringView text, SheetNumberKind kind) {
   switch (fault) {
     case SheetNumberFault::notANumber:
       return QStringLiteral("%1 %2 is not a number").arg(header, quotedCellText(text));
@@ -190,7 +190,7 @@ QString sheetNumberFaultText(SheetNumberFault fault, const QString& header, cons
       .value_or(QString());
 }
 
-std::optional<QString> sheetCellFaultText(SheetCellKind cellKind, const QString& header, const QString& text) {
+std::optional<QString> sheetCellFaultText(SheetCellKind cellKind, const QString& header, QStringView text) {
   if (cellKind == SheetCellKind::error) return QStringLiteral("%1 holds the spreadsheet error %2").arg(header, text);
   if (cellKind == SheetCellKind::formulaWithoutValue) {
     return QStringLiteral("%1 is a formula saved without its value: open the file in the spreadsheet, save it and "

@@ -50,12 +50,12 @@ inline constexpr std::int64_t kMaxSheetThousandths = 100'000'000LL * 1000;
 // file with a decimal comma "." groups and "," is the decimal point. Trailing
 // zeros count for nothing ("10.500" is 10.5). A stored XLSX number is taken to
 // the 15 digits a spreadsheet shows, so a formula's 117.99999999999999 is 118.
-SheetNumberRead readSheetNumber(const QString& text, SheetCellKind cellKind, SheetNumberKind kind, bool decimalComma);
+SheetNumberRead readSheetNumber(QStringView text, SheetCellKind cellKind, SheetNumberKind kind, bool decimalComma);
 
 // The sentence after the row's name: "RetailPrice \"Rs 5O\" is not a number".
-QString sheetNumberFaultText(SheetNumberFault fault, const QString& header, const QString& text, SheetNumberKind kind);
+QString sheetNumberFaultText(SheetNumberFault fault, const QString& header, QStringView text, SheetNumberKind kind);
 // The same for a cell of any column that holds no value to use (an error value,
 // a formula without its result); none for every other cell.
-std::optional<QString> sheetCellFaultText(SheetCellKind cellKind, const QString& header, const QString& text);
+std::optional<QString> sheetCellFaultText(SheetCellKind cellKind, const QString& header, QStringView text);
 
 }  // namespace morvado

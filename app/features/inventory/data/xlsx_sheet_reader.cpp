@@ -124,20 +124,14 @@ void failOnXmlError(const QXmlStreamReader& xml, PartReader& part) {
 // and characters of text.
 class GridBudget {
  public:
-  [[noreturn]] static void refuseCells() {
-    throw XlsxFormatError("The sheet is too large to import: more than " + std::to_string(Limits::kMaxCells) +
-                          " cells");
-  }
+  [[noreturn]] static void refuseCells() { throw SheetTooLarge::cells(); }
   void addCells(std::int64_t count) {
     cells_ += count;
     if (cells_ > Limits::kMaxCells) refuseCells();
   }
   void addText(qsizetype characters) {
     characters_ += characters;
-    if (characters_ > Limits::kMaxTextCharacters) {
-      throw XlsxFormatError("The sheet is too large to import: more than " +
-                            std::to_string(Limits::kMaxTextCharacters) + " characters of text");
-    }
+    if (characters_ > Limits::kMaxTextCharacters) throw SheetTooLarge::characters();
   }
 
  private:
@@ -164,14 +158,15 @@ QString joinedTexts(QXmlStreamReader& xml) {
   return joined;
 }
 
-std::vector<QString> sharedStrings(Package& package, GridBudget& budget) {
+// Kept in the grid's store: every cell that names one shares its characters.
+std::vector<QStringView> sharedStrings(Package& package, GridBudget& budget, SheetText& store) {
   std::unique_ptr<PartReader> part = package.open(QStringLiteral("xl/sharedStrings.xml"));
   if (!part) return {};
-  std::vector<QString> strings;
+  std::vector<QStringView> strings;
   QXmlStreamReader xml(part.get());
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
-    strings.push_back(joinedTexts(xml).trimmed());
+    strings.push_back(store.copy(QStringView(joinedTexts(xml)).trimmed()));
     budget.addText(strings.back().size());
     if (static_cast<std::int64_t>(strings.size()) > Limits::kMaxCells) GridBudget::refuseCells();
   }
@@ -351,7 +346,7 @@ std::int64_t columnOf(QStringView reference, std::int64_t previousColumn) {
   return letters == 0 ? previousColumn + 1 : *column;
 }
 
-QString sharedStringAt(const std::vector<QString>& strings, const QString& index) {
+QStringView sharedStringAt(const std::vector<QStringView>& strings, const QString& index) {
   bool whole = false;
   const qlonglong at = index.toLongLong(&whole);
   if (!whole || at < 0 || at >= static_cast<qlonglong>(strings.size())) return {};
@@ -359,14 +354,15 @@ QString sharedStringAt(const std::vector<QString>& strings, const QString& index
 }
 
 struct SheetContext {
-  std::vector<QString> strings;
+  std::vector<QStringView> strings;
   std::vector<NumberLook> looks;
   bool date1904 = false;
+  SheetText* store = nullptr;
 };
 
 struct Cell {
   std::int64_t column;
-  QString value;
+  QStringView value;
   SheetCellKind kind = SheetCellKind::text;
 };
 
@@ -428,19 +424,20 @@ Cell readCell(QXmlStreamReader& xml, std::int64_t previousColumn, const SheetCon
       --depth;
     }
   }
-  if (type == CellType::inlineString) return {column, inlineText.trimmed()};
+  SheetText& store = *sheet.store;
+  if (type == CellType::inlineString) return {column, store.copy(QStringView(inlineText).trimmed())};
   if (type == CellType::sharedString) return {column, sharedStringAt(sheet.strings, stored.value_or(QString()))};
   if (formula && (!stored || (stored->isEmpty() && type != CellType::formulaText))) {
-    return {column, QString(), SheetCellKind::formulaWithoutValue};
+    return {column, QStringView(), SheetCellKind::formulaWithoutValue};
   }
   const QString value = stored.value_or(QString());
-  if (type == CellType::formulaText || value.isEmpty()) return {column, value};
-  if (type == CellType::boolean) return {column, value, SheetCellKind::boolean};
-  if (type == CellType::error) return {column, value, SheetCellKind::error};
-  if (type == CellType::date) return {column, value, SheetCellKind::date};
-  if (look == NumberLook::date) return {column, dateText(value, sheet.date1904), SheetCellKind::date};
-  if (look == NumberLook::percentage) return {column, value, SheetCellKind::percentage};
-  return {column, value, SheetCellKind::number};
+  if (type == CellType::formulaText || value.isEmpty()) return {column, store.copy(value)};
+  if (type == CellType::boolean) return {column, store.copy(value), SheetCellKind::boolean};
+  if (type == CellType::error) return {column, store.copy(value), SheetCellKind::error};
+  if (type == CellType::date) return {column, store.copy(value), SheetCellKind::date};
+  if (look == NumberLook::date) return {column, store.copy(dateText(value, sheet.date1904)), SheetCellKind::date};
+  if (look == NumberLook::percentage) return {column, store.copy(value), SheetCellKind::percentage};
+  return {column, store.copy(value), SheetCellKind::number};
 }
 
 // `expectedWidth`: the row before's, so a row of a sheet's usual width grows its cells once.
@@ -465,7 +462,7 @@ SheetGridRow readRow(QXmlStreamReader& xml, int number, std::size_t expectedWidt
           row.kinds.resize(at + 1);
         }
         budget.addText(cell.value.size());
-        row.cells[at] = std::move(cell.value);
+        row.cells[at] = cell.value;
         row.kinds[at] = cell.kind;
         allText = allText && cell.kind == SheetCellKind::text;
       } else {
@@ -520,7 +517,7 @@ void fillMergedRanges(std::vector<SheetGridRow>& rows, const std::vector<MergedR
         source->cells[first].isEmpty()) {
       continue;
     }
-    const QString value = source->cells[first];
+    const QStringView value = source->cells[first];
     const SheetCellKind kind = source->kindAt(first);
     for (auto row = source; row != rows.end() && row->number <= range.lastRow; ++row) {
       visits.addCells(static_cast<std::int64_t>(last - first + 1));
@@ -540,15 +537,16 @@ void fillMergedRanges(std::vector<SheetGridRow>& rows, const std::vector<MergedR
 SheetGrid XlsxSheetReader::read(const QByteArray& bytes) {
   Package package(bytes);
   GridBudget budget;
+  SheetGrid grid;
   SheetContext sheet;
-  sheet.strings = sharedStrings(package, budget);
+  sheet.store = &grid.text;
+  sheet.strings = sharedStrings(package, budget, grid.text);
   sheet.looks = cellStyleLooks(package);
   const Workbook book = readWorkbook(package);
   sheet.date1904 = book.date1904;
   std::unique_ptr<PartReader> part = package.open(book.sheetPath);
   if (!part) throw XlsxFormatError("No worksheet found in file");
 
-  SheetGrid grid;
   std::vector<MergedRange> merged;
   int previousRow = 0;
   QXmlStreamReader xml(part.get());
@@ -561,6 +559,7 @@ SheetGrid XlsxSheetReader::read(const QByteArray& bytes) {
       const int number = numbered && own > previousRow ? own : previousRow + 1;
       previousRow = number;
       const std::size_t expectedWidth = grid.rows.empty() ? 0 : grid.rows.back().cells.size();
+      if (static_cast<std::int64_t>(grid.rows.size()) >= SheetLimits::kMaxRows) throw SheetTooLarge::rows();
       grid.rows.push_back(readRow(xml, number, expectedWidth, sheet, budget));
     } else if (xml.name() == u"mergeCell") {
       if (auto range = mergedRangeOf(xml.attributes().value(QLatin1String("ref")))) merged.push_back(*range);

@@ -7,9 +7,9 @@
 //
 // Bounded for files from anywhere, not for what the register writes itself (a
 // 200,000-item export reads back): a part that unpacks to more than
-// kMaxPartBytes or to more than kMaxPackingRatio times its packed size, a cell
-// beyond column XFD, a sheet of more than kMaxCells cells or kMaxTextCharacters
-// characters is refused while it is read.
+// kMaxPartBytes or to more than kMaxPackingRatio times its packed size, or a
+// cell beyond column XFD, is refused with XlsxFormatError; a sheet beyond
+// SheetLimits (rows, cells, characters) with SheetTooLarge, while it is read.
 #pragma once
 
 #include "features/inventory/data/sheet_grid.h"
@@ -35,12 +35,12 @@ class XlsxSheetReader {
   // Parts up to this size are read whatever their ratio.
   static constexpr std::int64_t kRatioFreeBytes = 16LL * 1024 * 1024;
   static constexpr std::int64_t kMaxColumns = 16384;  // A to XFD, as spreadsheets allow
-  static constexpr std::int64_t kMaxCells = 10'000'000;
-  static constexpr std::int64_t kMaxTextCharacters = 100'000'000;
+  static constexpr std::int64_t kMaxCells = SheetLimits::kMaxCells;
+  static constexpr std::int64_t kMaxTextCharacters = SheetLimits::kMaxTextCharacters;
 
   XlsxSheetReader() = delete;
 
-  // Throws XlsxFormatError.
+  // Throws XlsxFormatError or SheetTooLarge.
   static SheetGrid read(const QByteArray& bytes);
 };
 
