@@ -1,5 +1,6 @@
 // The root of the app inside the engine's view: owns the run's one state
-// container, starts the cloud core and analytics, and shows the bootstrap.
+// container, starts the cloud core and analytics, keeps every label's text
+// plain (PlainTextLabels), and shows the bootstrap.
 #pragma once
 
 #include "app/app_bootstrap.h"

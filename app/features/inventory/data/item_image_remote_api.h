@@ -6,7 +6,10 @@
 //   auto remote = container.read(itemImageRemoteApiProvider);
 //   std::vector<ItemImageSuggestion> online = co_await remote->fetchSuggestions(name, category);
 //
-// Nothing throws: a failure is logged and gives the empty result.
+// Nothing throws: a failure is logged and gives the empty result. An answer
+// over kMaxJsonAnswerBytes is a failure; answers are read off the UI thread,
+// labels and keywords cut to an item name's 100 characters without control
+// characters, and an entry whose id is longer than that is left out.
 #pragma once
 
 #include "core/services/http_client.h"
