@@ -21,8 +21,6 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -34,11 +32,15 @@ using namespace morvado;
 
 constexpr int kCategories = 20;
 
-// The peak resident size so far, in MiB.
+// The peak resident size of this process so far, in MiB: VmHWM, which an exec starts afresh (getrusage's
+// maximum would still hold the parent's from before the exec).
 double peakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+  }
+  return 0;
 }
 
 QString rowText(qint64 index) {

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace morvado {
 
@@ -44,8 +45,29 @@ bool isRegistersOwnSheet(const SheetGrid& grid) {
   return true;
 }
 
+// Codes match whatever their letter case, compared letter by letter: a plan of a million
+// codes keeps no lower-cased copy of each.
+struct CodeHash {
+  std::size_t operator()(const QString& code) const noexcept {
+    std::size_t hash = 0;
+    for (const QChar ch : code) hash = hash * 31 + ch.toLower().unicode();
+    return hash;
+  }
+};
+struct SameCode {
+  bool operator()(const QString& a, const QString& b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      if (a[i].toLower() != b[i].toLower()) return false;
+    }
+    return true;
+  }
+};
+template <class T>
+using CodeMap = std::unordered_map<QString, T, CodeHash, SameCode>;
+
 struct Catalogue {
-  std::unordered_map<QString, std::shared_ptr<const Item>> byCode;
+  CodeMap<std::shared_ptr<const Item>> byCode;
   std::unordered_map<QString, std::shared_ptr<const Item>> byNameAndCategory;
   std::set<QString> categoryNames;
 };
@@ -59,7 +81,7 @@ Catalogue catalogueOf(const std::vector<Item>& allItems, const std::vector<Categ
   }
   for (const Item& read : allItems) {
     auto item = std::make_shared<const Item>(read);
-    const QString code = item->code.value_or(QString()).trimmed().toLower();
+    const QString code = item->code.value_or(QString()).trimmed();
     if (!code.isEmpty()) catalogue.byCode[code] = item;
     const auto category = categoryNames.find(item->categoryId);
     const QString categoryName = category == categoryNames.end() ? QString() : category->second.toLower();
@@ -138,12 +160,13 @@ class Planner {
 
     if (!code.isEmpty()) {
       row.code = code.toString();
-      const QString key = row.code->toLower();
-      if (const auto seen = codeRows_.find(key); seen != codeRows_.end()) {
+      if (const auto seen = codeRows_.find(*row.code); seen != codeRows_.end()) {
         return error(QStringLiteral("Code %1 repeats row %2").arg(quotedName(*row.code), QString::number(seen->second)));
       }
-      codeRows_[key] = n_;
-      if (const auto found = catalogue_.byCode.find(key); found != catalogue_.byCode.end()) row.existing = found->second;
+      codeRows_.emplace(*row.code, n_);
+      if (const auto found = catalogue_.byCode.find(*row.code); found != catalogue_.byCode.end()) {
+        row.existing = found->second;
+      }
     }
     const QString& categoryKey = categoryKeyOf(row.category);
     if (!row.existing) {
@@ -192,9 +215,9 @@ class Planner {
       }
     }
     if (const QStringView presets = cell(ItemColumn::presets); !presets.isEmpty()) {
-      row.presets = readPresets(presets.toString());
+      row.presets = std::make_shared<const std::vector<ItemPresetEntry>>(readPresets(presets.toString()));
     }
-    if (!catalogue_.categoryNames.contains(categoryKey) && !plan.newCategories.contains(row.category)) {
+    if (!catalogue_.categoryNames.contains(categoryKey) && newCategories_.insert(row.category).second) {
       plan.newCategories << row.category;
     }
     row.unlimited = parseSheetFlag(cell(ItemColumn::unlimited));
@@ -279,7 +302,7 @@ class Planner {
 
   // Parts split at "|" and ";"; the price after a part's last ":" ("Cheese:25"),
   // none for a part without one. A price that does not read refuses the row.
-  bool readAddOns(const QString& text, std::optional<std::vector<ItemAddOn>>& into) {
+  bool readAddOns(const QString& text, std::shared_ptr<const std::vector<ItemAddOn>>& into) {
     static const QRegularExpression separators(QStringLiteral("[|;]"));
     std::vector<ItemAddOn> addOns;
     for (const QString& raw : text.split(separators)) {
@@ -305,7 +328,7 @@ class Planner {
       }
       if (!addOn.name.isEmpty()) addOns.push_back(addOn);
     }
-    into = std::move(addOns);
+    into = std::make_shared<const std::vector<ItemAddOn>>(std::move(addOns));
     return true;
   }
 
@@ -351,9 +374,10 @@ class Planner {
   const SheetGridRow* cells_ = nullptr;
   int n_ = 0;
   QString name_;
-  std::unordered_map<QString, int> codeRows_;
+  CodeMap<int> codeRows_;
   std::unordered_map<QString, QString> categoryKeys_;
   std::unordered_map<QString, QString> categoryTexts_;
+  std::unordered_set<QString> newCategories_;  // those of plan.newCategories, to look up
 };
 
 }  // namespace
@@ -408,6 +432,8 @@ Task<ItemImportPlan> ItemBulkIO::plan(DatabaseExecutor db, SheetGrid grid, BulkP
   planner.plan.rows.reserve(total - *headerAt - 1);
   for (std::size_t i = *headerAt + 1; i < total; ++i) {
     planner.planRow(grid.rows[i]);
+    // What the plan keeps it has copied: the row's cells go as the plan grows.
+    grid.rows[i] = SheetGridRow{};
     progress.step(i + 1, total);
   }
   co_return std::move(planner.plan);

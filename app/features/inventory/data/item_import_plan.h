@@ -46,8 +46,9 @@ struct ItemImportRow {
   std::optional<bool> unlimited, priceIncludesTax, active;
   std::optional<QString> hsn;
   std::optional<QString> sellUnit;
-  std::optional<std::vector<ItemAddOn>> addOns;
-  std::optional<std::vector<ItemPresetEntry>> presets;
+  // None for an empty cell; shared by the row's copies.
+  std::shared_ptr<const std::vector<ItemAddOn>> addOns;
+  std::shared_ptr<const std::vector<ItemPresetEntry>> presets;
   // The matched item as the plan read it, shared with the other rows of the plan.
   std::shared_ptr<const Item> existing;
 
