@@ -39,24 +39,6 @@ bool drawsRed(QWidget* widget) {
   return false;
 }
 
-// A shown widget below root, by its class (which need not be a Q_OBJECT).
-template <class W>
-W* shownWidget(QWidget* root) {
-  for (QWidget* widget : root->findChildren<QWidget*>()) {
-    if (auto* found = dynamic_cast<W*>(widget); found && found->isVisible()) return found;
-  }
-  return nullptr;
-}
-
-// A shown dialog of the application, by its class.
-template <class D>
-D* shownDialog() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) return dialog;
-  }
-  return nullptr;
-}
-
 QLabel* visibleLabelShowing(const QWidget* root, const QString& text) {
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (label->isVisible() && label->text() == text) return label;
@@ -92,7 +74,7 @@ class OutsideText : public ::testing::Test {
   BillingScreen* openRegister(AppRoot& root) {
     root.container().read(goRouterProvider)->go(QStringLiteral("/billing"));
     BillingScreen* screen = nullptr;
-    waitUntil([&] { return (screen = shownWidget<BillingScreen>(&root)) != nullptr; });
+    waitUntil([&] { return (screen = visibleWidget<BillingScreen>(&root)) != nullptr; });
     return screen;
   }
 
@@ -123,7 +105,7 @@ TEST_F(OutsideText, TheManualItemDialogShowsAnOnlineNameAsWritten) {
   ASSERT_EVENTUALLY((manual = visibleButton(screen, QStringLiteral("Manual"))) != nullptr);
   manual->click();
   ManualItemDialog* dialog = nullptr;
-  ASSERT_EVENTUALLY((dialog = shownDialog<ManualItemDialog>()) != nullptr);
+  ASSERT_EVENTUALLY((dialog = visibleDialog<ManualItemDialog>()) != nullptr);
   QTest::keyClicks(dialog->codeField(), code);
   const QString shown = html() + QStringLiteral(" (online — set price to add)");
   ASSERT_EVENTUALLY(dialog->foundText() == shown);
@@ -141,7 +123,7 @@ TEST_F(OutsideText, TheProductImportDialogShowsAnOnlineBrandAsWritten) {
   for (const QChar digit : code) QTest::keyClick(window, digit.toLatin1());
   QTest::keyClick(window, Qt::Key_Return);
   OffProductImportDialog* offer = nullptr;
-  ASSERT_EVENTUALLY((offer = shownDialog<OffProductImportDialog>()) != nullptr);
+  ASSERT_EVENTUALLY((offer = visibleDialog<OffProductImportDialog>()) != nullptr);
   const QString subtitle = html() + QStringLiteral(" · 200 g");
   expectShownAsWritten(visibleLabelShowing(offer, subtitle), subtitle);
   offer->reject();
@@ -158,7 +140,7 @@ TEST_F(OutsideText, TheUpdateDialogShowsReleaseNotesAsWritten) {
   ASSERT_EVENTUALLY(app.clock->pendingTimers() >= 6);
   app.clock->advance(3s);
   UpdateDialog* dialog = nullptr;
-  ASSERT_EVENTUALLY((dialog = shownDialog<UpdateDialog>()) != nullptr);
+  ASSERT_EVENTUALLY((dialog = visibleDialog<UpdateDialog>()) != nullptr);
   expectShownAsWritten(visibleLabelShowing(dialog, html()), html());
   dialog->laterButton()->click();
 }

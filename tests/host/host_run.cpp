@@ -137,6 +137,16 @@ bool VirtualDisplay::closeLikeAUser(const QString& window) const {
 
 QString HostRun::realProgram() { return QDir(BUILD_DIR).filePath("morvado"); }
 
+QProcessEnvironment HostRun::headlessEnvironment(const QString& home, const QString& platform) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("XDG_DATA_HOME");
+  environment.remove("XDG_CONFIG_HOME");
+  environment.insert("HOME", home);
+  environment.insert("QT_QPA_PLATFORM", platform);
+  return environment;
+}
+
 QString HostRun::installWithProbeApp(const QString& folder) { return install(folder, true); }
 
 QString HostRun::installWithoutApp(const QString& folder) { return install(folder, false); }

@@ -41,6 +41,8 @@ class VirtualDisplay {
 class HostRun {
  public:
   static QString realProgram();
+  // The test's own environment for a run without a display, at home in `home`, on the Qt platform `platform`.
+  static QProcessEnvironment headlessEnvironment(const QString& home, const QString& platform);
   // A copy of the program and its libraries in `folder`, with the probe app or with no app at all.
   static QString installWithProbeApp(const QString& folder);
   static QString installWithoutApp(const QString& folder);

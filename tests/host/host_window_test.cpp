@@ -135,14 +135,8 @@ TEST(MainWindow, KeepsTheExitCodeTheAppAskedFor) {
 TEST(MainWindow, StartsOnAPlatformWithoutAWindowSystem) {
   for (const char* platform : {"offscreen", "minimal"}) {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("DISPLAY");
-    environment.remove("XDG_DATA_HOME");
-    environment.remove("XDG_CONFIG_HOME");
-    environment.insert("HOME", home.path());
-    environment.insert("QT_QPA_PLATFORM", platform);
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(HostRun::headlessEnvironment(home.path(), QString::fromLatin1(platform)));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(HostRun::realProgram());
     ASSERT_TRUE(program.waitForStarted()) << platform;

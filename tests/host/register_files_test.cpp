@@ -1,5 +1,7 @@
 // The real register, started from an account whose umask lets others read
 // what it makes (022): the files it writes are its owner's alone.
+#include "host_run.h"
+
 #include "support/wait_until.h"
 
 #include <QDir>
@@ -23,17 +25,11 @@ unsigned modeOf(const QString& path) {
 
 TEST(RegisterFiles, TheDatabaseItsWalAndShmAndTheDataFolderAreTheOwnersAlone) {
   QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("DISPLAY");
-  environment.remove("XDG_DATA_HOME");
-  environment.remove("XDG_CONFIG_HOME");
-  environment.insert("HOME", home.path());
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
   QProcess program;
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(testing::HostRun::headlessEnvironment(home.path(), QStringLiteral("offscreen")));
   program.setProcessChannelMode(QProcess::MergedChannels);
   const mode_t previous = ::umask(022);
-  program.start(QDir(BUILD_DIR).filePath("morvado"));
+  program.start(testing::HostRun::realProgram());
   ::umask(previous);
   ASSERT_TRUE(program.waitForStarted());
 

@@ -25,13 +25,6 @@ QString snackBarText() {
                                                                      : QString();
 }
 
-ItemsScreen* shownItemsScreen(QWidget& root) {
-  for (QWidget* widget : root.findChildren<QWidget*>()) {
-    if (auto* screen = dynamic_cast<ItemsScreen*>(widget); screen && screen->isVisible()) return screen;
-  }
-  return nullptr;
-}
-
 QWidget* shownWindowWithButton(const QString& text) {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (window->isVisible() && visibleButton(window, text)) return window;
@@ -56,7 +49,7 @@ TEST(ItemImportLimits, ACsvOfMoreRowsThanASpreadsheetHoldsIsRefusedWithASentence
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
   root->container().read(goRouterProvider)->go(QStringLiteral("/items"));
   ItemsScreen* items = nullptr;
-  ASSERT_EVENTUALLY((items = shownItemsScreen(*root)) != nullptr);
+  ASSERT_EVENTUALLY((items = visibleWidget<ItemsScreen>(root.get())) != nullptr);
   const std::shared_ptr<AppDatabase> db = root->container().read(appDatabaseProvider);
   const std::size_t catalogue = runTaskToCompletion(db->select(db->items()).get()).size();
 

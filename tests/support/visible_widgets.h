@@ -3,6 +3,7 @@
 //
 //   visibleButton(screen, "Mark rest present")->click();
 //   ASSERT_EVENTUALLY(visibleDialog<ClockInOutDialog>() != nullptr);
+//   BillingScreen* screen = visibleWidget<BillingScreen>(root.get());
 #pragma once
 
 #include <QAbstractButton>
@@ -29,10 +30,20 @@ inline QWidget* visibleWindow(const QString& objectName) {
   return nullptr;
 }
 
+// By class, Q_OBJECT or not.
 template <class W>
 W* visibleDialog() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* dialog = qobject_cast<W*>(window); dialog && dialog->isVisible()) return dialog;
+    if (auto* dialog = dynamic_cast<W*>(window); dialog && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+// A shown widget below root, by class (a screen inside the main window).
+template <class W>
+W* visibleWidget(const QWidget* root) {
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<W*>(widget); found && found->isVisible()) return found;
   }
   return nullptr;
 }
