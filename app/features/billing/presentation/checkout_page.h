@@ -15,6 +15,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
 #include "domain/money.h"
+#include "features/billing/data/billing_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,6 +92,9 @@ class CheckoutPage : public QWidget {
   void syncTendered(Money total, bool resetCash);
   void closePage();
   void applyCustomerToFields(const std::optional<Customer>& customer);
+  // The cart as it was paid from "Complete Transaction" on, else the live one: once the bill is stored the
+  // register's cart empties, and the page goes on showing that bill until it closes.
+  const BillingState& shownCart() const;
   Money totalDue() const;
   // The amount typed on the keypad; 0 until it holds one.
   Money tenderedValue() const;
@@ -105,6 +109,7 @@ class CheckoutPage : public QWidget {
   bool sideBySide_ = true;
   bool wideBar_ = true;
   std::optional<Money> shownTotal_;
+  std::optional<BillingState> paid_;
   QString upiLink_;
 
   QLabel* title_;
