@@ -9,6 +9,7 @@
 #include "features/hardware/presentation/hardware_routes.h"
 #include "features/staff/data/admin_routes.h"
 #include "features/staff/data/current_staff.h"
+#include "features/staff/data/staff_user_role.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -98,8 +99,9 @@ void RestrictedScreen::refresh() {
     hint_->setText(QStringLiteral("Sign in with an admin PIN to continue."));
     return;
   }
-  hint_->setText(QStringLiteral("You are signed in as %1 (Cashier). Lock the register and sign in with an admin PIN to open it.")
-                     .arg(member->name));
+  hint_->setText(
+      QStringLiteral("You are signed in as %1 (%2). Lock the register and sign in with an admin PIN to open it.")
+          .arg(member->name, labelOf(staffRoleOf(*member))));
 }
 
 namespace {
