@@ -1,8 +1,9 @@
 // The full checkout of the register, over the billing screen: the payment
 // method, cash tendered on a keypad with the change, the bill's customer name
 // and phone, whether a receipt is printed, and "Complete Transaction". It shows
-// the live cart and never edits it; the bill is saved by the controller once,
-// however often the button is pressed.
+// the live cart, and from "Complete Transaction" on the cart as it was paid, and
+// never edits it; the bill is saved by the controller once, however often the
+// button is pressed.
 //
 //   bool saved = co_await openCheckoutPage(screen, container);
 #pragma once
