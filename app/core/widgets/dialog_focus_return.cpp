@@ -9,6 +9,8 @@ namespace morvado {
 
 namespace {
 
+constexpr const char* kWatched = "focusReturnWatched";
+
 bool isDialog(const QObject* object) {
   const auto* widget = qobject_cast<const QWidget*>(object);
   if (widget == nullptr || !widget->isWindow()) return false;
@@ -22,14 +24,20 @@ DialogFocusReturn::DialogFocusReturn(QObject* owner) : QObject(owner) { qApp->in
 
 DialogFocusReturn::~DialogFocusReturn() { qApp->removeEventFilter(this); }
 
+// Shown and hidden by the app, not by the desktop (a window minimised with its dialogs).
 bool DialogFocusReturn::eventFilter(QObject* watched, QEvent* event) {
-  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || !isDialog(watched)) return false;
-  const auto* dialog = static_cast<const QWidget*>(watched);
+  if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()) return false;
+  if (!isDialog(watched)) return false;
+  auto* dialog = static_cast<QWidget*>(watched);
   if (event->type() == QEvent::Show) {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && focused->window() == dialog) return false;
     QWidget* parent = dialog->parentWidget();
     returns_.insert(dialog, {focused, parent != nullptr ? parent->window() : nullptr});
+    if (!dialog->property(kWatched).toBool()) {
+      dialog->setProperty(kWatched, true);
+      connect(dialog, &QObject::destroyed, this, [this, dialog] { returns_.remove(dialog); });
+    }
     return false;
   }
   const Return back = returns_.take(dialog);
