@@ -42,10 +42,6 @@ constexpr AddRoutes kFeatureRoutes[] = {
 // decides, and where it leads is checked again.
 std::optional<QString> registerRedirect(ProviderContainer& container, const RouteTable::Forwards& forwards,
                                         const RouteLocation& location, const Route* route) {
-  // Someone who may open the refused page signed in: they get it (a change of rights checks the route again).
-  if (const std::optional<QString> refused = refusedLocation(location); refused && container.read(canManageProvider)) {
-    return refused;
-  }
   const bool adminOnly = isAdminOnlyRoute(location.path) || (route && route->access.needsManage);
   if (adminOnly && !container.read(canManageProvider)) {
     return restrictedLocation(location.path);

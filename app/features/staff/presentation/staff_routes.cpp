@@ -16,13 +16,6 @@ const QString kFromKey = QStringLiteral("from");
 
 QString restrictedLocation(const QString& from) { return locationWithQuery(kRestrictedPath, {{kFromKey, from}}); }
 
-std::optional<QString> refusedLocation(const RouteLocation& location) {
-  if (location.path != kRestrictedPath) return std::nullopt;
-  const std::optional<QString> from = location.queryParameter(kFromKey);
-  if (!from || !from->startsWith(QLatin1Char('/')) || *from == kRestrictedPath) return std::nullopt;
-  return from;
-}
-
 void addStaffRoutes(RouteTable& routes, ProviderContainer& container) {
   ProviderContainer* shared = &container;
   routes.addShellRoute(

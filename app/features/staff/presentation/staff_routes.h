@@ -3,19 +3,14 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
-#include "core/router/route_location.h"
 #include "core/router/route_table.h"
 
 #include <QString>
-
-#include <optional>
 
 namespace morvado {
 
 // Where staff who may not manage land instead of `from`, the path refused.
 QString restrictedLocation(const QString& from);
-// The page the refusal at `location` turned away; none when `location` is no refusal or names no page.
-std::optional<QString> refusedLocation(const RouteLocation& location);
 
 void addStaffRoutes(RouteTable& routes, ProviderContainer& container);
 
