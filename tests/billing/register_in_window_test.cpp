@@ -1,9 +1,6 @@
 // The register inside the real window, driven by keys and clicks only: its
 // function keys after a dialog and after coming in from the rail, and the
 // checkout page once its bill is done.
-#include "core/database/app_database.h"
-#include "core/database/generated/categories_table.h"
-#include "core/database/generated/items_table.h"
 #include "core/l10n/currency_notifier.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/checkout_page.h"
@@ -11,7 +8,6 @@
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "app/pos_app.h"
-#include "support/await_task.h"
 #include "support/real_window.h"
 #include "support/settle_events.h"
 #include "support/visible_widgets.h"
@@ -26,23 +22,12 @@
 namespace morvado {
 namespace {
 
-using testing::await;
 using testing::RealWindow;
 using testing::settle;
 
 class RegisterInWindow : public ::testing::TestWithParam<QSize> {
  protected:
-  std::shared_ptr<AppDatabase> db() { return window.container().read(appDatabaseProvider); }
   const BillingState& cart() { return window.container().read(billingControllerProvider); }
-
-  void addItem(const QString& name, double price, const QString& code) {
-    const std::int64_t category =
-        await(db()->insert(db()->categories(), CategoriesCompanion::insert(QStringLiteral("Counter"))));
-    ItemsCompanion row = ItemsCompanion::insert(name, category, price);
-    row.code = code;
-    row.stockQty = 50;
-    await(db()->insert(db()->items(), std::move(row)));
-  }
 
   // The dialog in front of the register, if one is open.
   static QWidget* dialogInFront() { return QApplication::activeModalWidget(); }
@@ -74,7 +59,7 @@ TEST_P(RegisterInWindow, F1AnswersAgainAfterItsDialogClosedWithEscape) {
 
 TEST_P(RegisterInWindow, ComingInFromTheRailAScanAndTheFunctionKeysWork) {
   ASSERT_TRUE(window.ready());
-  addItem(QStringLiteral("Tea"), 146, QStringLiteral("8901234567890"));
+  window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
   ShellNavButton* billing = railButton(1);
   ASSERT_NE(billing, nullptr);
   QTest::mouseClick(billing, Qt::LeftButton);
@@ -90,7 +75,7 @@ TEST_P(RegisterInWindow, ComingInFromTheRailAScanAndTheFunctionKeysWork) {
 // Once "Complete Transaction" has saved the bill, the page in front shows that bill or is gone.
 TEST_P(RegisterInWindow, TheCheckoutPageNeverShowsAnEmptiedCartAfterItsBill) {
   ASSERT_TRUE(window.ready());
-  addItem(QStringLiteral("Tea"), 146, QStringLiteral("8901234567890"));
+  window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
   window.go(billingLocation());
   const struct {
     const char* name;

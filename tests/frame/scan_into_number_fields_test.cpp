@@ -3,7 +3,6 @@
 // a quantity, a weight, a discount or a stock level. The field keeps what it
 // had, nothing is stored, and the cashier is told.
 #include "core/database/app_database.h"
-#include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/number_field_scan_guard.h"
@@ -41,16 +40,6 @@ class ScanIntoNumberFields : public ::testing::TestWithParam<QSize> {
  protected:
   std::shared_ptr<AppDatabase> db() { return window.container().read(appDatabaseProvider); }
   const BillingState& cart() { return window.container().read(billingControllerProvider); }
-
-  Item addItem(const QString& name, double price, const QString& unit) {
-    const std::int64_t category =
-        await(db()->insert(db()->categories(), CategoriesCompanion::insert(QStringLiteral("Counter"))));
-    ItemsCompanion row = ItemsCompanion::insert(name, category, price);
-    row.sellUnit = unit;
-    row.stockQty = 50;
-    const std::int64_t id = await(db()->insert(db()->items(), std::move(row)));
-    return await(db()->select(db()->items()).where(db()->items().id.equals(id)).getSingle());
-  }
 
   double stockOf(const Item& item) {
     return await(db()->select(db()->items()).where(db()->items().id.equals(item.id)).getSingle()).stockQty;
@@ -93,7 +82,7 @@ class ScanIntoNumberFields : public ::testing::TestWithParam<QSize> {
 
 TEST_P(ScanIntoNumberFields, TheLinesPriceAndCountKeepTheirNumbers) {
   ASSERT_TRUE(window.ready());
-  const Item soap = addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
+  const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
   ASSERT_TRUE(registerWithLine(soap, 2));
 
   for (const char* code : {kEan, kShortCode}) {
@@ -132,7 +121,7 @@ TEST_P(ScanIntoNumberFields, TheLinesPriceAndCountKeepTheirNumbers) {
 
 TEST_P(ScanIntoNumberFields, AWeighedLinesWeightIsNeverACode) {
   ASSERT_TRUE(window.ready());
-  const Item rice = addItem(QStringLiteral("Rice"), 535.49, QStringLiteral("KGS"));
+  const Item rice = window.addItem(QStringLiteral("Rice"), 535.49, QStringLiteral("KGS"));
   ASSERT_TRUE(registerWithLine(rice, 0.5));
   pressOnLine("lineQuantity");
   const QPointer<QLineEdit> weight = focusedField();
@@ -151,7 +140,7 @@ TEST_P(ScanIntoNumberFields, AWeighedLinesWeightIsNeverACode) {
 
 TEST_P(ScanIntoNumberFields, TheBillDiscountStaysOff) {
   ASSERT_TRUE(window.ready());
-  const Item soap = addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
+  const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
   ASSERT_TRUE(registerWithLine(soap, 1));
   CartView* view = window.pageAs<CartView>();
   QTest::mouseClick(view->findChild<QAbstractButton*>(QStringLiteral("discountRow")), Qt::LeftButton);
@@ -167,7 +156,7 @@ TEST_P(ScanIntoNumberFields, TheBillDiscountStaysOff) {
 
 TEST_P(ScanIntoNumberFields, AStockAdjustmentStoresNoCodeAsItsQuantity) {
   ASSERT_TRUE(window.ready());
-  const Item soap = addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
+  const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
   window.push(QStringLiteral("/stock"));
   QWidget* card = nullptr;
   ASSERT_EVENTUALLY([&] {

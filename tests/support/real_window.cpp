@@ -2,8 +2,11 @@
 
 #include "app/app_router.h"
 #include "app/pos_app.h"
+#include "core/database/app_database.h"
+#include "core/database/generated/categories_table.h"
 #include "core/providers/core_providers.h"
 #include "features/waiter/data/waiter_mode.h"
+#include "support/await_task.h"
 #include "support/settle_events.h"
 #include "support/wait_until.h"
 
@@ -54,6 +57,17 @@ RealWindow::~RealWindow() {
   settle();
   root_.reset();
   settle();
+}
+
+Item RealWindow::addItem(const QString& name, double price, const QString& sellUnit, const QString& code) {
+  const std::shared_ptr<AppDatabase> db = container().read(appDatabaseProvider);
+  const std::int64_t category = await(db->insert(db->categories(), CategoriesCompanion::insert(name + " shelf")));
+  ItemsCompanion row = ItemsCompanion::insert(name, category, price);
+  row.sellUnit = sellUnit;
+  row.stockQty = 50;
+  if (!code.isEmpty()) row.code = code;
+  const std::int64_t id = await(db->insert(db->items(), std::move(row)));
+  return await(db->select(db->items()).where(db->items().id.equals(id)).getSingle());
 }
 
 Router& RealWindow::router() { return *container().read(goRouterProvider); }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "app/app_root.h"
+#include "core/database/generated/items_table.h"
 #include "core/router/router.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -45,6 +46,9 @@ class RealWindow {
   const TempAppFolder& folder() const { return folder_; }
   // Whether the register's shell came up.
   bool ready() const { return ready_; }
+  // A catalogue item with 50 in stock, in a category of its own, as stored.
+  Item addItem(const QString& name, double price, const QString& sellUnit = QStringLiteral("NOS"),
+               const QString& code = {});
 
   // Replaces the location and waits until its page is on screen.
   void go(const QString& location);
