@@ -5,9 +5,14 @@
 #include "core/utils/background.h"
 #include "features/staff/data/staff_pin.h"
 #include "features/staff/data/staff_settings.h"
+#include "features/staff/presentation/staff_lock_gate.h"
+#include "features/staff/presentation/staff_pin_pad.h"
 #include "waiter/waiter_fixture.h"
 
+#include <QPushButton>
 #include <QTcpSocket>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -134,7 +139,7 @@ TEST_F(WaiterApiTest, NameSignInIsTrimmedAndCutAndStoredOnTheDevice) {
   EXPECT_EQ(state().devices[0].waiter, QString(40, QLatin1Char('r'))) << "the sign-in is stored";
 }
 
-TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessing) {
+TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessingByPhoneAndByAddress) {
   addStaff(QStringLiteral("Meena"), QStringLiteral("4321"));
   await(container->notifier(staffLoginEnabledProvider)->set(true));
   const QString token = pairApproved();
@@ -144,14 +149,56 @@ TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessing) {
   ASSERT_EQ(right.status, 200);
   EXPECT_EQ(right.json()["waiter"], "Meena");
 
-  for (int attempt = 1; attempt <= 5; ++attempt) EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
+  for (int attempt = 1; attempt <= 2; ++attempt) EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
   const HttpAnswer heldBack = post("/api/login", {{"pin", "4321"}}, token);
-  EXPECT_EQ(heldBack.status, 429);
-  EXPECT_EQ(heldBack.body, R"({"error":"Too many wrong PINs. Wait 5 minutes."})");
-  const QString other = pairApproved(QStringLiteral("Second phone"));
-  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, other).status, 429) << "the address is held back too";
-  clock->advance(300s);
-  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, other).status, 200);
+  EXPECT_EQ(heldBack.status, 429) << "a right PIN between the guesses cleared nothing";
+  EXPECT_EQ(heldBack.body, R"({"error":"Too many wrong PINs. Try again in 5 s."})");
+  const QString sameAddress = pairApproved(QStringLiteral("Second phone"));
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, sameAddress).status, 429) << "the address is held back too";
+  const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+  const QString otherPhone = pairApproved(QStringLiteral("Third phone"), elsewhere);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, otherPhone, elsewhere).status, 200) << "another phone elsewhere";
+
+  clock->advance(5s);
+  EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).body, R"({"error":"Too many wrong PINs. Try again in 10 s."})");
+  clock->advance(10s);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).status, 200);
+}
+
+// Neither side's wrong PINs hold up the other: the counter is a source of its own.
+TEST_F(WaiterApiTest, APhonesWrongPinsNeverHoldUpThePinTypedAtTheCounter) {
+  addStaff(QStringLiteral("Asha"), QStringLiteral("4821"));
+  await(container->notifier(staffLoginEnabledProvider)->set(true));
+  const QString token = pairApproved();
+  for (int attempt = 1; attempt <= 6; ++attempt) post("/api/login", {{"pin", "1111"}}, token);
+
+  QWidget host;
+  host.resize(1200, 800);
+  auto* layout = new QVBoxLayout(&host);
+  auto* gate = new StaffLockGate(*container, new QWidget, &host);
+  layout->addWidget(gate);
+  host.show();
+  ASSERT_EVENTUALLY(gate->pad() && gate->pad()->isVisible());
+  const auto typeOnPad = [&](const char* digits) {
+    for (const char* digit = digits; *digit; ++digit) {
+      QTest::mouseClick(gate->pad()->digitKey(*digit - '0'), Qt::LeftButton);
+    }
+    QTest::mouseClick(gate->pad()->submitKey(), Qt::LeftButton);
+  };
+  for (const char* wrong : {"0000", "2222", "3333"}) {
+    typeOnPad(wrong);
+    ASSERT_EVENTUALLY(!gate->pad()->busy() && gate->pad()->digits().isEmpty());
+  }
+  EXPECT_EQ(gate->pad()->messageText(), QStringLiteral("Too many wrong PINs. Try again in 5 s.")) << "the counter's own";
+  const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+  const QString otherPhone = pairApproved(QStringLiteral("Second phone"), elsewhere);
+  EXPECT_EQ(post("/api/login", {{"pin", "4821"}}, otherPhone, elsewhere).status, 200) << "the counter holds up no phone";
+
+  clock->advance(5s);
+  typeOnPad("4821");
+  ASSERT_EVENTUALLY(!gate->covered()) << "the phone's guesses never reached the pad";
+  settle();
 }
 
 TEST_F(WaiterApiTest, BodiesAreCappedAndMustBeOneJsonObject) {

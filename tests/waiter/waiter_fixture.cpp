@@ -81,25 +81,27 @@ HttpAnswer WaiterTest::get(const QByteArray& path, const QString& token) {
   return sendHttp(port(), "GET", path, {}, headers);
 }
 
-HttpAnswer WaiterTest::post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token) {
-  return postRaw(path, jsonText(body).toUtf8(), token);
+HttpAnswer WaiterTest::post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token,
+                            const QHostAddress& from) {
+  return postRaw(path, jsonText(body).toUtf8(), token, from);
 }
 
-HttpAnswer WaiterTest::postRaw(const QByteArray& path, const QByteArray& body, const QString& token) {
+HttpAnswer WaiterTest::postRaw(const QByteArray& path, const QByteArray& body, const QString& token,
+                               const QHostAddress& from) {
   QList<QPair<QByteArray, QByteArray>> headers{{"content-type", "application/json"}};
   if (!token.isEmpty()) headers.append({"x-morvado-token", token.toUtf8()});
-  return sendHttp(port(), "POST", path, body, headers);
+  return sendHttp(port(), "POST", path, body, headers, from);
 }
 
-QString WaiterTest::pair(const QString& device) {
+QString WaiterTest::pair(const QString& device, const QHostAddress& from) {
   const HttpAnswer reply =
-      post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", device.toStdString()}});
+      post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", device.toStdString()}}, {}, from);
   EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
   return QString::fromStdString(reply.json().value("token", std::string()));
 }
 
-QString WaiterTest::pairApproved(const QString& device) {
-  const QString token = pair(device);
+QString WaiterTest::pairApproved(const QString& device, const QHostAddress& from) {
+  const QString token = pair(device, from);
   await(server()->approve(state().devices.back().tokenHash));
   return token;
 }

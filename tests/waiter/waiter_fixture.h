@@ -60,11 +60,15 @@ class WaiterTest : public ::testing::Test {
   quint16 port() { return server()->boundPort().value_or(0); }
 
   HttpAnswer get(const QByteArray& path, const QString& token = {});
-  HttpAnswer post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token = {});
-  HttpAnswer postRaw(const QByteArray& path, const QByteArray& body, const QString& token = {});
+  HttpAnswer post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token = {},
+                  const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+  HttpAnswer postRaw(const QByteArray& path, const QByteArray& body, const QString& token = {},
+                     const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
   // A new device through the pairing route; its token.
-  QString pair(const QString& device = QStringLiteral("Phone"));
-  QString pairApproved(const QString& device = QStringLiteral("Phone"));
+  QString pair(const QString& device = QStringLiteral("Phone"),
+               const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+  QString pairApproved(const QString& device = QStringLiteral("Phone"),
+                       const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 
   std::int64_t addCategory(const QString& name, bool active = true);
   std::int64_t addItem(const MenuItem& item);

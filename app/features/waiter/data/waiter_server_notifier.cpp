@@ -73,7 +73,7 @@ WaiterServerNotifier::WaiterServerNotifier(ProviderContainer& container, std::sh
       container_(container),
       binding_(std::move(binding)),
       preferences_(std::move(preferences)),
-      api_(std::make_unique<WaiterApi>()) {
+      api_(std::make_unique<WaiterApi>(container.read(clockProvider))) {
   spawn(load(this, lifetimeWatch(), ready_));
 }
 
