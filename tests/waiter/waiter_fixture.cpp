@@ -30,7 +30,7 @@ void WaiterTest::open() {
   std::vector<ProviderOverride> overrides = folder.overrides();
   overrides.push_back(clockProvider.overrideWithValue(clock));
   overrides.push_back(waiterServerBindingProvider.overrideWithValue(WaiterServerBinding{
-      .address = QHostAddress(QHostAddress::LocalHost), .httpPort = httpPort_, .discoveryPort = 0}));
+      .address = QHostAddress(QHostAddress::LocalHost), .httpPort = httpPort_, .discoveryPort = 0, .limits = limits_}));
   container = std::make_unique<ProviderContainer>(std::move(overrides));
   await(container->read(preferencesProvider)->load());
   await(server()->ready());
@@ -65,6 +65,11 @@ void WaiterTest::restartWith(const nlohmann::ordered_json& changes) {
 
 void WaiterTest::restartOn(quint16 port) {
   httpPort_ = port;
+  restart();
+}
+
+void WaiterTest::restartWith(const HttpServerLimits& limits) {
+  limits_ = limits;
   restart();
 }
 

@@ -81,6 +81,8 @@ class WaiterTest : public ::testing::Test {
   void restartWith(const nlohmann::ordered_json& changes);
   // ... with its waiter server on this port of 127.0.0.1.
   void restartOn(quint16 port);
+  // ... with these deadlines and caps on its clients.
+  void restartWith(const HttpServerLimits& limits);
 
   TempAppFolder folder;
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
@@ -91,6 +93,7 @@ class WaiterTest : public ::testing::Test {
   void writePreferences(const nlohmann::ordered_json& preferences);
   std::optional<std::int64_t> mainCategory_;
   quint16 httpPort_ = 0;
+  HttpServerLimits limits_;
 };
 
 }  // namespace morvado::testing

@@ -123,7 +123,7 @@ Task<void> WaiterServerNotifier::startListening(std::shared_ptr<WaiterServerNoti
   std::weak_ptr<WaiterServerNotifier> weak = self;
   auto server = std::make_unique<HttpServer>(
       [weak](IncomingHttpRequest request) { return answerWaiterRequest(weak.lock(), std::move(request)); },
-      self->container_.read(clockProvider), kBodyLimit);
+      self->container_.read(clockProvider), kBodyLimit, self->binding_.limits);
   if (!server->listen(self->binding_.address, self->binding_.httpPort)) {
     AppLog::w(QStringLiteral("Waiter server bind failed"), server->errorString());
     self->setState(self->state().copyWith(

@@ -20,6 +20,7 @@
 #include "core/providers/state_notifier.h"
 #include "core/utils/completer.h"
 #include "core/utils/task.h"
+#include "features/waiter/data/http_server.h"
 #include "features/waiter/data/waiter_server_state.h"
 
 #include <nlohmann/json.hpp>
@@ -35,14 +36,15 @@ class QUdpSocket;
 
 namespace morvado {
 
-class HttpServer;
 class WaiterApi;
 
-// Where the service listens; tests and tools pick other ports (0: any free one).
+// Where the service listens and how long it waits on a client; tests and tools
+// pick other ports (0: any free one) and shorter deadlines.
 struct WaiterServerBinding {
   QHostAddress address = QHostAddress(QHostAddress::AnyIPv4);
   quint16 httpPort = 8737;
   quint16 discoveryPort = 8738;
+  HttpServerLimits limits;
 };
 
 extern const Provider<WaiterServerBinding> waiterServerBindingProvider;
