@@ -69,13 +69,12 @@ std::optional<WaiterDevice> authorize(WaiterServerNotifier& server, const Incomi
   }
   if (!match) return std::nullopt;
   const QDateTime now = server.container().read(clockProvider)->now();
-  server.updateDevice(*match, [&now](const WaiterDevice& device) {
+  server.markSeen(*match, now);
+  for (const WaiterDevice& device : server.state().devices) {
+    if (device.tokenHash != *match) continue;
     WaiterDevice seen = device;
     seen.lastSeen = now;
     return seen;
-  });
-  for (const WaiterDevice& device : server.state().devices) {
-    if (device.tokenHash == *match) return device;
   }
   return std::nullopt;
 }

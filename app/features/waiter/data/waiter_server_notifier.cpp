@@ -245,6 +245,7 @@ std::optional<quint16> WaiterServerNotifier::discoveryPort() const {
 
 void WaiterServerNotifier::dispose() {
   closeSockets();
+  showingSeen_ = {};
   StateNotifier<WaiterServerState>::dispose();
 }
 
@@ -266,6 +267,23 @@ void WaiterServerNotifier::updateDevice(const QString& tokenHash,
   std::vector<WaiterDevice> devices;
   devices.reserve(state().devices.size());
   for (const WaiterDevice& device : state().devices) devices.push_back(device.tokenHash == tokenHash ? change(device) : device);
+  setState(state().copyWith({.devices = std::move(devices)}));
+}
+
+void WaiterServerNotifier::markSeen(const QString& tokenHash, const QDateTime& at) {
+  seen_[tokenHash] = at;
+  if (showingSeen_.active()) return;
+  showingSeen_ = container_.read(clockProvider)->singleShot(kSeenShownEvery, [this] { showSeen(); });
+}
+
+void WaiterServerNotifier::showSeen() {
+  showingSeen_ = {};
+  std::map<QString, QDateTime> seen = std::exchange(seen_, {});
+  if (!mounted() || seen.empty()) return;
+  std::vector<WaiterDevice> devices = state().devices;
+  for (WaiterDevice& device : devices) {
+    if (const auto found = seen.find(device.tokenHash); found != seen.end()) device.lastSeen = found->second;
+  }
   setState(state().copyWith({.devices = std::move(devices)}));
 }
 

@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,7 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   static constexpr const char* kDevicesKey = "waiter_devices_v1";
   // The discovery question a phone sends; the answer is the info record.
   static constexpr const char* kDiscoveryQuestion = "TPUQZSE_EKWQZK_XVQYCJNO";
+  static constexpr std::chrono::seconds kSeenShownEvery{5};
 
   WaiterServerNotifier(ProviderContainer& container, std::shared_ptr<Preferences> preferences,
                        WaiterServerBinding binding);
@@ -91,6 +93,10 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   QString shopName() const;
   // Every device of that digest replaced by change(device); not stored.
   void updateDevice(const QString& tokenHash, const std::function<WaiterDevice(const WaiterDevice&)>& change);
+  // A request of the device was accepted now. The state takes the times of
+  // all devices seen at most every few seconds: phones poll all day, and each
+  // change of the state wakes every screen that watches it.
+  void markSeen(const QString& tokenHash, const QDateTime& at);
   void addDevice(WaiterDevice device);
   Task<void> saveDevices();
   // The order at the head of `recent`, which keeps the newest 30.
@@ -107,8 +113,12 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   void closeSockets();
   void answerDiscovery();
 
+  void showSeen();
+
   ProviderContainer& container_;
   WaiterServerBinding binding_;
+  std::map<QString, QDateTime> seen_;  // not in the state yet
+  Subscription showingSeen_;
   std::shared_ptr<Preferences> preferences_;
   Completer<void> ready_;
   std::unique_ptr<WaiterApi> api_;
