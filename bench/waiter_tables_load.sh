@@ -32,7 +32,7 @@ db=$work/cartello.sqlite
 echo '{"table_management_enabled": true, "kitchen_printer_mode": "none"}' >"$work/preferences.json"
 "$posctl" seed "$db" restaurant >/dev/null
 mkfifo "$work/commands"
-serve=("$posctl" waiter-serve "$db" --port 0)
+serve=("$posctl" waiter-serve "$db" --port 0 --discovery-port 0)
 if [[ $mode == instructions ]]; then
   serve=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" "${serve[@]}")
 fi
