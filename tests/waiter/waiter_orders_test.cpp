@@ -395,5 +395,49 @@ TEST_F(WaiterOrders, TheTableListIsReadOncePerChangeOfTheSessionsAndFollowsEachC
   EXPECT_EQ(get("/api/tables", token).json()["tables"][0]["itemCount"], 0.0);
 }
 
+// The list phones poll is made once per change and kept: after every kind of change it is still, byte for byte,
+// what a list made from scratch says.
+TEST_F(WaiterOrders, TheKeptTableListFollowsEveryChangeOfTablesHeldOrdersKotsAndTheRegistersTable) {
+  const auto fromScratch = [&] {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const WaiterTable& table : await(container->read(waiterOrderServiceProvider)->tables())) {
+      list.push_back(table.toJson());
+    }
+    return jsonUtf8(nlohmann::ordered_json{{"tables", std::move(list)}});
+  };
+  const Item coffeeRow = await(db()->select(db()->items()).where(db()->items().id.equals(coffee)).getSingle());
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"an order from a phone, with its KOT", [&] { ASSERT_EQ(order("t1", Json::array({line(tea, 2)})).status, 200); }},
+      {"a session saved at the register",
+       [&] {
+         await(container->read(heldBillsRepositoryProvider)
+                   ->saveTableSession(QStringLiteral("t2"), QStringLiteral("Table 2"),
+                                      {CartItem{.item = coffeeRow, .quantity = 3}}, Money(), std::nullopt,
+                                      OrderType::dineIn));
+       }},
+      {"a table renamed", [&] { await(container->notifier(diningTablesProvider)->updateTable(QStringLiteral("t2"),
+                                                                                              QStringLiteral("Garden"),
+                                                                                              std::nullopt)); }},
+      {"the register opens a table", [&] { await(container->notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t3"))); }},
+      {"the register's cart changes", [&] { ASSERT_TRUE(cart->replaceCartContents({CartItem{.item = coffeeRow, .quantity = 4}}, Money())); }},
+      {"the register leaves the table", [&] { await(container->notifier(selectedBillingTableIdProvider)->select(std::nullopt)); }},
+      {"a session cleared", [&] { await(container->read(heldBillsRepositoryProvider)->clearTableSession(QStringLiteral("t2"))); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    settle();
+    const QByteArray served = get("/api/tables", token).body;
+    EXPECT_EQ(served, fromScratch());
+    EXPECT_EQ(get("/api/tables", token).body, served) << "asked again, the same";
+  }
+}
+
 }  // namespace
 }  // namespace morvado::testing

@@ -12,6 +12,7 @@
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_request_reading.h"
 #include "features/waiter/data/waiter_server_notifier.h"
+#include "features/waiter/data/waiter_tables_reply.h"
 #include "features/waiter/data/waiter_web_pages.h"
 
 #include <QRandomGenerator>
@@ -30,9 +31,12 @@ constexpr qsizetype kWaiterNameLength = 40;
 const QByteArray kTokenHeader = QByteArrayLiteral("x-morvado-token");
 const QByteArray kTablePrefix = QByteArrayLiteral("/api/tables/");
 
-HttpReply jsonReply(int status, const Json& body) {
-  return HttpReply{.status = status, .contentType = "application/json; charset=utf-8", .body = jsonUtf8(body)};
+HttpReply jsonBodyReply(int status, QByteArray body) {
+  static const QByteArray json = QByteArrayLiteral("application/json; charset=utf-8");
+  return HttpReply{.status = status, .contentType = json, .body = std::move(body)};
 }
+
+HttpReply jsonReply(int status, const Json& body) { return jsonBodyReply(status, jsonUtf8(body)); }
 
 HttpReply errorReply(int status, const QString& message) {
   return jsonReply(status, Json{{"error", message.toStdString()}});
@@ -163,11 +167,9 @@ Task<HttpReply> menuReply(std::shared_ptr<WaiterServerNotifier> server) {
 }
 
 Task<HttpReply> tablesReply(std::shared_ptr<WaiterServerNotifier> server) {
-  Task<std::vector<WaiterTable>> reading = server->container().read(waiterOrderServiceProvider)->tables();
-  const std::vector<WaiterTable> snapshots = co_await std::move(reading);
-  Json list = Json::array();
-  for (const WaiterTable& table : snapshots) list.push_back(table.toJson());
-  co_return jsonReply(200, Json{{"tables", std::move(list)}});
+  Task<QByteArray> reading = server->container().read(waiterTablesReplyProvider)->current();
+  QByteArray body = co_await std::move(reading);
+  co_return jsonBodyReply(200, std::move(body));
 }
 
 Task<HttpReply> tableReply(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
@@ -297,7 +299,13 @@ Task<HttpReply> routeRequest(std::shared_ptr<WaiterServerNotifier> server, Incom
   }
   if (method == "POST" && path == "/api/login") co_return co_await signIn(server, *device, std::move(request));
   if (get && path == "/api/menu") co_return co_await menuReply(server);
-  if (get && path == "/api/tables") co_return co_await tablesReply(server);
+  if (get && path == "/api/tables") {
+    // Phones poll the list all day: while nothing changed, the body made last is the answer.
+    if (const QByteArray* kept = server->container().read(waiterTablesReplyProvider)->kept()) {
+      co_return jsonBodyReply(200, *kept);
+    }
+    co_return co_await tablesReply(server);
+  }
   if (get && path.startsWith(kTablePrefix)) co_return co_await tableReply(server, std::move(request));
   if (method == "POST" && path == "/api/orders") co_return co_await orderReply(server, *device, std::move(request));
   if (get && path == "/api/kitchen") co_return co_await kitchenTicketsReply(server);
