@@ -155,6 +155,36 @@ TEST_F(WaiterDevicesViewTest, DevicesAreToldApartByApprovalAndLastSeen) {
   EXPECT_FALSE(view.recentCard()->isVisibleTo(&view));
 }
 
+// Drawn again and again while phones poll, the page keeps its rows: only what a row shows follows.
+TEST_F(WaiterDevicesViewTest, DrawnAgainThePageKeepsItsRowsAndOnlyTheirTextsFollow) {
+  WaiterDevicesInputs inputs = running({"192.168.1.20"});
+  for (int phone = 0; phone < 3; ++phone) {
+    inputs.server.devices.push_back({.tokenHash = QString::number(phone), .name = QStringLiteral("Phone %1").arg(phone),
+                                     .pairedAt = kNow.addDays(-1), .lastSeen = kNow, .approved = true});
+  }
+  inputs.server.recent = {{.sequence = 1, .time = kNow, .table = "Table 4", .waiter = "Ravi", .itemCount = 2}};
+  present(inputs);
+  const QList<QPushButton*> rowsBefore = view.pairedCard()->findChildren<QPushButton*>();
+  const QList<QLabel*> recentBefore = view.recentCard()->findChildren<QLabel*>();
+  ASSERT_EQ(rowsBefore.size(), 3);
+
+  inputs.now = kNow.addSecs(60);  // seen a minute ago: still online
+  inputs.server.recent.insert(inputs.server.recent.begin(),
+                              {.sequence = 2, .time = kNow, .table = "Table 2", .waiter = "Ravi", .itemCount = 1});
+  present(inputs);
+  EXPECT_EQ(view.pairedCard()->findChildren<QPushButton*>(), rowsBefore) << "no row made again";
+  for (QLabel* label : recentBefore) EXPECT_TRUE(view.recentCard()->findChildren<QLabel*>().contains(label));
+
+  inputs.now = kNow.addSecs(300);
+  inputs.server.devices[1].waiter = QStringLiteral("Meena");
+  present(inputs);
+  EXPECT_EQ(view.pairedCard()->findChildren<QPushButton*>(), rowsBefore);
+  const QStringList paired = shownTexts(view.pairedCard());
+  EXPECT_EQ(paired.count(QStringLiteral("Last seen %1").arg(QLocale().toString(kNow.time(), "hh:mm AP"))), 3);
+  EXPECT_FALSE(paired.contains(QStringLiteral("Online")));
+  EXPECT_TRUE(paired.contains(QStringLiteral("Meena · Phone 1")));
+}
+
 class WaiterDevicesScreenTest : public WaiterTest {
  protected:
   void SetUp() override {
