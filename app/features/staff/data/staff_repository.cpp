@@ -202,8 +202,8 @@ Task<std::optional<StaffUser>> StaffRepository::managerWithPin(QString pin) cons
   return findByPin(database_, {throttle_}, onThePool(), std::move(pin), true);
 }
 
-Task<std::optional<StaffUser>> StaffRepository::verifyRemotePin(QString pin,
-                                                                std::vector<std::shared_ptr<PinThrottle>> sources) const {
+Task<std::optional<StaffUser>> StaffRepository::verifyRemotePin(
+    QString pin, std::vector<std::shared_ptr<PinThrottle>> sources) const {
   return findByPin(database_, std::move(sources), on(remoteChecks_), std::move(pin), false);
 }
 

@@ -98,7 +98,8 @@ Task<HttpReply> pairDevice(std::shared_ptr<WaiterServerNotifier> server, Incomin
   }
   api.pairingFailures.forget(address);
   if (api.pairingsByCode.countWithin(expected, clockMillis(*server)) >= WaiterApi::kPairingsPerCode) {
-    co_return errorReply(429, QStringLiteral("Too many phones paired with this code. Wait 5 minutes or ask for a new code."));
+    co_return errorReply(429,
+                         QStringLiteral("Too many phones paired with this code. Wait 5 minutes or ask for a new code."));
   }
   const auto waiting = std::count_if(server->state().devices.begin(), server->state().devices.end(),
                                      [](const WaiterDevice& device) { return !device.approved; });
@@ -130,8 +131,9 @@ Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevic
   if (server->container().read(staffLoginEnabledProvider)) {
     WaiterApi& api = server->api();
     // The phone and its address each have their own count, apart from the counter's.
+    const QString address = QString::fromUtf8(request.remoteAddress);
     std::vector<std::shared_ptr<PinThrottle>> sources{api.pinTriesByDevice.of(device.tokenHash),
-                                                      api.pinTriesByAddress.of(QString::fromUtf8(request.remoteAddress))};
+                                                      api.pinTriesByAddress.of(address)};
     std::chrono::seconds wait(0);
     for (const std::shared_ptr<PinThrottle>& source : sources) wait = std::max(wait, source->waitLeft());
     if (wait.count() > 0) co_return errorReply(429, pinThrottleMessage(wait));

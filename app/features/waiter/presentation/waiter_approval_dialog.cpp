@@ -40,8 +40,8 @@ const ShotRegistration kWaiterApprovalListShot{"waiter-approval-list", [](Provid
   return dialog;
 }};
 
-Task<void> allowDevice(QPointer<QPushButton> button, QPointer<WaiterApprovalDialog> dialog, ProviderContainer* container,
-                       QString tokenHash) {
+Task<void> allowDevice(QPointer<QPushButton> button, QPointer<WaiterApprovalDialog> dialog,
+                       ProviderContainer* container, QString tokenHash) {
   button->setEnabled(false);
   const bool approved = co_await managerApprovesWithPin(dialog.data(), container);
   if (button) button->setEnabled(true);

@@ -97,7 +97,8 @@ void WaiterDevicesScreen::scheduleRefresh() {
   if (pendingRefresh_.active()) return;
   const std::shared_ptr<Clock> clock = container_.read(clockProvider);
   const qint64 since = clock->nowMillis() - lastRefreshMillis_;
-  const auto wait = std::chrono::milliseconds(std::clamp<qint64>(kRedrawEvery.count() - since, 0, kRedrawEvery.count()));
+  const auto wait =
+      std::chrono::milliseconds(std::clamp<qint64>(kRedrawEvery.count() - since, 0, kRedrawEvery.count()));
   if (wait.count() == 0) {
     pendingRefresh_ = Subscription([] {});
     QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);

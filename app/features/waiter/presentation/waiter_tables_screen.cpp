@@ -295,13 +295,15 @@ ShotSubject orderScreenWithSheet(ProviderContainer& container, bool review) {
   return ShotSubject{screen, [screen = QPointer(screen), review] { return openShotSheet(screen, review); }};
 }
 
-const ShotRegistration kWaiterAddOnSheetShot{"waiter-addon-sheet", [](ProviderContainer& container, const ShotOptions&) {
-  return orderScreenWithSheet(container, false);
-}};
+const ShotRegistration kWaiterAddOnSheetShot{"waiter-addon-sheet",
+                                             [](ProviderContainer& container, const ShotOptions&) {
+                                               return orderScreenWithSheet(container, false);
+                                             }};
 
-const ShotRegistration kWaiterReviewSheetShot{"waiter-review-sheet", [](ProviderContainer& container, const ShotOptions&) {
-  return orderScreenWithSheet(container, true);
-}};
+const ShotRegistration kWaiterReviewSheetShot{"waiter-review-sheet",
+                                              [](ProviderContainer& container, const ShotOptions&) {
+                                                return orderScreenWithSheet(container, true);
+                                              }};
 
 }  // namespace
 
