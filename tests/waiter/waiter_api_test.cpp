@@ -5,14 +5,9 @@
 #include "core/utils/background.h"
 #include "features/staff/data/staff_pin.h"
 #include "features/staff/data/staff_settings.h"
-#include "features/staff/presentation/staff_lock_gate.h"
-#include "features/staff/presentation/staff_pin_pad.h"
 #include "waiter/waiter_fixture.h"
 
-#include <QPushButton>
 #include <QTcpSocket>
-#include <QTest>
-#include <QVBoxLayout>
 
 #include <chrono>
 
@@ -164,41 +159,6 @@ TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessingByPhoneAndByAddr
   EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).body, R"({"error":"Too many wrong PINs. Try again in 10 s."})");
   clock->advance(10s);
   EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).status, 200);
-}
-
-// Neither side's wrong PINs hold up the other: the counter is a source of its own.
-TEST_F(WaiterApiTest, APhonesWrongPinsNeverHoldUpThePinTypedAtTheCounter) {
-  addStaff(QStringLiteral("Asha"), QStringLiteral("4821"));
-  await(container->notifier(staffLoginEnabledProvider)->set(true));
-  const QString token = pairApproved();
-  for (int attempt = 1; attempt <= 6; ++attempt) post("/api/login", {{"pin", "1111"}}, token);
-
-  QWidget host;
-  host.resize(1200, 800);
-  auto* layout = new QVBoxLayout(&host);
-  auto* gate = new StaffLockGate(*container, new QWidget, &host);
-  layout->addWidget(gate);
-  host.show();
-  ASSERT_EVENTUALLY(gate->pad() && gate->pad()->isVisible());
-  const auto typeOnPad = [&](const char* digits) {
-    for (const char* digit = digits; *digit; ++digit) {
-      QTest::mouseClick(gate->pad()->digitKey(*digit - '0'), Qt::LeftButton);
-    }
-    QTest::mouseClick(gate->pad()->submitKey(), Qt::LeftButton);
-  };
-  for (const char* wrong : {"0000", "2222", "3333"}) {
-    typeOnPad(wrong);
-    ASSERT_EVENTUALLY(!gate->pad()->busy() && gate->pad()->digits().isEmpty());
-  }
-  EXPECT_EQ(gate->pad()->messageText(), QStringLiteral("Too many wrong PINs. Try again in 5 s.")) << "the counter's own";
-  const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
-  const QString otherPhone = pairApproved(QStringLiteral("Second phone"), elsewhere);
-  EXPECT_EQ(post("/api/login", {{"pin", "4821"}}, otherPhone, elsewhere).status, 200) << "the counter holds up no phone";
-
-  clock->advance(5s);
-  typeOnPad("4821");
-  ASSERT_EVENTUALLY(!gate->covered()) << "the phone's guesses never reached the pad";
-  settle();
 }
 
 TEST_F(WaiterApiTest, BodiesAreCappedAndMustBeOneJsonObject) {

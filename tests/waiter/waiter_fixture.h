@@ -13,6 +13,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
 #include "features/waiter/data/waiter_server_notifier.h"
+#include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
@@ -29,11 +30,6 @@
 #include <vector>
 
 namespace morvado::testing {
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 struct MenuItem {
   QString name;
