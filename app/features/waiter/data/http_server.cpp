@@ -236,12 +236,6 @@ void HttpServer::close() {
   qDeleteAll(open);
 }
 
-int HttpServer::openConnections() const {
-  int open = 0;
-  for (const QObject* child : connections_.children()) open += static_cast<const Connection*>(child)->gone() ? 0 : 1;
-  return open;
-}
-
 bool HttpServer::makeRoomFor(const QByteArray& address) {
   // The open connections, of that address or of any, and of those the one idle the longest.
   const auto survey = [this](const QByteArray* of) {

@@ -69,7 +69,6 @@ class HttpServer : public QObject {
   quint16 port() const { return server_.serverPort(); }
   // Stops listening and drops every open connection; replies still being made go nowhere.
   void close();
-  int openConnections() const;
 
  signals:
   void acceptError(const QString& error);
