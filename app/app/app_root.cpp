@@ -1,10 +1,13 @@
 #include "app/app_root.h"
 
 #include "core/analytics/app_analytics.h"
+#include "core/database/app_database.h"
+#include "core/database/database_file_claim.h"
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/services/cloud_core.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -29,6 +32,9 @@ AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
 
 AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
     : QWidget(parent), container_(std::make_unique<ProviderContainer>(std::move(overrides))) {
+  // A restore killed before it ended is completed or undone before anything reads the settings or the data.
+  completeInterruptedRestore(
+      QDir(container_->read(appPathsProvider).documentsDir).filePath(QString::fromLatin1(kDatabaseFileName)));
   spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(preferencesProvider),
                                container_->read(appAnalyticsProvider)));
   auto* layout = new QVBoxLayout(this);

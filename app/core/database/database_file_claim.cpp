@@ -1,5 +1,7 @@
 #include "core/database/database_file_claim.h"
 
+#include "core/utils/replacement_journal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +67,8 @@ std::shared_ptr<DatabaseFileClaim> DatabaseFileClaim::claimNow(const QString& fi
   }
   std::shared_ptr<DatabaseFileClaim> claimed(new DatabaseFileClaim(descriptor));
   heldClaims()[lockFile] = claimed;
+  // Nobody else has the file now: a restore killed before it ended is completed or undone before anyone reads it.
+  ReplacementJournal::finish(restoreJournalOf(file));
   return claimed;
 }
 
@@ -84,6 +88,18 @@ bool DatabaseFileClaim::isClaimedDatabaseFile(const QString& path) {
     }
   }
   return false;
+}
+
+QString restoreJournalOf(const QString& databaseFile) {
+  return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".restore");
+}
+
+void completeInterruptedRestore(const QString& databaseFile) {
+  try {
+    DatabaseFileClaim::claim(databaseFile);
+  } catch (const std::exception&) {
+    // Another register holds the file; its own start saw to it.
+  }
 }
 
 DatabaseFileClaim::~DatabaseFileClaim() { ::close(descriptor_); }

@@ -43,4 +43,12 @@ class DatabaseFileClaim {
   int descriptor_;
 };
 
+// The journal of a restore of the file (see ReplacementJournal), finished by the first process that claims it.
+QString restoreJournalOf(const QString& databaseFile);
+
+// Claims the file for a moment, which completes a restore killed before it ended (the database, the pictures and
+// the settings all go back or forward together); does nothing while another process holds the file. The register
+// calls it before it reads its settings.
+void completeInterruptedRestore(const QString& databaseFile);
+
 }  // namespace morvado

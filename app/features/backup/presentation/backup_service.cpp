@@ -49,16 +49,34 @@ QString downloadsFolder(const AppPaths& paths) {
   return paths.downloadsDir.isEmpty() ? paths.documentsDir : paths.downloadsDir;
 }
 
+Task<QString> signedInToken(std::shared_ptr<GoogleAccountNotifier> account) {
+  co_return account->state() ? account->state()->accessToken : QString();
+}
+
+// A new access token from the stored refresh token. A refusal signs the account out, so the panel asks the owner
+// to sign in again; a network failure is only that.
+Task<QString> renewedToken(std::shared_ptr<GoogleAccountNotifier> account, std::shared_ptr<GoogleSignIn> signIn) {
+  std::optional<GoogleAccount> renewed;
+  try {
+    renewed = co_await signIn->signInSilently();
+  } catch (const GoogleSignInError& error) {
+    if (error.code() == QLatin1String("network_error")) throw;
+    AppLog::w(QStringLiteral("The Google sign-in could not be renewed"), std::current_exception());
+  }
+  account->signedIn(renewed);
+  co_return renewed ? renewed->accessToken : QString();
+}
+
 }  // namespace
 
 std::shared_ptr<GoogleDriveBackup> googleDriveBackupOf(ProviderContainer& container) {
   auto account = container.notifier(googleAccountProvider);
+  auto signIn = container.read(googleSignInProvider);
   return std::make_shared<GoogleDriveBackup>(GoogleDriveBackup::Dependencies{
       .http = container.read(httpClientProvider),
       .preferences = container.read(preferencesProvider),
-      .accessToken = [account]() -> Task<QString> {
-        co_return account->state() ? account->state()->accessToken : QString();
-      }});
+      .accessToken = [account] { return signedInToken(account); },
+      .renewAccessToken = [account, signIn] { return renewedToken(account, signIn); }});
 }
 
 QString BackupService::databaseFile() const {
