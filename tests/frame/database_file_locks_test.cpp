@@ -202,6 +202,42 @@ TEST(DatabaseFileLocks, ChildOpensAFileDialogThenWrites) {
   nextLine();  // killed before a line comes
 }
 
+// Choosing the open database's own file (typed into the restore picker, say) is refused: nothing but SQLite may open
+// it, and a restore of the register onto itself would go through a handle that drops its locks.
+TEST(DatabaseFileLocks, ADialogRefusesTheOpenDatabasesOwnFiles) {
+  WaiterMode::active().set(false);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const AppPaths paths = registerPaths(folder.path());
+  QDir().mkpath(paths.dataDir);
+  QFile preferences(QDir(paths.dataDir).filePath(QStringLiteral("preferences.json")));
+  ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+  preferences.write(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true})");
+  preferences.close();
+  AppRoot root({appPathsProvider.overrideWithValue(paths), clockProvider.overrideWithValue(std::make_shared<FakeClock>())});
+  root.resize(1366, 768);
+  root.show();
+  const QString database = databaseOf(folder.path());
+  ASSERT_EVENTUALLY_EQ(root.bootstrap()->screen(), AppBootstrap::Screen::register_);
+  ASSERT_EVENTUALLY(QFile::exists(database + QStringLiteral("-shm")));
+  openerNamed(QStringLiteral("restore picker")).open(root);
+  QFileDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownFileDialog()) != nullptr);
+
+  for (const QString& chosen : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm")}) {
+    SCOPED_TRACE(chosen.toStdString());
+    dialog->selectFile(chosen);
+    QMetaObject::invokeMethod(dialog, "accept");
+    QWidget* refusal = nullptr;
+    ASSERT_EVENTUALLY((refusal = dialog->findChild<QWidget*>(QStringLiteral("databaseFileRefusal"))) != nullptr &&
+                      refusal->isVisible());
+    EXPECT_TRUE(dialog->isVisible());
+    refusal->close();
+    ASSERT_EVENTUALLY(dialog->findChild<QWidget*>(QStringLiteral("databaseFileRefusal")) == nullptr);
+  }
+  dialog->reject();
+}
+
 class RegisterProcess {
  public:
   RegisterProcess(const QString& folder, const char* dialog) {
