@@ -10,6 +10,7 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
+#include "core/widgets/damped_scroll_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -508,8 +509,11 @@ Task<void> BackupSyncContent::runScheduledNow(QPointer<BackupSyncContent> self, 
 
 namespace {
 
+constexpr double kBackupSyncShotWheelStep = 80;
+
+// Scrolled as the settings screen shows it: the panel is taller than a window.
 const ShotRegistration kBackupSyncShot{"backup-sync", [](ProviderContainer& container) -> QWidget* {
-  return new BackupSyncContent(container);
+  return new DampedScrollView(new BackupSyncContent(container), kBackupSyncShotWheelStep);
 }};
 
 }  // namespace
