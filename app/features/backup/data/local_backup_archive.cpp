@@ -157,7 +157,7 @@ class ArchiveWriter {
 
   void addFolder(const QString& name) {
     QuaZipNewInfo info(name + QLatin1Char('/'));
-    open(info, 0).close();
+    close(open(info, 0));
   }
 
   // With the file's own time and mode.
@@ -538,13 +538,12 @@ std::vector<std::pair<QString, Preferences::Value>> readSnapshot(const QByteArra
 }
 
 // The parts of the archive staged beside the register's own; a refusal throws before anything of it is touched.
-std::optional<QByteArray> unpackArchive(const QString& archive, const RegisterRestore& restore, const RestorePlan& plan) {
+void unpackArchive(const QString& archive, const RegisterRestore& restore, const RestorePlan& plan) {
   QuaZip zip(archive);
   if (!zip.open(QuaZip::mdUnzip)) refuseArchive(kNotAnArchive);
   inflate(zip, plan.database);
   for (const QString& folder : plan.folders) makeFolder(restore.stagedFolder(folder));
   for (const Unpacked& picture : plan.pictures) inflate(zip, picture);
-  return plan.settings;
 }
 
 }  // namespace
@@ -610,10 +609,9 @@ Task<void> LocalBackupArchive::restoreFromZipFile(QString archive, QDateTime now
       return planned;
     });
     co_await restore->begin(plan.folders, plan.settings.has_value());
-    const std::optional<QByteArray> settings =
-        co_await runInBackground([archive, restore, plan] { return unpackArchive(archive, *restore, plan); });
+    co_await runInBackground([archive, restore, plan] { unpackArchive(archive, *restore, plan); });
     co_await restore->checkStagedDatabase();
-    if (settings) co_await restore->stageSettings(readSnapshot(*settings));
+    if (plan.settings) co_await restore->stageSettings(readSnapshot(*plan.settings));
     co_await restore->commit(place_.database);
   } catch (...) {
     failure = std::current_exception();
