@@ -49,6 +49,9 @@ constexpr qint64 kMostPictureInflation = 100;
 constexpr qint64 kMostManifestBytes = 1 << 20;
 constexpr qint64 kMostSettingsBytes = 8 << 20;
 constexpr qint64 kChunkBytes = 1 << 20;
+// Deflate's fastest level: the database is most of an archive, and at the default level packing it took longer than
+// the snapshot itself, for an archive an eighth smaller.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 const QString kNotAnArchive = QStringLiteral("This file is not a Morvado backup.");
 const QString kDamaged = QStringLiteral("This backup is damaged and cannot be restored.");
@@ -201,7 +204,7 @@ class ArchiveWriter {
 
   QuaZipFile& open(const QuaZipNewInfo& info, int method) {
     entry_ = std::make_unique<QuaZipFile>(&zip_);
-    if (!entry_->open(QIODevice::WriteOnly, info, nullptr, 0, method, Z_DEFAULT_COMPRESSION)) {
+    if (!entry_->open(QIODevice::WriteOnly, info, nullptr, 0, method, kDeflateLevel)) {
       failArchive(QStringLiteral("Could not write the backup file."));
     }
     return *entry_;
