@@ -6,6 +6,8 @@
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/services/cloud_core.h"
+#include "core/widgets/dialog_focus_return.h"
+#include "core/widgets/wheel_needs_focus.h"
 
 #include <QDir>
 #include <QVBoxLayout>
@@ -35,6 +37,8 @@ AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
   // A restore killed before it ended is completed or undone before anything reads the settings or the data.
   completeInterruptedRestore(
       QDir(container_->read(appPathsProvider).documentsDir).filePath(QString::fromLatin1(kDatabaseFileName)));
+  new WheelNeedsFocus(this);
+  new DialogFocusReturn(this);
   spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(preferencesProvider),
                                container_->read(appAnalyticsProvider)));
   auto* layout = new QVBoxLayout(this);
