@@ -1,9 +1,11 @@
 #include "waiter_serve_command.h"
 
 #include "command_output.h"
+#include "existing_database.h"
 #include "posctl_command.h"
 
 #include "core/database/app_database.h"
+#include "core/database/database_file_claim.h"
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/provider_container.h"
@@ -102,9 +104,17 @@ int runWaiterServeCommand(const std::vector<std::string>& arguments) {
 
   const QString databaseFile = options.database;
   const QString preferencesFile = options.preferences;
+  // Serving is a register's work on the file: held for the whole run, as the register holds it.
+  std::shared_ptr<DatabaseFileClaim> claim;
+  try {
+    claim = DatabaseFileClaim::claim(databaseFile);
+  } catch (const std::exception& error) {
+    std::cerr << "posctl waiter-serve: " << error.what() << '\n';
+    return kServeFailed;
+  }
   auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       appDatabaseProvider.overrideWith(
-          [databaseFile](Ref&) { return std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile)); }),
+          [databaseFile](Ref&) { return std::make_shared<AppDatabase>(writingConnection(databaseFile)); }),
       preferencesProvider.overrideWith([preferencesFile](Ref&) { return std::make_shared<Preferences>(preferencesFile); }),
       waiterServerBindingProvider.overrideWithValue(
           WaiterServerBinding{.httpPort = options.port, .discoveryPort = options.discoveryPort})});

@@ -62,7 +62,8 @@ void showNotificationBanner(ProviderContainer& container, QWidget* shell, const 
   const NotificationKind kind = notificationKindFromStorage(first.kind);
   const std::optional<QString> route = notificationRoute(first, container.read(canManageProvider));
 
-  messenger->showUntilClosed(notificationBannerTitle(fresh), QColor());
+  // Over the window, never over a dialog in front: the mandatory update's only button is at its foot.
+  messenger->showUntilClosed(notificationBannerTitle(fresh), QColor(), SnackBarMessenger::Over::appWindow);
   SnackBar* bar = messenger->current();
   if (bar == nullptr) return;
   bar->setLeadingIcon(notificationIcon(kind), kBannerIconSize, notificationColor(kind, true));
