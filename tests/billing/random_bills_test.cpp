@@ -4,7 +4,6 @@
 #include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/billing/data/stored_bill_lines.h"
-#include "features/hardware/data/bill_tax_breakdown.h"
 #include "features/hardware/data/receipt_amounts.h"
 #include "support/money_values.h"
 
@@ -63,9 +62,9 @@ TEST_F(RandomBillsTest, SharesRefundsAndTaxesAddUpToThePaisa) {
 
     // Printed, stored and summed taxes agree: each line's printed tax is the stored one, the rate rows add up to
     // the bill's tax, and taxable plus tax is what was paid.
-    const BillTaxBreakdown printed = billTaxBreakdown(stored->bill, stored->items, QString());
+    const BillGstShares printed = storedBillGst(stored->bill, stored->items, GstSupply::unknown);
     Money rateTaxes;
-    for (const GstRateRow& rate : printed.rates) rateTaxes += rate.tax;
+    for (const RateGstRow& rate : printed.rates) rateTaxes += rate.tax;
     EXPECT_EQ(rateTaxes, Money::fromRupees(stored->bill.taxAmount));
     EXPECT_EQ(printed.taxable + printed.tax, paid);
     for (const BillItem& line : stored->items) {

@@ -71,9 +71,10 @@ TEST(A4Invoice, AGstInvoiceCarriesEveryParticularTheBillHolds) {
       "^Place of supply: Tamil Nadu \\(State code: 33\\)$", "^Reverse charge: No$", "^Bill to$", "^Ravi Traders$",
       "^4 MG Road, Bengaluru$", "^GSTIN: 29AABCR1234M1Z5$",
       "^# Item HSN Qty Price Taxable value CGST SGST Total$",
-      // 168.00 less its share 5.29 of the discount is 162.71, of which 7.75 tax (the odd paisa to CGST).
+      // 168.00 less its share 5.29 of the discount is 162.71, of which 7.75 tax. The 5 % lines share their rate's
+      // CGST of 4.60 (the odd paisa of 9.20 to CGST) by largest remainder, so the column adds up to it.
       "^1 Masala Dosa 2106 2.0 ₹80.00 ₹154.96 ₹3.88 ₹3.87 ₹162.71$", "^@2.5% @2.5%$",
-      "^2 Filter Coffee 2101 1.0 ₹30.00 ₹29.06 ₹0.73 ₹0.72 ₹30.51$",
+      "^2 Filter Coffee 2101 1.0 ₹30.00 ₹29.06 ₹0.72 ₹0.73 ₹30.51$",
       "^3 Gift Box 4819 1.0 ₹100.00 ₹96.85 ₹8.72 ₹8.71 ₹114.28$", "^@9% @9%$",
       "^Taxable value: ₹280.87$", "^CGST @2.5%: ₹4.60$", "^SGST @2.5%: ₹4.60$", "^CGST @9%: ₹8.72$",
       "^SGST @9%: ₹8.71$", "^Tax: ₹26.63$", "^Discount: -₹9.13$", "^TOTAL: ₹307.50$", "^For Anna's Kitchen$",

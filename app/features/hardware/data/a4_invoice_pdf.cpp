@@ -4,8 +4,9 @@
 #include "core/utils/double_text.h"
 #include "domain/gst_state_codes.h"
 #include "features/billing/data/bill_label.h"
-#include "features/hardware/data/bill_tax_breakdown.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/receipt_amounts.h"
+#include "features/hardware/data/receipt_texts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -68,7 +69,7 @@ class InvoiceDocument {
         profile_(profile),
         buyerAddress_(buyerAddress),
         gst_(isGstInvoice(bill)),
-        tax_(billTaxBreakdown(bill, items, profile.taxId)),
+        tax_(storedBillGst(bill, items, gstSupplyOf(bill.placeOfSupply, profile.taxId))),
         cursor_(&document_) {}
 
   QByteArray write() {
@@ -217,18 +218,16 @@ class InvoiceDocument {
     return {};
   }
 
-  // A tax cell: the amount, and the rate below it.
-  QStringList taxCells(const GstLine& line) const {
-    const double percent = line.rateBasisPoints / 100.0;
+  // A tax cell: the amount, and the rate below it. The line's CGST and SGST are its share of its rate's, so
+  // each column adds up to the tax lines below the table.
+  QStringList taxCells(const LineGstShare& line) const {
+    const double percent = line.rate.value();
     const auto cell = [&](Money value, double rate) {
       return amount(value) + QStringLiteral("\n@") + gstRateText(rate) + QLatin1Char('%');
     };
     switch (tax_.supply) {
-      case GstSupply::interState: return {cell(line.tax, percent)};
-      case GstSupply::intraState: {
-        const Money cgst = line.tax.timesRatio(1, 2);
-        return {cell(cgst, percent / 2), cell(line.tax - cgst, percent / 2)};
-      }
+      case GstSupply::interState: return {cell(line.igst, percent)};
+      case GstSupply::intraState: return {cell(line.cgst, percent / 2), cell(line.sgst, percent / 2)};
       case GstSupply::unknown: return {cell(line.tax, percent)};
     }
     return {};
@@ -242,7 +241,7 @@ class InvoiceDocument {
     fillRow(table, 0, titles, textFormat(9, true), Qt::AlignHCenter);
     for (std::size_t row = 0; row < items_.size(); ++row) {
       const BillItem& item = items_[row];
-      const GstLine& line = tax_.lines[row];
+      const LineGstShare& line = tax_.lines[row];
       QStringList cells{QString::number(row + 1), item.itemName, item.hsnCode.value_or(QString()).trimmed(),
                         doubleToText(item.quantity), amount(item.itemPrice), amount(line.taxable)};
       cells << taxCells(line) << amount(line.total);
@@ -260,8 +259,8 @@ class InvoiceDocument {
   void totals() {
     if (gst_) {
       rightLine(QStringLiteral("Taxable value: ") + amount(tax_.taxable), textFormat(10), 12);
-      for (const GstRateRow& rate : tax_.rates) {
-        const double percent = rate.rateBasisPoints / 100.0;
+      for (const RateGstRow& rate : tax_.rates) {
+        const double percent = rate.rate.value();
         switch (tax_.supply) {
           case GstSupply::interState:
             rightLine(QStringLiteral("IGST @%1%: ").arg(gstRateText(percent)) + amount(rate.igst), textFormat(10));
@@ -295,7 +294,7 @@ class InvoiceDocument {
   const ShopProfile& profile_;
   const std::optional<QString>& buyerAddress_;
   const bool gst_;
-  const BillTaxBreakdown tax_;
+  const BillGstShares tax_;
   QTextDocument document_;
   QTextCursor cursor_;
   bool first_ = true;

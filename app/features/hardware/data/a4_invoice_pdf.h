@@ -10,8 +10,8 @@
 // and GSTIN, the place of supply with the state's name and code, reverse
 // charge, per line the HSN code, taxable value and the rate and amount of CGST
 // and SGST (or IGST), the tax by rate, and the supplier's signature line. Its
-// amounts come from the stored bill in paise (bill_tax_breakdown.h) and add up
-// to the stored total.
+// amounts come from the stored bill in paise (storedBillGst): each column adds
+// up to its tax lines, and those to the stored tax and total.
 //
 //   QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill, "₹", lines, profile, customer.address);
 #pragma once
