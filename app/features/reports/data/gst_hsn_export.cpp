@@ -47,12 +47,6 @@ QString GstCsvExport::csvOf(const std::vector<HsnSummaryRow>& rows) {
   return csv.text();
 }
 
-Money GstCsvExport::sumTaxFromLines(std::span<const TaxedLine> lines) {
-  Money tax;
-  for (const LineTax& share : documentLineTaxes(lines, false)) tax += share.tax();
-  return tax;
-}
-
 Task<QByteArray> GstExcelExport::buildXlsx(DatabaseExecutor executor, ReportRange range) {
   return xlsxFromRows(BillStorageQueries::hsnSummaryInRange(std::move(executor), std::move(range)));
 }
