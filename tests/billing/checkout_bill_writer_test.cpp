@@ -213,7 +213,8 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
        "An item name can have at most 200 characters"},
       {"a prefix too long for a GST number", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .gst = {.invoicingEnabled = true, .invoicePrefix = QStringLiteral("MORVADO-STORE")}},
-       "The invoice prefix can be at most 5 characters: a GST invoice number has at most 16"},
+       "The next invoice number MORVADO-STORE/2526/0001 is longer than GST's 16 characters; choose a shorter "
+       "invoice prefix"},
       {"invalid GSTIN on a business bill", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .customerId = asha, .gst = kGstOn, .customerGstin = "29ABCDE1234F1Z0"},
        "29ABCDE1234F1Z0 is not a valid GSTIN"},

@@ -77,8 +77,9 @@ void checkInput(const BillingState& cart, const CheckoutFields& fields) {
   if (cart.discount > cart.itemsTotal()) {
     throw CheckoutRefused("The discount is more than the bill's items total");
   }
+  // A prefix chosen before its length was checked still heads numbers as far as they fit.
   if (fields.gst.invoicingEnabled) {
-    if (const std::optional<QString> problem = gstPrefixProblem(fields.gst.invoicePrefix)) {
+    if (const std::optional<QString> problem = gstPrefixCharacterProblem(fields.gst.invoicePrefix)) {
       throw CheckoutRefused(problem->toStdString());
     }
   }
@@ -226,15 +227,11 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
   }
   if (numbering.invoice) {
     Task<QString> drawing = GstSeries::drawIn(tx, *numbering.invoice);
-    const QString invoiceNo = co_await std::move(drawing);
-    if (invoiceNo.size() > kGstDocumentNumberMaxLength) {
-      throw CheckoutRefused(QStringLiteral("The next invoice number %1 is longer than GST's %2 characters; choose a "
-                                           "shorter invoice prefix")
-                                .arg(invoiceNo)
-                                .arg(kGstDocumentNumberMaxLength)
-                                .toStdString());
+    try {
+      bill.invoiceNo = std::optional<QString>(co_await std::move(drawing));
+    } catch (const GstNumberRefused& refused) {
+      throw CheckoutRefused(refused.what());
     }
-    bill.invoiceNo = std::optional<QString>(invoiceNo);
   }
 
   Task<std::int64_t> insertingBill = tx.insert(database->bills(), std::move(bill));
