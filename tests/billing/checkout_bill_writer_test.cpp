@@ -209,6 +209,13 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
        "The quantity of Tea is not a number"},
       {"a tax rate above 100", {.items = {withTax(120)}}, {.paymentMode = "Cash"},
        "The tax rate of Tea must be between 0 and 100"},
+      // More decimals than the register keeps would store a row that says another amount than the bill.
+      {"a price of a tenth of a paisa", {.items = {withPrice(10.555)}}, {.paymentMode = "Cash"},
+       "The price of Tea can have at most two decimals"},
+      {"a quantity of a ten-thousandth", {.items = {line(tea, 1.0005)}}, {.paymentMode = "Cash"},
+       "The quantity of Tea can have at most three decimals"},
+      {"a tax rate of three decimals", {.items = {withTax(18.555)}}, {.paymentMode = "Cash"},
+       "The tax rate of Tea can have at most two decimals"},
       {"a name of a megabyte", {.items = {typedLine(QString(1 << 20, QLatin1Char('x')), 5)}}, {.paymentMode = "Cash"},
        "An item name can have at most 200 characters"},
       {"a prefix too long for a GST number", {.items = {line(tea, 1)}},

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -95,6 +96,48 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
 
   const PosctlRun next = runPosctl({QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
   EXPECT_TRUE(next.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << next.err.toStdString();
+}
+
+// Values with more decimals than the register keeps would store a row that says another amount than the bill (a
+// price of 10.555 on a bill of 10.56, 0.001 on a bill of 0.00 that used a number): each is refused with its
+// sentence, and nothing is stored.
+TEST(PosctlCheckout, ValuesWithMoreDecimalsThanTheRegisterKeepsAreRefused) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  struct Case {
+    const char* cart;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {R"({"lines": [{"name": "Tea", "price": 10.555}]})", "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10.1234, "quantity": 1000}]})",
+       "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 0.001}]})", "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "quantity": 1.0005}]})",
+       "The quantity of Tea can have at most three decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "taxPercent": 18.555}]})",
+       "The tax rate of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "discountAmount": 1.005}]})",
+       "The discount of Tea can have at most two decimals"},
+      {R"({"discount": 1.005, "lines": [{"name": "Tea", "price": 10}]})",
+       "The bill discount can have at most two decimals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cart);
+    const QString cart = folder.filePath(QStringLiteral("cart.json"));
+    QFile file(cart);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.cart);
+    file.close();
+    const PosctlRun refused = runPosctl({QStringLiteral("checkout"), database, cart});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.endsWith(QStringLiteral(": %1\n").arg(QString::fromLatin1(c.sentence))))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+  }
+  const PosctlRun first = runPosctl({QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
+  EXPECT_TRUE(first.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << first.err.toStdString();
 }
 
 // Three pens of 3.33 with 0.01 off the bill: 9.98 paid, and 9.98 back for all of them, never 9.99.

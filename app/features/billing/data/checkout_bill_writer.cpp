@@ -42,14 +42,8 @@ void refuseFault(const std::optional<QString>& fault) {
   if (fault) throw CheckoutRefused(fault->toStdString());
 }
 
-// Decimals beyond what the register keeps are for the screens that take typing to refuse; a line worked
-// out by the register (an amount over a price per kilogram) is priced as rounded here.
-double roundedTo(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::abs(value) < 1e12 ? std::round(value * scale) / scale : value;
-}
-
-// A line's values as the register keeps them, refused with their sentence, never brought into range.
+// A line's values as the register keeps them, refused with their sentence, never brought into range nor rounded:
+// a row that keeps more decimals than its bill was priced with would say another amount than the bill.
 void checkLineValues(const CartItem& line) {
   const Item& item = line.item;
   if (item.name.size() > kMaxLineNameLength) {
@@ -60,14 +54,14 @@ void checkLineValues(const CartItem& line) {
     throw CheckoutRefused(QStringLiteral("The quantity of %1 must be above zero").arg(item.name).toStdString());
   }
   const QString& name = item.name;
-  refuseFault(quantityFault(roundedTo(line.quantity, 3), QStringLiteral("The quantity of ") + name));
+  refuseFault(quantityFault(line.quantity, QStringLiteral("The quantity of ") + name));
   if (line.presetQuantity) {
-    refuseFault(quantityFault(roundedTo(*line.presetQuantity, 3), QStringLiteral("The pack size of ") + name));
+    refuseFault(quantityFault(*line.presetQuantity, QStringLiteral("The pack size of ") + name));
   }
-  refuseFault(priceFault(roundedTo(item.price, 2), QStringLiteral("The price of ") + name));
-  refuseFault(percentFault(roundedTo(item.taxPercent, 2), QStringLiteral("The tax rate of ") + name));
-  refuseFault(percentFault(roundedTo(item.discountPercent, 2), QStringLiteral("The discount rate of ") + name));
-  refuseFault(priceFault(roundedTo(item.discountAmount, 2), QStringLiteral("The discount of ") + name));
+  refuseFault(priceFault(item.price, QStringLiteral("The price of ") + name));
+  refuseFault(percentFault(item.taxPercent, QStringLiteral("The tax rate of ") + name));
+  refuseFault(percentFault(item.discountPercent, QStringLiteral("The discount rate of ") + name));
+  refuseFault(priceFault(item.discountAmount, QStringLiteral("The discount of ") + name));
 }
 
 void checkInput(const BillingState& cart, const CheckoutFields& fields) {
