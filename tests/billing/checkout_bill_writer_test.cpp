@@ -243,6 +243,20 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
   EXPECT_EQ(stored->bill.invoiceNo, QStringLiteral("INV/2025-26/0001"));
 }
 
+// Half a kilogram at 0.15 is 0.075: a whole discount of it rounds to 0.08, and the line sells for nothing, never for
+// less, so the bill is stored at 0 and not refused for a bill discount it does not have.
+TEST_F(CheckoutBillWriterTest, AWholeDiscountOnAWeighedLineSellsItForNothing) {
+  CartItem weighed = line(rice, 0.5);
+  weighed.item.price = 0.15;
+  weighed.item.taxPercent = 18;
+  weighed.item.discountPercent = 100;
+  const std::optional<BillWithItems> stored = await(checkOut({.items = {weighed}}));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.totalAmount, 0);
+  EXPECT_EQ(stored->bill.taxAmount, 0);
+  EXPECT_EQ(stored->items.front().total, 0);
+}
+
 Task<void> pressPay(Task<std::optional<BillWithItems>> checkout, std::vector<std::optional<BillWithItems>>* into) {
   into->push_back(co_await std::move(checkout));
 }

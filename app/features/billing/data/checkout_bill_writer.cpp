@@ -68,7 +68,7 @@ void checkInput(const BillingState& cart, const CheckoutFields& fields) {
   if (cart.items.empty()) throw CheckoutRefused("The cart is empty");
   for (const CartItem& line : cart.items) checkLineValues(line);
   if (cart.discount.isNegative()) throw CheckoutRefused("The discount cannot be below zero");
-  if (cart.discount > cart.itemsTotal()) {
+  if (cart.discount > max(cart.itemsTotal(), Money())) {
     throw CheckoutRefused("The discount is more than the bill's items total");
   }
   // A prefix chosen before its length was checked still heads numbers as far as they fit.
