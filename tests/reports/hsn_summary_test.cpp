@@ -71,9 +71,9 @@ TEST_F(HsnSummaryTest, TheCsvWritesTwoDecimalsAndQuotesWhereAFieldNeedsIt) {
                  {.name = QStringLiteral("Loose"), .quantity = 2, .total = 1.5}}});
   EXPECT_EQ(await(GstCsvExport::buildCsv(*db, march)),
             QStringLiteral("HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
-                           "7113,0.13,2.0,140.00,0.25,140.25\r\n"
-                           "\"99,01\",0.00,1.0,3.00,0.00,3.00\r\n"
-                           "UNASSIGNED,0.00,2.0,1.50,0.00,1.50"));
+                           "7113,0.13,2,140.00,0.25,140.25\r\n"
+                           "\"99,01\",0.00,1,3.00,0.00,3.00\r\n"
+                           "UNASSIGNED,0.00,2,1.50,0.00,1.50"));
 }
 
 TEST_F(HsnSummaryTest, TheWorkbookHasOneSheetOfPlainNumbers) {

@@ -207,6 +207,16 @@ TEST_F(ReportsScreenTest, SharesOfPaymentModesAndCategories) {
   EXPECT_THAT(column(categories, 0), ::testing::ElementsAre(QStringLiteral("Food"), QStringLiteral("Drinks")));
 }
 
+// The tabs show quantities as the files write them: 1.5 kg stays 1.5, whole quantities have no decimals.
+TEST_F(ReportsScreenTest, QuantitiesShowAsTheReportFilesWriteThem) {
+  addSale({.at = local(0, 9),
+           .lines = {{.name = "Rice", .quantity = 1.5, .total = 90, .taxPercent = 5, .hsn = QStringLiteral("1006")},
+                     {.name = "Tea", .quantity = 2, .total = 40, .hsn = QStringLiteral("0902")}}});
+  open();
+  EXPECT_THAT(column(page(2), 2), ::testing::ElementsAre(QStringLiteral("1.5"), QStringLiteral("2")));
+  EXPECT_THAT(column(page(4), 2), ::testing::ElementsAre(QStringLiteral("1.5"), QStringLiteral("2")));
+}
+
 TEST_F(ReportsScreenTest, CategoryLegendNamesEveryCategoryInItsColourAndScrollsWhenTheyDoNotFit) {
   QStringList names;
   for (int i = 1; i <= 7; ++i) {

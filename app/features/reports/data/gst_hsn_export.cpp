@@ -41,7 +41,7 @@ QString GstCsvExport::csvOf(const std::vector<HsnSummaryRow>& rows) {
   ReportCsv csv(kHsnExportHeader);
   for (const HsnSummaryRow& row : rows) {
     csv.addRow({ReportCsv::text(exportedCode(row.hsnCode)), ReportCsv::twoDecimals(row.taxPercent),
-                ReportCsv::plain(row.totalQuantity), ReportCsv::money(row.totalTaxableValue),
+                ReportCsv::quantity(row.totalQuantity), ReportCsv::money(row.totalTaxableValue),
                 ReportCsv::money(row.totalTaxAmount), ReportCsv::money(row.finalTotal)});
   }
   return csv.text();
