@@ -217,6 +217,17 @@ TEST_F(ReportsScreenTest, QuantitiesShowAsTheReportFilesWriteThem) {
   EXPECT_THAT(column(page(4), 2), ::testing::ElementsAre(QStringLiteral("1.5"), QStringLiteral("2")));
 }
 
+// A day of returns and no sales takes cost of goods back: it shows with one sign, a plus.
+TEST_F(ReportsScreenTest, CostOfGoodsTakenBackByReturnsShowsWithOneSign) {
+  const std::int64_t sold = addSale({.at = local(40, 9), .lines = {{.name = "Rice", .quantity = 2, .total = 100, .cost = 30}}});
+  addReturn({.at = local(0, 10), .billId = sold, .lines = {{.name = "Rice", .total = 50}}});
+  open();
+  QWidget* overview = page(0);
+  EXPECT_EQ(text(overview, "profitCogs"), money("30.00"));
+  EXPECT_THAT(allTexts(overview), ::testing::Contains(QStringLiteral("+ Cost of goods")));
+  for (const QString& shown : allTexts(overview)) EXPECT_FALSE(shown.contains(QStringLiteral("-30"))) << shown.toStdString();
+}
+
 TEST_F(ReportsScreenTest, CategoryLegendNamesEveryCategoryInItsColourAndScrollsWhenTheyDoNotFit) {
   QStringList names;
   for (int i = 1; i <= 7; ++i) {
