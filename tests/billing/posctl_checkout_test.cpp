@@ -171,7 +171,7 @@ TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
       {{QStringLiteral("2"), QStringLiteral("--line"), QStringLiteral("2"), QStringLiteral("1")}, 2, {},
        QStringLiteral("posctl return: The bill has no line 2\n")},
       {{QStringLiteral("9"), QStringLiteral("--all")}, 2, {}, QStringLiteral("posctl return: This bill was not found\n")},
-      {{QStringLiteral("1")}, 2, {}, QStringLiteral("usage: posctl return <db> <bill id> [--all | --line <n> <qty>]\n")},
+      {{QStringLiteral("1")}, 2, {}, QStringLiteral("usage: posctl return <db> <bill id> [--all | --line <n> <qty>] [--preferences <file>]\n")},
   };
   for (const Case& c : cases) {
     const PosctlRun run = runPosctl(QStringList{QStringLiteral("return"), database} + c.arguments);
@@ -180,6 +180,39 @@ TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
   }
+}
+
+// With GST invoicing on in the preferences given, a return is a credit note with the next number of its year, as
+// the returns screen draws it; without them it has none.
+TEST(PosctlReturn, DrawsACreditNoteNumberWhenGstInvoicingIsOn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString preferences = folder.filePath(QStringLiteral("preferences.json"));
+  QFile settings(preferences);
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write(R"({"gst_invoicing_enabled": true})");
+  settings.close();
+  ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
+  const QString cart = folder.filePath(QStringLiteral("pen.json"));
+  QFile file(cart);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"lines": [{"id": 1, "name": "Pen", "price": 3.33}]})");
+  file.close();
+  for (int bill = 0; bill < 3; ++bill) ASSERT_EQ(runPosctl({QStringLiteral("checkout"), database, cart}).exitCode, 0);
+
+  const PosctlRun first = runPosctl({QStringLiteral("return"), database, QStringLiteral("1"), QStringLiteral("--all"),
+                                     QStringLiteral("--preferences"), preferences});
+  EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_TRUE(first.out.contains(QRegularExpression(QStringLiteral("\ncreditNoteNo CN/[0-9]{4}-[0-9]{2}/0001\n$"))))
+      << first.out.toStdString();
+  const PosctlRun second = runPosctl({QStringLiteral("return"), database, QStringLiteral("2"), QStringLiteral("--all"),
+                                      QStringLiteral("--preferences"), preferences});
+  EXPECT_TRUE(second.out.contains(QRegularExpression(QStringLiteral("\ncreditNoteNo CN/[0-9]{4}-[0-9]{2}/0002\n$"))))
+      << second.out.toStdString() << second.err.toStdString();
+  const PosctlRun plain = runPosctl({QStringLiteral("return"), database, QStringLiteral("3"), QStringLiteral("--all")});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+  EXPECT_FALSE(plain.out.contains(QStringLiteral("creditNoteNo"))) << plain.out.toStdString();
 }
 
 // Two registers on one file: each of two processes checks out bill after bill
