@@ -57,6 +57,7 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   addIngredient(tea, sugar, 0.02);
   Customer business = customer(asha);
   business.gstin = QStringLiteral(" ") + gstinOf(QStringLiteral("29ABCDE1234F1Z")).toLower();
+  business.address = QStringLiteral(" 4 MG Road, Bengaluru ");
   await(customers().update(business));
   const BillingState cart = threeLineCart();
   const CheckoutFields fields{.paymentMode = QStringLiteral("UPI"),
@@ -93,21 +94,23 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
                       .loyaltyPointsRedeemed = 2,
                       .customerGstin = gstinOf(QStringLiteral("29ABCDE1234F1Z")),
                       .placeOfSupply = QStringLiteral("29"),
-                      .invoiceNo = QStringLiteral("INV/2025-26/0001")};
+                      .invoiceNo = QStringLiteral("INV/2025-26/0001"),
+                      .customerAddress = QStringLiteral("4 MG Road, Bengaluru")};
   EXPECT_EQ(stored->bill, expected);
   EXPECT_EQ(billRow(expected.id), expected);
   EXPECT_EQ(cart.total(), rs("140"));  // 63 + 80 + 5 less the discount of 8
 
-  // In cart order; the typed line has no item and the preset line counts its stock units.
+  // In cart order, each in the unit it was sold in; the typed line has no item and the preset line counts its
+  // stock units.
   const std::vector<BillItem> lines = lineRows(expected.id);
   EXPECT_EQ(stored->items, lines);
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], (BillItem{.id = lines[0].id, .billId = expected.id, .itemId = tea, .itemName = "Tea",
                                 .itemPrice = 20, .taxPercent = 5, .hsnCode = QStringLiteral("0902"), .quantity = 3,
-                                .total = 63}));
+                                .total = 63, .sellUnit = QStringLiteral("NOS")}));
   EXPECT_EQ(lines[1], (BillItem{.id = lines[1].id, .billId = expected.id, .itemId = rice,
                                 .itemName = "Rice (0.5 kg)", .itemPrice = 40, .quantity = 2, .total = 80,
-                                .costPrice = 30.0, .stockQty = 1.0}));
+                                .costPrice = 30.0, .stockQty = 1.0, .sellUnit = QStringLiteral("KGS")}));
   EXPECT_EQ(lines[2], (BillItem{.id = lines[2].id, .billId = expected.id, .itemName = "Packing", .itemPrice = 5,
                                 .quantity = 1, .total = 5}));
 

@@ -105,7 +105,8 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
                                  .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
                                  .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
                                  .customerGstin = gst.customerGstin,
-                                 .placeOfSupply = gst.placeOfSupply});
+                                 .placeOfSupply = gst.placeOfSupply,
+                                 .customerAddress = gst.customerAddress});
 }
 
 BillItemsCompanion insertOf(const BillItem& row) {
@@ -115,7 +116,8 @@ BillItemsCompanion insertOf(const BillItem& row) {
                                      .discountAmount = row.discountAmount,
                                      .hsnCode = row.hsnCode,
                                      .costPrice = row.costPrice,
-                                     .stockQty = row.stockQty});
+                                     .stockQty = row.stockQty,
+                                     .sellUnit = row.sellUnit});
 }
 
 // Inside the transaction, so an item deleted while the cart was open is seen.
@@ -311,7 +313,8 @@ BillItem billItemOfLine(std::int64_t billId, const CartItem& line) {
           .quantity = line.quantity,
           .total = line.total().rupees(),
           .costPrice = item.costPrice,
-          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
+          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt,
+          .sellUnit = item.sellUnit.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(item.sellUnit)};
 }
 
 CheckoutBillWriter::CheckoutBillWriter(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,

@@ -3,6 +3,7 @@
 #include "core/utils/background.h"
 #include "core/utils/double_text.h"
 #include "domain/gst_state_codes.h"
+#include "domain/sell_unit.h"
 #include "features/billing/data/bill_label.h"
 #include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/receipt_amounts.h"
@@ -62,12 +63,11 @@ QTextTableFormat borderlessTable(double topMargin = 0) {
 class InvoiceDocument {
  public:
   InvoiceDocument(const Bill& bill, const QString& symbol, const std::vector<BillItem>& items,
-                  const ShopProfile& profile, const std::optional<QString>& buyerAddress)
+                  const ShopProfile& profile)
       : bill_(bill),
         symbol_(symbol),
         items_(items),
         profile_(profile),
-        buyerAddress_(buyerAddress),
         gst_(isGstInvoice(bill)),
         tax_(storedBillGst(bill, items, gstSupplyOf(bill.placeOfSupply, profile.taxId))),
         cursor_(&document_) {}
@@ -156,7 +156,7 @@ class InvoiceDocument {
     }
     paragraph(QStringLiteral("Reverse charge: No"), textFormat(10), blockFormat(Qt::AlignLeft, 8));
     const QString name = bill_.customerName.value_or(QString()).trimmed();
-    const QString address = buyerAddress_.value_or(QString()).trimmed();
+    const QString address = bill_.customerAddress.value_or(QString()).trimmed();
     const QString gstin = bill_.customerGstin.value_or(QString()).trimmed();
     if (name.isEmpty() && address.isEmpty() && gstin.isEmpty()) return;
     paragraph(QStringLiteral("Bill to"), textFormat(10, true), blockFormat());
@@ -233,6 +233,14 @@ class InvoiceDocument {
     return {};
   }
 
+  // "1.5 KGS": the unit the line was sold in; a bill stored before units were kept has none.
+  static QString quantityWithUnit(const BillItem& item) {
+    const QString quantity = doubleToText(item.quantity);
+    if (!item.sellUnit || item.sellUnit->trimmed().isEmpty()) return quantity;
+    const std::string_view code = sellUnitFromStorage(*item.sellUnit).code;
+    return quantity + QLatin1Char(' ') + QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+  }
+
   void gstLinesTable() {
     QStringList titles{QStringLiteral("#"), QStringLiteral("Item"), QStringLiteral("HSN"), QStringLiteral("Qty"),
                        QStringLiteral("Price"), QStringLiteral("Taxable value")};
@@ -243,7 +251,7 @@ class InvoiceDocument {
       const BillItem& item = items_[row];
       const LineGstShare& line = tax_.lines[row];
       QStringList cells{QString::number(row + 1), item.itemName, item.hsnCode.value_or(QString()).trimmed(),
-                        doubleToText(item.quantity), amount(item.itemPrice), amount(line.taxable)};
+                        quantityWithUnit(item), amount(item.itemPrice), amount(line.taxable)};
       cells << taxCells(line) << amount(line.total);
       fillRow(table, int(row) + 1, cells, textFormat(9), Qt::AlignLeft, 3);
     }
@@ -292,7 +300,6 @@ class InvoiceDocument {
   const QString& symbol_;
   const std::vector<BillItem>& items_;
   const ShopProfile& profile_;
-  const std::optional<QString>& buyerAddress_;
   const bool gst_;
   const BillGstShares tax_;
   QTextDocument document_;
@@ -303,17 +310,15 @@ class InvoiceDocument {
 }  // namespace
 
 QByteArray InvoicePdfService::billPdf(const Bill& bill, const QString& currencySymbol,
-                                      const std::vector<BillItem>& items, const ShopProfile& profile,
-                                      const std::optional<QString>& buyerAddress) {
-  return InvoiceDocument(bill, currencySymbol, items, profile, buyerAddress).write();
+                                      const std::vector<BillItem>& items, const ShopProfile& profile) {
+  return InvoiceDocument(bill, currencySymbol, items, profile).write();
 }
 
 Task<QByteArray> InvoicePdfService::buildBillPdf(Bill bill, QString currencySymbol, std::vector<BillItem> items,
-                                                 ShopProfile profile, std::optional<QString> buyerAddress) {
+                                                 ShopProfile profile) {
   co_return co_await runInBackground([bill = std::move(bill), currencySymbol = std::move(currencySymbol),
-                                      items = std::move(items), profile = std::move(profile),
-                                      buyerAddress = std::move(buyerAddress)] {
-    return billPdf(bill, currencySymbol, items, profile, buyerAddress);
+                                      items = std::move(items), profile = std::move(profile)] {
+    return billPdf(bill, currencySymbol, items, profile);
   });
 }
 
