@@ -300,7 +300,10 @@ TEST_F(RegisterScreenTest, CartLineControlsEditThroughTheController) {
                                            {"0", std::nullopt, 0},
                                            {"-1", std::nullopt, std::nullopt},
                                            {"abc", std::nullopt, std::nullopt},
-                                           {"12,50", 12.5, std::nullopt}}) {
+                                           {"12,50", 12.5, std::nullopt},
+                                           // Finer than the register keeps: the bill writer would refuse them.
+                                           {"10.555", 10.555, std::nullopt},
+                                           {"1.0005", std::nullopt, std::nullopt}}) {
     EXPECT_EQ(parseLineQuantity(QString::fromLatin1(e.text)), e.quantity) << e.text;
     EXPECT_EQ(parseLinePrice(QString::fromLatin1(e.text)), e.price) << e.text;
   }
