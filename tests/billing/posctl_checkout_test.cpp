@@ -23,6 +23,15 @@ using testing::PosctlRun;
 using testing::posctlTool;
 using testing::runPosctl;
 
+// A file of the test's folder holding `text`, for posctl to read; its path.
+QString writtenFile(const QTemporaryDir& folder, const char* name, const char* text) {
+  const QString path = folder.filePath(QString::fromLatin1(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  return path;
+}
+
 TEST(PosctlCheckout, WritesOneBillPerRunIntoANewFileNumberedAfterTheStoredOnes) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
@@ -52,15 +61,8 @@ TEST(PosctlCheckout, TakesTheNumberingModeAndGstInvoicingFromThePreferencesFile)
         QStringLiteral("UPDATE bills SET bill_number = 5, bill_date_time = bill_date_time - 86400")));
     testing::await(stored->close());
   }
-  const auto preferencesFile = [&folder](const char* name, const char* text) {
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return path;
-  };
-  const QString daily = preferencesFile("daily.json", R"({"bill_number_mode": "daily"})");
-  const QString continuousGst = preferencesFile(
+  const QString daily = writtenFile(folder, "daily.json", R"({"bill_number_mode": "daily"})");
+  const QString continuousGst = writtenFile(folder, 
       "gst.json", R"({"bill_number_mode": "continuous", "gst_invoicing_enabled": true, "gst_invoice_prefix": "MV"})");
 
   const PosctlRun today = runPosctl({QStringLiteral("checkout"), database, cart, QStringLiteral("--preferences"), daily});
@@ -83,11 +85,7 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
-  const QString cart = folder.filePath(QStringLiteral("ghost.json"));
-  QFile file(cart);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"lines": [{"id": 7, "name": "Ghost", "price": 10}]})");
-  file.close();
+  const QString cart = writtenFile(folder, "ghost.json", R"({"lines": [{"id": 7, "name": "Ghost", "price": 10}]})");
 
   const PosctlRun refused = runPosctl({QStringLiteral("checkout"), database, cart});
   EXPECT_EQ(refused.exitCode, 2);
@@ -125,11 +123,7 @@ TEST(PosctlCheckout, ValuesWithMoreDecimalsThanTheRegisterKeepsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cart);
-    const QString cart = folder.filePath(QStringLiteral("cart.json"));
-    QFile file(cart);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(c.cart);
-    file.close();
+    const QString cart = writtenFile(folder, "cart.json", c.cart);
     const PosctlRun refused = runPosctl({QStringLiteral("checkout"), database, cart});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.endsWith(QStringLiteral(": %1\n").arg(QString::fromLatin1(c.sentence))))
@@ -146,11 +140,8 @@ TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
   ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
-  const QString cart = folder.filePath(QStringLiteral("pens.json"));
-  QFile file(cart);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"discount": 0.01, "lines": [{"id": 1, "name": "Pen", "price": 3.33, "quantity": 3}]})");
-  file.close();
+  const QString cart =
+      writtenFile(folder, "pens.json", R"({"discount": 0.01, "lines": [{"id": 1, "name": "Pen", "price": 3.33, "quantity": 3}]})");
   for (int bill = 0; bill < 2; ++bill) {
     const PosctlRun sold = runPosctl({QStringLiteral("checkout"), database, cart});
     ASSERT_EQ(sold.exitCode, 0) << sold.err.toStdString();
@@ -188,17 +179,9 @@ TEST(PosctlReturn, DrawsACreditNoteNumberWhenGstInvoicingIsOn) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
-  const QString preferences = folder.filePath(QStringLiteral("preferences.json"));
-  QFile settings(preferences);
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(R"({"gst_invoicing_enabled": true})");
-  settings.close();
+  const QString preferences = writtenFile(folder, "preferences.json", R"({"gst_invoicing_enabled": true})");
   ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
-  const QString cart = folder.filePath(QStringLiteral("pen.json"));
-  QFile file(cart);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"lines": [{"id": 1, "name": "Pen", "price": 3.33}]})");
-  file.close();
+  const QString cart = writtenFile(folder, "pen.json", R"({"lines": [{"id": 1, "name": "Pen", "price": 3.33}]})");
   for (int bill = 0; bill < 3; ++bill) ASSERT_EQ(runPosctl({QStringLiteral("checkout"), database, cart}).exitCode, 0);
 
   const PosctlRun first = runPosctl({QStringLiteral("return"), database, QStringLiteral("1"), QStringLiteral("--all"),
@@ -222,11 +205,8 @@ TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
-  const QString preferences = folder.filePath(QStringLiteral("preferences.json"));
-  QFile settings(preferences);
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(R"({"gst_invoicing_enabled": true, "gst_invoice_prefix": "INV"})");
-  settings.close();
+  const QString preferences =
+      writtenFile(folder, "preferences.json", R"({"gst_invoicing_enabled": true, "gst_invoice_prefix": "INV"})");
   const QStringList arguments{QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json"),
                               QStringLiteral("--preferences"), preferences};
   // The file exists before the race, as a register's does.
