@@ -244,7 +244,8 @@ Task<std::optional<std::int64_t>> BillingController::holdLines(BillingController
   std::int64_t heldId = 0;
   try {
     Task<std::int64_t> holding =
-        heldBills->hold(customerId, cart.items, std::move(label), cart.orderType, cart.discount - cart.pointsDiscount);
+        heldBills->hold(customerId, cart.items, std::move(label), cart.orderType, cart.discount - cart.pointsDiscount,
+                        cart.activeQuotationId);
     heldId = co_await std::move(holding);
   } catch (...) {
     if (alive.alive()) self->storing_ = false;
@@ -281,7 +282,8 @@ Task<bool> BillingController::recall(BillingController* self, LifetimeWatch aliv
   if (!alive.alive()) co_return false;
   self->storing_ = false;
   if (deleted == 0) co_return false;
-  self->replaceCartContents(std::move(lines), Money::clampedFromRupees(row.discount), std::nullopt,
+  // The estimate comes back with its cart: the bill's transaction refuses it once another bill converted it.
+  self->replaceCartContents(std::move(lines), Money::clampedFromRupees(row.discount), row.quotationId,
                             orderTypeFromStorage(row.orderType));
   if (row.customerId) self->tagCustomer(std::move(customer));
   co_return true;

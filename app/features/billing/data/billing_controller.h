@@ -73,8 +73,8 @@ class BillingController : public StateNotifier<BillingState> {
   // Untags the customer; the table stays selected.
   void resetCartKeepTable();
 
-  // Parks the cart (with the tagged customer, without the points discount)
-  // and clears it; gives the held bill's id, or none for an empty cart or
+  // Parks the cart (with the tagged customer and the estimate it came from,
+  // without the points discount) and clears it; gives the held bill's id, or none for an empty cart or
   // while changes are refused. A failed write throws and leaves the cart.
   Task<std::optional<std::int64_t>> holdBill(QString label);
   // Takes a parked bill back into the empty cart: the held row is deleted and
