@@ -6,7 +6,7 @@
 #include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/kitchen/data/table_service.h"
 #include "hardware/cups_scheduler.h"
-#include "hardware/raw_printer_listener.h"
+#include "support/raw_printer_listener.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"

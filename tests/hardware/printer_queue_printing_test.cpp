@@ -7,7 +7,7 @@
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "hardware/cups_scheduler.h"
-#include "hardware/raw_printer_listener.h"
+#include "support/raw_printer_listener.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -145,7 +145,7 @@ TEST_F(PrinterQueuePrintingTest, AJobOnAStoppedQueueWaitsAndPrintsOnceWhenItIsBa
 }
 
 TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
-  RawPrinterListener stalled(false);
+  RawPrinterListener stalled({.reading = PrinterReading::never});
   ASSERT_EQ(cups.addRawQueue("Stalled", QStringLiteral("socket://127.0.0.1:%1").arg(stalled.port())), QString());
   auto service = container->read(printerServiceProvider);
   service->setJobFollowLimit(kWaitFor);

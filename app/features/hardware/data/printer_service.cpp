@@ -110,6 +110,8 @@ Task<void> PrinterService::sendAndForgetOnFailure(std::shared_ptr<PrinterService
   } catch (const PrintJobWaiting&) {
     // The queue took the job and keeps it: the printer is still the one connected.
     throw;
+  } catch (const PrintNotConfirmed&) {
+    throw;
   } catch (...) {
     AppLog::w(warning, std::current_exception());
     self->queueName_.reset();
@@ -140,6 +142,8 @@ Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QSt
                               self->jobFollowLimit_);
     AppLog::d(QStringLiteral("Demo receipt sent to printer"));
   } catch (const PrintJobWaiting&) {
+    throw;
+  } catch (const PrintNotConfirmed&) {
     throw;
   } catch (...) {
     AppLog::w(QStringLiteral("printDemoReceipt failed — auto-disconnecting"), std::current_exception());
