@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/screen_snack_bars.h"
 #include "core/widgets/shot_registry.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
@@ -29,6 +30,7 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
+#include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/send_table_kot.h"
 #include "features/settings/data/kot_settings.h"
@@ -73,6 +75,8 @@ BillingScreen::BillingScreen(ProviderContainer& container, std::optional<std::in
     : QWidget(parent), container_(container), go_(std::move(go)), requestedQuotation_(quotationId) {
   setObjectName(QStringLiteral("billingScreen"));
   setFocusPolicy(Qt::StrongFocus);
+  // The register's own message area, for its buttons' messages (the KOT button's).
+  ScreenSnackBars::install(this, container_.read(clockProvider));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   content_ = new QWidget;
@@ -425,8 +429,13 @@ Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContai
     }
   } catch (...) {
     if (screen) {
-      showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
-                      kRegisterOrange);
+      const ShowKotNotice show = kotNoticesInAppBar();
+      if (isPrintNotConfirmed(std::current_exception())) {
+        show(kotFailureNotice(container, std::current_exception(), QString(), {}, show));
+      } else {
+        showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
+                        kRegisterOrange);
+      }
     }
   }
 }
