@@ -23,6 +23,7 @@
 #include "core/utils/task.h"
 #include "domain/order_type.h"
 #include "features/billing/data/bill_with_items.h"
+#include "features/billing/data/billing_controller.h"
 #include "features/billing/data/cart_item.h"
 #include "features/hardware/data/print_not_confirmed.h"
 #include "features/kitchen/data/dining_table.h"
@@ -84,13 +85,17 @@ class TableService {
   // The register's cart into its table's session (customer, order type and
   // discount without points; the kitchen's record kept). A cart emptied on the
   // register empties the session, so removed lines never come back. Nothing at
-  // counter billing, before the register was opened in this run, or while it
-  // still restores the table's order; a stored order that cannot be read is
-  // never written over (HeldCartReadError).
+  // counter billing, before the register was opened in this run, while it
+  // still restores the table's order, while a table operation holds it or a
+  // checkout, hold or recall runs; a stored order that cannot be read is never
+  // written over (HeldCartReadError).
   Task<void> flushRegister() const;
   // The register's cart saved, then the table's host and its order on the
   // register; with table auto-status on the host is marked occupied.
   Task<void> openOnRegister(QString tableId) const;
+  // Keeps the register from writing its cart to a table while an operation
+  // moves or replaces the order it shows; none before the register was opened.
+  std::optional<BillingController::TableOrderHold> holdRegister() const;
   // The register shows `hostId` (none: counter billing) and its stored order,
   // without saving what it showed; a register not opened yet restores it when
   // it opens. An unreadable order throws and leaves the register.
