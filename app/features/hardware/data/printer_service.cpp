@@ -64,6 +64,16 @@ Task<QStringList> PrinterService::getUsbPrinters() {
   co_return QStringList{};
 }
 
+Task<std::vector<PrinterQueueInfo>> PrinterService::getPrinterQueues() {
+  std::shared_ptr<PrinterQueueClient> queues = queues_;
+  try {
+    co_return co_await queues->queueStates();
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error getting USB printers"), std::current_exception(), StackTrace::current());
+  }
+  co_return std::vector<PrinterQueueInfo>{};
+}
+
 Task<void> PrinterService::printReceipt(Bill bill, CategoryNameByItemId categoryNameByItemId,
                                         ReceiptFormatSettings format, std::vector<BillItem> items,
                                         QStringList footerLines, ShopProfile profile) {
