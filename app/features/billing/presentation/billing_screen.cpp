@@ -178,9 +178,8 @@ void BillingScreen::rebuildBody() {
     const std::int64_t count = container_.read(billingControllerProvider).totalQuantityRounded();
     auto* segments = new QHBoxLayout;
     segments->setContentsMargins(8, 6, 8, 6);
-    const QString firstName = mode_ == BillingMode::dashboard ? QStringLiteral("Products") : QStringLiteral("Quick entry");
     const QString secondName = count >= 1 ? QStringLiteral("Cart (%1)").arg(count) : QStringLiteral("Cart");
-    QPushButton* one = segment(QStringLiteral("segment0"), firstName, compactTab_ == 0, body_);
+    QPushButton* one = segment(QStringLiteral("segment0"), firstSegmentText(), compactTab_ == 0, body_);
     QPushButton* two = segment(QStringLiteral("segment1"), secondName, compactTab_ == 1, body_);
     segments->addWidget(one);
     segments->addWidget(two);
@@ -198,6 +197,10 @@ void BillingScreen::rebuildBody() {
     };
     connect(one, &QPushButton::clicked, this, [choose] { choose(0); });
     connect(two, &QPushButton::clicked, this, [choose] { choose(1); });
+    // The cart's tab names the open table in its header; this one names it on its own tab.
+    keepUntilDestroyed(one, container_.listen(selectedBillingTableProvider, [this, one](const std::optional<DiningTable>&) {
+                         one->setText(firstSegmentText());
+                       }));
     keepUntilDestroyed(two, container_.listen(billingControllerProvider, [two](const BillingState& cart) {
                          const std::int64_t n = cart.totalQuantityRounded();
                          two->setText(n >= 1 ? QStringLiteral("Cart (%1)").arg(n) : QStringLiteral("Cart"));
@@ -221,6 +224,12 @@ void BillingScreen::rebuildBody() {
   header_->show(mode_, compact_);
   status_->show(mode_, compact_);
   if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) setFocus();
+}
+
+QString BillingScreen::firstSegmentText() const {
+  const QString name = mode_ == BillingMode::dashboard ? QStringLiteral("Products") : QStringLiteral("Quick entry");
+  const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider);
+  return table ? name + QStringLiteral(" · ") + table->name : name;
 }
 
 void BillingScreen::showScanResult(const QString& message, bool success) {
