@@ -3,6 +3,8 @@
 #include "vitrail/vitrail_desktop.h"
 #include "window_class_registrar.h"
 
+#include <algorithm>
+
 namespace {
 
 // Not in every SDK's headers: the attribute that darkens the title bar.
@@ -25,6 +27,21 @@ void EnableFullDpiSupportIfAvailable(HWND hwnd) {
   FreeLibrary(user32);
 }
 
+// The place and size asked for where they fit the monitor's work area; on a smaller screen (1024 x 600) the window
+// keeps its place and is cut to the area, so no part of it opens off screen.
+RECT FitToWorkArea(HMONITOR monitor, int x, int y, int width, int height) {
+  RECT wanted{x, y, x + width, y + height};
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoW(monitor, &info)) return wanted;
+  const RECT& work = info.rcWork;
+  if (wanted.left < work.left || wanted.left >= work.right) wanted.left = work.left;
+  if (wanted.top < work.top || wanted.top >= work.bottom) wanted.top = work.top;
+  wanted.right = std::min<LONG>(wanted.left + width, work.right);
+  wanted.bottom = std::min<LONG>(wanted.top + height, work.bottom);
+  return wanted;
+}
+
 }  // namespace
 
 Win32Window::Win32Window() { ++liveWindowCount; }
@@ -42,9 +59,11 @@ bool Win32Window::Create(const std::wstring& title, const Point& origin, const S
   HMONITOR monitor = MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
   const double scaleFactor = VitrailDesktopGetDpiForMonitor(monitor) / 96.0;
 
-  HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, Scale(origin.x, scaleFactor),
-                                Scale(origin.y, scaleFactor), Scale(size.width, scaleFactor),
-                                Scale(size.height, scaleFactor), nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  const RECT frame = FitToWorkArea(monitor, Scale(origin.x, scaleFactor), Scale(origin.y, scaleFactor),
+                                    Scale(size.width, scaleFactor), Scale(size.height, scaleFactor));
+  HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, frame.left, frame.top,
+                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), this);
   if (window == nullptr) return false;
   UpdateTheme(window);
   return OnCreate();

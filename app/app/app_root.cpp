@@ -4,6 +4,8 @@
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/services/cloud_core.h"
+#include "core/widgets/dialog_focus_return.h"
+#include "core/widgets/wheel_needs_focus.h"
 
 #include <QVBoxLayout>
 
@@ -29,6 +31,8 @@ AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
 
 AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
     : QWidget(parent), container_(std::make_unique<ProviderContainer>(std::move(overrides))) {
+  new WheelNeedsFocus(this);
+  new DialogFocusReturn(this);
   spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(preferencesProvider),
                                container_->read(appAnalyticsProvider)));
   auto* layout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/copyable_app_scope.h"
+#include "core/widgets/number_field_scan_guard.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/staff/presentation/staff_lock_gate.h"
@@ -32,6 +33,7 @@ PosApp::PosApp(ProviderContainer& container, QWidget* parent) : QWidget(parent),
   layout->setContentsMargins(0, 0, 0, 0);
   new CopyableAppScope(this);
   SnackBarMessenger::install(this, container_.read(clockProvider));
+  new NumberFieldScanGuard(container_.read(clockProvider), this);
 
   applyLook(container_.read(themeModeProvider));
   applyLanguage();

@@ -22,8 +22,9 @@ qreal pixelRatioOf(const QWidget* widget) {
   return screen != nullptr ? screen->devicePixelRatio() : 1.0;
 }
 
-QRect deviceGeometry(const QScreen* screen) {
-  const QRect logical = screen->geometry();
+QRect deviceGeometry(const QScreen* screen) { return deviceGeometry(screen, screen->geometry()); }
+
+QRect deviceGeometry(const QScreen* screen, const QRect& logical) {
   const qreal ratio = screen->devicePixelRatio();
   return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
                qRound(logical.height() * ratio));

@@ -47,3 +47,5 @@ qreal pixelRatioOf(const QWidget* widget);
 
 // A screen's place and size in device pixels, as Windows gives monitors.
 QRect deviceGeometry(const QScreen* screen);
+// An area of the screen in logical pixels, in device pixels.
+QRect deviceGeometry(const QScreen* screen, const QRect& logical);

@@ -65,6 +65,18 @@ HMONITOR MonitorFromPoint(POINT point, DWORD) {
   return reinterpret_cast<HMONITOR>(nearest);
 }
 
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
+  const auto* screen = reinterpret_cast<const QScreen*>(monitor);
+  if (screen == nullptr || info == nullptr || info->cbSize < sizeof(MONITORINFO)) return FALSE;
+  const auto toRect = [](const QRect& area) {
+    return RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+  };
+  info->rcMonitor = toRect(deviceGeometry(screen));
+  info->rcWork = toRect(deviceGeometry(screen, screen->availableGeometry()));
+  info->dwFlags = screen == QGuiApplication::primaryScreen() ? 1 : 0;  // MONITORINFOF_PRIMARY
+  return TRUE;
+}
+
 LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR value, DWORD flags, DWORD* type, void* data, DWORD* size) {
   // The one value read here: whether apps use a light theme, from the desktop's palette.
   if (key != HKEY_CURRENT_USER || subKey == nullptr || value == nullptr || std::wstring(subKey) != kThemeKey ||

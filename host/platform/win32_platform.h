@@ -55,6 +55,13 @@ struct RECT {
   LONG bottom;
 };
 
+struct MONITORINFO {
+  DWORD cbSize;
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags;
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -176,6 +183,8 @@ void PostQuitMessage(int exitCode);
 
 // Monitors.
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+// The monitor's whole area and its work area (less the desktop's panels), in device pixels.
+BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info);
 
 // The user's app theme and the title bar.
 LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR value, DWORD flags, DWORD* type, void* data, DWORD* size);

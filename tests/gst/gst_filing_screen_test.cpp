@@ -216,9 +216,12 @@ TEST_F(GstFilingScreenTest, WithoutAGstinItWarnsLeadsToTheProfileAndTakesTheChos
   EXPECT_EQ(figure(QStringLiteral("Integrated tax (IGST)")), total("5.00"));
   EXPECT_EQ(figure(QStringLiteral("29-Karnataka")), total("100.00") + QStringLiteral(" • IGST ") + total("5.00"));
 
-  // A GSTIN added in the profile shows at once; the figures wait for the next period or state.
+  // A GSTIN added in the profile shows at once, and the figures are worked out again: the warning goes.
   setShopGstin(kTamilShop);
-  EXPECT_FALSE(screen->computing());
+  EXPECT_TRUE(screen->computing());
+  settleFigures();
+  EXPECT_THAT(texts("gstWarningText"), ::testing::Not(::testing::Contains(QStringLiteral(
+                                           "Shop GSTIN is missing or invalid — add it in Shop Profile before filing."))));
   EXPECT_FALSE(card()->stateRow()->isVisible());
   EXPECT_EQ(card()->gstinTitle()->text(), QStringLiteral("Shop GSTIN ") + kTamilShop);
   EXPECT_EQ(card()->gstinLine()->text(), QStringLiteral("State 33-Tamil Nadu"));

@@ -13,8 +13,6 @@ namespace morvado::testing {
 
 namespace {
 
-constexpr const char* kScreen = "2560x1600x24";
-
 void copyFile(const QString& from, const QString& to) {
   QFile::remove(to);
   if (!QFile::copy(from, to)) throw std::runtime_error(("cannot copy " + from).toStdString());
@@ -35,7 +33,7 @@ QString install(const QString& folder, bool withProbe) {
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(QSize screen) : screen_(screen) {
   // Each try takes a random number that no server here holds, by lock file, socket file or abstract socket: a
   // server in another mount namespace on this network may hold only the abstract socket, and a client would reach
   // it instead of ours. The display is handed out once a client has reached our server on it.
@@ -47,7 +45,8 @@ VirtualDisplay::VirtualDisplay() {
     name_ = ":" + QString::number(number);
     // No reset when the last client goes: the check that it answers as ours is a client, and a program that
     // connects while the server resets after it is refused ("could not connect to display").
-    server_.start("Xvfb", {name_, "-screen", "0", kScreen, "-nolisten", "tcp", "-noreset"});
+    const QString mode = QString("%1x%2x24").arg(screen_.width()).arg(screen_.height());
+    server_.start("Xvfb", {name_, "-screen", "0", mode, "-nolisten", "tcp", "-noreset"});
     if (!server_.waitForStarted()) break;
     morvado::testing::waitUntil([&] { return server_.state() != QProcess::Running || answersAsOurs(); }, 30000);
     if (server_.state() == QProcess::Running && answersAsOurs()) return;
@@ -71,7 +70,7 @@ bool VirtualDisplay::displayNumberInUse(int number) {
 
 bool VirtualDisplay::answersAsOurs() const {
   const QString info = run("xdpyinfo", {"-display", name_});
-  return info.contains(QString("dimensions:    %1 pixels").arg(QString(kScreen).section('x', 0, 1)));
+  return info.contains(QString("dimensions:    %1x%2 pixels").arg(screen_.width()).arg(screen_.height()));
 }
 
 void VirtualDisplay::stopServer() {

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,8 @@ namespace morvado::testing {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay();
+  // One screen of that size (a large one unless a test needs a shop's small screen).
+  explicit VirtualDisplay(QSize screen = {2560, 1600});
   ~VirtualDisplay();
 
   const QString& name() const { return name_; }
@@ -35,6 +37,7 @@ class VirtualDisplay {
   QString run(const QString& program, const QStringList& arguments) const;
 
   mutable QProcess server_;  // read from when a failure is reported
+  QSize screen_;
   QString name_;
 };
 

@@ -43,6 +43,19 @@ INSTANTIATE_TEST_SUITE_P(Dpi, MainWindowAtDpi,
                                            DpiCase{"At144", "1.5", QRect(15, 15, 1800, 1050)}),
                          [](const ::testing::TestParamInfo<DpiCase>& info) { return info.param.name; });
 
+// A shop's small screen: the window keeps its place and is cut to what the screen has.
+TEST(MainWindow, OnAScreenOf1024x600OpensNoLargerThanTheScreen) {
+  VirtualDisplay display({1024, 600});
+  HostRun run(display, HostRun::realProgram());
+  run.environment().insert("QT_SCREEN_SCALE_FACTORS", "1");
+  run.start();
+  const auto window = run.waitForWindow();
+  ASSERT_TRUE(window.has_value()) << run.output().toStdString();
+  EXPECT_EQ(display.outerGeometry(*window), QRect(10, 10, 1014, 590));
+  ASSERT_TRUE(display.closeLikeAUser(*window));
+  EXPECT_EQ(run.waitForExit(), 0) << run.output().toStdString();
+}
+
 TEST(MainWindow, ShowsNothingBeforeTheAppsFirstFrame) {
   VirtualDisplay display;
   QTemporaryDir folder;

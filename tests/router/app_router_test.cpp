@@ -369,8 +369,8 @@ TEST(RegisterRouter, LosingTheManageRightMovesTheShownOwnerScreenToRestricted) {
   EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
   EXPECT_EQ(app.arguments(), "from=/reports");
 
-  app.setCanManage(true);  // signing in again does not navigate by itself
-  EXPECT_EQ(app.router->location(), "/restricted?from=%2Freports");
+  app.setCanManage(true);  // the refusal leads back to the page it refused
+  EXPECT_EQ(app.router->location(), "/reports");
   app.router->go("/stock");
   app.setCanManage(false);
   EXPECT_EQ(app.title(), "Restricted");

@@ -6,9 +6,11 @@
 namespace morvado {
 
 ScanBurstWatch::ScanBurstWatch(QLineEdit* field, std::shared_ptr<Clock> clock)
-    : QObject(field), clock_(std::move(clock)), lastKeyMillis_(clock_->nowMillis()) {
+    : QObject(field), field_(field), clock_(std::move(clock)), lastKeyMillis_(clock_->nowMillis()) {
   field->installEventFilter(this);
 }
+
+void ScanBurstWatch::refuseScans(std::function<void(const QString& code)> refused) { refused_ = std::move(refused); }
 
 // Seen before the field: its Enter handler finds the answer set.
 bool ScanBurstWatch::eventFilter(QObject* watched, QEvent* event) {
@@ -22,9 +24,17 @@ bool ScanBurstWatch::eventFilter(QObject* watched, QEvent* event) {
     scanned_ = inBurst && burst_.size() >= kShortestScan;
     scannedText_ = scanned_ ? burst_ : QString();
     burst_.clear();
+    if (scanned_ && refused_) {
+      field_->setText(textBeforeBurst_);
+      refused_(scannedText_);
+      return true;
+    }
     return false;
   }
-  if (!inBurst) burst_.clear();
+  if (!inBurst) {
+    burst_.clear();
+    textBeforeBurst_ = field_->text();
+  }
   const QString text = key->text();
   if (!text.isEmpty() && text.at(0).isPrint()) burst_ += text;
   return false;

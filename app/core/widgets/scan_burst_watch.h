@@ -5,6 +5,10 @@
 //
 //   auto* burst = new ScanBurstWatch(field, container.read(clockProvider));   // owned by the field
 //   connect(field, &QLineEdit::returnPressed, [=] { if (burst->enterEndedScan()) lookUp(burst->scannedText()); });
+//
+// A field that takes nothing but a number refuses the burst outright:
+//
+//   burst->refuseScans([](const QString& code) { say(code + " is a scanned code"); });
 #pragma once
 
 #include "core/utils/clock.h"
@@ -12,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLineEdit;
@@ -31,15 +36,22 @@ class ScanBurstWatch : public QObject {
   // The burst's characters as the scanner sent them, also those the field's validator refused.
   const QString& scannedText() const { return scannedText_; }
 
+  // From now on a burst's Enter goes no further (no submit, no default button), the field gets back the text
+  // it had before the burst, and `refused` hears the code.
+  void refuseScans(std::function<void(const QString& code)> refused);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QLineEdit* field_;
   std::shared_ptr<Clock> clock_;
   qint64 lastKeyMillis_ = 0;
   QString burst_;
+  QString textBeforeBurst_;
   bool scanned_ = false;
   QString scannedText_;
+  std::function<void(const QString&)> refused_;
 };
 
 }  // namespace morvado

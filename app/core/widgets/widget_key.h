@@ -4,6 +4,7 @@
 //
 //   SpotlightTargets::billingHeader().attach(header);
 //   std::optional<QRect> where = SpotlightTargets::billingHeader().rectInWindow();
+//   if (!where) SpotlightTargets::billingCheckoutButton().bringIntoView();   // the cart on its own tab
 #pragma once
 
 #include <QPointer>
@@ -22,6 +23,9 @@ class WidgetKey {
   // The widget's rectangle in its window's coordinates; none when no widget
   // carries the key or it is not laid out and visible yet.
   std::optional<QRect> rectInWindow() const;
+  // Shows the widget where its page keeps it out of sight: the page of each
+  // stack it lies on becomes the current one, and scroll areas scroll to it.
+  void bringIntoView() const;
 
  private:
   QPointer<QWidget> widget_;

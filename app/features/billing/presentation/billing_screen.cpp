@@ -189,14 +189,20 @@ void BillingScreen::rebuildBody() {
     pages->addWidget(second);
     pages->setCurrentIndex(compactTab_);
     layout->addWidget(pages, 1);
-    const auto choose = [this, pages, one, two](int tab) {
+    // The segments follow the stack, also when something else (the tour) shows the cart.
+    connect(pages, &QStackedWidget::currentChanged, this, [this, one, two](int tab) {
       compactTab_ = tab;
-      pages->setCurrentIndex(tab);
       one->setChecked(tab == 0);
       two->setChecked(tab == 1);
-    };
-    connect(one, &QPushButton::clicked, this, [choose] { choose(0); });
-    connect(two, &QPushButton::clicked, this, [choose] { choose(1); });
+    });
+    connect(one, &QPushButton::clicked, pages, [pages, one] {
+      one->setChecked(true);  // a press on the segment shown toggled it off
+      pages->setCurrentIndex(0);
+    });
+    connect(two, &QPushButton::clicked, pages, [pages, two] {
+      two->setChecked(true);
+      pages->setCurrentIndex(1);
+    });
     // The cart's tab names the open table in its header; this one names it on its own tab.
     keepUntilDestroyed(one, container_.listen(selectedBillingTableProvider, [this, one](const std::optional<DiningTable>&) {
                          one->setText(firstSegmentText());

@@ -149,6 +149,10 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, Money amountDue, std::o
   applyCustomerToFields(container_.read(selectedBillingCustomerProvider));
 
   cart_ = container_.listen(billingControllerProvider, [this](const BillingState& cart) {
+    if (paid_) {
+      refresh();
+      return;
+    }
     const Money total = cart.total();
     if (shownTotal_ && *shownTotal_ != total && !isCash()) tendered_ = QString::fromStdString(total.decimalText());
     shownTotal_ = total;
@@ -176,7 +180,11 @@ CheckoutPage::CheckoutPage(ProviderContainer& container, Money amountDue, std::o
   refresh();
 }
 
-Money CheckoutPage::totalDue() const { return container_.read(billingControllerProvider).total(); }
+const BillingState& CheckoutPage::shownCart() const {
+  return paid_ ? *paid_ : container_.read(billingControllerProvider);
+}
+
+Money CheckoutPage::totalDue() const { return shownCart().total(); }
 
 Money CheckoutPage::tenderedValue() const {
   return Money::parse(tendered_.toStdString()).value_or(Money());
@@ -509,13 +517,14 @@ QString CheckoutPage::upiMessage() const { return upiPanel_->isHidden() ? QStrin
 int CheckoutPage::keypadHeight() const { return keypad_->height(); }
 
 void CheckoutPage::refresh() {
-  const BillingState& cart = container_.read(billingControllerProvider);
+  const bool saving = container_.read(billingControllerProvider).isProcessing;
+  const BillingState& cart = shownCart();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   const Money total = cart.total();
-  title_->setText(cart.isProcessing ? QStringLiteral("Saving bill…")
+  title_->setText(saving ? QStringLiteral("Saving bill…")
                                     : QStringLiteral("Checkout · ") + method_ + QStringLiteral(" · ") +
                                           money.format(total.rupees(), true));
-  close_->setEnabled(!cart.isProcessing);
+  close_->setEnabled(!saving);
   refreshSummary();
   refreshPayment();
 
@@ -527,12 +536,12 @@ void CheckoutPage::refresh() {
   changeBadge_->setText(QStringLiteral("Change ") + money.format(change.rupees()));
   changeBadge_->setVisible(isCash() && change > Money());
   totalValue_->setText(money.format(total.rupees(), true));
-  complete_->setText(cart.isProcessing ? QStringLiteral("Saving…") : QStringLiteral("✓ Complete Transaction"));
-  complete_->setEnabled(!cart.items.empty() && !cart.isProcessing && !(completed_ && !closed_));
+  complete_->setText(saving ? QStringLiteral("Saving…") : QStringLiteral("✓ Complete Transaction"));
+  complete_->setEnabled(!cart.items.empty() && !saving && !(completed_ && !closed_));
 }
 
 void CheckoutPage::refreshSummary() {
-  const BillingState& cart = container_.read(billingControllerProvider);
+  const BillingState& cart = shownCart();
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   const ShopProfile profile = container_.read(shopProfileProvider);
   clearLayout(summaryRows_);
@@ -717,6 +726,7 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
     showMessage(QStringLiteral("Amount tendered is less than total amount!"), kRegisterRed);
     co_return;
   }
+  self->paid_ = cart;
   const PrinterStatus printer = container->read(printerStatusProvider);
   const ShopProfile profile = container->read(shopProfileProvider);
   const bool printOn = self->print_->isChecked();
@@ -731,6 +741,7 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
         co_await container->notifier(billingControllerProvider)->checkoutAndPrint(method, who.id, who.name, who.phone);
     if (!self) co_return;
     if (!result) {
+      self->paid_.reset();
       showMessage(QStringLiteral("Checkout failed to save."), kRegisterRed);
       co_return;
     }
@@ -753,11 +764,17 @@ Task<void> CheckoutPage::complete(QPointer<CheckoutPage> self, ProviderContainer
       spawn(kotOnly(container, std::move(*result)));
     }
   } catch (const CheckoutRefused& refused) {
-    if (self) showMessage(QString::fromStdString(refused.what()), kRegisterRed);
+    if (self) {
+      self->paid_.reset();
+      showMessage(QString::fromStdString(refused.what()), kRegisterRed);
+    }
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     AppLog::w(QStringLiteral("Checkout failed"), error);
-    if (self) showMessage(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed);
+    if (self) {
+      self->paid_.reset();
+      showMessage(QStringLiteral("Error: ") + shownErrorText(errorText(error)), kRegisterRed);
+    }
   }
 }
 

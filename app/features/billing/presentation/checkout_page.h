@@ -1,8 +1,9 @@
 // The full checkout of the register, over the billing screen: the payment
 // method, cash tendered on a keypad with the change, the bill's customer name
 // and phone, whether a receipt is printed, and "Complete Transaction". It shows
-// the live cart and never edits it; the bill is saved by the controller once,
-// however often the button is pressed.
+// the live cart, and from "Complete Transaction" on the cart as it was paid, and
+// never edits it; the bill is saved by the controller once, however often the
+// button is pressed.
 //
 //   bool saved = co_await openCheckoutPage(screen, container);
 #pragma once
@@ -15,6 +16,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
 #include "domain/money.h"
+#include "features/billing/data/billing_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -91,6 +93,9 @@ class CheckoutPage : public QWidget {
   void syncTendered(Money total, bool resetCash);
   void closePage();
   void applyCustomerToFields(const std::optional<Customer>& customer);
+  // The cart as it was paid from "Complete Transaction" on, else the live one: once the bill is stored the
+  // register's cart empties, and the page goes on showing that bill until it closes.
+  const BillingState& shownCart() const;
   Money totalDue() const;
   // The amount typed on the keypad; 0 until it holds one.
   Money tenderedValue() const;
@@ -105,6 +110,7 @@ class CheckoutPage : public QWidget {
   bool sideBySide_ = true;
   bool wideBar_ = true;
   std::optional<Money> shownTotal_;
+  std::optional<BillingState> paid_;
   QString upiLink_;
 
   QLabel* title_;

@@ -242,7 +242,11 @@ GstFilingScreen::GstFilingScreen(ProviderContainer& container, std::function<voi
   scroll->setWidgetResizable(true);
   outer->addWidget(scroll, 1);
 
-  keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { updateGstinNote(); }));
+  // A GSTIN saved meanwhile (through "Fix") changes the warnings: the figures are computed again.
+  keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile& profile) {
+                       updateGstinNote();
+                       if (computedGstin_ && *computedGstin_ != profile.taxId) reload();
+                     }));
   reload();
 }
 
@@ -272,6 +276,7 @@ Task<void> GstFilingScreen::compute(QPointer<GstFilingScreen> self, ProviderCont
     co_await container->notifier(shopProfileProvider)->loaded();
     if (!self) co_return;
     const QString taxId = container->read(shopProfileProvider).taxId;
+    self->computedGstin_ = taxId;
     const QString state = container->read(gstShopStateProvider);
     data = co_await GstReturns::compute(container->read(appDatabaseProvider)->reports(), std::move(period), taxId, state);
   } catch (...) {

@@ -74,6 +74,8 @@ class GstFilingScreen : public QWidget {
   int periodIndex_ = 1;
   int generation_ = 0;
   int endedGeneration_ = 0;
+  // The shop GSTIN the latest computation read; none until it has read one.
+  std::optional<QString> computedGstin_;
   Results results_ = Results::computing;
   bool exporting_ = false;
   std::optional<GstReturnData> shown_;

@@ -109,6 +109,13 @@ QLineEdit* field(QWidget* parent, const QString& text = {}) {
   return line;
 }
 
+// A price, stock or rate: its hint marks it as a number field, where a scanner's burst is refused.
+QLineEdit* numberField(QWidget* parent, const QString& text) {
+  QLineEdit* line = field(parent, text);
+  line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  return line;
+}
+
 }  // namespace
 
 ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWidget* parent)
@@ -184,11 +191,11 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   stockLabel_ = new QLabel(body);
   costLabel_ = new QLabel(body);
   lowStockLabel_ = new QLabel(QStringLiteral("Low-stock alert at (default 10)"), body);
-  price_ = field(body, isNew ? QString() : numberText(item.price));
-  wholesale_ = field(body, start.wholesalePrice ? numberText(*start.wholesalePrice) : QString());
-  stock_ = field(body, isNew || item.unlimitedStock ? QStringLiteral("0") : numberText(item.stockQty));
-  cost_ = field(body, item.costPrice ? numberText(*item.costPrice) : QString());
-  lowStock_ = field(body, item.lowStockThreshold ? numberText(*item.lowStockThreshold) : QString());
+  price_ = numberField(body, isNew ? QString() : numberText(item.price));
+  wholesale_ = numberField(body, start.wholesalePrice ? numberText(*start.wholesalePrice) : QString());
+  stock_ = numberField(body, isNew || item.unlimitedStock ? QStringLiteral("0") : numberText(item.stockQty));
+  cost_ = numberField(body, item.costPrice ? numberText(*item.costPrice) : QString());
+  lowStock_ = numberField(body, item.lowStockThreshold ? numberText(*item.lowStockThreshold) : QString());
   connect(price_, &QLineEdit::editingFinished, this, [this] { refreshUnitLabels(); });
   auto* prices = new QGridLayout;
   prices->addWidget(labelled(priceLabel_, price_, body), 0, 0);
@@ -213,7 +220,7 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   presetEditor_ = new PricePresetEditor(container_, draft_, body);
   pricing->addWidget(presetEditor_);
 
-  tax_ = field(body, isNew ? QStringLiteral("0.0") : numberText(item.taxPercent));
+  tax_ = numberField(body, isNew ? QStringLiteral("0.0") : numberText(item.taxPercent));
   hsn_ = field(body, item.hsnCode.value_or(QString()));
   includesTax_ = new QCheckBox(QStringLiteral("Price includes GST / Tax — Item price already contains the tax amount"), body);
   includesTax_->setChecked(item.priceIncludesTax);
@@ -236,8 +243,8 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
 
   QVBoxLayout* discounts = nullptr;
   wide->addWidget(section(QStringLiteral("DISCOUNT"), body, &discounts));
-  discountPercent_ = field(body, isNew ? QStringLiteral("0.0") : numberText(item.discountPercent));
-  discountAmount_ = field(body, isNew ? QStringLiteral("0.0") : numberText(item.discountAmount));
+  discountPercent_ = numberField(body, isNew ? QStringLiteral("0.0") : numberText(item.discountPercent));
+  discountAmount_ = numberField(body, isNew ? QStringLiteral("0.0") : numberText(item.discountAmount));
   auto* discountRow = new QHBoxLayout;
   discountRow->addWidget(labelled(new QLabel(QStringLiteral("Discount (%)"), body), discountPercent_, body));
   discountRow->addWidget(labelled(new QLabel(QStringLiteral("Discount Amount"), body), discountAmount_, body));

@@ -47,6 +47,7 @@ ItemModifiersEditor::ItemModifiersEditor(ProviderContainer& container, Item item
   name_->setPlaceholderText(QStringLiteral("Add-on name"));
   price_ = new QLineEdit(this);
   price_->setPlaceholderText(QStringLiteral("Extra price"));
+  price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   price_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), price_));
   auto* addButton = new QPushButton(QStringLiteral("+"), this);
   addButton->setToolTip(QStringLiteral("Add"));

@@ -73,6 +73,7 @@ PricePresetEditor::PricePresetEditor(ProviderContainer& container, std::shared_p
   quantity_ = new QLineEdit(this);
   quantity_->setPlaceholderText(QStringLiteral("Quantity"));
   quantity_->setValidator(digits);
+  quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   connect(quantity_, &QLineEdit::textChanged, this, [this] { refreshHint(); });
   subUnits_ = new QComboBox(this);
   connect(subUnits_, &QComboBox::activated, this, [this](int index) {
@@ -83,6 +84,7 @@ PricePresetEditor::PricePresetEditor(ProviderContainer& container, std::shared_p
   price_ = new QLineEdit(this);
   price_->setPlaceholderText(QStringLiteral("Price"));
   price_->setValidator(digits);
+  price_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   connect(price_, &QLineEdit::returnPressed, this, &PricePresetEditor::add);
   auto* addButton = new QToolButton(this);
   addButton->setObjectName(QStringLiteral("addPresetButton"));

@@ -363,6 +363,7 @@ PoLineDialog::PoLineDialog(std::optional<Item> item, std::optional<double> quant
   quantity_ = new QLineEdit(quantity ? unit.formatQty(*quantity) : QString(), this);
   quantity_->setMinimumWidth(kPoLineFormWidth - 40);
   quantity_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), quantity_));
+  quantity_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   auto* quantityRow = new QHBoxLayout;
   quantityRow->addWidget(quantity_, 1);
   quantityRow->addWidget(new QLabel(unitLabel, this));
@@ -370,6 +371,7 @@ PoLineDialog::PoLineDialog(std::optional<Item> item, std::optional<double> quant
   const double startCost = cost ? *cost : (item_ && item_->costPrice ? *item_->costPrice : 0);
   cost_ = new QLineEdit(startCost > 0 ? QString::number(startCost, 'f', 2) : QString(), this);
   cost_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), cost_));
+  cost_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   form->addRow(QStringLiteral("Cost per ") + unitLabel, cost_);
   auto* hint = new QLabel(QStringLiteral("Updates the item cost price when received"), this);
   setTextStyle(hint, TextStyle::bodySmall);

@@ -186,6 +186,7 @@ SupplierPaymentDialog::SupplierPaymentDialog(ProviderContainer& container, Suppl
   QWidget* content = form->parentWidget();
   amount_ = new QLineEdit(content);
   amount_->setValidator(decimalOnly(amount_));
+  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   if (proposed && proposed->paise() > 0) amount_->setText(QString::fromStdString(proposed->decimalText()));
   form->addRow(QStringLiteral("Amount paid"), amount_);
   mode_ = new QComboBox(content);

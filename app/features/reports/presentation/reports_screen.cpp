@@ -257,7 +257,7 @@ void ReportsScreen::resizeEvent(QResizeEvent* event) {
   sized_ = true;
   fitActionStrip();
   const bool layoutChanged = ResponsiveLayout::isCompact(this) != builtCompact_;
-  if (layoutChanged) updateRangeButton();
+  if (ResponsiveLayout::isCompact(this) != rangeButtonCompact_) updateRangeButton();
   if (layoutChanged || (tabsStale_ && view_ == View::analytics)) rebuildTabsWhenShown();
   if (layoutChanged && history_ && view_ == View::history) history_->reload();
 }
@@ -337,7 +337,8 @@ void ReportsScreen::buildHeader() {
 
 void ReportsScreen::updateRangeButton() {
   if (!rangeButton_) return;
-  rangeButton_->setText(ResponsiveLayout::isCompact(this)
+  rangeButtonCompact_ = ResponsiveLayout::isCompact(this);
+  rangeButton_->setText(rangeButtonCompact_
                             ? QStringLiteral("Dates")
                             : first_.toString(QStringLiteral("MMM d")) + QStringLiteral(" – ") +
                                   last_.toString(QStringLiteral("MMM d, yyyy")));

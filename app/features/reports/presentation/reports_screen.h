@@ -77,6 +77,8 @@ class ReportsScreen : public QWidget {
   QVBoxLayout* column_ = nullptr;
   QWidget* header_ = nullptr;
   QPushButton* rangeButton_ = nullptr;
+  // Whether the range button shows the compact "Dates": the screen is built before it is in its window.
+  bool rangeButtonCompact_ = false;
   QScrollArea* actionStrip_ = nullptr;
   QVBoxLayout* titles_ = nullptr;
   QTabBar* tabs_ = nullptr;

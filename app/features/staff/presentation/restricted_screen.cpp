@@ -9,6 +9,8 @@
 #include "features/hardware/presentation/hardware_routes.h"
 #include "features/staff/data/admin_routes.h"
 #include "features/staff/data/current_staff.h"
+#include "features/staff/data/staff_access.h"
+#include "features/staff/data/staff_user_role.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +87,12 @@ RestrictedScreen::RestrictedScreen(ProviderContainer& container, QString blocked
           [this] { container_.read(goRouterProvider)->push(printerSettingsLocation()); });
   keepUntilDestroyed(this, container_.listen(currentStaffProvider,
                                              [this](const std::optional<StaffUser>&) { refresh(); }));
+  // A sign-in of someone who may open the refused page leads there.
+  keepUntilDestroyed(this, container_.listen(canManageProvider, [this](bool canManage) {
+                       if (canManage && blockedPath_.startsWith(QLatin1Char('/'))) {
+                         container_.read(goRouterProvider)->go(blockedPath_);
+                       }
+                     }));
   refresh();
 }
 
@@ -98,8 +106,9 @@ void RestrictedScreen::refresh() {
     hint_->setText(QStringLiteral("Sign in with an admin PIN to continue."));
     return;
   }
-  hint_->setText(QStringLiteral("You are signed in as %1 (Cashier). Lock the register and sign in with an admin PIN to open it.")
-                     .arg(member->name));
+  hint_->setText(
+      QStringLiteral("You are signed in as %1 (%2). Lock the register and sign in with an admin PIN to open it.")
+          .arg(member->name, labelOf(staffRoleOf(*member))));
 }
 
 namespace {

@@ -386,6 +386,8 @@ void ShellLayout::measureSpotlight() {
   WidgetKey* key = keyForTourTarget(tourSteps_.at(tourStepIndex_).targetId);
   std::optional<QRect> where = key ? key->rectInWindow() : std::nullopt;
   if (!where && measuringAttempts_ < kMeasuringAttempts) {
+    // On a small window the page may keep the control on another tab (the register's cart).
+    if (key) key->bringIntoView();
     ++measuringAttempts_;
     scheduleSpotlightMeasure();
     return;
