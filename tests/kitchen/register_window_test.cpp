@@ -75,8 +75,8 @@ TEST_F(RegisterWindowTest, TheTableMenuHasRows48HighWithEachTablesStageInSmallTy
     const std::optional<TableOverview> three = overviewOf(container().read(tableOverviewsProvider), QStringLiteral("t3"));
     return three && three->stage() == TableStage::occupied;
   }());
-  ASSERT_EVENTUALLY(chip->openMenu() != nullptr && shown<QMenu>() != nullptr);
-  QMenu* menu = shown<QMenu>();
+  QMenu* menu = chip->openMenu();
+  ASSERT_EVENTUALLY(menu->isVisible());
   TableMenuRow* tableThree = nullptr;
   for (QAction* action : menu->actions()) {
     if (action->isSeparator()) continue;

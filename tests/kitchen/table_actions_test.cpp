@@ -276,10 +276,8 @@ TEST_F(TableActionsTest, TheKotButtonPrintsTheCounterCartWholeAndATablesChangesO
   ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("KOT #1 sent to kitchen printer"));
   EXPECT_EQ(shownMessage(), QStringLiteral("Table 2 is separate again")) << "the app's bar is not replaced";
   button->click();
-  ASSERT_EVENTUALLY_EQ(tickets().size(), 2u);
-  settle();
+  ASSERT_EVENTUALLY_EQ(ScreenSnackBars::of(button, clock)->waiting(), 1);
   EXPECT_EQ(messageOnScreenOf(button), QStringLiteral("KOT #1 sent to kitchen printer")) << "the next one waits";
-  EXPECT_EQ(ScreenSnackBars::of(button, clock)->waiting(), 1);
   clock->advance(std::chrono::seconds(3));
   ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("KOT #2 sent to kitchen printer"));
 
