@@ -135,6 +135,8 @@ void SnackBar::setAction(const QString& label, std::function<void()> onPressed, 
       QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
           .arg(colour.name()));
   actions_.front().button->setText(label);
+  // A message of one line must not squeeze the action's text.
+  actions_.front().button->setMinimumHeight(actions_.front().button->sizeHint().height());
 }
 
 void SnackBar::addAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {
@@ -145,6 +147,7 @@ void SnackBar::addAction(const QString& label, std::function<void()> onPressed, 
       QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
           .arg(colour.name()));
   button->setText(label);
+  button->setMinimumHeight(button->sizeHint().height());
   auto* row = static_cast<QHBoxLayout*>(layout());
   row->insertWidget(row->indexOf(close_), button, 0, Qt::AlignVCenter);
   actions_.push_back({button, std::move(onPressed)});
