@@ -9,6 +9,7 @@
 #include "domain/sell_unit.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_order_autosave.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <algorithm>
@@ -32,7 +33,10 @@ BillingController::BillingController(ProviderContainer& container)
   if (selectedTableId_) spawn(restoreTable(this, lifetimeWatch(), *selectedTableId_));
   selectedTable_ = container.listen(selectedBillingTableIdProvider,
                                     [this](const std::optional<QString>& tableId) { onSelectedTableChanged(tableId); });
+  autosave_ = std::make_unique<TableOrderAutosave>(container, *this);
 }
+
+BillingController::~BillingController() = default;
 
 void BillingController::onSelectedTableChanged(const std::optional<QString>& tableId) {
   // Switching from one table to another saves and loads carts itself; only a first pick restores.
