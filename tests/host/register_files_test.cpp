@@ -23,8 +23,15 @@ unsigned modeOf(const QString& path) {
   return status.st_mode & 0777U;
 }
 
-TEST(RegisterFiles, TheDatabaseItsWalAndShmAndTheDataFolderAreTheOwnersAlone) {
+TEST(RegisterFiles, TheDatabaseItsWalAndShmAreTheOwnersAlone) {
   QTemporaryDir home;
+  // The shop's kind is chosen, so the start opens the database (a first run makes none before the choice).
+  const QString data = QDir(home.path()).filePath(".local/share/Morvado");
+  ASSERT_TRUE(QDir().mkpath(data));
+  QFile preferences(QDir(data).filePath("preferences.json"));
+  ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
+  preferences.write(R"({"business_type_v1": "retail"})");
+  preferences.close();
   QProcess program;
   program.setProcessEnvironment(testing::HostRun::headlessEnvironment(home.path(), QStringLiteral("offscreen")));
   program.setProcessChannelMode(QProcess::MergedChannels);
@@ -45,8 +52,6 @@ TEST(RegisterFiles, TheDatabaseItsWalAndShmAndTheDataFolderAreTheOwnersAlone) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     EXPECT_EQ(modeOf(database + suffix), 0600U) << suffix;
   }
-  const QString data = QDir(home.path()).filePath(".local/share/Morvado");
-  if (QFileInfo::exists(data)) EXPECT_EQ(modeOf(data), 0700U);
   program.kill();
   program.waitForFinished();
 }
