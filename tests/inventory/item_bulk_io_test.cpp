@@ -10,11 +10,14 @@
 #include "features/notifications/data/app_notifier.h"
 #include "support/register_database.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
@@ -622,6 +625,23 @@ TEST_F(ItemBulkIOTest, ACancelledImportWritesNothing) {
   EXPECT_EQ(countRows(QStringLiteral("items")), 0);
   EXPECT_EQ(countRows(QStringLiteral("categories")), 0);
   EXPECT_EQ(countRows(QStringLiteral("stock_movements")), 0);
+}
+
+// A sheet of a million rows takes seconds to plan: the window goes on meanwhile. The first row's step asks the UI
+// thread for an answer, which it can give only when the plan is not holding it.
+TEST_F(ItemBulkIOTest, TheUiThreadAnswersWhileTheRowsArePlanned) {
+  auto answered = std::make_shared<std::promise<void>>();
+  std::future<void> answer = answered->get_future();
+  bool answeredMidway = false;
+  const BulkProgress progress([&](std::size_t done, std::size_t) {
+    if (done != 2) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [answered] { answered->set_value(); }, Qt::QueuedConnection);
+    answeredMidway = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  });
+  const ItemImportPlan plan =
+      await(ItemBulkIO::plan(*db, CsvText::read(QStringLiteral("Name,RetailPrice\nA,1\nB,2\nC,3\n")), progress));
+  EXPECT_TRUE(answeredMidway);
+  EXPECT_EQ(plan.rows.size(), 3U);
 }
 
 TEST_F(ItemBulkIOTest, SemicolonFileWithDecimalCommasAndBomImports) {

@@ -51,7 +51,7 @@ class ItemBulkIO {
   static Task<SheetGrid> readGrid(QByteArray bytes, bool isXlsx);
   static SheetGrid readGridNow(const QByteArray& bytes, bool isXlsx);
 
-  // Reads the catalogue once and writes nothing.
+  // Reads the catalogue once and writes nothing; the rows are planned off the UI thread.
   static Task<ItemImportPlan> plan(DatabaseExecutor db, SheetGrid grid, BulkProgress progress = {});
   // Cancelled before the end, it writes nothing and throws BulkCancelled.
   static Task<ItemImportResult> apply(DatabaseExecutor db, ItemImportPlan plan, ItemApplyOptions options);

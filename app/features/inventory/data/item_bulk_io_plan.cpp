@@ -420,23 +420,30 @@ Task<ItemImportPlan> ItemBulkIO::plan(DatabaseExecutor db, SheetGrid grid, BulkP
   }
 
   Task<std::vector<Item>> readingItems = db.select(items()).orderBy({items().id.asc()}).get();
-  const std::vector<Item> allItems = co_await std::move(readingItems);
+  auto allItems = std::make_shared<std::vector<Item>>(co_await std::move(readingItems));
   Task<std::vector<Category>> readingCategories = db.select(categories()).get();
-  const std::vector<Category> allCategories = co_await std::move(readingCategories);
+  auto allCategories = std::make_shared<std::vector<Category>>(co_await std::move(readingCategories));
 
-  Planner planner(grid, header, catalogueOf(allItems, allCategories));
-  planner.plan.headerRow = empty.headerRow;
-  planner.plan.encoding = empty.encoding;
-  planner.plan.ignoredHeaders = header.ignored;
-  const std::size_t total = grid.rows.size();
-  planner.plan.rows.reserve(total - *headerAt - 1);
-  for (std::size_t i = *headerAt + 1; i < total; ++i) {
-    planner.planRow(grid.rows[i]);
-    // What the plan keeps it has copied: the row's cells go as the plan grows.
-    grid.rows[i] = SheetGridRow{};
-    progress.step(i + 1, total);
-  }
-  co_return std::move(planner.plan);
+  // A sheet of a million rows takes seconds to plan: the UI thread only waits for it.
+  auto sheet = std::make_shared<SheetGrid>(std::move(grid));
+  Task<ItemImportPlan> planning = runInBackground([sheet, allItems, allCategories, header, firstRow = *headerAt + 1,
+                                                   headerRow = empty.headerRow, progress] {
+    Planner planner(*sheet, header, catalogueOf(*allItems, *allCategories));
+    std::vector<Item>().swap(*allItems);  // the catalogue keeps its own copies
+    planner.plan.headerRow = headerRow;
+    planner.plan.encoding = sheet->encoding;
+    planner.plan.ignoredHeaders = header.ignored;
+    const std::size_t total = sheet->rows.size();
+    planner.plan.rows.reserve(total - firstRow);
+    for (std::size_t i = firstRow; i < total; ++i) {
+      planner.planRow(sheet->rows[i]);
+      // What the plan keeps it has copied: the row's cells go as the plan grows.
+      sheet->rows[i] = SheetGridRow{};
+      progress.step(i + 1, total);
+    }
+    return std::move(planner.plan);
+  });
+  co_return co_await std::move(planning);
 }
 
 }  // namespace morvado
