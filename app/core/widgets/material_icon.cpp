@@ -1,5 +1,7 @@
 #include "core/widgets/material_icon.h"
 
+#include "core/widgets/theme_roles.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
@@ -50,7 +52,7 @@ void MaterialIcon::setIcon(const QString& name, IconStyle style) {
 }
 
 void MaterialIcon::setColor(const QColor& color) {
-  setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+  setStyleSheetIfChanged(this, QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
 }
 
 QIcon materialIcon(const QString& name, int size, IconStyle style, const QColor& color) {
