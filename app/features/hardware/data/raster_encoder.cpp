@@ -87,11 +87,25 @@ void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int f
   const qsizetype start = out.size();
   out.resize(start + qsizetype(rowBytes) * rows, char(0));
   char* data = out.data() + start;
+  // pixelLuma(p) < threshold without a division per pixel: (S + 500) / 1000 < t exactly when S < 1000 t - 500.
+  const int inkBelow = threshold * 1000 - 500;
   for (int y = 0; y < rows && firstRow + y < span.rows; ++y) {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(span.first + firstRow + y));
     char* row = data + qsizetype(y) * rowBytes;
-    for (int x = 0; x < width; ++x) {
-      if (pixelLuma(pixels[x]) < threshold) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+    for (int x0 = 0; x0 < width; x0 += 8) {
+      const int count = std::min(8, width - x0);
+      // Most of a receipt is paper: eight white pixels are no ink.
+      if (std::all_of(pixels + x0, pixels + x0 + count, [](QRgb pixel) { return pixel == 0xFFFFFFFFu; })) {
+        row[x0 / 8] = 0;
+        continue;
+      }
+      unsigned bits = 0;
+      for (int bit = 0; bit < count; ++bit) {
+        const QRgb pixel = pixels[x0 + bit];
+        const int weighted = 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel);
+        bits |= unsigned(weighted < inkBelow) << (7 - bit);
+      }
+      row[x0 / 8] = char(bits);
     }
   }
 }
