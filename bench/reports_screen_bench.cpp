@@ -18,6 +18,7 @@
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/reports_screen.h"
 
+#include "million_bills_file.h"
 #include "raw_sqlite_file.h"
 
 #include <QApplication>
@@ -35,12 +36,6 @@ namespace {
 using namespace morvado;
 
 const QDate kLastDay(2025, 3, 31);
-
-QString benchFile() {
-  const QByteArray given = qgetenv("REPORTS_BENCH_DB");
-  if (!given.isEmpty()) return QString::fromLocal8Bit(given);
-  return QDir::temp().filePath(QStringLiteral("morvado_reports_bench.sqlite"));
-}
 
 std::vector<ReportArea*> areasOf(QWidget* root) {
   std::vector<ReportArea*> areas;
@@ -120,7 +115,7 @@ qint64 handWrittenSummaryMillis(const QString& file, const ReportRange& range) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QString source = benchFile();
+  const QString source = millionbills::fileName();
   if (!QFile::exists(source)) {
     std::fprintf(stderr, "No benchmark file at %s: run build/bench/reports_bench first.\n", qPrintable(source));
     return 1;

@@ -16,6 +16,8 @@
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -27,6 +29,16 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kBackfillLimit = 20s;
+
+// False when the documents folder holds no database file (or is not there yet);
+// a folder that cannot serve is left to the database's open, which says why.
+bool databaseFileMayExist(const AppPaths& paths) {
+  if (paths.documentsDir.isEmpty()) return true;
+  const QFileInfo documents(paths.documentsDir);
+  if (!documents.exists()) return false;
+  if (!documents.isDir()) return true;
+  return QFileInfo::exists(QDir(paths.documentsDir).filePath(QString::fromLatin1(kDatabaseFileName)));
+}
 
 }  // namespace
 
@@ -59,10 +71,15 @@ Task<void> AppBootstrap::runInit(QPointer<AppBootstrap> self, ProviderContainer*
       self->update({false, self->state_.needsBusinessType, true, std::nullopt});
       co_return;
     }
+    const std::optional<BusinessType> kind = co_await container->read(businessTypeServiceProvider)->get();
+    if (!self) co_return;
+    // A first run makes no database before the choice: a device that joins as a waiter phone keeps none.
+    if (!kind && !databaseFileMayExist(container->read(appPathsProvider))) {
+      self->update({false, true, false, std::nullopt});
+      co_return;
+    }
     const DbSeeder seeder(container->read(appDatabaseProvider));
     const bool empty = co_await seeder.isInventoryEmpty();
-    if (!self) co_return;
-    const std::optional<BusinessType> kind = co_await container->read(businessTypeServiceProvider)->get();
     if (!self) co_return;
     if (empty && !kind) {
       self->update({false, true, false, std::nullopt});

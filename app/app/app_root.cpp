@@ -1,12 +1,15 @@
 #include "app/app_root.h"
 
 #include "core/analytics/app_analytics.h"
+#include "core/database/app_database.h"
+#include "core/database/database_file_claim.h"
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/services/cloud_core.h"
 #include "core/widgets/dialog_focus_return.h"
 #include "core/widgets/wheel_needs_focus.h"
 
+#include <QDir>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -31,6 +34,9 @@ AppRoot::AppRoot(std::shared_ptr<PlatformMessenger> messenger, QWidget* parent)
 
 AppRoot::AppRoot(std::vector<ProviderOverride> overrides, QWidget* parent)
     : QWidget(parent), container_(std::make_unique<ProviderContainer>(std::move(overrides))) {
+  // A restore killed before it ended is completed or undone before anything reads the settings or the data.
+  completeInterruptedRestore(
+      QDir(container_->read(appPathsProvider).documentsDir).filePath(QString::fromLatin1(kDatabaseFileName)));
   new WheelNeedsFocus(this);
   new DialogFocusReturn(this);
   spawn(startCloudAndAnalytics(container_->read(platformMessengerProvider), container_->read(preferencesProvider),

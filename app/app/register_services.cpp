@@ -1,6 +1,8 @@
 #include "app/register_services.h"
 
 #include "core/providers/core_providers.h"
+#include "core/utils/background.h"
+#include "features/backup/data/local_backup_archive.h"
 #include "features/backup/presentation/backup_service.h"
 #include "features/billing/presentation/register_close_guard.h"
 #include "core/services/update/update_notifier.h"
@@ -37,9 +39,17 @@ Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* co
   co_await scheduler->checkAndRunIfDue();
 }
 
+// What backups killed before they ended left behind goes, off the UI thread.
+Task<void> removeBackupLeftovers(AppPaths paths) {
+  co_await runInBackground([paths] {
+    LocalBackupArchive::removeLeftovers(paths.tempDir, {paths.downloadsDir, paths.documentsDir});
+  });
+}
+
 }  // namespace
 
 void startRegisterServices(ProviderContainer& container, ShellLayout& shell) {
+  spawn(removeBackupLeftovers(container.read(appPathsProvider)));
   startNotificationWatchers(container, &shell);
   startWaiterServerWatcher(container, &shell);
   startRegisterCloseGuard(container, &shell);

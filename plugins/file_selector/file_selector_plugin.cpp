@@ -7,9 +7,9 @@
 #include "file_selector/file_selector_plugin.h"
 
 #include "method_channel.h"
+#include "name_only_file_dialog.h"
 #include "plugin_lifetime.h"
 
-#include <QFileDialog>
 #include <QStringList>
 
 namespace {
@@ -48,7 +48,7 @@ vitrail::EncodableList pathList(const QStringList& files) {
 }
 
 void openDialog(const vitrail::MethodCall& call, std::shared_ptr<vitrail::MethodResult> result) {
-  auto* dialog = new QFileDialog(nullptr, QString(), text(call.arguments, "initialDirectory"));
+  auto* dialog = new vitrail::NameOnlyFileDialog(nullptr, QString(), text(call.arguments, "initialDirectory"), QString());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setNameFilters(nameFilters(call.arguments));
   const bool single = call.method != "openFile" || !flag(call.arguments, "multiple");

@@ -8,13 +8,13 @@
 #include "pdf_printing/pdf_printing_plugin.h"
 
 #include "method_channel.h"
+#include "name_only_file_dialog.h"
 #include "pdf_rasterizer.h"
 #include "plugin_lifetime.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -187,7 +187,7 @@ class PdfPrintingPlugin : public vitrail::Plugin {
   }
 
   void save(const QByteArray& pdf, const QString& name, std::shared_ptr<vitrail::MethodResult> result) {
-    auto* dialog = new QFileDialog(nullptr, QString(), QString(), QStringLiteral("PDF (*.pdf)"));
+    auto* dialog = new vitrail::NameOnlyFileDialog(nullptr, QString(), QString(), QStringLiteral("PDF (*.pdf)"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(name);

@@ -11,6 +11,8 @@
 #include "support/scripted_save_dialog.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include "core/widgets/app_theme.h"
 #include <algorithm>
 #include <QDir>
 #include <QFile>
@@ -31,6 +33,21 @@ class ScriptedBackupPicker : public BackupFilePicker {
   QString answer;
   QString offeredFolder;
 };
+
+// Whether the widget as drawn has pixels of about that colour.
+bool draws(QWidget* widget, const QColor& colour) {
+  const QImage drawn = widget->grab().toImage();
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor pixel = drawn.pixelColor(x, y);
+      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+              std::abs(pixel.blue() - colour.blue()) < 40) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 class BackupSyncContentTest : public ::testing::Test {
  protected:
@@ -92,6 +109,9 @@ TEST_F(BackupSyncContentTest, DriveWithoutAnAccountOffersOnlySignInAndTheMakersS
   EXPECT_FALSE(panel->dailySwitch()->toggle()->isEnabled());
   EXPECT_FALSE(panel->runScheduledButton()->isVisible());
   EXPECT_EQ(panel->companyLine()->text(), QStringLiteral("Company: cmp_77"));
+  // Drawn as buttons that cannot be pressed: neither the brand colour nor the restore's orange.
+  EXPECT_FALSE(draws(panel->backupNowButton(), AppTheme::primaryOf(panel)));
+  EXPECT_FALSE(draws(panel->cloudRestoreButton(), QColor(0xE6, 0x51, 0x00)));
 
   panel->makerChoice()->click();
 
@@ -141,6 +161,15 @@ TEST_F(BackupSyncContentTest, ARestoreFromAPickedFileAsksThenRefusesAFileThatIsN
 
   panel->restoreFileButton()->click();
   ASSERT_EVENTUALLY(fixture.dialog(QStringLiteral("confirmRestoreDialog")) != nullptr);
+  // The button reads as written, an "&" and no shortcut, and is red: it replaces the register's data.
+  QPushButton* confirm = nullptr;
+  for (QPushButton* button : fixture.dialog(QStringLiteral("confirmRestoreDialog"))->findChildren<QPushButton*>()) {
+    if (SettingsScreenFixture::shownLabel(button) == QStringLiteral("Restore & Restart")) confirm = button;
+  }
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_EQ(confirm->text(), QStringLiteral("Restore && Restart"));
+  ASSERT_EVENTUALLY(confirm->isVisible());
+  EXPECT_TRUE(draws(confirm, QColor(0xC6, 0x28, 0x28)));
   SettingsScreenFixture::press(fixture.dialog(QStringLiteral("confirmRestoreDialog")), QStringLiteral("Restore & Restart"));
 
   ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),

@@ -18,6 +18,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <QCryptographicHash>
+#include <QLineEdit>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace morvado::testing {
@@ -152,6 +156,40 @@ TEST_F(CloudSignInTest, TheBackupPanelsAccountCardFollowsTheSignIn) {
   runTaskToCompletion(auth()->signOut());
   ASSERT_EVENTUALLY_EQ(panel->accountNameLabel()->text(), QStringLiteral("Not signed in to Morvado cloud"));
   EXPECT_FALSE(panel->accountAvatar()->showsPhoto());
+}
+
+// The owner links the register to the shop's cloud account in the panel: the company id goes to its preference, the
+// key to the secure store only; the key is never shown back, and the maker's API is then signed with it.
+TEST_F(CloudSignInTest, TheOwnerEntersTheCompanyIdAndTheAccountKeyInThePanel) {
+  runTaskToCompletion(writeSecureText(engine.messenger(), QString::fromLatin1(kCloudAccountKeyName), QString()));
+  auto* panel = fixture.show(new BackupSyncContent(fixture.container));
+  ASSERT_EVENTUALLY_EQ(panel->accountKeyState()->text(), QStringLiteral("No cloud account key is set yet."));
+  EXPECT_FALSE(panel->companyLine()->isVisible());
+
+  QTest::keyClicks(panel->companyIdField(), QStringLiteral("cmp_12"));
+  QTest::keyClicks(panel->accountKeyField(), QStringLiteral("new-shop-key"));
+  EXPECT_EQ(panel->accountKeyField()->echoMode(), QLineEdit::Password);
+  QTest::mouseClick(panel->saveCloudAccountButton(), Qt::LeftButton);
+
+  ASSERT_EVENTUALLY_EQ(panel->accountKeyState()->text(),
+                       QStringLiteral("A cloud account key is set. Enter a new one to replace it."));
+  EXPECT_EQ(fixture.snackBarText(), QStringLiteral("Cloud account saved"));
+  EXPECT_EQ(runTaskToCompletion(auth()->getCompanyId()), QStringLiteral("cmp_12"));
+  EXPECT_EQ(panel->companyLine()->text(), QStringLiteral("Company: cmp_12"));
+  EXPECT_EQ(runTaskToCompletion(readSecureText(engine.messenger(), QString::fromLatin1(kCloudAccountKeyName))),
+            QStringLiteral("new-shop-key"));
+  EXPECT_TRUE(panel->accountKeyField()->text().isEmpty());
+  for (const QLabel* label : panel->findChildren<QLabel*>()) EXPECT_FALSE(label->text().contains("new-shop-key"));
+  for (const auto& [key, value] : preferences()->values()) {
+    const QString* text = std::get_if<QString>(&value);
+    EXPECT_FALSE(text && text->contains("new-shop-key")) << key.toStdString();
+  }
+
+  ASSERT_TRUE(runTaskToCompletion(fixture.container.read(phpCloudServiceProvider)->getBackupInfo()));
+  const HttpRequest& asked = server.requests().back();
+  EXPECT_EQ(asked.headers.value("x-morv-company"), "cmp_12");
+  EXPECT_EQ(asked.headers.value("x-morv-backup-key-hash"),
+            QCryptographicHash::hash("new-shop-key", QCryptographicHash::Sha256).toHex());
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "core/services/backup/google_drive_backup.h"
+#include "core/services/backup/google_sign_in.h"
+#include "core/providers/core_providers.h"
+#include "features/backup/presentation/backup_service.h"
 #include "core/utils/run_task.h"
 #include "support/fake_clock.h"
 #include "support/fake_http_server.h"
@@ -185,6 +188,71 @@ TEST_F(GoogleDriveBackupTest, AnIdThatIsNoDriveIdNeverReachesAPath) {
                  {.id = "../../evil?x=", .name = "morvado_backup.sqlite", .parent = "folder-1", .modifiedTime = "2026-03-01T08:00:00.000Z"}};
   EXPECT_THROW(runTaskToCompletion(drive_().newestBackup()), std::runtime_error);
   for (const HttpRequest& request : server.requests()) EXPECT_EQ(request.path, QStringLiteral("/drive/v3/files"));
+}
+
+// Drive takes an access token for about an hour: one it turns down is renewed once with the stored refresh token,
+// and a refused renewal asks the owner to sign in again.
+Task<bool> noBrowser() { co_return false; }
+Task<QString> storedRefreshToken() { co_return QStringLiteral("1//stored-refresh"); }
+Task<void> nothingWritten() { co_return; }
+
+class ExpiredDriveTokenTest : public GoogleDriveBackupTest {
+ protected:
+  ExpiredDriveTokenTest() {
+    runTaskToCompletion(preferences->setString(QStringLiteral("google_oauth_token_base_url"), server.baseUrl().toString()));
+    runTaskToCompletion(preferences->setString(QStringLiteral("google_sign_in_client_id"), QStringLiteral("client-1")));
+    auto signIn = std::make_shared<GoogleSignIn>(GoogleSignIn::Dependencies{
+        .http = http,
+        .preferences = preferences,
+        .clock = std::make_shared<FakeClock>(),
+        .openBrowser = [](QUrl) { return noBrowser(); },
+        .readRefreshToken = [] { return storedRefreshToken(); },
+        .writeRefreshToken = [](QString) { return nothingWritten(); }});
+    std::vector<ProviderOverride> overrides = folder.overrides();
+    overrides.push_back(preferencesProvider.overrideWithValue(preferences));
+    overrides.push_back(httpClientProvider.overrideWithValue(http));
+    overrides.push_back(googleSignInProvider.overrideWithValue(signIn));
+    container = std::make_unique<ProviderContainer>(std::move(overrides));
+    container->notifier(googleAccountProvider)->signedIn(GoogleAccount{"owner@example.com", "ya29.expired"});
+    // Drive refuses the hour-old token and takes only the new one.
+    server.on("GET", "/drive/v3/files", [this](const HttpRequest& request) {
+      if (request.headers.value("authorization") != "Bearer ya29.renewed") return HttpResponse{.status = 401, .body = "{}"};
+      return HttpResponse{.body = QByteArray::fromStdString(drive.listed(request.query.queryItemValue("q", QUrl::FullyDecoded), false).dump())};
+    });
+  }
+
+  std::unique_ptr<ProviderContainer> container;
+};
+
+TEST_F(ExpiredDriveTokenTest, ATokenDriveTurnsDownIsRenewedOnceAndTheBackupGoesThrough) {
+  server.on("POST", "/token", [](const HttpRequest& request) {
+    EXPECT_TRUE(request.body.contains("grant_type=refresh_token"));
+    EXPECT_TRUE(request.body.contains("refresh_token=1%2F%2Fstored-refresh"));
+    return HttpResponse{.body = R"({"access_token": "ya29.renewed"})"};
+  });
+
+  runTaskToCompletion(googleDriveBackupOf(*container)->upload("db"));
+
+  EXPECT_EQ(drive.files.size(), 2u);
+  EXPECT_EQ(server.requests()[0].headers.value("authorization"), "Bearer ya29.expired");
+  EXPECT_EQ(server.requests()[1].path, QStringLiteral("/token"));
+  for (std::size_t i = 2; i < server.requests().size(); ++i) {
+    EXPECT_EQ(server.requests()[i].headers.value("authorization"), "Bearer ya29.renewed");
+  }
+  EXPECT_EQ(container->notifier(googleAccountProvider)->state()->accessToken, QStringLiteral("ya29.renewed"));
+}
+
+TEST_F(ExpiredDriveTokenTest, ARefusedRenewalAsksTheOwnerToSignInAgain) {
+  server.on("POST", "/token", [](const HttpRequest&) { return HttpResponse{.status = 400, .body = R"({"error": "invalid_grant"})"}; });
+
+  try {
+    runTaskToCompletion(googleDriveBackupOf(*container)->upload("db"));
+    ADD_FAILURE() << "uploaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Your Google sign-in has expired. Sign in to Google again.");
+  }
+  EXPECT_EQ(container->notifier(googleAccountProvider)->state(), std::nullopt);
+  EXPECT_TRUE(drive.files.empty());
 }
 
 }  // namespace

@@ -186,6 +186,25 @@ TEST_F(LocalBackupArchiveTest, CraftedArchivesAreRefusedAndLeaveTheRegisterUntou
   EXPECT_EQ(QDir(documents()).entryList({QStringLiteral("*.before_restore_*")}, QDir::Files), QStringList{});
 }
 
+// Only what a backup writes comes back: pictures of the picture kinds, never a program planted among them, and no
+// file outside the picture and branding folders.
+TEST_F(LocalBackupArchiveTest, ARestoreTakesOnlyPicturesFromThePictureFolders) {
+  const QString zip = writeZip(QStringLiteral("planted.zip"),
+                               {{databaseWithBills({1.0}), "data/cartello.sqlite"},
+                                {"jpeg", "item_images/12/front.jpg"},
+                                {"MZ program", "item_images/run.exe"},
+                                {"#!/bin/sh", "item_images/12/start.sh"},
+                                {"logo", "branding/logo_1.png"},
+                                {"script", "branding/logo.bat"},
+                                {"elsewhere", "Startup/run.exe"}});
+
+  restore(zip);
+
+  EXPECT_EQ(filesUnder(QStringLiteral("item_images")), QStringList{"12/front.jpg"});
+  EXPECT_EQ(filesUnder(QStringLiteral("branding")), QStringList{"logo_1.png"});
+  EXPECT_FALSE(QFileInfo::exists(QDir(documents()).filePath(QStringLiteral("Startup"))));
+}
+
 TEST_F(LocalBackupArchiveTest, AFileThatIsNoZipIsRefused) {
   addBills({5.0});
   const QString notZip = QDir(folder.path()).filePath(QStringLiteral("backup.zip"));

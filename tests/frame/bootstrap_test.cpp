@@ -110,6 +110,7 @@ TEST_F(Bootstrap, JoiningAsAWaiterAndLeavingAgainBringsThePickerBack) {
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::businessTypePicker);
   qobject_cast<BusinessTypePickerScreen*>(root->bootstrap()->current())->joinAsWaiterButton()->click();
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), Screen::waiterApp);
+  EXPECT_FALSE(QFile::exists(app.databaseFile())) << "a phone keeps no register database";
   auto* waiter = qobject_cast<WaiterApp*>(root->bootstrap()->current());
   ASSERT_EVENTUALLY(qobject_cast<WaiterConnectScreen*>(waiter->current()));
   auto* connect = qobject_cast<WaiterConnectScreen*>(waiter->current());

@@ -5,6 +5,7 @@
 #include "core/services/update/update_notifier.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/snack_bar.h"
+#include "core/widgets/update/update_dialog.h"
 #include "features/notifications/data/app_notifier.h"
 #include "features/notifications/data/notification_prefs.h"
 #include "features/notifications/presentation/notification_watchers.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -104,6 +106,23 @@ TEST_F(NotificationBannerTest, NoticesThereAtStartNeverPopUpANewOneDoesAndStaysU
   ASSERT_TRUE(close);
   QTest::mouseClick(close, Qt::LeftButton);
   ASSERT_EVENTUALLY(banner() == nullptr);
+}
+
+// A notice pops up over the app's window, under a dialog in front: the mandatory update dialog's only button stays
+// free.
+TEST_F(NotificationBannerTest, ANoticeNeverCoversTheDialogInFront) {
+  start();
+  auto* dialog = new UpdateDialog(app.container->notifier(updateProvider), app.container.get(), &window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  ASSERT_EVENTUALLY(dialog->isVisible() && QApplication::activeModalWidget() == dialog);
+
+  raise(lowStock(7, "Tea", 3));
+
+  ASSERT_EVENTUALLY_EQ(bannerText(), QStringLiteral("Low stock: Tea"));
+  EXPECT_EQ(banner()->window(), &window);
+  EXPECT_TRUE(dialog->updateButton()->isVisible());
+  dialog->close();
 }
 
 TEST_F(NotificationBannerTest, TwoNoticesInOneChangeGiveOneBannerWhoseViewOpensTheCentre) {

@@ -61,11 +61,19 @@ class SettingsScreenFixture {
   // The dialog of that name open over the host, or null.
   QDialog* dialog(const QString& name) const { return host.findChild<QDialog*>(name); }
 
+  // By the label as the button shows it ("&&" is one "&", a single "&" marks a shortcut).
   static void press(QDialog* dialog, const QString& button) {
     for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
-      if (candidate->text() == button) return candidate->click();
+      if (shownLabel(candidate) == button) return candidate->click();
     }
     ADD_FAILURE() << "no button " << button.toStdString();
+  }
+
+  static QString shownLabel(const QPushButton* button) {
+    QString label = button->text();
+    label.replace(QStringLiteral("&&"), QChar(1));
+    label.remove(QLatin1Char('&'));
+    return label.replace(QChar(1), QLatin1Char('&'));
   }
 
   TempAppFolder folder;

@@ -1,7 +1,8 @@
 // Every screen that build/tools/shot can draw, drawn as the tool draws it at
 // 700 and 1200 pixels wide, in English and in Tamil: each label, button, chip,
 // tab and drop-down shows its whole text, and the screen stays inside the
-// window. A screen registered for the tool is checked here without an edit.
+// window, and no icon shows as its name. A screen registered for the tool is
+// checked here without an edit.
 #include "core/widgets/app_fonts.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/shot_stage.h"
@@ -83,6 +84,9 @@ TEST_P(ShotTexts, FitTheirWidgetsAndTheScreenFitsTheWindow) {
   EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:\n" << report.str();
   for (const QString& text : testing::strayMnemonics(screen)) {
     ADD_FAILURE() << "an \"&\" shows as a stray underline: " << text.toStdString();
+  }
+  for (const QString& text : testing::iconNamesShownAsText(screen)) {
+    ADD_FAILURE() << "an icon's name shows as text: " << text.toStdString();
   }
 }
 

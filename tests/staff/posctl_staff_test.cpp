@@ -11,7 +11,11 @@ using testing::runPosctl;
 using testing::StaffFixture;
 
 TEST(PosctlStaff, AddsMembersAndNamesTheOneAPinBelongsTo) {
-  StaffFixture fixture;
+  // The test reads the file as another program does: posctl's writes claim it as a register would.
+  StaffFixture fixture{{appDatabaseProvider.overrideWith([](Ref& ref) {
+    return std::make_shared<AppDatabase>(
+        LazyConnection::forFile(ref.watch(appPathsProvider).documentsDir + QStringLiteral("/cartello.sqlite")));
+  })}};
   fixture.row(fixture.add(QStringLiteral("Owner"), QString(), StaffUserRole::owner));  // the file exists
   const QString file = fixture.folder.paths().documentsDir + QStringLiteral("/cartello.sqlite");
 

@@ -23,7 +23,9 @@ inline std::vector<ProviderOverride> staffOverrides(const TempAppFolder& folder,
 }
 
 struct StaffFixture {
-  StaffFixture() { await(container.read(preferencesProvider)->load()); }
+  explicit StaffFixture(std::vector<ProviderOverride> more = {}) : container(withMore(staffOverrides(folder, clock), std::move(more))) {
+    await(container.read(preferencesProvider)->load());
+  }
   ~StaffFixture() {
     // Lets the last writes answer before the folder goes; a test may have closed the database.
     try {
@@ -50,7 +52,13 @@ struct StaffFixture {
 
   TempAppFolder folder;
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-  ProviderContainer container{staffOverrides(folder, clock)};
+  ProviderContainer container;
+
+ private:
+  static std::vector<ProviderOverride> withMore(std::vector<ProviderOverride> overrides, std::vector<ProviderOverride> more) {
+    for (ProviderOverride& extra : more) overrides.push_back(std::move(extra));
+    return overrides;
+  }
 };
 
 }  // namespace morvado::testing

@@ -102,7 +102,7 @@ TEST(StaffPinSignIn, OnlyActiveMembersWithThatPinSignIn) {
   EXPECT_EQ(back->name, QStringLiteral("Ravi"));
 }
 
-TEST(StaffPinThrottle, WrongPinsMakeEveryCheckWaitLongerWhereverThePinIsTyped) {
+TEST(StaffPinThrottle, WrongPinsAtTheCounterMakeEveryCheckThereWaitLonger) {
   StaffFixture fixture;
   fixture.add(QStringLiteral("Asha"), QStringLiteral("4821"), StaffUserRole::owner);
   const std::shared_ptr<StaffRepository> staff = fixture.staff();
@@ -123,19 +123,47 @@ TEST(StaffPinThrottle, WrongPinsMakeEveryCheckWaitLongerWhereverThePinIsTyped) {
   EXPECT_FALSE(await(staff->verifyPin(QStringLiteral("3333"))));
   EXPECT_EQ(throttle->waitLeft(), 20s);
   EXPECT_EQ(pinThrottleMessage(throttle->waitLeft()), QStringLiteral("Too many wrong PINs. Try again in 20 s."));
-
   fixture.clock->advance(20s);
-  ASSERT_TRUE(await(staff->verifyPin(QStringLiteral("4821"))));
-  EXPECT_FALSE(await(staff->verifyPin(QStringLiteral("0000"))));
-  EXPECT_EQ(throttle->waitLeft(), 0s) << "a right PIN starts the count again";
+  ASSERT_TRUE(await(staff->verifyPin(QStringLiteral("4821")))) << "one try after each wait";
 }
 
-TEST(StaffPinThrottle, TheWaitStopsGrowingAtFiveMinutes) {
+// A member typing their own PIN between guesses (the clock-in dialog) gains no free guess.
+TEST(StaffPinThrottle, ARightPinBetweenTheGuessesClearsNothing) {
+  StaffFixture fixture;
+  fixture.add(QStringLiteral("Asha"), QStringLiteral("4821"));
+  const std::shared_ptr<StaffRepository> staff = fixture.staff();
+  const std::shared_ptr<PinThrottle> throttle = fixture.container.read(pinThrottleProvider);
+  for (const char* guess : {"0001", "0002"}) {
+    EXPECT_FALSE(await(staff->verifyPin(QString::fromLatin1(guess))));
+    ASSERT_TRUE(await(staff->verifyPin(QStringLiteral("4821"))));
+  }
+  EXPECT_FALSE(await(staff->verifyPin(QStringLiteral("0003"))));
+  EXPECT_EQ(throttle->waitLeft(), 5s) << "the third guess waits though right PINs came between";
+  fixture.clock->advance(5s);
+  ASSERT_TRUE(await(staff->verifyPin(QStringLiteral("4821")))) << "one try after the wait";
+  EXPECT_FALSE(await(staff->verifyPin(QStringLiteral("0004"))));
+  EXPECT_EQ(throttle->waitLeft(), 10s);
+}
+
+// Guessing as fast as the waits let, with the owner's right PIN after every wait.
+TEST(StaffPinThrottle, GuessesStayFewAnHourTheOwnerNeverWaitsOverFiveMinutesAndOnlyTimeClearsTheCount) {
   auto clock = std::make_shared<testing::FakeClock>();
   PinThrottle throttle(clock);
-  for (int failure = 0; failure < 40; ++failure) throttle.recordFailure();
-  EXPECT_EQ(throttle.waitLeft(), 300s);
-  clock->advance(300s);
+  int guesses = 0;
+  const qint64 started = clock->nowMillis();
+  while (guesses < 100 && clock->nowMillis() - started < 55 * 60'000) {
+    const std::chrono::seconds wait = throttle.waitLeft();
+    EXPECT_LE(wait, 300s);
+    clock->advance(std::max(wait, std::chrono::seconds(1)));
+    ASSERT_EQ(throttle.waitLeft(), 0s) << "the owner may try after the wait";
+    throttle.matched(throttle.begin());
+    throttle.begin();  // a wrong guess
+    ++guesses;
+  }
+  EXPECT_LT(guesses, 25) << "guesses in 55 minutes";
+  EXPECT_FALSE(throttle.clear());
+  clock->advance(1h);
+  EXPECT_TRUE(throttle.clear()) << "an hour without failures";
   EXPECT_EQ(throttle.waitLeft(), 0s);
 }
 
@@ -146,11 +174,9 @@ TEST(StaffPinThrottle, QuittingTheRegisterStartsNeitherTheCountNorTheWaitAfresh)
   await(stored->load());
   {
     PinThrottle throttle(clock, stored);
-    for (int failure = 0; failure < 3; ++failure) throttle.recordFailure();
+    for (int failure = 0; failure < 3; ++failure) throttle.begin();
     ASSERT_EQ(throttle.waitLeft(), 5s);
   }
-  ASSERT_EVENTUALLY(stored->getInt(QStringLiteral("staff_pin_failures")) == 3 &&
-                    stored->getInt(QStringLiteral("staff_pin_blocked_until")) == clock->nowMillis() + 5000);
   // Writes land in order, so once this one is in the file the throttle's are too.
   ASSERT_TRUE(await(stored->setBool(QStringLiteral("written"), true)));
 
@@ -159,10 +185,12 @@ TEST(StaffPinThrottle, QuittingTheRegisterStartsNeitherTheCountNorTheWaitAfresh)
   PinThrottle afterRestart(clock, reread);
   EXPECT_EQ(afterRestart.waitLeft(), 5s);
   clock->advance(5s);
-  afterRestart.recordFailure();
-  EXPECT_EQ(afterRestart.waitLeft(), 10s) << "the fourth failure in a row, not the first";
-  afterRestart.recordSuccess();
-  ASSERT_EVENTUALLY(reread->getInt(QStringLiteral("staff_pin_failures")) == 0);
+  const PinTry fourth = afterRestart.begin();
+  EXPECT_EQ(afterRestart.waitLeft(), 10s) << "the fourth failure in the hour, not the first";
+  afterRestart.matched(fourth);
+  EXPECT_EQ(afterRestart.waitLeft(), 0s) << "a right PIN takes back its own try";
+  ASSERT_TRUE(await(reread->setBool(QStringLiteral("written"), true)));
+  EXPECT_EQ(reread->getStringList(QStringLiteral("staff_pin_failure_times"))->size(), 3);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -276,6 +278,31 @@ std::vector<QString> strayMnemonics(const QWidget* root) {
     for (const QString& text : texts) {
       if (hasStrayMnemonic(text)) found.push_back(describe(widget) + QStringLiteral(": ") + text);
     }
+  }
+  return found;
+}
+
+std::vector<QString> iconNamesShownAsText(const QWidget* root) {
+  std::vector<QString> found;
+  if (!iconFontAvailable(IconStyle::outlined)) return found;
+  QFont icons(iconFontFamily(IconStyle::outlined));
+  icons.setPixelSize(24);
+  static const QRegularExpression ligatureName(QStringLiteral("^[a-z][a-z0-9_]{2,}$"));
+  QList<const QLabel*> labels;
+  if (const auto* label = qobject_cast<const QLabel*>(root)) labels << label;
+  for (const QLabel* label : root->findChildren<QLabel*>()) labels << label;
+  for (const QLabel* label : labels) {
+    const QString text = label->text();
+    if (!label->isVisible() || !ligatureName.match(text).hasMatch()) continue;
+    if (label->font().family().startsWith(QStringLiteral("Material Icons"))) continue;
+    // The icon font draws an icon's name as one glyph.
+    QTextLayout layout(text, icons);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+    if (glyphs == 1) found.push_back(pathOf(label, root) + QStringLiteral(": ") + text);
   }
   return found;
 }

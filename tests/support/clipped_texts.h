@@ -34,6 +34,10 @@ QString shownButtonText(const QString& text);
 // (one before a blank or at the end), as "class#name: text".
 std::vector<QString> strayMnemonics(const QWidget* root);
 
+// The labels inside `root` that show an icon's name in letters where its icon
+// belongs (the icon font would draw that text as one glyph), as "path: name".
+std::vector<QString> iconNamesShownAsText(const QWidget* root);
+
 void PrintTo(const ClippedText& clipped, std::ostream* out);
 
 }  // namespace morvado::testing

@@ -37,10 +37,11 @@ nlohmann::ordered_json HttpAnswer::json() const {
   return nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
 }
 
-HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly) {
+HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly, const QHostAddress& from) {
   QByteArray received;
   bool closed = false;
   QTcpSocket socket;  // after what its signals write to, which it may still signal as it goes
+  socket.bind(from);
   socket.connectToHost(QStringLiteral("127.0.0.1"), port);
   QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
   QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
@@ -52,12 +53,12 @@ HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly) {
 }
 
 HttpAnswer sendHttp(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body,
-                    const QList<QPair<QByteArray, QByteArray>>& headers) {
+                    const QList<QPair<QByteArray, QByteArray>>& headers, const QHostAddress& from) {
   QByteArray request = method + ' ' + target + " HTTP/1.1\r\nhost: 127.0.0.1\r\nconnection: close\r\n";
   for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
   if (!body.isEmpty() || method == "POST") request += "content-length: " + QByteArray::number(body.size()) + "\r\n";
   request += "\r\n" + body;
-  return sendRawHttp(port, request, method == "HEAD");
+  return sendRawHttp(port, request, method == "HEAD", from);
 }
 
 }  // namespace morvado::testing

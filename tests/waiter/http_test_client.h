@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -26,8 +27,11 @@ struct HttpAnswer {
 };
 
 // The bytes as they are; `headOnly` when the reply carries no body (HEAD).
-HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly = false);
+// `from`: the loopback address the request comes from (127.0.0.2 is another phone's).
+HttpAnswer sendRawHttp(quint16 port, const QByteArray& request, bool headOnly = false,
+                       const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 HttpAnswer sendHttp(quint16 port, const QByteArray& method, const QByteArray& target, const QByteArray& body = {},
-                    const QList<QPair<QByteArray, QByteArray>>& headers = {});
+                    const QList<QPair<QByteArray, QByteArray>>& headers = {},
+                    const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 
 }  // namespace morvado::testing

@@ -38,7 +38,7 @@ JSON
 "$posctl" seed "$db" restaurant >/dev/null
 
 mkfifo "$work/commands"
-"$posctl" waiter-serve "$db" --port 0 <"$work/commands" >"$work/out" 2>"$work/err" &
+"$posctl" waiter-serve "$db" --port 0 --discovery-port 0 <"$work/commands" >"$work/out" 2>"$work/err" &
 server=$!
 exec 3>"$work/commands"
 for _ in $(seq 1 300); do

@@ -134,7 +134,7 @@ TEST_F(WaiterApiTest, NameSignInIsTrimmedAndCutAndStoredOnTheDevice) {
   EXPECT_EQ(state().devices[0].waiter, QString(40, QLatin1Char('r'))) << "the sign-in is stored";
 }
 
-TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessing) {
+TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessingByPhoneAndByAddress) {
   addStaff(QStringLiteral("Meena"), QStringLiteral("4321"));
   await(container->notifier(staffLoginEnabledProvider)->set(true));
   const QString token = pairApproved();
@@ -144,14 +144,21 @@ TEST_F(WaiterApiTest, PinSignInTakesOnlyAPinAndHoldsBackGuessing) {
   ASSERT_EQ(right.status, 200);
   EXPECT_EQ(right.json()["waiter"], "Meena");
 
-  for (int attempt = 1; attempt <= 5; ++attempt) EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
+  for (int attempt = 1; attempt <= 2; ++attempt) EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
   const HttpAnswer heldBack = post("/api/login", {{"pin", "4321"}}, token);
-  EXPECT_EQ(heldBack.status, 429);
-  EXPECT_EQ(heldBack.body, R"({"error":"Too many wrong PINs. Wait 5 minutes."})");
-  const QString other = pairApproved(QStringLiteral("Second phone"));
-  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, other).status, 429) << "the address is held back too";
-  clock->advance(300s);
-  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, other).status, 200);
+  EXPECT_EQ(heldBack.status, 429) << "a right PIN between the guesses cleared nothing";
+  EXPECT_EQ(heldBack.body, R"({"error":"Too many wrong PINs. Try again in 5 s."})");
+  const QString sameAddress = pairApproved(QStringLiteral("Second phone"));
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, sameAddress).status, 429) << "the address is held back too";
+  const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+  const QString otherPhone = pairApproved(QStringLiteral("Third phone"), elsewhere);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, otherPhone, elsewhere).status, 200) << "another phone elsewhere";
+
+  clock->advance(5s);
+  EXPECT_EQ(post("/api/login", {{"pin", "1111"}}, token).status, 403);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).body, R"({"error":"Too many wrong PINs. Try again in 10 s."})");
+  clock->advance(10s);
+  EXPECT_EQ(post("/api/login", {{"pin", "4321"}}, token).status, 200);
 }
 
 TEST_F(WaiterApiTest, BodiesAreCappedAndMustBeOneJsonObject) {

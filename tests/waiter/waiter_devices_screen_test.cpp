@@ -155,6 +155,36 @@ TEST_F(WaiterDevicesViewTest, DevicesAreToldApartByApprovalAndLastSeen) {
   EXPECT_FALSE(view.recentCard()->isVisibleTo(&view));
 }
 
+// Drawn again and again while phones poll, the page keeps its rows: only what a row shows follows.
+TEST_F(WaiterDevicesViewTest, DrawnAgainThePageKeepsItsRowsAndOnlyTheirTextsFollow) {
+  WaiterDevicesInputs inputs = running({"192.168.1.20"});
+  for (int phone = 0; phone < 3; ++phone) {
+    inputs.server.devices.push_back({.tokenHash = QString::number(phone), .name = QStringLiteral("Phone %1").arg(phone),
+                                     .pairedAt = kNow.addDays(-1), .lastSeen = kNow, .approved = true});
+  }
+  inputs.server.recent = {{.sequence = 1, .time = kNow, .table = "Table 4", .waiter = "Ravi", .itemCount = 2}};
+  present(inputs);
+  const QList<QPushButton*> rowsBefore = view.pairedCard()->findChildren<QPushButton*>();
+  const QList<QLabel*> recentBefore = view.recentCard()->findChildren<QLabel*>();
+  ASSERT_EQ(rowsBefore.size(), 3);
+
+  inputs.now = kNow.addSecs(60);  // seen a minute ago: still online
+  inputs.server.recent.insert(inputs.server.recent.begin(),
+                              {.sequence = 2, .time = kNow, .table = "Table 2", .waiter = "Ravi", .itemCount = 1});
+  present(inputs);
+  EXPECT_EQ(view.pairedCard()->findChildren<QPushButton*>(), rowsBefore) << "no row made again";
+  for (QLabel* label : recentBefore) EXPECT_TRUE(view.recentCard()->findChildren<QLabel*>().contains(label));
+
+  inputs.now = kNow.addSecs(300);
+  inputs.server.devices[1].waiter = QStringLiteral("Meena");
+  present(inputs);
+  EXPECT_EQ(view.pairedCard()->findChildren<QPushButton*>(), rowsBefore);
+  const QStringList paired = shownTexts(view.pairedCard());
+  EXPECT_EQ(paired.count(QStringLiteral("Last seen %1").arg(QLocale().toString(kNow.time(), "hh:mm AP"))), 3);
+  EXPECT_FALSE(paired.contains(QStringLiteral("Online")));
+  EXPECT_TRUE(paired.contains(QStringLiteral("Meena · Phone 1")));
+}
+
 class WaiterDevicesScreenTest : public WaiterTest {
  protected:
   void SetUp() override {
@@ -169,42 +199,70 @@ class WaiterDevicesScreenTest : public WaiterTest {
   WaiterDevicesScreen* screen = nullptr;
 };
 
+// The page draws a burst of changes once, a quarter of a second on.
+#define ASSERT_SHOWN(condition)                                                                 \
+  ASSERT_TRUE(waitUntil([&] {                                                                   \
+    clock->advance(WaiterDevicesScreen::kRedrawEvery);                                         \
+    return static_cast<bool>(condition);                                                        \
+  })) << "never shown: " #condition
+
 TEST_F(WaiterDevicesScreenTest, TheSwitchStartsTheServiceAndTheButtonsActOnIt) {
   WaiterDevicesView* view = screen->view();
   EXPECT_FALSE(view->connectCard()->isVisibleTo(screen));
   view->serviceSwitch()->click();
   ASSERT_EVENTUALLY(state().running);
-  ASSERT_EVENTUALLY(view->connectCard()->isVisibleTo(screen));
-  ASSERT_EVENTUALLY(view->addressValue()->value() != QStringLiteral("Starting…"));
+  ASSERT_SHOWN(view->connectCard()->isVisibleTo(screen));
+  ASSERT_SHOWN(view->addressValue()->value() != QStringLiteral("Starting…"));
   EXPECT_TRUE(view->tableWarning()->isVisibleTo(screen));
 
   const QString code = view->codeValue()->value();
   view->newCodeButton()->click();
-  ASSERT_EVENTUALLY(view->codeValue()->value() != code);
+  ASSERT_SHOWN(view->codeValue()->value() != code);
   EXPECT_EQ(view->codeValue()->value(), state().pairingCode);
 
   buttonIn(view->tableWarning(), QStringLiteral("Turn on"))->click();
   ASSERT_EVENTUALLY(container->read(tableManagementVisibleProvider));
-  ASSERT_EVENTUALLY(!view->tableWarning()->isVisibleTo(screen));
+  ASSERT_SHOWN(!view->tableWarning()->isVisibleTo(screen));
 
   view->kotSwitch()->click();
   ASSERT_EVENTUALLY(!container->read(waiterPrintKotProvider));
 
   const QString stays = pair(QStringLiteral("Ravi's phone"));
   const QString leaves = pair(QStringLiteral("Stranger"));
-  ASSERT_EVENTUALLY(view->approvalCard()->isVisibleTo(screen));
+  ASSERT_SHOWN(view->approvalCard()->isVisibleTo(screen));
   buttonIn(view->approvalCard(), QStringLiteral("Allow"), 0)->click();
   ASSERT_EVENTUALLY(state().devices[0].approved);
-  ASSERT_EVENTUALLY(buttonsIn(view->approvalCard(), QStringLiteral("Deny")) == 1);
+  ASSERT_SHOWN(buttonsIn(view->approvalCard(), QStringLiteral("Deny")) == 1);
   buttonIn(view->approvalCard(), QStringLiteral("Deny"), 0)->click();
   ASSERT_EVENTUALLY(state().devices.size() == 1u);
   EXPECT_EQ(get("/api/status", leaves).status, 401) << "a denied phone is told at its next request";
   EXPECT_EQ(get("/api/menu", stays).status, 200);
-  ASSERT_EVENTUALLY(view->pairedTitle()->text() == QStringLiteral("Paired phones (1)"));
+  ASSERT_SHOWN(view->pairedTitle()->text() == QStringLiteral("Paired phones (1)"));
 
   view->serviceSwitch()->click();
   ASSERT_EVENTUALLY(!state().enabled && !state().running);
-  ASSERT_EVENTUALLY(!view->connectCard()->isVisibleTo(screen));
+  ASSERT_SHOWN(!view->connectCard()->isVisibleTo(screen));
+}
+
+// Phones poll all day: their requests must not each change the state the open page redraws from.
+TEST_F(WaiterDevicesScreenTest, RequestsOfPhonesChangeTheStateOnlyWhenTheirTimesAreShownEveryFewSeconds) {
+  await(server()->setEnabled(true));
+  const QString approved = pairApproved(QStringLiteral("Ravi's phone"));
+  const QString waiting = pair(QStringLiteral("Stranger"));
+  clock->advance(WaiterServerNotifier::kSeenShownEvery);
+  int changes = 0;
+  const Subscription counting = container->listen(waiterServerProvider, [&](const WaiterServerState&) { ++changes; });
+  for (int poll = 0; poll < 40; ++poll) {
+    ASSERT_EQ(get("/api/tables", approved).status, 200);
+    ASSERT_EQ(get("/api/status", waiting).status, 200);
+  }
+  EXPECT_EQ(changes, 0) << "80 requests";
+  const QDateTime seen = clock->now();
+  clock->advance(WaiterServerNotifier::kSeenShownEvery);
+  EXPECT_EQ(changes, 1) << "both devices' times in one change";
+  EXPECT_EQ(state().devices[0].lastSeen, seen);
+  EXPECT_EQ(state().devices[1].lastSeen, seen);
+  ASSERT_SHOWN(shownTexts(screen->view()->pairedCard()).contains(QStringLiteral("Online")));
 }
 
 }  // namespace

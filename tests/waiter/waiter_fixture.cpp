@@ -30,7 +30,7 @@ void WaiterTest::open() {
   std::vector<ProviderOverride> overrides = folder.overrides();
   overrides.push_back(clockProvider.overrideWithValue(clock));
   overrides.push_back(waiterServerBindingProvider.overrideWithValue(WaiterServerBinding{
-      .address = QHostAddress(QHostAddress::LocalHost), .httpPort = httpPort_, .discoveryPort = 0}));
+      .address = QHostAddress(QHostAddress::LocalHost), .httpPort = httpPort_, .discoveryPort = 0, .limits = limits_}));
   container = std::make_unique<ProviderContainer>(std::move(overrides));
   await(container->read(preferencesProvider)->load());
   await(server()->ready());
@@ -68,6 +68,11 @@ void WaiterTest::restartOn(quint16 port) {
   restart();
 }
 
+void WaiterTest::restartWith(const HttpServerLimits& limits) {
+  limits_ = limits;
+  restart();
+}
+
 void WaiterTest::settle() {
   if (!container) return;
   await(db()->select(db()->categories()).limit(1).get());
@@ -81,25 +86,27 @@ HttpAnswer WaiterTest::get(const QByteArray& path, const QString& token) {
   return sendHttp(port(), "GET", path, {}, headers);
 }
 
-HttpAnswer WaiterTest::post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token) {
-  return postRaw(path, jsonText(body).toUtf8(), token);
+HttpAnswer WaiterTest::post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token,
+                            const QHostAddress& from) {
+  return postRaw(path, jsonText(body).toUtf8(), token, from);
 }
 
-HttpAnswer WaiterTest::postRaw(const QByteArray& path, const QByteArray& body, const QString& token) {
+HttpAnswer WaiterTest::postRaw(const QByteArray& path, const QByteArray& body, const QString& token,
+                               const QHostAddress& from) {
   QList<QPair<QByteArray, QByteArray>> headers{{"content-type", "application/json"}};
   if (!token.isEmpty()) headers.append({"x-morvado-token", token.toUtf8()});
-  return sendHttp(port(), "POST", path, body, headers);
+  return sendHttp(port(), "POST", path, body, headers, from);
 }
 
-QString WaiterTest::pair(const QString& device) {
+QString WaiterTest::pair(const QString& device, const QHostAddress& from) {
   const HttpAnswer reply =
-      post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", device.toStdString()}});
+      post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", device.toStdString()}}, {}, from);
   EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
   return QString::fromStdString(reply.json().value("token", std::string()));
 }
 
-QString WaiterTest::pairApproved(const QString& device) {
-  const QString token = pair(device);
+QString WaiterTest::pairApproved(const QString& device, const QHostAddress& from) {
+  const QString token = pair(device, from);
   await(server()->approve(state().devices.back().tokenHash));
   return token;
 }

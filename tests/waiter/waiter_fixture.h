@@ -13,6 +13,7 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
 #include "features/waiter/data/waiter_server_notifier.h"
+#include "support/await_task.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
@@ -29,11 +30,6 @@
 #include <vector>
 
 namespace morvado::testing {
-
-template <class T>
-T await(Task<T> task) {
-  return runTaskToCompletion(std::move(task));
-}
 
 struct MenuItem {
   QString name;
@@ -60,11 +56,15 @@ class WaiterTest : public ::testing::Test {
   quint16 port() { return server()->boundPort().value_or(0); }
 
   HttpAnswer get(const QByteArray& path, const QString& token = {});
-  HttpAnswer post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token = {});
-  HttpAnswer postRaw(const QByteArray& path, const QByteArray& body, const QString& token = {});
+  HttpAnswer post(const QByteArray& path, const nlohmann::ordered_json& body, const QString& token = {},
+                  const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+  HttpAnswer postRaw(const QByteArray& path, const QByteArray& body, const QString& token = {},
+                     const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
   // A new device through the pairing route; its token.
-  QString pair(const QString& device = QStringLiteral("Phone"));
-  QString pairApproved(const QString& device = QStringLiteral("Phone"));
+  QString pair(const QString& device = QStringLiteral("Phone"),
+               const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
+  QString pairApproved(const QString& device = QStringLiteral("Phone"),
+                       const QHostAddress& from = QHostAddress(QHostAddress::LocalHost));
 
   std::int64_t addCategory(const QString& name, bool active = true);
   std::int64_t addItem(const MenuItem& item);
@@ -77,6 +77,8 @@ class WaiterTest : public ::testing::Test {
   void restartWith(const nlohmann::ordered_json& changes);
   // ... with its waiter server on this port of 127.0.0.1.
   void restartOn(quint16 port);
+  // ... with these deadlines and caps on its clients.
+  void restartWith(const HttpServerLimits& limits);
 
   TempAppFolder folder;
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
@@ -87,6 +89,7 @@ class WaiterTest : public ::testing::Test {
   void writePreferences(const nlohmann::ordered_json& preferences);
   std::optional<std::int64_t> mainCategory_;
   quint16 httpPort_ = 0;
+  HttpServerLimits limits_;
 };
 
 }  // namespace morvado::testing

@@ -9,6 +9,8 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/staff/data/staff_repository.h"
+#include "features/staff/data/staff_settings.h"
 #include "core/utils/json_text.h"
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_settings.h"
@@ -179,6 +181,26 @@ TEST_F(WaiterOrders, RefusedOrdersChangeNothing) {
 }
 
 // Merged into an empty cart, the order would be saved over what the counter had on the table.
+TEST_F(WaiterOrders, WithPinLoginOnOnlyAPhoneSignedInByPinInThisRunOrders) {
+  await(container->read(staffRepositoryProvider)->add({.name = QStringLiteral("Meena"), .pin = QStringLiteral("4321")}));
+  await(container->notifier(staffLoginEnabledProvider)->set(true));
+  const HttpAnswer unsigned_ = order("t1", Json::array({line(tea, 1)}), "before");
+  EXPECT_EQ(unsigned_.status, 403);
+  EXPECT_EQ(unsigned_.body, R"({"error":"Sign in with your staff PIN to send orders."})");
+  EXPECT_TRUE(tickets().empty());
+  EXPECT_FALSE(session(QStringLiteral("t1")));
+
+  ASSERT_EQ(post("/api/login", {{"pin", "4321"}}, token).status, 200);
+  EXPECT_EQ(get("/api/status", token).json()["waiter"], "Meena");
+  EXPECT_EQ(order("t1", Json::array({line(tea, 1)}), "before").status, 200) << "a refused id is no kept reply";
+  EXPECT_EQ(state().recent[0].waiter, QStringLiteral("Meena"));
+
+  restart();
+  start();
+  EXPECT_EQ(get("/api/status", token).json()["waiter"], nullptr) << "a new run begins signed out, as the counter does";
+  EXPECT_EQ(order("t1", Json::array({line(tea, 1)})).status, 403);
+}
+
 TEST_F(WaiterOrders, ATableSessionTheRegisterCannotReadIsLeftAsItIs) {
   await(db()->customStatement(
       QStringLiteral("INSERT INTO held_bills (label, items_json, table_id) VALUES ('Table 2', 'not a cart', 't2')")));
@@ -200,6 +222,7 @@ TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot)
   await(container->notifier(waiterPrintKotProvider)->set(true));
   restartWith({{"kitchen_printer_mode", "system"}});
   start();
+  token = pairApproved(QStringLiteral("%2 %1 phone"));  // a name that looks like placeholders
   const HttpAnswer failed = order("t1", Json::array({line(coffee, 2)}));
   ASSERT_EQ(failed.status, 200) << "a KOT that did not print does not fail the order";
   EXPECT_EQ(failed.json()["kot"], "failed");
@@ -211,7 +234,7 @@ TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot)
   const std::vector<AppNotification> notices = await(db()->select(db()->appNotifications()).get());
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].title, QStringLiteral("KOT not printed: Table 1"));
-  EXPECT_EQ(notices[0].body, QStringLiteral("Ravi's phone sent 1 item(s). ") + error);
+  EXPECT_EQ(notices[0].body, QStringLiteral("%2 %1 phone sent 1 item(s). ") + error);
   EXPECT_EQ(notices[0].route, QStringLiteral("/billing"));
   EXPECT_TRUE(notices[0].dedupeKey.value_or(QString()).startsWith(QStringLiteral("waiter-kot:")));
   ASSERT_EQ(state().recent.size(), 1u);
@@ -277,6 +300,11 @@ TEST_F(WaiterOrders, ARepeatedOrderIdGetsTheFirstReplyAndIsPlacedOnce) {
   EXPECT_EQ(tickets().size(), 1u);
   EXPECT_EQ(state().recent.size(), 1u);
   EXPECT_FALSE(session(QStringLiteral("t4")));
+  const QString firstPhone = std::exchange(token, pairApproved(QStringLiteral("Meena's phone")));
+  const HttpAnswer otherPhone = order("t4", Json::array({line(coffee, 3)}), id);
+  EXPECT_EQ(otherPhone.json()["table"]["name"], "Table 4") << "another phone's order of the same id is its own";
+  EXPECT_EQ(sessionLines(QStringLiteral("t4")), QStringList({"Coffee 3 @40"}));
+  token = firstPhone;
 
   // Sent twice at once: the second waits for the first and places nothing.
   const QByteArray body = jsonText(Json{{"orderId", "twice"}, {"tableId", "t5"}, {"lines", Json::array({line(tea, 1)})}}).toUtf8();
@@ -293,7 +321,7 @@ TEST_F(WaiterOrders, ARepeatedOrderIdGetsTheFirstReplyAndIsPlacedOnce) {
   }
   ASSERT_EVENTUALLY(fromOne.contains("\"ok\":true") && fromTwo.contains("\"ok\":true"));
   EXPECT_EQ(fromOne.mid(fromOne.indexOf("\r\n\r\n")), fromTwo.mid(fromTwo.indexOf("\r\n\r\n")));
-  EXPECT_EQ(tickets().size(), 2u);
+  EXPECT_EQ(tickets().size(), 3u);
   EXPECT_EQ(sessionLines(QStringLiteral("t5")), QStringList({"Tea 1 @20"}));
 }
 
@@ -365,6 +393,50 @@ TEST_F(WaiterOrders, TheTableListIsReadOncePerChangeOfTheSessionsAndFollowsEachC
   EXPECT_EQ(await(sessions->current())->count(QStringLiteral("t1")), 0u);
   ASSERT_EVENTUALLY(early != nullptr);
   EXPECT_EQ(get("/api/tables", token).json()["tables"][0]["itemCount"], 0.0);
+}
+
+// The list phones poll is made once per change and kept: after every kind of change it is still, byte for byte,
+// what a list made from scratch says.
+TEST_F(WaiterOrders, TheKeptTableListFollowsEveryChangeOfTablesHeldOrdersKotsAndTheRegistersTable) {
+  const auto fromScratch = [&] {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const WaiterTable& table : await(container->read(waiterOrderServiceProvider)->tables())) {
+      list.push_back(table.toJson());
+    }
+    return jsonUtf8(nlohmann::ordered_json{{"tables", std::move(list)}});
+  };
+  const Item coffeeRow = await(db()->select(db()->items()).where(db()->items().id.equals(coffee)).getSingle());
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"an order from a phone, with its KOT", [&] { ASSERT_EQ(order("t1", Json::array({line(tea, 2)})).status, 200); }},
+      {"a session saved at the register",
+       [&] {
+         await(container->read(heldBillsRepositoryProvider)
+                   ->saveTableSession(QStringLiteral("t2"), QStringLiteral("Table 2"),
+                                      {CartItem{.item = coffeeRow, .quantity = 3}}, Money(), std::nullopt,
+                                      OrderType::dineIn));
+       }},
+      {"a table renamed", [&] { await(container->notifier(diningTablesProvider)->updateTable(QStringLiteral("t2"),
+                                                                                              QStringLiteral("Garden"),
+                                                                                              std::nullopt)); }},
+      {"the register opens a table", [&] { await(container->notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t3"))); }},
+      {"the register's cart changes", [&] { ASSERT_TRUE(cart->replaceCartContents({CartItem{.item = coffeeRow, .quantity = 4}}, Money())); }},
+      {"the register leaves the table", [&] { await(container->notifier(selectedBillingTableIdProvider)->select(std::nullopt)); }},
+      {"a session cleared", [&] { await(container->read(heldBillsRepositoryProvider)->clearTableSession(QStringLiteral("t2"))); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make();
+    settle();
+    const QByteArray served = get("/api/tables", token).body;
+    EXPECT_EQ(served, fromScratch());
+    EXPECT_EQ(get("/api/tables", token).body, served) << "asked again, the same";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/utils/json_text.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/apply_theme.h"
 #include "core/widgets/snack_bar.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/presentation/waiter_app.h"
@@ -25,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace morvado::testing {
@@ -550,6 +554,65 @@ TEST_F(WaiterPhoneScreens, ALongPressOpensTheSheetForAPlainItemAndItsStepperStar
   QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_EVENTUALLY(!shownChild(screen, "waiterCustomizeSheet"));
   EXPECT_TRUE(screen->draft().empty()) << "closing the sheet adds nothing";
+}
+
+// A finger taps the same place three times: the list must not move under it.
+TEST_F(WaiterPhoneScreens, ThreeTapsOnOneRowOfAScrolledListOrderThreeOfThatItem) {
+  WaiterMenu menu = teaMenu();
+  for (int i = 0; i < 40; ++i) {
+    menu.items.push_back({.id = 100 + i, .name = QStringLiteral("Dish %1").arg(i), .price = 10.0 + i, .categoryId = 1});
+  }
+  auto client = std::make_shared<WaiterClient>(
+      WaiterConnection{.host = QStringLiteral("127.0.0.1"), .port = 9, .token = QStringLiteral("t")}, phoneClock());
+  auto* screen = showOnHost(new WaiterOrderScreen(phone(), client, menu, menu.tables[0], [] {}));
+  QCoreApplication::processEvents();
+  QScrollArea* list = nullptr;
+  for (QWidget* up = screen->itemButtons()[0]; up && !list; up = up->parentWidget()) list = qobject_cast<QScrollArea*>(up);
+  ASSERT_TRUE(list);
+  ASSERT_EVENTUALLY(list->verticalScrollBar()->maximum() > 0);
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  QCoreApplication::processEvents();
+
+  const QPoint finger = list->viewport()->mapTo(&host, list->viewport()->rect().center());
+  const auto itemUnderFinger = [&]() -> std::int64_t {
+    for (QWidget* under = host.childAt(finger); under; under = under->parentWidget()) {
+      if (under->property("itemId").isValid()) return under->property("itemId").toLongLong();
+    }
+    return 0;
+  };
+  const std::int64_t tapped = itemUnderFinger();
+  ASSERT_GE(tapped, 110) << "a row well down the list";
+  for (int tap = 0; tap < 3; ++tap) {
+    QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, finger);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(screen->draft().lines().size(), 1u);
+  EXPECT_EQ(screen->draft().lines()[0].item.id, tapped);
+  EXPECT_DOUBLE_EQ(screen->draft().lines()[0].qty, 3);
+  EXPECT_EQ(itemUnderFinger(), tapped) << "the row stayed under the finger";
+}
+
+// The sheets have a ground of their own: the menu never shows through their texts.
+TEST_F(WaiterPhoneScreens, TheAddOnAndReviewSheetsCoverTheMenuUnderThem) {
+  applyTheme(AppTheme::lightTheme(), &host);
+  auto* screen = orderScreenOn(9);
+  QCoreApplication::processEvents();
+  const auto coveredBy = [&](const char* name) {
+    QWidget* sheet = shownChild(screen, name);
+    if (!sheet) return false;
+    QCoreApplication::processEvents();
+    auto* frame = sheet->findChild<QFrame*>(QStringLiteral("waiterSheet"));
+    const QImage picture = host.grab().toImage();
+    // Just inside the sheet's left edge, beside its texts, where the menu lay before.
+    const QPoint spot = frame->mapTo(&host, QPoint(4, frame->height() / 2));
+    return QColor(picture.pixel(spot)) == AppTheme::lightTheme().surface;
+  };
+  screen->itemButtons()[0]->click();
+  EXPECT_TRUE(coveredBy("waiterCustomizeSheet"));
+  shownChild(screen, "waiterCustomizeSheet")->findChild<QPushButton*>(QStringLiteral("waiterCustomizeAdd"))->click();
+  QCoreApplication::processEvents();
+  screen->reviewButton()->click();
+  EXPECT_TRUE(coveredBy("waiterReviewSheet"));
 }
 
 TEST(WaiterPhoneFormat, MoneyIsWholeOrTwoDecimalsAndQuantitiesDropAWholeFraction) {

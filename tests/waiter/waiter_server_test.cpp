@@ -1,8 +1,10 @@
 // The waiter service's life on the register: what it loads, starting and
 // stopping, a busy port, discovery, and the devices and orders it keeps.
 #include "core/utils/json_text.h"
+#include "support/posctl_run.h"
 #include "waiter/waiter_fixture.h"
 
+#include <QProcess>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -176,6 +178,28 @@ TEST_F(WaiterServer, AConnectionQuietForAMinuteIsClosedAndOneInUseStays) {
   ASSERT_EVENTUALLY(halfway.state() == QAbstractSocket::UnconnectedState);
   askAndWait();
   EXPECT_EQ(inUse.state(), QAbstractSocket::ConnectedState);
+}
+
+// Tools and tests read where the server is from its first line, also when the discovery port is taken
+// (by a running register, or by another test).
+TEST(WaiterServeCommand, TheAddressAndCodeLineComesFirstAlsoWhenTheDiscoveryPortIsTaken) {
+  TempAppFolder folder;
+  QUdpSocket taken;
+  ASSERT_TRUE(taken.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+  QProcess serve;
+  serve.start(posctlTool(), {QStringLiteral("waiter-serve"), folder.path() + QStringLiteral("/cartello.sqlite"),
+                             QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--discovery-port"),
+                             QString::number(taken.localPort())});
+  ASSERT_TRUE(waitUntil([&] { return serve.canReadLine() || serve.state() == QProcess::NotRunning; }, 60000));
+  const QString first = QString::fromUtf8(serve.readLine());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^waiter server at http://[0-9.]+:[0-9]+/ pairing code [0-9]{6}\n$"))
+                  .match(first)
+                  .hasMatch())
+      << first.toStdString();
+  serve.write("quit\n");
+  ASSERT_TRUE(waitUntil([&] { return serve.state() == QProcess::NotRunning; }, 60000));
+  EXPECT_EQ(serve.exitCode(), 0);
+  EXPECT_TRUE(serve.readAllStandardError().contains("Waiter discovery unavailable")) << "the warning goes to stderr";
 }
 
 }  // namespace

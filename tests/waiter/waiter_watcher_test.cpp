@@ -6,12 +6,14 @@
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_settings.h"
+#include "features/waiter/data/waiter_api.h"
 #include "features/waiter/presentation/waiter_approval_dialog.h"
 #include "features/waiter/presentation/waiter_server_watcher.h"
 #include "waiter/waiter_fixture.h"
 
 #include <QLabel>
 
+#include <algorithm>
 #include <chrono>
 
 namespace morvado::testing {
@@ -35,33 +37,67 @@ class WaiterWatcher : public WaiterTest {
     }
     return open;
   }
-  static QString textOf(WaiterApprovalDialog* dialog) {
-    return dialog->findChild<QLabel*>(QStringLiteral("waiterApprovalText"))->text();
-  }
   SnackBar* snackBar() const { return scaffoldMessengerKey() ? scaffoldMessengerKey()->current() : nullptr; }
 
   QWidget shell;
 };
 
-TEST_F(WaiterWatcher, EachNewPhoneIsAskedAboutOnceAndTheAnswersAct) {
+TEST_F(WaiterWatcher, NewPhonesWaitInOneQuestionThatSaysHowManyAndTheAnswersAct) {
   const QString first = pair(QStringLiteral("First phone"));
+  ASSERT_EVENTUALLY(questions().size() == 1u);
+  WaiterApprovalDialog* question = questions()[0];
+  EXPECT_EQ(question->title(), QStringLiteral("New phone wants to connect"));
+  EXPECT_TRUE(question->findChild<QLabel*>(QStringLiteral("waiterApprovalText"))->text().startsWith(
+      QStringLiteral("Allow it only if it is your waiter's phone.")));
   const QString second = pair(QStringLiteral("Second phone"));
-  ASSERT_EVENTUALLY(questions().size() == 2u);
-  EXPECT_TRUE(textOf(questions()[0]).startsWith(QStringLiteral("First phone  (127.0.0.1)\n\nAllow it only if")));
-  EXPECT_TRUE(textOf(questions()[1]).startsWith(QStringLiteral("Second phone  (127.0.0.1)")));
-  for (int request = 0; request < 3; ++request) get("/api/status", first);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(questions().size(), 2u) << "no second question while the first is open";
+  const QString third = pair(QStringLiteral("Third phone"));
+  ASSERT_EVENTUALLY(question->waiting().size() == 3u);
+  EXPECT_EQ(questions().size(), 1u) << "one question however many pair";
+  EXPECT_EQ(question->title(), QStringLiteral("3 phones want to connect"));
+  EXPECT_EQ(question->rowText(0), QStringLiteral("First phone  (127.0.0.1)"));
+  EXPECT_EQ(question->rowText(2), QStringLiteral("Third phone  (127.0.0.1)"));
 
-  WaiterApprovalDialog* allowFirst = questions()[0];
-  WaiterApprovalDialog* denySecond = questions()[1];
-  allowFirst->allowButton()->click();
-  denySecond->denyButton()->click();
-  ASSERT_EVENTUALLY(questions().empty());
-  ASSERT_EQ(state().devices.size(), 1u);
-  EXPECT_TRUE(state().devices[0].approved);
+  question->allowButton(0)->click();
+  ASSERT_EVENTUALLY(question->waiting().size() == 2u);
+  question->denyButton(0)->click();
+  ASSERT_EVENTUALLY(question->waiting().size() == 1u);
+  EXPECT_EQ(question->title(), QStringLiteral("New phone wants to connect"));
+  await(server()->approve(state().devices.back().tokenHash));  // on the devices screen meanwhile
+  ASSERT_EVENTUALLY(questions().empty()) << "nothing waits: the question goes";
+  ASSERT_EQ(state().devices.size(), 2u);
   EXPECT_EQ(get("/api/menu", first).status, 200);
   EXPECT_EQ(get("/api/status", second).status, 401);
+  EXPECT_EQ(get("/api/menu", third).status, 200);
+}
+
+// Twenty phones pairing in a second: one question, and only as many as the limits let pair.
+TEST_F(WaiterWatcher, APairingFloodGivesOneQuestionAndThePairingsAreCapped) {
+  std::vector<int> statuses;
+  for (int phone = 0; phone < 21; ++phone) {
+    const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + phone));
+    statuses.push_back(post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", "Flood"}}, {}, from).status);
+  }
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 5) << "five phones a code in five minutes";
+  EXPECT_EQ(post("/api/pair", {{"code", state().pairingCode.toStdString()}}).body,
+            R"({"error":"Too many phones paired with this code. Wait 5 minutes or ask for a new code."})");
+  ASSERT_EVENTUALLY(!questions().empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(questions().size(), 1u);
+  EXPECT_EQ(questions()[0]->title(), QStringLiteral("5 phones want to connect"));
+
+  // A new code pairs again, up to the phones that may wait at once.
+  for (int round = 0; round < 3; ++round) {
+    await(server()->regenerateCode());
+    for (int phone = 0; phone < 5; ++phone) {
+      const QHostAddress from(QStringLiteral("127.0.1.%1").arg(2 + round * 5 + phone));
+      post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", "Flood"}}, {}, from);
+    }
+  }
+  EXPECT_EQ(state().devices.size(), static_cast<std::size_t>(WaiterApi::kWaitingDevices));
+  EXPECT_EQ(post("/api/pair", {{"code", state().pairingCode.toStdString()}}).body,
+            R"({"error":"Too many phones are waiting for the counter. Try again once it has answered them."})");
+  ASSERT_EVENTUALLY(questions()[0]->waiting().size() == static_cast<std::size_t>(WaiterApi::kWaitingDevices));
+  EXPECT_EQ(questions().size(), 1u);
 }
 
 TEST_F(WaiterWatcher, WhileAStaffPinIsNeededOnlyAManagerAllowsAPhone) {
@@ -69,7 +105,7 @@ TEST_F(WaiterWatcher, WhileAStaffPinIsNeededOnlyAManagerAllowsAPhone) {
   container->notifier(canManageProvider)->set(false);
   pair(QStringLiteral("Phone"));
   ASSERT_EVENTUALLY(questions().size() == 1u);
-  questions()[0]->allowButton()->click();
+  questions()[0]->allowButton(0)->click();
   ASSERT_EVENTUALLY(shell.findChild<ManagerPinDialog*>() != nullptr);
   shell.findChild<ManagerPinDialog*>()->reject();
   QCoreApplication::processEvents();
@@ -98,9 +134,10 @@ TEST_F(WaiterWatcher, EachOrderIsReportedOnceInTheSnackBar) {
 
   const QString token = pairApproved();
   get("/api/status", token);
+  clock->advance(WaiterServerNotifier::kSeenShownEvery);
   QCoreApplication::processEvents();
+  EXPECT_TRUE(state().devices.back().lastSeen) << "the time it was seen is in the state";
   EXPECT_EQ(snackBar(), nullptr) << "a device seen again is no order";
-  clock->advance(10s);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ int runRestoreCommand(const std::vector<std::string>& arguments) {
   const QString databaseFile = QFileInfo(QString::fromStdString(arguments[1])).absoluteFilePath();
   const auto database = std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile));
   try {
-    // A register running on the file keeps it: its open screens would go on with the replaced data.
+    // A register running on the file keeps it: its open screens would go on with the replaced data. Claiming it
+    // also completes a restore killed before it ended, so the settings are read after that.
     const std::shared_ptr<DatabaseFileClaim> claim = DatabaseFileClaim::claim(databaseFile);
     const LocalBackupArchive archive(registerOf(database, databaseFile, preferencesOf(*options)));
     runTaskToCompletion(

@@ -1,5 +1,6 @@
 #include "catalogue_commands.h"
 
+#include "existing_database.h"
 #include "posctl_command.h"
 
 #include "core/database/app_database.h"
@@ -31,9 +32,10 @@ using namespace morvado;
 // The database and the event loop its tasks resume on, closed at the end.
 class OpenDatabase {
  public:
-  explicit OpenDatabase(const std::string& file)
+  OpenDatabase(const std::string& file, Access access)
       : application_(argc_, argv_),
-        db_(std::make_shared<AppDatabase>(LazyConnection::forFile(QString::fromStdString(file)))) {}
+        db_(std::make_shared<AppDatabase>(access == Access::writes ? writingConnection(QString::fromStdString(file))
+                                                                   : LazyConnection::forFile(QString::fromStdString(file)))) {}
   ~OpenDatabase() {
     try {
       runTaskToCompletion(db_->close());
@@ -107,7 +109,7 @@ int runSeedCommand(const std::vector<std::string>& arguments) {
     return kBadInput;
   }
   try {
-    OpenDatabase open(arguments[0]);
+    OpenDatabase open(arguments[0], Access::writes);
     const DbSeeder seeder(open.db());
     const bool empty = runTaskToCompletion(seeder.isInventoryEmpty());
     runTaskToCompletion(seeder.seed(*kind));
@@ -128,7 +130,7 @@ int runItemsExportCommand(const std::vector<std::string>& given) {
     return kBadInput;
   }
   try {
-    OpenDatabase open(arguments[0]);
+    OpenDatabase open(arguments[0], Access::reads);
     std::shared_ptr<WholesalePriceStore> wholesale = wholesaleStore(arguments[0], preferencesFile);
     const QByteArray bytes = endsWithXlsx(arguments[1])
                                  ? runTaskToCompletion(ItemBulkIO::exportXlsx(*open.db(), wholesale))
@@ -167,7 +169,7 @@ int runItemsImportCommand(const std::vector<std::string>& given) {
     }
   }
   try {
-    OpenDatabase open(arguments[0]);
+    OpenDatabase open(arguments[0], apply ? Access::writes : Access::reads);
     QFile file(QString::fromStdString(arguments[1]));
     if (!file.open(QIODevice::ReadOnly)) {
       std::cerr << "posctl: " << file.errorString().toStdString() << '\n';

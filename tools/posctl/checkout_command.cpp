@@ -39,7 +39,7 @@ morvado::BillWithItems writeBill(const QString& databaseFile, morvado::BillingSt
   GstBillSettings gst;
   gst.invoicingEnabled = preferences->getBool(QStringLiteral("gst_invoicing_enabled")).value_or(false);
   gst.invoicePrefix = preferences->getString(QStringLiteral("gst_invoice_prefix")).value_or(gst.invoicePrefix);
-  auto database = std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile));
+  auto database = std::make_shared<AppDatabase>(writingConnection(databaseFile));
   auto clock = std::make_shared<SystemClock>();
   const CheckoutBillWriter writer(database, clock, std::make_shared<BillNumberService>(database, preferences, clock),
                                   std::make_shared<GstSeries>(database, preferences, clock));

@@ -17,11 +17,25 @@ QString existingFile(const std::string& file) {
   return path;
 }
 
+// As long as SQLite waits for another writer's lock.
+constexpr std::chrono::seconds kWriterClaimPatience{5};
+
+morvado::LazyConnection connectionFor(const std::string& file, Access access) {
+  const QString path = existingFile(file);
+  return access == Access::writes ? writingConnection(path) : morvado::LazyConnection::forFile(path);
+}
+
 }  // namespace
 
-ExistingDatabase::ExistingDatabase(const std::string& file)
-    : application_(argc_, argv_),
-      db_(std::make_shared<morvado::AppDatabase>(morvado::LazyConnection::forFile(existingFile(file)))) {}
+morvado::LazyConnection writingConnection(const QString& file) {
+  morvado::LazyConnection connection = morvado::LazyConnection::forFile(file);
+  connection.claimFile = true;
+  connection.claimPatience = kWriterClaimPatience;
+  return connection;
+}
+
+ExistingDatabase::ExistingDatabase(const std::string& file, Access access)
+    : application_(argc_, argv_), db_(std::make_shared<morvado::AppDatabase>(connectionFor(file, access))) {}
 
 ExistingDatabase::~ExistingDatabase() {
   try {

@@ -16,10 +16,16 @@
 
 namespace posctl {
 
+// The connection of a command that writes the file: it claims the file as the register does, waiting a few seconds
+// for another tool to finish with it, so no restore is carried out beside it.
+morvado::LazyConnection writingConnection(const QString& file);
+
+enum class Access { reads, writes };
+
 class ExistingDatabase {
  public:
   // Throws std::runtime_error when there is no such file: a report never creates one.
-  explicit ExistingDatabase(const std::string& file);
+  explicit ExistingDatabase(const std::string& file, Access access = Access::reads);
   ~ExistingDatabase();
   ExistingDatabase(const ExistingDatabase&) = delete;
   ExistingDatabase& operator=(const ExistingDatabase&) = delete;

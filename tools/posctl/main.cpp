@@ -69,7 +69,7 @@ constexpr std::array kCommands{
                     "the month's GST return as the GSTR-1 workbook", posctl::runGstr1Command},
     posctl::Command{"search", "<db> <text>", "the items the register's search finds for the text",
                     posctl::runSearchCommand},
-    posctl::Command{"waiter-serve", "<db> [--port N] [--preferences <file>]",
+    posctl::Command{"waiter-serve", "<db> [--port N] [--discovery-port N] [--preferences <file>]",
                     "the waiter server on the file until stopped; \"approve\" on standard input allows waiting devices",
                     posctl::runWaiterServeCommand},
     posctl::Command{"staff-add", "<db> <name> <pin> [--role manager|cashier]",

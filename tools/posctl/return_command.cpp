@@ -68,7 +68,7 @@ int runReturnCommand(const std::vector<std::string>& arguments) {
   static char* argv[] = {name, nullptr};
   const QCoreApplication application(argc, argv);
   using namespace morvado;
-  auto database = std::make_shared<AppDatabase>(LazyConnection::forFile(QString::fromStdString(arguments[0])));
+  auto database = std::make_shared<AppDatabase>(writingConnection(QString::fromStdString(arguments[0])));
   int status = kSucceeded;
   try {
     const std::optional<BillWithItems> bill = runTaskToCompletion(readBillWithItems(*database, database, request->billId));

@@ -48,7 +48,7 @@ int runStaffAddCommand(const std::vector<std::string>& arguments) {
     return kBadInput;
   }
   try {
-    const ExistingDatabase database(arguments[0]);
+    const ExistingDatabase database(arguments[0], Access::writes);
     const std::int64_t id = morvado::runTaskToCompletion(staffOn(database.db())->addStaff(
         QString::fromStdString(arguments[1]), QString::fromStdString(arguments[2]), *role));
     std::cout << id << '\n';
@@ -68,7 +68,7 @@ int runStaffVerifyCommand(const std::vector<std::string>& arguments) {
     return kBadInput;
   }
   try {
-    const ExistingDatabase database(arguments[0]);
+    const ExistingDatabase database(arguments[0], Access::writes);
     const std::optional<morvado::StaffUser> member =
         morvado::runTaskToCompletion(staffOn(database.db())->verifyPin(QString::fromStdString(arguments[1])));
     if (!member) return kNoSuchMember;

@@ -1,9 +1,12 @@
 #include "waiter_serve_command.h"
 
 #include "command_output.h"
+#include "existing_database.h"
 #include "posctl_command.h"
 
 #include "core/database/app_database.h"
+#include "core/database/database_file_claim.h"
+#include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/run_task.h"
@@ -37,22 +40,29 @@ struct ServeOptions {
   QString database;
   QString preferences;
   quint16 port = 8737;
+  quint16 discoveryPort = 8738;
 };
+
+bool readPort(const std::string& value, quint16& port) {
+  bool ok = false;
+  const uint number = QString::fromStdString(value).toUInt(&ok);
+  if (!ok || number > 65535) return false;
+  port = static_cast<quint16>(number);
+  return true;
+}
 
 bool readOptions(const std::vector<std::string>& arguments, ServeOptions& options) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if ((argument == "--port" || argument == "--preferences") && i + 1 < arguments.size()) {
+    const bool valued = argument == "--port" || argument == "--discovery-port" || argument == "--preferences";
+    if (valued && i + 1 < arguments.size()) {
       const std::string& value = arguments[++i];
       if (argument == "--preferences") {
         options.preferences = QString::fromStdString(value);
-        continue;
+      } else if (!readPort(value, argument == "--port" ? options.port : options.discoveryPort)) {
+        return false;
       }
-      bool ok = false;
-      const uint port = QString::fromStdString(value).toUInt(&ok);
-      if (!ok || port > 65535) return false;
-      options.port = static_cast<quint16>(port);
       continue;
     }
     rest.push_back(argument);
@@ -81,9 +91,12 @@ int runWaiterServeCommand(const std::vector<std::string>& arguments) {
   using namespace morvado;
   ServeOptions options;
   if (!readOptions(arguments, options)) {
-    std::cerr << "posctl waiter-serve: give a database file, optionally --port N and --preferences <file>\n";
+    std::cerr << "posctl waiter-serve: give a database file, optionally --port N, --discovery-port N and "
+                 "--preferences <file>\n";
     return kBadInput;
   }
+  // The address line comes first on standard output, whatever the start logs.
+  AppLog::toStandardError();
   const std::unique_ptr<QGuiApplication> application = offscreenApplication();
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopSignalPipe) != 0) return kServeFailed;
   std::signal(SIGINT, onStopSignal);
@@ -91,11 +104,20 @@ int runWaiterServeCommand(const std::vector<std::string>& arguments) {
 
   const QString databaseFile = options.database;
   const QString preferencesFile = options.preferences;
+  // Serving is a register's work on the file: held for the whole run, as the register holds it.
+  std::shared_ptr<DatabaseFileClaim> claim;
+  try {
+    claim = DatabaseFileClaim::claim(databaseFile);
+  } catch (const std::exception& error) {
+    std::cerr << "posctl waiter-serve: " << error.what() << '\n';
+    return kServeFailed;
+  }
   auto container = std::make_unique<ProviderContainer>(std::vector<ProviderOverride>{
       appDatabaseProvider.overrideWith(
-          [databaseFile](Ref&) { return std::make_shared<AppDatabase>(LazyConnection::forFile(databaseFile)); }),
+          [databaseFile](Ref&) { return std::make_shared<AppDatabase>(writingConnection(databaseFile)); }),
       preferencesProvider.overrideWith([preferencesFile](Ref&) { return std::make_shared<Preferences>(preferencesFile); }),
-      waiterServerBindingProvider.overrideWithValue(WaiterServerBinding{.httpPort = options.port})});
+      waiterServerBindingProvider.overrideWithValue(
+          WaiterServerBinding{.httpPort = options.port, .discoveryPort = options.discoveryPort})});
   std::shared_ptr<WaiterServerNotifier> server = container->notifier(waiterServerProvider);
   runTaskToCompletion(server->start());
   const WaiterServerState& started = server->state();

@@ -59,6 +59,7 @@ bool DatabaseConnection::start() {
     plan.statementTrace = connection_.statementTrace;
     plan.readOnly = connection_.readOnly;
     plan.claimFile = connection_.claimFile;
+    plan.claimPatience = connection_.claimPatience;
     session_ = std::make_shared<SqliteSession>();
     worker_ = std::make_shared<SerialWorker>("database");
     // The open runs before any statement: the worker takes jobs in order.

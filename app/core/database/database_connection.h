@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -33,8 +34,9 @@ struct LazyConnection {
   std::function<void(const QString&)> statementTrace;
   // For reading only (see OpenPlan::readOnly).
   bool readOnly = false;
-  // The register's own file (see OpenPlan::claimFile).
+  // The register's own file, or one a tool writes (see OpenPlan::claimFile).
   bool claimFile = false;
+  std::chrono::milliseconds claimPatience{};
   // When valid, the worker waits for it before it opens the file.
   std::shared_future<void> openAfter{};
   // Called once the open has been tried, on the worker (or at once when the file cannot be found out, or when the

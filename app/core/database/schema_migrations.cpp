@@ -2,6 +2,7 @@
 
 #include "core/database/database_errors.h"
 #include "core/database/generated/generated_app_database.h"
+#include "core/database/schema_history.h"
 #include "core/database/sqlite_session.h"
 #include "core/database/table_info.h"
 
@@ -15,13 +16,6 @@
 namespace morvado {
 
 namespace {
-
-const TableInfo& tableNamed(const char* name) {
-  for (const SchemaEntity& entity : GeneratedAppDatabase::allSchemaEntities()) {
-    if (entity.table != nullptr && entity.table->name() == QLatin1String(name)) return *entity.table;
-  }
-  throw std::logic_error(std::string("The schema has no table ") + name);
-}
 
 // A line table rebuilt so that item_id may be NULL: its eleven columns as the
 // rebuilt table declares them. quantity is INTEGER here; SQLite keeps a
@@ -74,13 +68,13 @@ class Migrator {
   void run(const QString& sql) { session_.run(sql); }
 
   void createTables(std::initializer_list<const char*> tables) {
-    for (const char* table : tables) run(tableNamed(table).createTableStatement());
+    for (const char* table : tables) run(schemaTable(table).createTableStatement());
   }
 
   // Each column with its current definition. A table made earlier in the same
   // upgrade has every current column already: its duplicate is skipped.
   void addColumns(const char* table, std::initializer_list<const char*> columns) {
-    const TableInfo& info = tableNamed(table);
+    const TableInfo& info = schemaTable(table);
     for (const char* column : columns) {
       const int index = info.columnIndex(QString::fromLatin1(column));
       if (index < 0) throw std::logic_error(std::string("The table ") + table + " has no column " + column);

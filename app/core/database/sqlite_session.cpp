@@ -51,7 +51,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     if (!plan.readOnly && !QDir().mkpath(folder)) {
       throw std::runtime_error(QStringLiteral("The folder %1 could not be created.").arg(folder).toStdString());
     }
-    if (plan.claimFile) claim_ = DatabaseFileClaim::claim(plan.file);
+    if (plan.claimFile) claim_ = DatabaseFileClaim::claim(plan.file, plan.claimPatience);
     api_ = loadSqliteApi(plan.sqliteLibraries);
     // One worker thread runs every statement of a session, so SQLite need not
     // lock the connection on each call.

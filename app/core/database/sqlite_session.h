@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <any>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -78,6 +79,8 @@ struct OpenPlan {
   // The register's own file: claimed for this process before it opens, and refused while another process holds
   // it (database_file_claim.h).
   bool claimFile = false;
+  // How long the claim waits for another process to let go of the file; the register waits not at all.
+  std::chrono::milliseconds claimPatience{};
 };
 
 class SqliteSession {

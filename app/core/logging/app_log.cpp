@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <atomic>
 #include <cstdio>
 #include <execinfo.h>
 
@@ -79,12 +80,15 @@ Logger& logger() {
   return instance;
 }
 
+std::atomic<std::FILE*> output{nullptr};  // none: standard output
+
 void printLines(Level level, const QStringList& lines) {
+  std::FILE* to = output.load() != nullptr ? output.load() : stdout;
   const char* colour = colourOf(level);
   for (const QString& line : lines) {
-    std::fprintf(stdout, "%s%s\x1b[0m\n", colour, line.toUtf8().constData());
+    std::fprintf(to, "%s%s\x1b[0m\n", colour, line.toUtf8().constData());
   }
-  std::fflush(stdout);
+  std::fflush(to);
 }
 
 void log(Level level, const QString& message, const LogError& error, const StackTrace& trace) noexcept {
@@ -123,5 +127,7 @@ void AppLog::w(const QString& message, const LogError& error, const StackTrace& 
 void AppLog::e(const QString& message, const LogError& error, const StackTrace& trace) {
   log(Level::Error, message, error, trace);
 }
+
+void AppLog::toStandardError() { output = stderr; }
 
 }  // namespace morvado

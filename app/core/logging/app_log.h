@@ -53,6 +53,10 @@ class AppLog {
   static void i(const QString& message);
   static void w(const QString& message, const LogError& error = {}, const StackTrace& trace = {});
   static void e(const QString& message, const LogError& error, const StackTrace& trace = {});
+
+  // For tools whose standard output is what they were asked for (the line
+  // `posctl waiter-serve` starts with): the log goes to standard error instead.
+  static void toStandardError();
 };
 
 }  // namespace morvado

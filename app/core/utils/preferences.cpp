@@ -142,6 +142,21 @@ Task<bool> Preferences::remove(QString key) {
   co_return co_await writeSnapshot();
 }
 
+Task<void> Preferences::writeCopy(QString path, std::map<QString, Value> values) {
+  Task<bool> writing = fileWorker_.run([path, values = std::move(values)] { return writeFile(path, values); });
+  if (!co_await std::move(writing)) {
+    throw std::runtime_error(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)).toStdString());
+  }
+}
+
+Task<void> Preferences::takeValues(std::map<QString, Value> values) {
+  co_await load();
+  // Every set() from now on writes these; the writes queued before carry the old ones and go first.
+  values_ = std::move(values);
+  Task<bool> queued = fileWorker_.run([] { return true; });
+  co_await std::move(queued);
+}
+
 Task<bool> Preferences::writeSnapshot() {
   if (readOnly_) co_return false;
   const QString path = filePath_;

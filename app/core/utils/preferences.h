@@ -43,6 +43,7 @@ class Preferences {
 
   bool containsKey(const QString& key) const { return values_.count(key) > 0; }
   QStringList keys() const;
+  const std::map<QString, Value>& values() const { return values_; }
 
   // Empty when the key is absent. An int reads as a double.
   template <class T>
@@ -61,6 +62,12 @@ class Preferences {
   Task<bool> setString(QString key, QString value) { return set(std::move(key), Value(std::move(value))); }
   Task<bool> setStringList(QString key, QStringList value) { return set(std::move(key), Value(std::move(value))); }
   Task<bool> remove(QString key);
+
+  // A whole store's file with these values at `path` (a restore stages its settings so); throws when it cannot.
+  Task<void> writeCopy(QString path, std::map<QString, Value> values);
+  // Takes these values in place of its own without writing them (their file is being put in place), once every
+  // write asked for before has been made.
+  Task<void> takeValues(std::map<QString, Value> values);
 
  private:
   Task<bool> writeSnapshot();

@@ -27,17 +27,17 @@ SnackBarMessenger::SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock
 }
 
 void SnackBarMessenger::show(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
-  present(message, background);
+  present(message, background, Over::front);
   closing_ = clock_->singleShot(duration, [this] { hideCurrent(); });
 }
 
-void SnackBarMessenger::showUntilClosed(const QString& message, const QColor& background) {
-  present(message, background);
+void SnackBarMessenger::showUntilClosed(const QString& message, const QColor& background, Over where) {
+  present(message, background, where);
 }
 
-void SnackBarMessenger::present(const QString& message, const QColor& background) {
+void SnackBarMessenger::present(const QString& message, const QColor& background, Over where) {
   hideCurrent();
-  QWidget* over = frontWindow();
+  QWidget* over = where == Over::front ? frontWindow() : host_;
   if (over != host_) over->installEventFilter(this);
   current_ = new SnackBar(message, background, over);
   connect(current_, &SnackBar::closeRequested, this, &SnackBarMessenger::hideCurrent);

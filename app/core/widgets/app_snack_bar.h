@@ -34,9 +34,13 @@ class SnackBarMessenger : public QObject {
   // Shows snack bars over `host`, which owns the messenger; it becomes the app's messenger.
   static SnackBarMessenger* install(QWidget* host, std::shared_ptr<Clock> clock);
 
+  // Over the modal page or dialog in front, where its own messages belong; or over the app's window, for a notice
+  // that has nothing to do with the dialog and must not cover its buttons.
+  enum class Over { front, appWindow };
+
   void show(const QString& message, const QColor& background, std::chrono::milliseconds duration);
   // Stays until its close button or action is pressed, or another message replaces it.
-  void showUntilClosed(const QString& message, const QColor& background);
+  void showUntilClosed(const QString& message, const QColor& background, Over over = Over::front);
   void hideCurrent();
   SnackBar* current() const { return current_; }
   // Places the bar again, after its width or content changed.
@@ -47,7 +51,7 @@ class SnackBarMessenger : public QObject {
 
  private:
   SnackBarMessenger(QWidget* host, std::shared_ptr<Clock> clock);
-  void present(const QString& message, const QColor& background);
+  void present(const QString& message, const QColor& background, Over over);
   QWidget* frontWindow() const;
 
   QWidget* host_;

@@ -113,6 +113,15 @@ QString themeStyleSheet(const ThemeData& theme) {
   checkedText.color = theme.onPrimary;
   sheet += rule(QStringLiteral("QPushButton[buttonKind=\"outlined\"]:checked"),
                 fontCss(checkedText) + QStringLiteral(" background: %1;").arg(css(theme.primary)));
+  // A button that cannot be pressed looks so, in every kind.
+  QColor disabledText = theme.onSurface;
+  disabledText.setAlphaF(0.38f);
+  QColor disabledFill = theme.onSurface;
+  disabledFill.setAlphaF(0.12f);
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"elevated\"]:disabled, QPushButton[buttonKind=\"filled\"]:disabled"),
+                QStringLiteral("background: %1; color: %2;").arg(css(disabledFill), css(disabledText)));
+  sheet += rule(QStringLiteral("QPushButton[buttonKind=\"text\"]:disabled, QPushButton[buttonKind=\"outlined\"]:disabled"),
+                QStringLiteral("color: %1; border-color: %2;").arg(css(disabledText), css(disabledFill)));
   TextStyleSpec chipText = theme.buttonText;
   chipText.size = kChipTextPixels;
   chipText.color = theme.primary;

@@ -11,6 +11,12 @@
 
 namespace morvado {
 
+namespace {
+
+const QColor kDestructiveRed{0xC6, 0x28, 0x28};
+
+}  // namespace
+
 Task<bool> askToConfirm(QWidget* parent, ConfirmQuestion question) {
   auto* dialog = new QDialog(parent);
   dialog->setObjectName(question.objectName);
@@ -21,10 +27,15 @@ Task<bool> askToConfirm(QWidget* parent, ConfirmQuestion question) {
   text->setWordWrap(true);
   column->addWidget(text);
   auto* buttons = new QHBoxLayout;
-  auto* cancel = new QPushButton(question.cancel, dialog);
-  auto* confirm = new QPushButton(question.confirm, dialog);
+  // A label is no mnemonic: an "&" in it is shown as one.
+  auto* cancel = new QPushButton(QString(question.cancel).replace(QLatin1Char('&'), QStringLiteral("&&")), dialog);
+  auto* confirm = new QPushButton(QString(question.confirm).replace(QLatin1Char('&'), QStringLiteral("&&")), dialog);
   setButtonKind(cancel, ButtonKind::text);
   setButtonKind(confirm, ButtonKind::filled);
+  if (question.destructive) {
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: none; }")
+                               .arg(kDestructiveRed.name()));
+  }
   buttons->addStretch();
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);

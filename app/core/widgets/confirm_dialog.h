@@ -18,8 +18,9 @@ struct ConfirmQuestion {
   QString objectName;  // finds the dialog in tests
   QString title;
   QString text;
-  QString confirm;  // the filled button's label
+  QString confirm;  // the filled button's label, shown as written ("Restore & Restart")
   QString cancel = QStringLiteral("Cancel");
+  bool destructive = false;  // the confirming button red: the step replaces or removes what is there
 };
 
 // True only for the confirming button; any other way of closing answers false.

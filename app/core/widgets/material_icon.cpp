@@ -1,7 +1,5 @@
 #include "core/widgets/material_icon.h"
 
-#include "core/widgets/theme_roles.h"
-
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
@@ -41,20 +39,29 @@ QFont iconFont(IconStyle style, int size) {
 }  // namespace
 
 MaterialIcon::MaterialIcon(const QString& name, int size, IconStyle style, QWidget* parent)
-    : QLabel(parent), size_(size) {
-  setAlignment(Qt::AlignCenter);
+    : QLabel(parent), style_(style), size_(size) {
   setFixedSize(size, size);
   setIcon(name, style);
 }
 
 void MaterialIcon::setIcon(const QString& name, IconStyle style) {
   name_ = name;
-  setFont(iconFont(style, size_));
-  setText(iconFontAvailable(style) ? name : QString());
+  style_ = style;
+  update();
 }
 
 void MaterialIcon::setColor(const QColor& color) {
-  setStyleSheetIfChanged(this, QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+  if (color_ == color) return;  // the pay row and the cart set it on every cart change
+  color_ = color;
+  update();
+}
+
+void MaterialIcon::paintEvent(QPaintEvent*) {
+  if (name_.isEmpty() || !iconFontAvailable(style_)) return;
+  QPainter painter(this);
+  painter.setFont(iconFont(style_, size_));
+  painter.setPen(color_.isValid() ? color_ : palette().color(foregroundRole()));
+  painter.drawText(rect(), Qt::AlignCenter, name_);
 }
 
 QIcon materialIcon(const QString& name, int size, IconStyle style, const QColor& color) {

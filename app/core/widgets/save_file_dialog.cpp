@@ -2,15 +2,16 @@
 
 #include "core/utils/completer.h"
 
+#include "core/widgets/file_dialog.h"
+
 #include <QDir>
-#include <QFileDialog>
 
 namespace morvado {
 
 Task<QString> QtSaveFileDialog::askSavePath(QPointer<QWidget> parent, QString title, QString suggestedName,
                                             QString extension) {
   const QString filter = QStringLiteral("%1 files (*.%2)").arg(extension.toUpper(), extension);
-  auto* dialog = new QFileDialog(parent, title, QDir(startFolder_).filePath(suggestedName), filter);
+  auto* dialog = new FileDialog(parent, title, QDir(startFolder_).filePath(suggestedName), filter);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   // Added before the dialog asks about replacing a file, so it asks about the right one.

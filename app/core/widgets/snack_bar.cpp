@@ -138,6 +138,8 @@ void SnackBar::setAction(const QString& label, std::function<void()> onPressed, 
       QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
           .arg(colour.name()));
   action_->setText(label);
+  // A message of one line must not squeeze the action's text.
+  action_->setMinimumHeight(action_->sizeHint().height());
 }
 
 void SnackBar::setLeadingIcon(const QString& name, int size, const QColor& colour) {

@@ -50,7 +50,7 @@ function startServer(work) {
     ]),
   }));
   execFileSync(posctl, ["seed", database, "restaurant"], { stdio: "ignore" });
-  const child = spawn(posctl, ["waiter-serve", database, "--port", "0"], { stdio: ["pipe", "pipe", "inherit"] });
+  const child = spawn(posctl, ["waiter-serve", database, "--port", "0", "--discovery-port", "0"], { stdio: ["pipe", "pipe", "inherit"] });
   let output = "";
   const lines = [];
   const waiting = [];

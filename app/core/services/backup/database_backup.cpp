@@ -1,5 +1,8 @@
 #include "core/services/backup/database_backup.h"
 
+#include "core/database/database_file_claim.h"
+#include "core/database/schema_history.h"
+#include "core/database/sqlite_session.h"
 #include "core/logging/app_log.h"
 #include "core/utils/background.h"
 
@@ -13,9 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 namespace morvado {
 
@@ -24,14 +25,13 @@ namespace {
 const QString kNotABackup = QStringLiteral("This file is not a Morvado backup.");
 const QString kDamaged = QStringLiteral("This backup is damaged and cannot be restored.");
 const QString kTooNew = QStringLiteral("This backup comes from a newer version of Morvado. Update the app first.");
-
-// Tables every register database has had since its first version.
-const std::set<QString> kRegisterTables = {QStringLiteral("bills"), QStringLiteral("bill_items"),
-                                           QStringLiteral("items"), QStringLiteral("categories")};
+const QString kRestoringSuffix = QStringLiteral(".restoring");
+const QStringList kDatabaseCompanions = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 
 QString stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
 
 [[noreturn]] void fail(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
+[[noreturn]] void refuse(const QString& sentence) { throw RestoreRefused(sentence.toStdString()); }
 
 // VACUUM INTO leaves the new file's pages to the OS cache; a rename must not
 // get to the disk before them.
@@ -62,10 +62,11 @@ void renameOrFail(const QString& from, const QString& to) {
 class ForeignDatabase {
  public:
   ForeignDatabase(const QStringList& libraries, const QString& file) : api_(loadSqliteApi(libraries)) {
-    if (!QFileInfo(file).isFile()) throw RestoreRefused(kNotABackup.toStdString());
+    if (!QFileInfo(file).isFile()) refuse(kNotABackup);
     if (api_->openV2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       api_->closeV2(db_);
-      throw RestoreRefused(kNotABackup.toStdString());
+      db_ = nullptr;
+      refuse(kNotABackup);
     }
   }
   ~ForeignDatabase() {
@@ -75,21 +76,25 @@ class ForeignDatabase {
   ForeignDatabase& operator=(const ForeignDatabase&) = delete;
 
   // The first column of every row as text; any SQLite error refuses the file.
-  QStringList firstColumn(const char* sql, const QString& argument = {}) const {
+  QStringList firstColumn(const QString& sql, const QString& argument = {}) const {
+    return column(sql, argument, 0);
+  }
+  QStringList column(const QString& sql, const QString& argument, int index) const {
     sqlite3_stmt* statement = nullptr;
-    if (api_->prepareV3(db_, sql, -1, 0, &statement, nullptr) != SQLITE_OK) {
+    const QByteArray text = sql.toUtf8();
+    if (api_->prepareV3(db_, text.constData(), -1, 0, &statement, nullptr) != SQLITE_OK) {
       api_->finalize(statement);
-      throw RestoreRefused(kNotABackup.toStdString());
+      refuse(kNotABackup);
     }
     const QByteArray bound = argument.toUtf8();
     if (!argument.isEmpty()) api_->bindText(statement, 1, bound.constData(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
     QStringList values;
     int stepped = SQLITE_ROW;
     while ((stepped = api_->step(statement)) == SQLITE_ROW) {
-      values.append(QString::fromUtf8(reinterpret_cast<const char*>(api_->columnText(statement, 0))));
+      values.append(QString::fromUtf8(reinterpret_cast<const char*>(api_->columnText(statement, index))));
     }
     api_->finalize(statement);
-    if (stepped != SQLITE_DONE) throw RestoreRefused(kNotABackup.toStdString());
+    if (stepped != SQLITE_DONE) refuse((stepped & 0xff) == SQLITE_CORRUPT ? kDamaged : kNotABackup);
     return values;
   }
 
@@ -98,18 +103,62 @@ class ForeignDatabase {
   sqlite3* db_ = nullptr;
 };
 
-void checkForeignDatabase(const ForeignDatabase& file) {
-  const QStringList integrity = file.firstColumn("PRAGMA integrity_check;");
-  if (integrity != QStringList{QStringLiteral("ok")}) throw RestoreRefused(kDamaged.toStdString());
-  const QStringList version = file.firstColumn("PRAGMA user_version;");
-  const int stored = version.isEmpty() ? 0 : version.front().toInt();
-  if (stored > AppDatabase::schemaVersion) throw RestoreRefused(kTooNew.toStdString());
-  const QStringList tables = file.firstColumn("SELECT name FROM sqlite_master WHERE type = 'table';");
+QString quotedName(const QString& name) {
+  QString quoted = name;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Every table and column the file's own version had, compared with this build's history of the schema: a file with
+// a part missing would be taken and fail later, in the middle of a sale.
+void checkWholeSchema(const ForeignDatabase& file, int version) {
+  const QStringList tables = file.firstColumn(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table';"));
   const std::set<QString> present(tables.begin(), tables.end());
-  for (const QString& table : kRegisterTables) {
-    if (!present.contains(table)) throw RestoreRefused(kNotABackup.toStdString());
+  for (const auto& [table, columns] : schemaColumnsAt(version)) {
+    if (!present.contains(table)) refuse(QStringLiteral("Invalid backup: the database has no table \"%1\"").arg(table));
+    const QStringList names = file.column(QStringLiteral("PRAGMA table_info(%1);").arg(quotedName(table)), {}, 1);
+    const std::set<QString> found(names.begin(), names.end());
+    for (const QString& column : columns) {
+      if (!found.contains(column)) {
+        refuse(QStringLiteral("Invalid backup: the table \"%1\" has no column \"%2\"").arg(table, column));
+      }
+    }
   }
-  if (stored < 1) throw RestoreRefused(kNotABackup.toStdString());
+}
+
+void checkForeignDatabase(const ForeignDatabase& file) {
+  const QStringList integrity = file.firstColumn(QStringLiteral("PRAGMA integrity_check;"));
+  if (integrity != QStringList{QStringLiteral("ok")}) refuse(kDamaged);
+  const QStringList version = file.firstColumn(QStringLiteral("PRAGMA user_version;"));
+  const int stored = version.isEmpty() ? 0 : version.front().toInt();
+  if (stored > AppDatabase::schemaVersion) refuse(kTooNew);
+  if (stored < 1) refuse(kNotABackup);
+  checkWholeSchema(file, stored);
+}
+
+// The upgrade the register would make at its next start, made now on the copy: a file it cannot upgrade is refused
+// while the register still has its own.
+void upgradeStaged(const QString& staged, const QStringList& libraries) {
+  const DatabaseSchema schema = AppDatabase::schema();
+  OpenPlan plan;
+  plan.file = staged;
+  plan.sqliteLibraries = libraries;
+  plan.schemaVersion = schema.version;
+  plan.createStatements = schema.createStatements;
+  plan.upgrade = schema.upgrade;
+  plan.lookupIndexStatements = schema.lookupIndexStatements;
+  plan.uniqueIndexStatements = schema.uniqueIndexStatements;
+  SqliteSession session;
+  session.open(plan);
+  try {
+    session.run(QStringLiteral("PRAGMA user_version;"));
+  } catch (const std::exception& error) {
+    session.close();
+    refuse(QStringLiteral("Invalid backup: its database could not be brought up to this version of Morvado (%1)")
+               .arg(QString::fromUtf8(error.what())));
+  }
+  // One file again: the write-ahead log goes back into it at the close.
+  session.close();
 }
 
 // A WAL left beside the old file after its close would be read as part of the
@@ -117,61 +166,13 @@ void checkForeignDatabase(const ForeignDatabase& file) {
 void foldInLeftoverLog(const QString& databaseFile, const QStringList& libraries) {
   if (QFileInfo::exists(databaseFile + QStringLiteral("-wal"))) {
     const ForeignDatabase old(libraries, databaseFile);
-    old.firstColumn("PRAGMA wal_checkpoint(TRUNCATE);");
+    old.firstColumn(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
   }
-  removeIfThere(databaseFile + QStringLiteral("-wal"));
-  removeIfThere(databaseFile + QStringLiteral("-shm"));
-  removeIfThere(databaseFile + QStringLiteral("-journal"));
+  for (const QString& companion : kDatabaseCompanions) removeIfThere(databaseFile + companion);
 }
 
-void syncFolder(const QString& folder) {
-#ifndef Q_OS_WIN
-  QFile directory(folder);
-  if (directory.open(QIODevice::ReadOnly)) ::fsync(directory.handle());
-#else
-  Q_UNUSED(folder);
-#endif
-}
-
-// The old file keeps a second name (a hard link, or a synced copy where links
-// are not possible) before the restored one takes its place in one rename, so
-// at every moment the database's name holds a whole file, old or new.
-void keepAside(const QString& databaseFile, const QString& kept) {
-  removeIfThere(kept);
-  std::error_code linkError;
-  std::filesystem::create_hard_link(databaseFile.toStdU16String(), kept.toStdU16String(), linkError);
-  if (!linkError) return;
-  const QString partial = kept + QStringLiteral(".part");
-  removeIfThere(partial);
-  if (!QFile::copy(databaseFile, partial)) fail(QStringLiteral("Could not keep a copy of the current data."));
-  syncToDisk(partial);
-  renameOrFail(partial, kept);
-}
-
-void replaceAtOnce(const QString& from, const QString& to) {
-  std::error_code error;
-  std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), error);
-  if (error) {
-    fail(QStringLiteral("Could not put the backup in place of %1.").arg(QDir::toNativeSeparators(to)));
-  }
-  syncFolder(QFileInfo(to).absolutePath());
-}
-
-void swapInRestoredFile(const QString& databaseFile, const QString& staged, const QString& kept,
-                        const QStringList& libraries) {
-  const bool hadFile = QFileInfo::exists(databaseFile);
-  if (hadFile) {
-    foldInLeftoverLog(databaseFile, libraries);
-    keepAside(databaseFile, kept);
-  }
-  replaceAtOnce(staged, databaseFile);
-  try {
-    checkForeignDatabase(ForeignDatabase(libraries, databaseFile));
-  } catch (...) {
-    // The new file does not open here: the old one goes back under its name.
-    if (hadFile) replaceAtOnce(kept, databaseFile);
-    throw;
-  }
+QString besideDatabase(const QString& databaseFile, const QString& name) {
+  return QDir(QFileInfo(databaseFile).absolutePath()).filePath(name);
 }
 
 }  // namespace
@@ -200,33 +201,106 @@ Task<void> checkRestorable(QString file, QStringList sqliteLibraries) {
   co_await runInBackground([file, sqliteLibraries] { checkForeignDatabase(ForeignDatabase(sqliteLibraries, file)); });
 }
 
+RegisterRestore::RegisterRestore(Register place, QDateTime now)
+    : place_(std::move(place)), kept_(place_.databaseFile + QStringLiteral(".before_restore_") + stamp(now)) {}
+
+QString RegisterRestore::stagedDatabase() const { return place_.databaseFile + kRestoringSuffix; }
+
+QString RegisterRestore::stagedFolder(const QString& name) const {
+  return besideDatabase(place_.databaseFile, name) + kRestoringSuffix;
+}
+
+Task<void> RegisterRestore::begin(QStringList folders, bool settings) {
+  // A second restore within the same second keeps its own copy of what it replaces.
+  const QString stamped = kept_;
+  kept_ = co_await runInBackground([stamped] {
+    QString kept = stamped;
+    for (int n = 2; QFileInfo::exists(kept); ++n) kept = stamped + QLatin1Char('_') + QString::number(n);
+    return kept;
+  });
+  replacements_ = {{.live = place_.databaseFile, .staged = stagedDatabase(), .keptAs = kept_, .companions = kDatabaseCompanions}};
+  for (const QString& folder : folders) {
+    replacements_.push_back({.live = besideDatabase(place_.databaseFile, folder), .staged = stagedFolder(folder)});
+  }
+  if (settings && place_.preferences) {
+    const QString file = place_.preferences->filePath();
+    replacements_.push_back({.live = file, .staged = file + kRestoringSuffix});
+  }
+  journal_ = std::make_shared<ReplacementJournal>(restoreJournalOf(place_.databaseFile));
+  const std::shared_ptr<ReplacementJournal> journal = journal_;
+  const std::vector<Replacement> replacements = replacements_;
+  const QString folder = QFileInfo(place_.databaseFile).absolutePath();
+  co_await runInBackground([journal, replacements, folder] {
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+    journal->begin(replacements);
+  });
+}
+
+Task<void> RegisterRestore::stageDatabaseFrom(QString file) {
+  const QString staged = stagedDatabase();
+  const QStringList libraries = place_.sqliteLibraries;
+  co_await runInBackground([file, staged, libraries] {
+    const ForeignDatabase source(libraries, file);
+    // A copy through SQLite takes the source's own WAL along and leaves one file.
+    source.firstColumn(QStringLiteral("VACUUM INTO ?;"), staged);
+  });
+}
+
+Task<void> RegisterRestore::checkStagedDatabase() {
+  const QString staged = stagedDatabase();
+  const QStringList libraries = place_.sqliteLibraries;
+  co_await runInBackground([staged, libraries] {
+    checkForeignDatabase(ForeignDatabase(libraries, staged));
+    upgradeStaged(staged, libraries);
+    syncToDisk(staged);
+  });
+}
+
+Task<void> RegisterRestore::stageSettings(std::vector<std::pair<QString, Preferences::Value>> values) {
+  if (!place_.preferences) co_return;
+  co_await place_.preferences->load();
+  std::map<QString, Preferences::Value> settings = place_.preferences->values();
+  for (auto& [key, value] : values) settings[key] = std::move(value);
+  co_await place_.preferences->writeCopy(place_.preferences->filePath() + kRestoringSuffix, settings);
+  settings_ = std::move(settings);
+}
+
+Task<QString> RegisterRestore::commit(std::shared_ptr<AppDatabase> database) {
+  co_await database->close();
+  const QString databaseFile = place_.databaseFile;
+  const QStringList libraries = place_.sqliteLibraries;
+  co_await runInBackground([databaseFile, libraries] { foldInLeftoverLog(databaseFile, libraries); });
+  // From here the store writes the restored settings, also when it writes before its file is swapped.
+  if (settings_) co_await place_.preferences->takeValues(*settings_);
+  const std::shared_ptr<ReplacementJournal> journal = journal_;
+  co_await runInBackground([journal] { journal->commit(); });
+  AppLog::i(QStringLiteral("Restored; the previous database is kept as ") + kept_);
+  co_return kept_;
+}
+
+Task<void> RegisterRestore::abandon() {
+  if (!journal_) co_return;
+  const std::shared_ptr<ReplacementJournal> journal = journal_;
+  co_await runInBackground([journal] { journal->abandon(); });
+}
+
 Task<QString> restoreDatabase(std::shared_ptr<AppDatabase> database, QString databaseFile, QString source, QDateTime now,
                               QStringList sqliteLibraries) {
-  const QString staged = databaseFile + QStringLiteral(".restoring");
-  co_await runInBackground([source, staged, sqliteLibraries] {
-    removeIfThere(staged);
-    const ForeignDatabase file(sqliteLibraries, source);
-    checkForeignDatabase(file);
-    try {
-      // A copy through SQLite takes the source's own WAL along and leaves one file.
-      file.firstColumn("VACUUM INTO ?;", staged);
-      syncToDisk(staged);
-    } catch (...) {
-      QFile::remove(staged);
-      fail(QStringLiteral("The backup could not be copied next to the database."));
-    }
-  });
-  const QString kept = databaseFile + QStringLiteral(".before_restore_") + stamp(now);
-  co_await database->close();
+  RegisterRestore restore({.databaseFile = databaseFile, .sqliteLibraries = sqliteLibraries}, now);
+  std::exception_ptr failure;
+  QString kept;
   try {
-    co_await runInBackground([databaseFile, staged, kept, sqliteLibraries] {
-      swapInRestoredFile(databaseFile, staged, kept, sqliteLibraries);
-    });
+    co_await restore.begin({}, false);
+    co_await restore.stageDatabaseFrom(source);
+    co_await restore.checkStagedDatabase();
+    kept = co_await restore.commit(database);
   } catch (...) {
-    QFile::remove(staged);
-    throw;
+    failure = std::current_exception();
   }
-  AppLog::i(QStringLiteral("Database restored; the previous file is kept as ") + kept);
+  if (failure) {
+    co_await restore.abandon();
+    std::rethrow_exception(failure);
+  }
   co_return kept;
 }
 

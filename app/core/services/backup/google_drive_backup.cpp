@@ -92,15 +92,25 @@ Task<GoogleDriveBackup::Session> GoogleDriveBackup::session() const {
   if (token.isEmpty()) failDrive(QStringLiteral("Not signed in to Google Drive."));
   const std::optional<QUrl> base = kGoogleDriveAddress.resolve(*deps_.preferences);
   if (!base) failDrive(QStringLiteral("The address of Google Drive is not set."));
-  co_return Session{*base, QByteArrayLiteral("Bearer ") + token.toUtf8()};
+  co_return Session{*base, std::make_shared<QByteArray>(QByteArrayLiteral("Bearer ") + token.toUtf8())};
 }
 
 Task<HttpResponse> GoogleDriveBackup::send(const Session& session, QByteArray method, QUrl url, QByteArray body,
                                            QByteArray contentType) const {
+  HttpResponse response = co_await sendOnce(session, method, url, body, contentType);
+  if (response.status != 401 || !deps_.renewAccessToken) co_return response;
+  const QString renewed = co_await deps_.renewAccessToken();
+  if (renewed.isEmpty()) failDrive(QStringLiteral("Your Google sign-in has expired. Sign in to Google again."));
+  *session.bearer = QByteArrayLiteral("Bearer ") + renewed.toUtf8();
+  co_return co_await sendOnce(session, std::move(method), std::move(url), std::move(body), std::move(contentType));
+}
+
+Task<HttpResponse> GoogleDriveBackup::sendOnce(const Session& session, QByteArray method, QUrl url, QByteArray body,
+                                               QByteArray contentType) const {
   HttpRequest request;
   request.method = std::move(method);
   request.url = std::move(url);
-  request.headers = {{"Authorization", session.bearer}, {"X-Goog-AuthUser", "0"}};
+  request.headers = {{"Authorization", *session.bearer}, {"X-Goog-AuthUser", "0"}};
   if (!contentType.isEmpty()) request.headers.append({"Content-Type", contentType});
   request.body = std::move(body);
   request.timeout = 120s;

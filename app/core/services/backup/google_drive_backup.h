@@ -8,7 +8,9 @@
 //   std::optional<DriveBackupFile> newest = co_await drive.newestBackup();
 //   QByteArray bytes = co_await drive.download(newest->id);
 //
-// An empty access token fails with "Not signed in to Google Drive.". Failures
+// An empty access token fails with "Not signed in to Google Drive."; a token
+// Drive no longer takes (an hour old) is renewed once through the stored
+// sign-in, and when that fails the owner is asked to sign in again. Failures
 // are std::runtime_error with the sentence for the user.
 #pragma once
 
@@ -43,6 +45,9 @@ class GoogleDriveBackup {
     std::shared_ptr<HttpClient> http;
     std::shared_ptr<Preferences> preferences;  // loaded; the base address
     std::function<Task<QString>()> accessToken;  // empty when no Google account is signed in
+    // A new access token from the stored sign-in, asked for once when Drive turns the one it has down; empty when
+    // the sign-in cannot be renewed (the owner signs in again).
+    std::function<Task<QString>()> renewAccessToken{};
   };
 
   explicit GoogleDriveBackup(Dependencies dependencies) : deps_(std::move(dependencies)) {}
@@ -55,7 +60,7 @@ class GoogleDriveBackup {
  private:
   struct Session {
     QUrl base;
-    QByteArray bearer;
+    std::shared_ptr<QByteArray> bearer;  // renewed for the requests after one Drive turned down
   };
   Task<Session> session() const;
   Task<QString> folderId(const Session& session) const;
@@ -63,6 +68,8 @@ class GoogleDriveBackup {
                                           QString orderBy = {}) const;
   Task<HttpResponse> send(const Session& session, QByteArray method, QUrl url, QByteArray body,
                           QByteArray contentType) const;
+  Task<HttpResponse> sendOnce(const Session& session, QByteArray method, QUrl url, QByteArray body,
+                              QByteArray contentType) const;
 
   Dependencies deps_;
 };

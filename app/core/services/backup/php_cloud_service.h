@@ -18,6 +18,7 @@
 #include "core/services/http_client.h"
 #include "core/services/platform_messenger.h"
 #include "core/services/service_address.h"
+#include "core/utils/build_settings.h"
 #include "core/utils/clock.h"
 #include "core/utils/preferences.h"
 #include "core/utils/task.h"
@@ -31,7 +32,7 @@
 
 namespace morvado {
 
-inline const ServiceAddress kMakerApiAddress{"maker_api_base_url", "https://api.morvado.app"};
+inline const ServiceAddress kMakerApiAddress{"maker_api_base_url", build::kMakerApiBaseUrl};
 
 struct CloudBackupInfo {
   QString time;    // local "yyyy-MM-dd HH:mm:ss.zzz", or the server's text when it is no date

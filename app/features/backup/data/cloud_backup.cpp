@@ -2,6 +2,7 @@
 
 #include "core/services/backup/database_backup.h"
 #include "core/utils/background.h"
+#include "core/utils/working_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,16 @@ namespace {
 
 [[noreturn]] void failCloudBackup(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
 
-QString cloudStamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMMdd_HHmmss")); }
-
 }  // namespace
 
 Task<void> CloudBackup::backUpTo(BackupDestination destination) const {
   const QString databaseFile = place_.databaseFile;
-  const bool present = co_await runInBackground([databaseFile] { return QFileInfo(databaseFile).isFile(); });
-  if (!present) failCloudBackup(QStringLiteral("Database not found"));
-  const QString snapshot = QDir(place_.tempDir).filePath(QStringLiteral("morvado_upload_%1.sqlite").arg(QDateTime::currentMSecsSinceEpoch()));
+  const QString tempDir = place_.tempDir;
+  std::shared_ptr<WorkingFolder> folder = co_await runInBackground([databaseFile, tempDir] {
+    if (!QFileInfo(databaseFile).isFile()) failCloudBackup(QStringLiteral("Database not found"));
+    return std::make_shared<WorkingFolder>(tempDir, QStringLiteral("morvado_upload_"), QDateTime::currentMSecsSinceEpoch());
+  });
+  const QString snapshot = QDir(folder->path()).filePath(QString::fromLatin1(kDriveBackupFileName));
   std::exception_ptr failure;
   try {
     co_await backupDatabase(place_.database, snapshot);
@@ -40,7 +42,7 @@ Task<void> CloudBackup::backUpTo(BackupDestination destination) const {
   } catch (...) {
     failure = std::current_exception();
   }
-  co_await runInBackground([snapshot] { QFile::remove(snapshot); });
+  co_await runInBackground([folder = std::move(folder)]() mutable { folder.reset(); });
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -52,32 +54,36 @@ Task<DriveBackupFile> CloudBackup::newestDriveBackup() const {
 
 Task<void> CloudBackup::restoreFromDrive(DriveBackupFile file, QDateTime now) const {
   const QByteArray bytes = co_await place_.drive->download(file.id);
-  co_await restoreFromBytes(bytes, QStringLiteral("drive_restore_") + cloudStamp(now) + QStringLiteral(".sqlite"), now);
+  co_await restoreFromBytes(bytes, now);
 }
 
 Task<void> CloudBackup::restoreFromMaker(QDateTime now) const {
   const QByteArray bytes = co_await place_.maker->downloadLatestBackup();
-  co_await restoreFromBytes(bytes, QStringLiteral("morvado_restore_") + cloudStamp(now) + QStringLiteral(".sqlite"), now);
+  co_await restoreFromBytes(bytes, now);
 }
 
-Task<void> CloudBackup::restoreFromBytes(QByteArray bytes, QString temporaryName, QDateTime now) const {
+Task<void> CloudBackup::restoreFromBytes(QByteArray bytes, QDateTime now) const {
   if (!looksLikeSqliteFile(bytes)) failCloudBackup(QStringLiteral("Downloaded data is not a valid SQLite backup file."));
-  const QString temporary = QDir(place_.tempDir).filePath(temporaryName);
-  co_await runInBackground([temporary, bytes] {
-    QDir().mkpath(QFileInfo(temporary).absolutePath());
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-      failCloudBackup(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(temporary)));
-    }
-  });
+  RegisterRestore restore({.databaseFile = place_.databaseFile, .sqliteLibraries = place_.sqliteLibraries}, now);
   std::exception_ptr failure;
   try {
-    co_await restoreDatabase(place_.database, place_.databaseFile, temporary, now, place_.sqliteLibraries);
+    co_await restore.begin({}, false);
+    const QString staged = restore.stagedDatabase();
+    co_await runInBackground([staged, bytes] {
+      QFile file(staged);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
+        failCloudBackup(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(staged)));
+      }
+    });
+    co_await restore.checkStagedDatabase();
+    co_await restore.commit(place_.database);
   } catch (...) {
     failure = std::current_exception();
   }
-  co_await runInBackground([temporary] { QFile::remove(temporary); });
-  if (failure) std::rethrow_exception(failure);
+  if (failure) {
+    co_await restore.abandon();
+    std::rethrow_exception(failure);
+  }
 }
 
 }  // namespace morvado

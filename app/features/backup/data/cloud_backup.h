@@ -46,7 +46,7 @@ class CloudBackup {
 
   // Puts database bytes in place of the live file: "Downloaded data is not a valid SQLite backup file."
   // unless they begin as a database does; refused unless they open as a whole register database.
-  Task<void> restoreFromBytes(QByteArray bytes, QString temporaryName, QDateTime now) const;
+  Task<void> restoreFromBytes(QByteArray bytes, QDateTime now) const;
 
  private:
   Register place_;

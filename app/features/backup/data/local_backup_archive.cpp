@@ -1,9 +1,11 @@
 #include "features/backup/data/local_backup_archive.h"
 
+#include "core/database/sqlite_session.h"
 #include "core/services/backup/database_backup.h"
 #include "core/utils/background.h"
 #include "core/utils/build_settings.h"
-#include "features/billing/data/bill_archive_service.h"
+#include "core/utils/working_folder.h"
+#include "features/inventory/data/csv_text.h"
 #include "features/reports/data/sales_report_csv.h"
 
 #include <nlohmann/json.hpp>
@@ -12,13 +14,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimeZone>
+#include <QStorageInfo>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace morvado {
@@ -33,37 +39,33 @@ const QString kSettingsSnapshot = QStringLiteral("data/settings_snapshot.json");
 const QString kSalesCsv = QStringLiteral("data/sales_export.csv");
 const QString kManifest = QStringLiteral("manifest.json");
 const QStringList kCarriedFolders = {QStringLiteral("item_images"), QStringLiteral("branding")};
+const QString kBackupFolderPrefix = QStringLiteral("morvado_backup_");
+// The files of the carried folders a restore takes: pictures, of the kinds the register shows.
+const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                      QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("bmp")};
+// Pictures hardly compress; an entry that inflates beyond this many times its packed size is no picture.
+constexpr qint64 kMostPictureInflation = 100;
+// Small parts read whole into memory.
+constexpr qint64 kMostManifestBytes = 1 << 20;
+constexpr qint64 kMostSettingsBytes = 8 << 20;
+constexpr qint64 kChunkBytes = 1 << 20;
+// Deflate's fastest level: the database is most of an archive, and at the default level packing it took longer than
+// the snapshot itself, for an archive an eighth smaller.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
+
+const QString kNotAnArchive = QStringLiteral("This file is not a Morvado backup.");
+const QString kDamaged = QStringLiteral("This backup is damaged and cannot be restored.");
+
+// Settings that name a service's address or this register (its waiter pairing, its device identities).
+const std::set<QString> kRegisterOwnPreferences = {
+    QStringLiteral("waiter_pairing_code"), QStringLiteral("waiter_devices_v1"), QStringLiteral("waiter_connection_v1"),
+    QStringLiteral("php_cloud_device_id"), QStringLiteral("install_id_v1"),    QStringLiteral("morvado_ga4_client_id")};
 
 [[noreturn]] void failArchive(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
 [[noreturn]] void refuseArchive(const QString& sentence) { throw RestoreRefused(sentence.toStdString()); }
 
-QString workingFolder(const QString& tempDir, const QString& prefix, const QDateTime& now) {
-  return QDir(tempDir).filePath(prefix + QString::number(now.toMSecsSinceEpoch()));
-}
-
 void makeFolder(const QString& folder) {
   if (!QDir().mkpath(folder)) failArchive(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
-}
-
-void writeWholeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
-    failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(path)));
-  }
-}
-
-// Files only: a folder that holds no file is not made again.
-void copyTree(const QString& from, const QString& to) {
-  makeFolder(to);
-  const QDir source(from);
-  QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString file = files.next();
-    const QString target = QDir(to).filePath(source.relativeFilePath(file));
-    makeFolder(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    if (!QFile::copy(file, target)) failArchive(QStringLiteral("Could not copy %1.").arg(QDir::toNativeSeparators(file)));
-  }
 }
 
 QString createdAtText(const QDateTime& now) {
@@ -88,28 +90,20 @@ ArchiveJson preferenceValueJson(const Preferences::Value& value) {
       value);
 }
 
-// The store names no kind: each is asked for in turn, the wrong ones throwing.
-template <class Kind, class... Others>
-std::optional<Preferences::Value> storedPreference(const Preferences& preferences, const QString& key) {
-  try {
-    if (std::optional<Kind> held = preferences.get<Kind>(key)) return Preferences::Value(std::move(*held));
-    return std::nullopt;
-  } catch (const PreferenceTypeError&) {
-    if constexpr (sizeof...(Others) > 0) return storedPreference<Others...>(preferences, key);
-    return std::nullopt;
-  }
-}
-
 QByteArray settingsSnapshot(const Preferences& preferences) {
   ArchiveJson snapshot = ArchiveJson::object();
-  for (const QString& key : preferences.keys()) {
-    if (!LocalBackupArchive::carriesPreference(key)) continue;
-    if (auto value = storedPreference<bool, qint64, QString, QStringList, double>(preferences, key)) snapshot[key.toStdString()] = preferenceValueJson(*value);
+  for (const auto& [key, value] : preferences.values()) {
+    if (LocalBackupArchive::carriesPreference(key)) snapshot[key.toStdString()] = preferenceValueJson(value);
   }
   return QByteArray::fromStdString(snapshot.dump(2));
 }
 
-QByteArray manifestJson(const QDateTime& now, const BillCounts& counts, const QStringList& folders) {
+struct ArchivedBillCounts {
+  std::int64_t active = 0;
+  std::int64_t archived = 0;
+};
+
+QByteArray manifestJson(const QDateTime& now, const ArchivedBillCounts& counts, const QStringList& folders) {
   ArchiveJson includes = {"database", "settings_snapshot", "sales_export"};
   for (const QString& folder : folders) includes.push_back(folder.toStdString());
   const ArchiveJson manifest = {
@@ -127,38 +121,219 @@ QByteArray manifestJson(const QDateTime& now, const BillCounts& counts, const QS
   return QByteArray::fromStdString(manifest.dump(2));
 }
 
-// Every folder gets an entry of its own ("item_images/"); files are deflated
-// with their time and mode.
-void zipFolder(const QString& folder, const QString& target) {
-  QFile::remove(target);
-  QuaZip zip(target);
-  zip.setUtf8Enabled(true);
-  if (!zip.open(QuaZip::mdCreate)) failArchive(QStringLiteral("Could not create the backup file."));
-  const QDir root(folder);
-  QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (entries.hasNext()) {
-    const QString path = entries.next();
-    const QFileInfo info(path);
-    const QString name = root.relativeFilePath(path) + (info.isDir() ? QStringLiteral("/") : QString());
-    QuaZipNewInfo entryInfo(name, path);
-    QuaZipFile entry(&zip);
-    const int method = info.isDir() ? 0 : Z_DEFLATED;
-    if (!entry.open(QIODevice::WriteOnly, entryInfo, nullptr, 0, method, Z_DEFAULT_COMPRESSION)) {
+// The snapshot the archive is built from, read through SQLite as the register reads its own file.
+class Snapshot {
+ public:
+  Snapshot(const QString& file, const QStringList& libraries) {
+    OpenPlan plan;
+    plan.file = file;
+    plan.sqliteLibraries = libraries;
+    plan.schemaVersion = AppDatabase::schemaVersion;
+    plan.readOnly = true;
+    session_.open(plan);
+  }
+  ~Snapshot() { session_.close(); }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  std::int64_t count(const QString& table) {
+    const StatementResult result = session_.run(QStringLiteral("SELECT COUNT(*) AS c FROM %1").arg(table));
+    return result.rows.front().read<std::int64_t>(QStringLiteral("c"));
+  }
+  void select(const QString& sql, RowSink& sink) { session_.select(sql, {}, sink); }
+
+ private:
+  SqliteSession session_;
+};
+
+// One archive being written: entries in the order added, the file "<target>.part" held while it is.
+class ArchiveWriter {
+ public:
+  ArchiveWriter(const QString& partial, std::shared_ptr<BackupProgress> progress)
+      : file_(partial), held_(partial), zip_(&file_), progress_(std::move(progress)) {
+    if (!held_.tryHold() || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      failArchive(QStringLiteral("Could not create the backup file."));
+    }
+    zip_.setUtf8Enabled(true);
+    if (!zip_.open(QuaZip::mdCreate)) failArchive(QStringLiteral("Could not create the backup file."));
+  }
+
+  void addFolder(const QString& name) {
+    QuaZipNewInfo info(name + QLatin1Char('/'));
+    close(open(info, 0));
+  }
+
+  // With the file's own time and mode.
+  void addFile(const QString& name, const QString& path) {
+    QuaZipNewInfo info(name, path);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) failArchive(QStringLiteral("Could not read %1.").arg(QDir::toNativeSeparators(path)));
+    QuaZipFile& entry = open(info, Z_DEFLATED);
+    while (!source.atEnd()) {
+      const QByteArray chunk = source.read(kChunkBytes);
+      write(entry, chunk);
+      if (progress_) progress_->bytesDone += chunk.size();
+    }
+    close(entry);
+  }
+
+  void addBytes(const QString& name, const QByteArray& bytes, const QDateTime& now) {
+    QuaZipFile& entry = open(madeInfo(name, now), Z_DEFLATED);
+    write(entry, bytes);
+    close(entry);
+  }
+
+  // An entry written piece by piece: begin, write, end.
+  void begin(const QString& name, const QDateTime& now) { streaming_ = &open(madeInfo(name, now), Z_DEFLATED); }
+  void write(const QByteArray& bytes) { write(*streaming_, bytes); }
+  void end() { close(*streaming_); }
+
+  void finish() {
+    zip_.close();
+    if (zip_.getZipError() != ZIP_OK || !file_.flush()) failArchive(QStringLiteral("Could not write the backup file."));
+    file_.close();
+  }
+
+ private:
+  static QuaZipNewInfo madeInfo(const QString& name, const QDateTime& now) {
+    QuaZipNewInfo info(name);
+    info.dateTime = now;
+    info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return info;
+  }
+
+  QuaZipFile& open(const QuaZipNewInfo& info, int method) {
+    entry_ = std::make_unique<QuaZipFile>(&zip_);
+    if (!entry_->open(QIODevice::WriteOnly, info, nullptr, 0, method, kDeflateLevel)) {
       failArchive(QStringLiteral("Could not write the backup file."));
     }
-    if (!info.isDir()) {
-      QFile source(path);
-      if (!source.open(QIODevice::ReadOnly)) failArchive(QStringLiteral("Could not read %1.").arg(QDir::toNativeSeparators(path)));
-      while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 20);
-        if (entry.write(chunk) != chunk.size()) failArchive(QStringLiteral("Could not write the backup file."));
-      }
-    }
+    return *entry_;
+  }
+  static void write(QuaZipFile& entry, const QByteArray& bytes) {
+    if (entry.write(bytes) != bytes.size()) failArchive(QStringLiteral("Could not write the backup file."));
+  }
+  static void close(QuaZipFile& entry) {
     entry.close();
     if (entry.getZipError() != ZIP_OK) failArchive(QStringLiteral("Could not write the backup file."));
   }
-  zip.close();
-  if (zip.getZipError() != ZIP_OK) failArchive(QStringLiteral("Could not write the backup file."));
+
+  QFile file_;
+  HeldFile held_;
+  QuaZip zip_;
+  std::unique_ptr<QuaZipFile> entry_;
+  QuaZipFile* streaming_ = nullptr;
+  std::shared_ptr<BackupProgress> progress_;
+};
+
+// The sales CSV of the snapshot, a bill at a time, in pieces of about a megabyte.
+class SalesCsvSink : public RowSink {
+ public:
+  explicit SalesCsvSink(ArchiveWriter& writer) : writer_(writer) {
+    buffer_ = CsvText::write({salesCsvHeaderRow()}).toUtf8();
+  }
+  void begin(const std::vector<QString>&) override {}
+  void row(std::vector<SqlValue>& values) override {
+    const SalesCsvBill bill{std::get<std::int64_t>(readAs(ColumnKind::integer, values[0])),
+                            std::get<QDateTime>(readAs(ColumnKind::dateTime, values[1])),
+                            std::get<double>(readAs(ColumnKind::real, values[2])),
+                            std::get<double>(readAs(ColumnKind::real, values[3])),
+                            std::get<double>(readAs(ColumnKind::real, values[4])),
+                            std::get<QString>(readAs(ColumnKind::text, values[5])),
+                            isNull(values[6]) ? QString() : std::get<QString>(readAs(ColumnKind::text, values[6]))};
+    buffer_ += "\r\n";
+    buffer_ += CsvText::write({salesCsvRow(bill)}).toUtf8();
+    if (buffer_.size() >= kChunkBytes) flush();
+  }
+  void flush() {
+    writer_.write(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  ArchiveWriter& writer_;
+  QByteArray buffer_;
+};
+
+// The files of a carried folder, relative to it, and the folders on their way (a folder without a file is left out).
+struct FolderTree {
+  QStringList folders;
+  QStringList files;
+  qint64 bytes = 0;
+};
+
+FolderTree treeOf(const QString& root) {
+  FolderTree tree;
+  std::set<QString> folders;
+  QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    const QString relative = QDir(root).relativeFilePath(path);
+    tree.files.append(relative);
+    tree.bytes += QFileInfo(path).size();
+    for (QString folder = QFileInfo(relative).path(); folder != QStringLiteral("."); folder = QFileInfo(folder).path()) {
+      folders.insert(folder);
+    }
+  }
+  tree.folders = QStringList(folders.begin(), folders.end());
+  tree.files.sort();
+  return tree;
+}
+
+struct ArchiveInputs {
+  QString snapshot;
+  QString documents;
+  QByteArray settings;
+  QStringList libraries;
+};
+
+void writeArchive(const ArchiveInputs& inputs, const QString& target, const QDateTime& now,
+                  const std::shared_ptr<BackupProgress>& progress) {
+  QStringList present;
+  std::vector<FolderTree> trees;
+  qint64 total = QFileInfo(inputs.snapshot).size();
+  for (const QString& carried : kCarriedFolders) {
+    const QString folder = QDir(inputs.documents).filePath(carried);
+    if (!QFileInfo(folder).isDir()) continue;
+    present.append(carried);
+    trees.push_back(treeOf(folder));
+    total += trees.back().bytes;
+  }
+  if (progress) {
+    progress->bytesTotal = total;
+    progress->step = BackupProgress::Step::archive;
+  }
+  Snapshot snapshot(inputs.snapshot, inputs.libraries);
+  const ArchivedBillCounts counts{snapshot.count(QStringLiteral("bills")), snapshot.count(QStringLiteral("archived_bills"))};
+
+  const QString partial = target + QStringLiteral(".part");
+  makeFolder(QFileInfo(target).absolutePath());
+  try {
+    ArchiveWriter zip(partial, progress);
+    zip.addBytes(kManifest, manifestJson(now, counts, present), now);
+    zip.addFolder(QStringLiteral("data"));
+    zip.addFile(kArchivedDatabase, inputs.snapshot);
+    zip.addBytes(kSettingsSnapshot, inputs.settings, now);
+    zip.begin(kSalesCsv, now);
+    SalesCsvSink csv(zip);
+    snapshot.select(salesCsvStatement(QStringLiteral("bills")), csv);
+    snapshot.select(salesCsvStatement(QStringLiteral("archived_bills")), csv);
+    csv.flush();
+    zip.end();
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+      const QString& carried = present[static_cast<qsizetype>(i)];
+      zip.addFolder(carried);
+      for (const QString& folder : trees[i].folders) zip.addFolder(carried + QLatin1Char('/') + folder);
+      for (const QString& file : trees[i].files) {
+        zip.addFile(carried + QLatin1Char('/') + file, QDir(QDir(inputs.documents).filePath(carried)).filePath(file));
+      }
+    }
+    zip.finish();
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) failArchive(QStringLiteral("Could not save the backup file."));
+  } catch (...) {
+    QFile::remove(partial);
+    throw;
+  }
 }
 
 // Where an entry or a manifest path lands inside `folder`; empty when it would
@@ -176,58 +351,99 @@ QString insideFolder(const QString& folder, const QString& name) {
   return joined;
 }
 
+// An entry's name as a path inside the archive ("data/./x" and "data\x" are "data/x"); empty outside it.
+QString archivePath(const QString& name) {
+  static const QString root = QStringLiteral("/archive");
+  const QString inside = insideFolder(root, name);
+  return inside.isEmpty() ? QString() : inside.mid(root.size() + 1);
+}
+
 QString outsideEntryMessage(const QString& name) {
   return QStringLiteral("Invalid backup: the entry \"%1\" points outside the backup").arg(name);
 }
 
-// Every name is checked before the first byte is written, so a crafted archive writes nothing.
-void extractArchive(const QString& archive, const QString& folder) {
-  QuaZip zip(archive);
-  if (!zip.open(QuaZip::mdUnzip)) refuseArchive(QStringLiteral("This file is not a Morvado backup."));
-  const QStringList names = zip.getFileNameList();
-  if (zip.getZipError() != UNZ_OK) refuseArchive(QStringLiteral("This file is not a Morvado backup."));
-  for (const QString& name : names) {
-    if (insideFolder(folder, name).isEmpty()) refuseArchive(outsideEntryMessage(name));
+QString megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
+struct ArchiveEntry {
+  QString name;   // as stored
+  QString path;   // as a path inside the archive
+  qint64 packed = 0;
+  qint64 size = 0;
+};
+
+// One file of the archive to put in place: where it goes, and whether it is a picture.
+struct Unpacked {
+  ArchiveEntry entry;
+  QString target;
+  bool picture = false;
+};
+
+struct RestorePlan {
+  Unpacked database;
+  QStringList folders;          // carried folders the archive has, replaced whole
+  std::vector<Unpacked> pictures;
+  std::optional<QByteArray> settings;
+};
+
+// Inflates one entry into `target`, no further than its declared size and, for a picture, than the inflation a
+// picture can have; checked as the bytes come, since the sizes an archive declares may lie.
+void inflate(QuaZip& zip, const Unpacked& unpacked) {
+  if (!zip.setCurrentFile(unpacked.entry.name)) refuseArchive(kDamaged);
+  QuaZipFile entry(&zip);
+  if (!entry.open(QIODevice::ReadOnly)) refuseArchive(kDamaged);
+  makeFolder(QFileInfo(unpacked.target).absolutePath());
+  QFile out(unpacked.target);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(unpacked.target)));
   }
-  for (const QString& name : names) {
-    if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) continue;
-    const QString target = insideFolder(folder, name);
-    makeFolder(QFileInfo(target).absolutePath());
-    if (!zip.setCurrentFile(name)) refuseArchive(QStringLiteral("This backup is damaged and cannot be restored."));
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly)) refuseArchive(QStringLiteral("This backup is damaged and cannot be restored."));
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(target)));
+  const qint64 mostPicture = kMostPictureInflation * std::max<qint64>(unpacked.entry.packed, 1);
+  qint64 written = 0;
+  while (!entry.atEnd()) {
+    const QByteArray chunk = entry.read(kChunkBytes);
+    if (chunk.isEmpty() && entry.getZipError() != UNZ_OK) break;
+    written += chunk.size();
+    if (unpacked.picture && written > mostPicture) {
+      refuseArchive(QStringLiteral("Invalid backup: the picture \"%1\" unpacks to more than %2 times its size")
+                        .arg(unpacked.entry.name)
+                        .arg(kMostPictureInflation));
     }
-    while (!entry.atEnd()) {
-      const QByteArray chunk = entry.read(1 << 20);
-      if (chunk.isEmpty() && entry.getZipError() != UNZ_OK) break;
-      if (out.write(chunk) != chunk.size()) failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(target)));
+    if (written > unpacked.entry.size) refuseArchive(kDamaged);
+    if (out.write(chunk) != chunk.size()) {
+      failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(unpacked.target)));
     }
-    entry.close();
-    // A wrong checksum shows only at the close.
-    if (entry.getZipError() != UNZ_OK) refuseArchive(QStringLiteral("This backup is damaged and cannot be restored."));
   }
+  entry.close();
+  // A wrong checksum shows only at the close.
+  if (entry.getZipError() != UNZ_OK || written != unpacked.entry.size) refuseArchive(kDamaged);
+  if (!out.flush()) failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(unpacked.target)));
 }
 
-QString databaseWithoutManifest(const QString& folder) {
-  for (const QString& candidate : {kArchivedDatabase, QString::fromLatin1(kDatabaseFileName)}) {
-    const QString path = QDir(folder).filePath(candidate);
-    if (QFileInfo(path).isFile()) return path;
+QByteArray readSmallEntry(QuaZip& zip, const ArchiveEntry& entry, qint64 most) {
+  if (entry.size > most) refuseArchive(QStringLiteral("Invalid backup: \"%1\" is too large").arg(entry.name));
+  if (!zip.setCurrentFile(entry.name)) refuseArchive(kDamaged);
+  QuaZipFile file(&zip);
+  if (!file.open(QIODevice::ReadOnly)) refuseArchive(kDamaged);
+  QByteArray bytes;
+  while (!file.atEnd() && bytes.size() <= most) {
+    const QByteArray chunk = file.read(kChunkBytes);
+    if (chunk.isEmpty()) break;
+    bytes += chunk;
   }
-  QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString file = files.next();
-    if (file.endsWith(QStringLiteral(".sqlite"))) return file;
-  }
-  refuseArchive(QStringLiteral("Invalid backup: no database (.sqlite) found in ZIP"));
+  file.close();
+  if (bytes.size() > most) refuseArchive(QStringLiteral("Invalid backup: \"%1\" is too large").arg(entry.name));
+  if (file.getZipError() != UNZ_OK) refuseArchive(kDamaged);
+  return bytes;
 }
 
-QString databaseOfManifest(const QString& folder, const QString& manifestFile) {
-  QFile file(manifestFile);
-  if (!file.open(QIODevice::ReadOnly)) failArchive(QStringLiteral("Could not read the backup's manifest."));
-  const ArchiveJson manifest = ArchiveJson::parse(file.readAll().toStdString(), nullptr, false);
+const ArchiveEntry* entryAt(const std::vector<ArchiveEntry>& entries, const QString& path) {
+  for (const ArchiveEntry& entry : entries) {
+    if (entry.path == path && !entry.name.endsWith(QLatin1Char('/'))) return &entry;
+  }
+  return nullptr;
+}
+
+const ArchiveEntry& databaseOfManifest(QuaZip& zip, const std::vector<ArchiveEntry>& entries, const ArchiveEntry& manifestEntry) {
+  const ArchiveJson manifest = ArchiveJson::parse(readSmallEntry(zip, manifestEntry, kMostManifestBytes).toStdString(), nullptr, false);
   if (!manifest.is_object()) refuseArchive(QStringLiteral("Invalid backup: the manifest is not a JSON object"));
   const auto text = [&manifest](const char* member, const QString& fallback) {
     const auto found = manifest.find(member);
@@ -237,30 +453,64 @@ QString databaseOfManifest(const QString& folder, const QString& manifestFile) {
   const QString format = text("format", QString());
   if (!format.isEmpty() && format != kArchiveFormat) refuseArchive(QStringLiteral("Unsupported backup format: ") + format);
   const QString named = text("database", kArchivedDatabase);
-  const QString database = insideFolder(folder, named);
-  if (database.isEmpty()) refuseArchive(outsideEntryMessage(named));
-  if (!QFileInfo(database).isFile()) refuseArchive(QStringLiteral("Invalid backup: database file missing"));
-  return database;
+  const QString path = archivePath(named);
+  if (path.isEmpty()) refuseArchive(outsideEntryMessage(named));
+  const ArchiveEntry* database = entryAt(entries, path);
+  if (!database) refuseArchive(QStringLiteral("Invalid backup: database file missing"));
+  return *database;
 }
 
-QString databaseInArchive(const QString& folder) {
-  const QString manifest = QDir(folder).filePath(kManifest);
-  return QFileInfo(manifest).isFile() ? databaseOfManifest(folder, manifest) : databaseWithoutManifest(folder);
-}
-
-// The extracted tree goes in beside the old one, which then steps aside and is
-// removed, so the folder's name never holds half of either.
-void replaceFolder(const QString& extracted, const QString& live) {
-  const QString incoming = live + QStringLiteral(".restoring");
-  const QString outgoing = live + QStringLiteral(".replaced");
-  QDir(incoming).removeRecursively();
-  QDir(outgoing).removeRecursively();
-  copyTree(extracted, incoming);
-  if (QFileInfo::exists(live) && !QDir().rename(live, outgoing)) {
-    failArchive(QStringLiteral("Could not replace %1.").arg(QDir::toNativeSeparators(live)));
+const ArchiveEntry& databaseWithoutManifest(const std::vector<ArchiveEntry>& entries) {
+  for (const QString& candidate : {kArchivedDatabase, QString::fromLatin1(kDatabaseFileName)}) {
+    if (const ArchiveEntry* found = entryAt(entries, candidate)) return *found;
   }
-  if (!QDir().rename(incoming, live)) failArchive(QStringLiteral("Could not replace %1.").arg(QDir::toNativeSeparators(live)));
-  QDir(outgoing).removeRecursively();
+  for (const ArchiveEntry& entry : entries) {
+    if (entry.path.endsWith(QStringLiteral(".sqlite"))) return entry;
+  }
+  refuseArchive(QStringLiteral("Invalid backup: no database (.sqlite) found in ZIP"));
+}
+
+bool isPicture(const QString& path) { return kPictureSuffixes.contains(QFileInfo(path).suffix().toLower()); }
+
+// Reads the archive's table of entries and what the restore takes of it, before anything is written.
+RestorePlan planRestore(QuaZip& zip, const RegisterRestore& restore) {
+  std::vector<ArchiveEntry> entries;
+  for (const QuaZipFileInfo64& info : zip.getFileInfoList64()) {
+    const QString path = archivePath(info.name);
+    if (path.isEmpty()) refuseArchive(outsideEntryMessage(info.name));
+    entries.push_back({info.name, path, static_cast<qint64>(info.compressedSize), static_cast<qint64>(info.uncompressedSize)});
+  }
+  if (zip.getZipError() != UNZ_OK) refuseArchive(kNotAnArchive);
+
+  RestorePlan plan;
+  const ArchiveEntry* manifest = entryAt(entries, kManifest);
+  const ArchiveEntry& database = manifest ? databaseOfManifest(zip, entries, *manifest) : databaseWithoutManifest(entries);
+  plan.database = {database, restore.stagedDatabase(), false};
+  if (const ArchiveEntry* settings = entryAt(entries, kSettingsSnapshot)) {
+    plan.settings = readSmallEntry(zip, *settings, kMostSettingsBytes);
+  }
+  for (const QString& carried : kCarriedFolders) {
+    const QString prefix = carried + QLatin1Char('/');
+    bool present = false;
+    for (const ArchiveEntry& entry : entries) {
+      if (!entry.path.startsWith(prefix) && entry.path != carried) continue;
+      present = true;
+      if (entry.name.endsWith(QLatin1Char('/')) || &entry == &database || !isPicture(entry.path)) continue;
+      plan.pictures.push_back({entry, QDir(restore.stagedFolder(carried)).filePath(entry.path.mid(prefix.size())), true});
+    }
+    if (present) plan.folders.append(carried);
+  }
+  return plan;
+}
+
+void checkFreeSpace(const RestorePlan& plan, const QString& documents) {
+  qint64 needed = plan.database.entry.size;
+  for (const Unpacked& picture : plan.pictures) needed += picture.entry.size;
+  const qint64 free = QStorageInfo(documents).bytesAvailable();
+  if (free >= 0 && needed > free) {
+    refuseArchive(QStringLiteral("This backup needs %1 MB of free disk space to restore; the disk has %2 MB free.")
+                      .arg(megabytes(needed), megabytes(free)));
+  }
 }
 
 std::optional<Preferences::Value> snapshotValue(const ArchiveJson& value) {
@@ -278,11 +528,9 @@ std::optional<Preferences::Value> snapshotValue(const ArchiveJson& value) {
   return std::nullopt;
 }
 
-std::vector<std::pair<QString, Preferences::Value>> readSnapshot(const QString& file) {
+std::vector<std::pair<QString, Preferences::Value>> readSnapshot(const QByteArray& bytes) {
   std::vector<std::pair<QString, Preferences::Value>> values;
-  QFile snapshot(file);
-  if (!snapshot.open(QIODevice::ReadOnly)) return values;
-  const ArchiveJson members = ArchiveJson::parse(snapshot.readAll().toStdString(), nullptr, false);
+  const ArchiveJson members = ArchiveJson::parse(bytes.toStdString(), nullptr, false);
   if (!members.is_object()) return values;
   for (const auto& [key, value] : members.items()) {
     const QString name = QString::fromStdString(key);
@@ -290,6 +538,15 @@ std::vector<std::pair<QString, Preferences::Value>> readSnapshot(const QString& 
     if (auto stored = snapshotValue(value)) values.emplace_back(name, std::move(*stored));
   }
   return values;
+}
+
+// The parts of the archive staged beside the register's own; a refusal throws before anything of it is touched.
+void unpackArchive(const QString& archive, const RegisterRestore& restore, const RestorePlan& plan) {
+  QuaZip zip(archive);
+  if (!zip.open(QuaZip::mdUnzip)) refuseArchive(kNotAnArchive);
+  inflate(zip, plan.database);
+  for (const QString& folder : plan.folders) makeFolder(restore.stagedFolder(folder));
+  for (const Unpacked& picture : plan.pictures) inflate(zip, picture);
 }
 
 }  // namespace
@@ -300,95 +557,71 @@ QString LocalBackupArchive::archiveName(const QDateTime& now) {
 
 bool LocalBackupArchive::carriesPreference(const QString& key) {
   const QString lower = key.toLower();
+  if (kRegisterOwnPreferences.contains(lower) || lower.endsWith(QStringLiteral("_base_url"))) return false;
   for (const char* secret : {"token", "secret", "password", "api_key", "account_key", "signing_key", "pin_hash"}) {
     if (lower.contains(QLatin1String(secret))) return false;
   }
   return !lower.endsWith(QStringLiteral("_key"));
 }
 
-Task<void> LocalBackupArchive::buildZipFile(QString target, QDateTime now) const {
-  const QString folder = workingFolder(place_.tempDir, QStringLiteral("morvado_backup_"), now);
+void LocalBackupArchive::removeLeftovers(const QString& tempDir, const QStringList& archiveFolders) {
+  WorkingFolder::removeAbandoned(tempDir, kBackupFolderPrefix);
+  WorkingFolder::removeAbandoned(tempDir, QStringLiteral("morvado_upload_"));
+  // Working folders of restores before they were staged beside the register.
+  WorkingFolder::removeAbandoned(tempDir, QStringLiteral("morvado_restore_"));
+  for (const QString& folder : archiveFolders) removeAbandonedFiles(folder, kBackupFolderPrefix + QStringLiteral("*.zip.part"));
+}
+
+Task<void> LocalBackupArchive::buildZipFile(QString target, QDateTime now, std::shared_ptr<BackupProgress> progress) const {
+  const QString databaseFile = place_.databaseFile;
+  const QString tempDir = place_.tempDir;
+  std::shared_ptr<WorkingFolder> folder = co_await runInBackground([databaseFile, tempDir, now] {
+    if (!QFileInfo(databaseFile).isFile()) failArchive(QStringLiteral("Database not found"));
+    return std::make_shared<WorkingFolder>(tempDir, kBackupFolderPrefix, now.toMSecsSinceEpoch());
+  });
   std::exception_ptr failure;
   try {
-    co_await buildIn(folder, target, now);
+    const QString snapshot = QDir(folder->path()).filePath(QString::fromLatin1(kDatabaseFileName));
+    co_await backupDatabase(place_.database, snapshot);
+    QByteArray settings = QByteArrayLiteral("{}");
+    if (place_.preferences) {
+      co_await place_.preferences->load();
+      settings = settingsSnapshot(*place_.preferences);
+    }
+    const ArchiveInputs inputs{snapshot, QFileInfo(databaseFile).absolutePath(), settings, place_.sqliteLibraries};
+    co_await runInBackground([inputs, target, now, progress] { writeArchive(inputs, target, now, progress); });
   } catch (...) {
     failure = std::current_exception();
   }
-  co_await runInBackground([folder] { QDir(folder).removeRecursively(); });
+  co_await runInBackground([folder = std::move(folder)]() mutable { folder.reset(); });
+  if (progress) progress->step = BackupProgress::Step::done;
   if (failure) std::rethrow_exception(failure);
 }
 
 Task<void> LocalBackupArchive::restoreFromZipFile(QString archive, QDateTime now) const {
-  const QString folder = workingFolder(place_.tempDir, QStringLiteral("morvado_restore_"), now);
+  auto restore = std::make_shared<RegisterRestore>(
+      RegisterRestore::Register{place_.databaseFile, place_.preferences, place_.sqliteLibraries}, now);
+  const QString documents = QFileInfo(place_.databaseFile).absolutePath();
   std::exception_ptr failure;
   try {
-    co_await restoreThrough(folder, archive, now);
+    const RestorePlan plan = co_await runInBackground([archive, restore, documents] {
+      QuaZip zip(archive);
+      if (!zip.open(QuaZip::mdUnzip)) refuseArchive(kNotAnArchive);
+      RestorePlan planned = planRestore(zip, *restore);
+      checkFreeSpace(planned, documents);
+      return planned;
+    });
+    co_await restore->begin(plan.folders, plan.settings.has_value());
+    co_await runInBackground([archive, restore, plan] { unpackArchive(archive, *restore, plan); });
+    co_await restore->checkStagedDatabase();
+    if (plan.settings) co_await restore->stageSettings(readSnapshot(*plan.settings));
+    co_await restore->commit(place_.database);
   } catch (...) {
     failure = std::current_exception();
   }
-  co_await runInBackground([folder] { QDir(folder).removeRecursively(); });
-  if (failure) std::rethrow_exception(failure);
-}
-
-Task<void> LocalBackupArchive::buildIn(QString folder, QString target, QDateTime now) const {
-  const QString databaseFile = place_.databaseFile;
-  co_await runInBackground([folder, databaseFile] {
-    QDir(folder).removeRecursively();
-    makeFolder(QDir(folder).filePath(QStringLiteral("data")));
-    if (!QFileInfo(databaseFile).isFile()) failArchive(QStringLiteral("Database not found"));
-  });
-  co_await backupDatabase(place_.database, QDir(folder).filePath(kArchivedDatabase));
-  QByteArray settings = QByteArrayLiteral("{}");
-  if (place_.preferences) {
-    co_await place_.preferences->load();
-    settings = settingsSnapshot(*place_.preferences);
-  }
-  const QString csv = co_await salesReportCsv(place_.database);
-  const BillCounts counts = co_await BillArchiveService(place_.database).billCounts();
-  const QString documents = QFileInfo(databaseFile).absolutePath();
-  co_await runInBackground([folder, documents, settings, csv, counts, now, target] {
-    writeWholeFile(QDir(folder).filePath(kSettingsSnapshot), settings);
-    writeWholeFile(QDir(folder).filePath(kSalesCsv), csv.toUtf8());
-    QStringList present;
-    for (const QString& carried : kCarriedFolders) {
-      if (QFileInfo(QDir(documents).filePath(carried)).isDir()) present.append(carried);
-    }
-    writeWholeFile(QDir(folder).filePath(kManifest), manifestJson(now, counts, present));
-    for (const QString& carried : present) copyTree(QDir(documents).filePath(carried), QDir(folder).filePath(carried));
-    const QString partial = target + QStringLiteral(".part");
-    makeFolder(QFileInfo(target).absolutePath());
-    try {
-      zipFolder(folder, partial);
-      QFile::remove(target);
-      if (!QFile::rename(partial, target)) failArchive(QStringLiteral("Could not save the backup file."));
-    } catch (...) {
-      QFile::remove(partial);
-      throw;
-    }
-  });
-}
-
-Task<void> LocalBackupArchive::restoreThrough(QString folder, QString archive, QDateTime now) const {
-  const QStringList libraries = place_.sqliteLibraries;
-  const QString database = co_await runInBackground([folder, archive] {
-    QDir(folder).removeRecursively();
-    makeFolder(folder);
-    extractArchive(archive, folder);
-    return databaseInArchive(folder);
-  });
-  // restoreDatabase checks the file before it closes the database; nothing of the register is touched before.
-  co_await restoreDatabase(place_.database, place_.databaseFile, database, now, libraries);
-  const QString documents = QFileInfo(place_.databaseFile).absolutePath();
-  co_await runInBackground([folder, documents] {
-    for (const QString& carried : kCarriedFolders) {
-      const QString extracted = QDir(folder).filePath(carried);
-      if (QFileInfo(extracted).isDir()) replaceFolder(extracted, QDir(documents).filePath(carried));
-    }
-  });
-  if (place_.preferences) {
-    co_await place_.preferences->load();
-    const auto values = co_await runInBackground([folder] { return readSnapshot(QDir(folder).filePath(kSettingsSnapshot)); });
-    for (const auto& [key, value] : values) co_await place_.preferences->set(key, value);
+  if (failure) {
+    co_await restore->abandon();
+    std::rethrow_exception(failure);
   }
 }
 

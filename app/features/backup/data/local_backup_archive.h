@@ -3,13 +3,17 @@
 // manifest) and the restore from one.
 //
 //   LocalBackupArchive archive({.database = db, .databaseFile = file, .preferences = prefs, .tempDir = tmp});
-//   co_await archive.buildZipFile(target, clock->now());
+//   co_await archive.buildZipFile(target, clock->now(), progress);
 //   co_await archive.restoreFromZipFile(chosen, clock->now());
 //   container.invalidate(appDatabaseProvider);   // the database was closed; the next reader opens the restored file
 //
 // The database goes into the archive as an SQLite snapshot, so a backup holds
-// every committed sale. A restore checks the whole archive and the database in
-// it before it touches the register, and swaps the database file in one rename.
+// every committed sale; the sales CSV is read from that snapshot row by row into
+// the archive, so memory stays bounded however many bills there are. A restore
+// checks the whole archive and the database in it before it touches the
+// register, unpacks only what a backup writes, within the disk's free space and
+// with pictures bounded against their packed size, and puts the database, the
+// pictures, the branding and the settings in place as one step (RegisterRestore).
 // Failures are exceptions whose what() is the sentence for the user; an archive
 // that is refused throws RestoreRefused.
 #pragma once
@@ -22,9 +26,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 namespace morvado {
+
+// How far a backup is, written by the worker that builds it and read by the screen that shows it.
+struct BackupProgress {
+  enum class Step { snapshot, archive, done };
+  std::atomic<Step> step{Step::snapshot};
+  std::atomic<qint64> bytesDone{0};
+  std::atomic<qint64> bytesTotal{0};  // 0 while unknown
+};
 
 class LocalBackupArchive {
  public:
@@ -39,7 +52,7 @@ class LocalBackupArchive {
   explicit LocalBackupArchive(Register place) : place_(std::move(place)) {}
 
   // Writes a complete archive to `target`, replacing a file there only once the archive is whole.
-  Task<void> buildZipFile(QString target, QDateTime now) const;
+  Task<void> buildZipFile(QString target, QDateTime now, std::shared_ptr<BackupProgress> progress = {}) const;
 
   // Puts back the database, the pictures, the branding files and the settings of
   // the archive. The database is closed afterwards (the caller invalidates its
@@ -49,14 +62,16 @@ class LocalBackupArchive {
   // "morvado_backup_yyyyMMdd_HHmmss.zip"
   static QString archiveName(const QDateTime& now);
 
-  // Settings that stay with this register: keys, tokens and secrets are never
-  // written into a backup nor taken from one.
+  // Settings that stay with this register: service addresses, the waiter
+  // pairing, device identities, keys, tokens and secrets are never written into
+  // a backup nor taken from one.
   static bool carriesPreference(const QString& key);
 
- private:
-  Task<void> buildIn(QString folder, QString target, QDateTime now) const;
-  Task<void> restoreThrough(QString folder, QString archive, QDateTime now) const;
+  // What backups killed before they ended left: working folders in the
+  // temporary folder and unfinished archives (".part") in these folders.
+  static void removeLeftovers(const QString& tempDir, const QStringList& archiveFolders);
 
+ private:
   Register place_;
 };
 

@@ -1,14 +1,13 @@
 #include "features/backup/presentation/backup_file_picker.h"
 
 #include "core/utils/completer.h"
-
-#include <QFileDialog>
+#include "core/widgets/file_dialog.h"
 
 namespace morvado {
 
 Task<QString> BackupFilePicker::pick(QPointer<QWidget> parent, QString startFolder) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("Select Morvado backup"), startFolder,
-                                 QStringLiteral("Morvado backups (*.zip *.sqlite *.db)"));
+  auto* dialog = new FileDialog(parent, QStringLiteral("Select Morvado backup"), startFolder,
+                                QStringLiteral("Morvado backups (*.zip *.sqlite *.db)"));
   dialog->setObjectName(QStringLiteral("backupFileDialog"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);

@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 namespace morvado {
@@ -30,6 +32,9 @@ using namespace std::chrono_literals;
 
 const QColor kBackupWorkingBlue{0x15, 0x65, 0xC0};
 constexpr auto kBackupMessageTime = 5s;
+constexpr auto kProgressInterval = 500ms;
+// Longer than any backup: the next message or the end replaces it.
+constexpr auto kProgressShownFor = std::chrono::hours(1);
 const QString kRestartLine = QStringLiteral("The app must be restarted after restore.");
 
 [[noreturn]] void failBackup(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
@@ -40,6 +45,38 @@ void say(const QPointer<QWidget>& context, const QString& text, const QColor& co
 
 QString failureText(std::exception_ptr failure) { return QStringLiteral("Exception: ") + errorText(failure); }
 
+// How far a backup is: its step, and its megabytes once they are known.
+QString backupProgressText(const BackupProgress& progress) {
+  const QString working = QStringLiteral("⬇ Creating full backup… ");
+  if (progress.step == BackupProgress::Step::snapshot) return working + QStringLiteral("copying the database");
+  const qint64 total = progress.bytesTotal;
+  if (total <= 0) return working + QStringLiteral("writing the archive");
+  return working + QStringLiteral("%1 of %2 MB").arg(progress.bytesDone >> 20).arg(std::max<qint64>(total >> 20, 1));
+}
+
+// Shown until the backup ends, however long it takes, and brought up to date as it goes.
+class BackupProgressMessage {
+ public:
+  BackupProgressMessage(QPointer<QWidget> context, std::shared_ptr<Clock> clock, std::shared_ptr<BackupProgress> progress)
+      : context_(std::move(context)), progress_(std::move(progress)) {
+    update();
+    ticking_ = clock->periodic(kProgressInterval, [this] { update(); });
+  }
+
+ private:
+  void update() {
+    const QString text = backupProgressText(*progress_);
+    if (text == shown_ || !context_) return;
+    shown_ = text;
+    showAppSnackBar(text, kBackupWorkingBlue, kProgressShownFor);
+  }
+
+  QPointer<QWidget> context_;
+  std::shared_ptr<BackupProgress> progress_;
+  QString shown_;
+  Subscription ticking_;
+};
+
 QString busyText(const DatabaseFileTurns& turns) {
   return turns.holder() == DatabaseFileTurns::Work::update ? QStringLiteral("An update is being installed.")
                                                            : QStringLiteral("Another backup or restore is still running.");
@@ -49,16 +86,34 @@ QString downloadsFolder(const AppPaths& paths) {
   return paths.downloadsDir.isEmpty() ? paths.documentsDir : paths.downloadsDir;
 }
 
+Task<QString> signedInToken(std::shared_ptr<GoogleAccountNotifier> account) {
+  co_return account->state() ? account->state()->accessToken : QString();
+}
+
+// A new access token from the stored refresh token. A refusal signs the account out, so the panel asks the owner
+// to sign in again; a network failure is only that.
+Task<QString> renewedToken(std::shared_ptr<GoogleAccountNotifier> account, std::shared_ptr<GoogleSignIn> signIn) {
+  std::optional<GoogleAccount> renewed;
+  try {
+    renewed = co_await signIn->signInSilently();
+  } catch (const GoogleSignInError& error) {
+    if (error.code() == QLatin1String("network_error")) throw;
+    AppLog::w(QStringLiteral("The Google sign-in could not be renewed"), std::current_exception());
+  }
+  account->signedIn(renewed);
+  co_return renewed ? renewed->accessToken : QString();
+}
+
 }  // namespace
 
 std::shared_ptr<GoogleDriveBackup> googleDriveBackupOf(ProviderContainer& container) {
   auto account = container.notifier(googleAccountProvider);
+  auto signIn = container.read(googleSignInProvider);
   return std::make_shared<GoogleDriveBackup>(GoogleDriveBackup::Dependencies{
       .http = container.read(httpClientProvider),
       .preferences = container.read(preferencesProvider),
-      .accessToken = [account]() -> Task<QString> {
-        co_return account->state() ? account->state()->accessToken : QString();
-      }});
+      .accessToken = [account] { return signedInToken(account); },
+      .renewAccessToken = [account, signIn] { return renewedToken(account, signIn); }});
 }
 
 QString BackupService::databaseFile() const {
@@ -94,15 +149,18 @@ Task<bool> BackupService::confirmRestore(QPointer<QWidget> context, QString text
   co_return co_await askToConfirm(context, {.objectName = QStringLiteral("confirmRestoreDialog"),
                                             .title = QStringLiteral("Confirm Restore"),
                                             .text = text,
-                                            .confirm = QStringLiteral("Restore & Restart")});
+                                            .confirm = QStringLiteral("Restore & Restart"),
+                                            .destructive = true});
 }
 
 Task<bool> BackupService::createBackup(QPointer<QWidget> context) {
   const std::optional<DatabaseFileTurns::Turn> turn = takeTurn(context, false);
   if (!turn) co_return false;
-  say(context, QStringLiteral("⬇ Creating full backup…"), kBackupWorkingBlue);
   const AppPaths paths = container_->read(appPathsProvider);
   const QDateTime now = container_->read(clockProvider)->now();
+  auto progress = std::make_shared<BackupProgress>();
+  std::optional<BackupProgressMessage> showing;
+  if (context) showing.emplace(context, container_->read(clockProvider), progress);
   std::exception_ptr failure;
   QString saved;
   try {
@@ -116,11 +174,12 @@ Task<bool> BackupService::createBackup(QPointer<QWidget> context) {
       if (chosen.isEmpty()) failBackup(QStringLiteral("Backup cancelled."));
       saved = chosen.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".zip");
     }
-    co_await archive().buildZipFile(saved, now);
+    co_await archive().buildZipFile(saved, now, progress);
   } catch (...) {
     failure = std::current_exception();
     AppLog::w(QStringLiteral("Backup failed"), failure);
   }
+  showing.reset();
   if (failure) {
     say(context, QStringLiteral("Backup failed: ") + failureText(failure), kDeviceSnackRed);
     co_return false;

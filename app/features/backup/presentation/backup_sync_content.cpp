@@ -2,10 +2,15 @@
 
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
+#include "core/logging/app_log.h"
+#include "core/logging/error_text.h"
 #include "core/services/backup/google_account.h"
+#include "core/services/backup/secure_text.h"
+#include "features/hardware/presentation/device_snack_colors.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
+#include "core/widgets/damped_scroll_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -17,6 +22,7 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,6 +33,7 @@ namespace morvado {
 namespace {
 
 const QColor kRestoreOrange{0xE6, 0x51, 0x00};
+const QColor kDisabledGrey{0x9E, 0x9E, 0x9E};
 
 QPushButton* panelButton(const QString& label, const char* name, const char* icon, QWidget* parent,
                          bool warning = false) {
@@ -35,8 +42,15 @@ QPushButton* panelButton(const QString& label, const char* name, const char* ico
   setButtonKind(button, ButtonKind::outlined);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   const QColor tint = warning ? kRestoreOrange : AppTheme::primaryOf(parent);
-  button->setIcon(materialIcon(QString::fromLatin1(icon), 20, IconStyle::outlined, tint));
-  if (warning) button->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(kRestoreOrange.name()));
+  // Drawn grey while it cannot be used, icon and text alike.
+  QIcon shown;
+  shown.addPixmap(materialIcon(QString::fromLatin1(icon), 20, IconStyle::outlined, tint).pixmap(20), QIcon::Normal);
+  shown.addPixmap(materialIcon(QString::fromLatin1(icon), 20, IconStyle::outlined, kDisabledGrey).pixmap(20), QIcon::Disabled);
+  button->setIcon(shown);
+  if (warning) {
+    button->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; } QPushButton:disabled { color: %2; }")
+                              .arg(kRestoreOrange.name(), kDisabledGrey.name()));
+  }
   return button;
 }
 
@@ -85,6 +99,7 @@ BackupSyncContent::BackupSyncContent(ProviderContainer& container, QWidget* pare
   showCloudUser(cloudUser.hasValue() ? *cloudUser.value() : container_.read(authServiceProvider)->currentUser());
   const QPointer<BackupSyncContent> self(this);
   spawn(loadCompanyId(self, &container_));
+  spawn(loadAccountKeyState(self, &container_));
   spawn(loadSchedulerState(self, &container_));
   spawn(loadCloudInfo(self, &container_));
   if (container_.notifier(googleAccountProvider)->state()) spawn(loadDriveInfo(self, &container_));
@@ -133,6 +148,28 @@ QWidget* BackupSyncContent::buildAccountCard() {
     showAppSnackBar(QStringLiteral("Company ID copied!"), kSnackBarGreen);
   });
   lines->addWidget(companyLine_, 0, Qt::AlignLeft);
+  // Linking to the shop's cloud account: the key signs every request to the maker's backup service. It goes to the
+  // secure store only and is never shown back.
+  lines->addWidget(new QLabel(QStringLiteral("Company ID"), card));
+  companyField_ = new QLineEdit(card);
+  companyField_->setObjectName(QStringLiteral("companyIdField"));
+  lines->addWidget(companyField_);
+  lines->addWidget(new QLabel(QStringLiteral("Cloud account key"), card));
+  keyField_ = new QLineEdit(card);
+  keyField_->setObjectName(QStringLiteral("accountKeyField"));
+  keyField_->setEchoMode(QLineEdit::Password);
+  keyField_->setAttribute(Qt::WA_InputMethodEnabled, false);
+  lines->addWidget(keyField_);
+  keyState_ = wrappedLine(QString(), card);
+  keyState_->setObjectName(QStringLiteral("accountKeyState"));
+  lines->addWidget(keyState_);
+  saveAccount_ = new QPushButton(QStringLiteral("Save cloud account"), card);
+  saveAccount_->setObjectName(QStringLiteral("saveCloudAccountButton"));
+  setButtonKind(saveAccount_, ButtonKind::outlined);
+  lines->addWidget(saveAccount_, 0, Qt::AlignLeft);
+  connect(saveAccount_, &QPushButton::clicked, this, [this] {
+    spawn(saveCloudAccount(QPointer(this), &container_, companyField_->text().trimmed(), keyField_->text()));
+  });
   row->addLayout(lines, 1);
   return card;
 }
@@ -261,9 +298,52 @@ void BackupSyncContent::showCloudUser(const std::optional<CloudUser>& user) {
 Task<void> BackupSyncContent::loadCompanyId(QPointer<BackupSyncContent> self, ProviderContainer* container) {
   const std::optional<QString> company = co_await container->read(authServiceProvider)->getCompanyId();
   if (!self) co_return;
-  self->companyId_ = company.value_or(QString()).trimmed();
-  self->companyLine_->setText(QStringLiteral("Company: ") + self->companyId_);
-  self->companyLine_->setVisible(!self->companyId_.isEmpty());
+  self->showCompany(company.value_or(QString()).trimmed());
+  self->companyField_->setText(self->companyId_);
+}
+
+void BackupSyncContent::showCompany(const QString& company) {
+  companyId_ = company;
+  companyLine_->setText(QStringLiteral("Company: ") + companyId_);
+  companyLine_->setVisible(!companyId_.isEmpty());
+}
+
+Task<void> BackupSyncContent::loadAccountKeyState(QPointer<BackupSyncContent> self, ProviderContainer* container) {
+  bool set = false;
+  try {
+    set = !(co_await readSecureText(container->read(platformMessengerProvider), QString::fromLatin1(kCloudAccountKeyName))).isEmpty();
+  } catch (...) {
+    AppLog::w(QStringLiteral("The secure store could not be read"), std::current_exception());
+  }
+  if (!self) co_return;
+  self->keyState_->setText(set ? QStringLiteral("A cloud account key is set. Enter a new one to replace it.")
+                               : QStringLiteral("No cloud account key is set yet."));
+}
+
+Task<void> BackupSyncContent::saveCloudAccount(QPointer<BackupSyncContent> self, ProviderContainer* container,
+                                               QString company, QString key) {
+  if (!self) co_return;
+  self->saveAccount_->setEnabled(false);
+  QString failure;
+  try {
+    if (!company.isEmpty()) co_await container->read(authServiceProvider)->saveCompanyId(company);
+    if (!key.isEmpty()) {
+      co_await writeSecureText(container->read(platformMessengerProvider), QString::fromLatin1(kCloudAccountKeyName), key);
+    }
+  } catch (...) {
+    failure = errorText(std::current_exception());
+    AppLog::w(QStringLiteral("The cloud account could not be saved"));
+  }
+  if (!self) co_return;
+  self->saveAccount_->setEnabled(true);
+  if (!failure.isEmpty()) {
+    showAppSnackBar(QStringLiteral("Could not save the cloud account: ") + failure, kDeviceSnackRed);
+    co_return;
+  }
+  self->keyField_->clear();
+  if (!company.isEmpty()) self->showCompany(company);
+  showAppSnackBar(QStringLiteral("Cloud account saved"), kSnackBarGreen);
+  co_await loadAccountKeyState(self, container);
 }
 
 bool BackupSyncContent::destinationReady() const {
@@ -429,8 +509,11 @@ Task<void> BackupSyncContent::runScheduledNow(QPointer<BackupSyncContent> self, 
 
 namespace {
 
+constexpr double kBackupSyncShotWheelStep = 80;
+
+// Scrolled as the settings screen shows it: the panel is taller than a window.
 const ShotRegistration kBackupSyncShot{"backup-sync", [](ProviderContainer& container) -> QWidget* {
-  return new BackupSyncContent(container);
+  return new DampedScrollView(new BackupSyncContent(container), kBackupSyncShotWheelStep);
 }};
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
@@ -47,6 +48,10 @@ class BackupSyncContent : public QWidget {
   QLabel* cloudInfoLabel() const { return cloudInfo_; }
   QLabel* driveInfoLabel() const { return driveInfo_; }
   QPushButton* companyLine() const { return companyLine_; }
+  QLineEdit* companyIdField() const { return companyField_; }
+  QLineEdit* accountKeyField() const { return keyField_; }
+  QLabel* accountKeyState() const { return keyState_; }
+  QPushButton* saveCloudAccountButton() const { return saveAccount_; }
   QLabel* accountNameLabel() const { return accountName_; }
   CloudAccountAvatar* accountAvatar() const { return avatar_; }
 
@@ -73,6 +78,10 @@ class BackupSyncContent : public QWidget {
   bool destinationReady() const;
 
   static Task<void> loadCompanyId(QPointer<BackupSyncContent> self, ProviderContainer* container);
+  static Task<void> loadAccountKeyState(QPointer<BackupSyncContent> self, ProviderContainer* container);
+  static Task<void> saveCloudAccount(QPointer<BackupSyncContent> self, ProviderContainer* container, QString company,
+                                     QString key);
+  void showCompany(const QString& company);
   static Task<void> loadSchedulerState(QPointer<BackupSyncContent> self, ProviderContainer* container);
   static Task<void> loadDriveInfo(QPointer<BackupSyncContent> self, ProviderContainer* container);
   static Task<void> loadCloudInfo(QPointer<BackupSyncContent> self, ProviderContainer* container);
@@ -95,6 +104,10 @@ class BackupSyncContent : public QWidget {
   CloudAccountAvatar* avatar_;
   QLabel* accountName_;
   QPushButton* companyLine_;
+  QLineEdit* companyField_;
+  QLineEdit* keyField_;
+  QLabel* keyState_;
+  QPushButton* saveAccount_;
   ChoiceButton* makerChoice_;
   ChoiceButton* driveChoice_;
   QStackedWidget* destinationPanels_;

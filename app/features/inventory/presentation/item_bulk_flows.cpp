@@ -8,6 +8,7 @@
 #include "core/utils/completer.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/export_file_saver.h"
+#include "core/widgets/file_dialog.h"
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/price_tier_wholesale_store.h"
@@ -15,7 +16,6 @@
 #include "features/inventory/presentation/item_import_preview_dialog.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <functional>
@@ -29,8 +29,8 @@ const QColor kOrange(0xFF, 0x98, 0x00);
 const QColor kRed(0xE5, 0x3E, 0x3E);
 
 Task<QString> askItemsFile(QPointer<QWidget> screen) {
-  auto* dialog = new QFileDialog(screen, QStringLiteral("Select items file (Excel or CSV)"), QString(),
-                                 QStringLiteral("Items files (*.xlsx *.csv)"));
+  auto* dialog = new FileDialog(screen, QStringLiteral("Select items file (Excel or CSV)"), QString(),
+                                QStringLiteral("Items files (*.xlsx *.csv)"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   Completer<QString> chosen;

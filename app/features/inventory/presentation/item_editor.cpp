@@ -5,6 +5,7 @@
 #include "core/logging/error_text.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/file_dialog.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/item_price_tier_service.h"
@@ -26,7 +27,6 @@
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/staff/data/current_staff.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -466,10 +466,10 @@ void ItemEditor::refreshPicture() {
 }
 
 Task<void> ItemEditor::choosePicture(QPointer<ItemEditor> self) {
-  auto* picker = new QFileDialog(self, QStringLiteral("Choose a picture"));
+  auto* picker = new FileDialog(self, QStringLiteral("Choose a picture"), QString(),
+                                QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
   picker->setAttribute(Qt::WA_DeleteOnClose);
   picker->setFileMode(QFileDialog::ExistingFile);
-  picker->setNameFilter(QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"));
   QPointer<QFileDialog> watched(picker);
   if (co_await awaitDialog(picker) != QDialog::Accepted || !self || !watched) co_return;
   const QStringList chosen = watched->selectedFiles();

@@ -3,7 +3,9 @@
 #include "app/app_router.h"
 #include "core/database/app_database.h"
 #include "core/providers/core_providers.h"
+#include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/shot_registry.h"
 #include "core/widgets/snack_bar.h"
 #include "features/notifications/data/app_notifier.h"
 #include "features/notifications/presentation/notification_look.h"
@@ -26,6 +28,25 @@ NotificationNavigation bannerNavigation(ProviderContainer* container) {
           .push = [container](const QString& to) { container->read(goRouterProvider)->push(to); }};
 }
 
+// A page with the banner of a new stock notice over it, as the shell shows it.
+Task<void> showShotBanner(QPointer<QWidget> page, ProviderContainer* container) {
+  if (page) {
+    showNotificationBanner(*container, page,
+                           {AppNotification{.id = 1,
+                                            .kind = notificationKindStorage(NotificationKind::lowStock),
+                                            .title = QStringLiteral("Low stock: Basmati Rice 5 kg"),
+                                            .route = QStringLiteral("/stock/low")}});
+  }
+  co_return;
+}
+
+const ShotRegistration kNotificationBannerShot{"notification-banner", [](ProviderContainer& container,
+                                                                        const ShotOptions&) {
+  auto* page = new QWidget;
+  SnackBarMessenger::install(page, container.read(clockProvider));
+  return ShotSubject{page, [page = QPointer(page), container = &container] { return showShotBanner(page, container); }};
+}};
+
 }  // namespace
 
 QString notificationBannerTitle(const std::vector<AppNotification>& fresh) {
@@ -41,7 +62,8 @@ void showNotificationBanner(ProviderContainer& container, QWidget* shell, const 
   const NotificationKind kind = notificationKindFromStorage(first.kind);
   const std::optional<QString> route = notificationRoute(first, container.read(canManageProvider));
 
-  messenger->showUntilClosed(notificationBannerTitle(fresh), QColor());
+  // Over the window, never over a dialog in front: the mandatory update's only button is at its foot.
+  messenger->showUntilClosed(notificationBannerTitle(fresh), QColor(), SnackBarMessenger::Over::appWindow);
   SnackBar* bar = messenger->current();
   if (bar == nullptr) return;
   bar->setLeadingIcon(notificationIcon(kind), kBannerIconSize, notificationColor(kind, true));

@@ -12,6 +12,7 @@
 #include "core/providers/provider.h"
 #include "core/providers/provider_container.h"
 #include "core/services/service_address.h"
+#include "core/utils/build_settings.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 
@@ -19,7 +20,7 @@
 
 namespace morvado {
 
-inline const ServiceAddress kCloudFunctionsAddress{"cloud_functions_base_url", ""};
+inline const ServiceAddress kCloudFunctionsAddress{"cloud_functions_base_url", build::kCloudFunctionsBaseUrl};
 
 class OwnerDashboardSync {
  public:

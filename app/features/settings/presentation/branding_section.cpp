@@ -5,6 +5,7 @@
 #include "core/utils/background.h"
 #include "core/utils/completer.h"
 #include "core/utils/subscription.h"
+#include "core/widgets/file_dialog.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/settings/data/shop_profile_notifier.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
@@ -46,8 +46,8 @@ QWidget* labelledField(const QString& label, QWidget* field, QWidget* parent) {
 }
 
 Task<std::optional<QString>> chooseLogoFile(QWidget* parent) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("Choose logo"), QString(),
-                                 QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
+  auto* dialog =
+      new FileDialog(parent, QStringLiteral("Choose logo"), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
   Completer<std::optional<QString>> chosen;

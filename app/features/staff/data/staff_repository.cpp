@@ -114,22 +114,54 @@ Task<StaffUser> upgradedHash(std::shared_ptr<AppDatabase> database, StaffUser me
   co_return member;
 }
 
-Task<std::optional<StaffUser>> findByPin(std::shared_ptr<AppDatabase> database, std::shared_ptr<PinThrottle> throttle,
+Task<std::optional<StaffUser>> checkOn(std::shared_ptr<SerialWorker> worker, std::vector<StaffUser> members,
+                                       QString pin) {
+  co_return co_await worker->run([members = std::move(members), pin] { return memberWithPin(members, pin); });
+}
+
+// Whichever worker checks the hashes: the counter's go to the shared pool, the
+// LAN's to a thread of their own, so guesses from phones never hold up the counter.
+using HashChecks = std::function<Task<std::optional<StaffUser>>(std::vector<StaffUser>, QString)>;
+
+Task<std::optional<StaffUser>> findByPin(std::shared_ptr<AppDatabase> database,
+                                         std::vector<std::shared_ptr<PinThrottle>> sources, HashChecks checks,
                                          QString pin, bool managersOnly) {
-  if (throttle->waitLeft().count() > 0) co_return std::nullopt;
+  for (const std::shared_ptr<PinThrottle>& source : sources) {
+    if (source->waitLeft().count() > 0) co_return std::nullopt;
+  }
+  std::vector<PinTry> tries;
+  for (const std::shared_ptr<PinThrottle>& source : sources) tries.push_back(source->begin());
+  const auto takeBack = [&] {
+    for (std::size_t i = 0; i < sources.size(); ++i) sources[i]->matched(tries[i]);
+  };
   const QString trimmed = pin.trimmed();
-  std::vector<StaffUser> members = co_await readActive(database);
   std::optional<StaffUser> found;
-  if (isValidStaffPin(trimmed)) {
-    found = co_await runInBackground([members, trimmed] { return memberWithPin(members, trimmed); });
+  try {
+    std::vector<StaffUser> members = co_await readActive(database);
+    if (isValidStaffPin(trimmed)) {
+      Task<std::optional<StaffUser>> checking = checks(std::move(members), trimmed);
+      found = co_await std::move(checking);
+    }
+  } catch (...) {
+    takeBack();  // a PIN that could not be checked is no wrong PIN
+    throw;
   }
   if (found && managersOnly && staffRoleOf(*found) == StaffUserRole::cashier) found.reset();
-  if (!found) {
-    throttle->recordFailure();
-    co_return std::nullopt;
-  }
-  throttle->recordSuccess();
+  if (!found) co_return std::nullopt;
+  takeBack();
   co_return co_await upgradedHash(database, *found, trimmed);
+}
+
+HashChecks onThePool() {
+  return [](std::vector<StaffUser> members, QString pin) -> Task<std::optional<StaffUser>> {
+    return runInBackground([members = std::move(members), pin] { return memberWithPin(members, pin); });
+  };
+}
+
+HashChecks on(std::shared_ptr<SerialWorker> worker) {
+  return [worker](std::vector<StaffUser> members, QString pin) -> Task<std::optional<StaffUser>> {
+    return checkOn(worker, std::move(members), std::move(pin));
+  };
 }
 
 }  // namespace
@@ -163,11 +195,16 @@ Task<bool> StaffRepository::pinInUse(QString pin, std::optional<std::int64_t> ex
 }
 
 Task<std::optional<StaffUser>> StaffRepository::verifyPin(QString pin) const {
-  return findByPin(database_, throttle_, std::move(pin), false);
+  return findByPin(database_, {throttle_}, onThePool(), std::move(pin), false);
 }
 
 Task<std::optional<StaffUser>> StaffRepository::managerWithPin(QString pin) const {
-  return findByPin(database_, throttle_, std::move(pin), true);
+  return findByPin(database_, {throttle_}, onThePool(), std::move(pin), true);
+}
+
+Task<std::optional<StaffUser>> StaffRepository::verifyRemotePin(
+    QString pin, std::vector<std::shared_ptr<PinThrottle>> sources) const {
+  return findByPin(database_, std::move(sources), on(remoteChecks_), std::move(pin), false);
 }
 
 const Provider<std::shared_ptr<StaffRepository>> staffRepositoryProvider{

@@ -1,7 +1,8 @@
 // The staff members of this register, kept in `staff_users`. A PIN goes in
 // only as its salted hash (staff_pin.h); finding a member by PIN checks the
-// hashes off the UI thread, goes through the one PIN throttle, and stores an
-// outdated hash again in the current form once it has matched.
+// hashes off the UI thread, goes through the throttle of where the PIN was
+// typed (pin_throttle.h), and stores an outdated hash again in the current
+// form once it has matched.
 //
 //   auto staff = container.read(staffRepositoryProvider);
 //   std::optional<StaffUser> member = co_await staff->verifyPin(typed);
@@ -11,6 +12,7 @@
 #include "core/database/generated/staff_users_table.h"
 #include "core/providers/provider.h"
 #include "core/providers/stream_provider.h"
+#include "core/utils/background.h"
 #include "core/utils/stream.h"
 #include "core/utils/task.h"
 #include "domain/money.h"
@@ -60,8 +62,11 @@ struct StaffMemberChanges {
 
 class StaffRepository {
  public:
+  // `throttle`: the register's own, for the PINs typed at the counter.
   StaffRepository(std::shared_ptr<AppDatabase> database, std::shared_ptr<PinThrottle> throttle)
-      : database_(std::move(database)), throttle_(std::move(throttle)) {}
+      : database_(std::move(database)),
+        throttle_(std::move(throttle)),
+        remoteChecks_(std::make_shared<SerialWorker>("remote PIN checks")) {}
 
   // Every member, active or not, by name in byte order (capitals first).
   Stream<std::vector<StaffUser>> watchAll() const;
@@ -77,16 +82,22 @@ class StaffRepository {
 
   // Whether a member other than `exceptId`, active or not, holds this PIN.
   Task<bool> pinInUse(QString pin, std::optional<std::int64_t> exceptId) const;
-  // The active member with this trimmed PIN, or none (also while the throttle holds).
+  // The active member with this trimmed PIN typed at the counter, or none
+  // (also while the register's throttle holds).
   Task<std::optional<StaffUser>> verifyPin(QString pin) const;
   // The same, for an active member who may manage (not a cashier).
   Task<std::optional<StaffUser>> managerWithPin(QString pin) const;
+  // A PIN sent from elsewhere (a waiter phone): none while any of its sources'
+  // throttles holds, and counted against each; its hashes are checked on a
+  // thread of their own, never beside the counter's.
+  Task<std::optional<StaffUser>> verifyRemotePin(QString pin, std::vector<std::shared_ptr<PinThrottle>> sources) const;
 
   const std::shared_ptr<PinThrottle>& throttle() const { return throttle_; }
 
  private:
   std::shared_ptr<AppDatabase> database_;
   std::shared_ptr<PinThrottle> throttle_;
+  std::shared_ptr<SerialWorker> remoteChecks_;
 };
 
 extern const Provider<std::shared_ptr<StaffRepository>> staffRepositoryProvider;

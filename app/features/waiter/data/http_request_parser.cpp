@@ -14,6 +14,7 @@ struct HttpRequestParser::State {
   QByteArray field;
   bool readingValue = false;
   bool ready = false;  // a request waits to be taken
+  HttpRequestParser::Progress progress = HttpRequestParser::Progress::between;
 };
 
 struct HttpRequestParser::Callbacks {
@@ -31,6 +32,7 @@ struct HttpRequestParser::Callbacks {
     state.request = IncomingHttpRequest{};
     state.field.clear();
     state.readingValue = false;
+    state.progress = Progress::head;
     return 0;
   }
 
@@ -59,6 +61,7 @@ struct HttpRequestParser::Callbacks {
   static int onHeadersComplete(http_parser* parser) {
     State& state = of(parser);
     finishHeader(state);
+    state.progress = Progress::body;
     IncomingHttpRequest& request = state.request;
     request.method = http_method_str(static_cast<http_method>(parser->method));
     const qsizetype query = request.target.indexOf('?');
@@ -144,8 +147,11 @@ HttpRequestParser::Status HttpRequestParser::parse(QByteArray& buffer) {
   return Status::needMore;
 }
 
+HttpRequestParser::Progress HttpRequestParser::progress() const { return state_->progress; }
+
 IncomingHttpRequest HttpRequestParser::takeRequest() {
   state_->ready = false;
+  state_->progress = Progress::between;
   return std::exchange(state_->request, IncomingHttpRequest{});
 }
 

@@ -36,6 +36,8 @@ struct IncomingHttpRequest {
 class HttpRequestParser {
  public:
   enum class Status { needMore, request, malformed };
+  // Where the request being read stands: none begun, its head, its body.
+  enum class Progress { between, head, body };
 
   explicit HttpRequestParser(qsizetype bodyLimit);
   ~HttpRequestParser();
@@ -49,6 +51,7 @@ class HttpRequestParser {
   IncomingHttpRequest takeRequest();
   // A too large body is left in the stream: nothing after it can be read.
   bool canContinue() const { return !stopped_; }
+  Progress progress() const;
 
  private:
   struct Callbacks;

@@ -3,7 +3,13 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace morvado {
 
@@ -11,8 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kIdleLimit = 60s;
-constexpr auto kSweepInterval = 10s;
 // Bytes read ahead of the parser; beyond this the kernel holds them back.
 constexpr qint64 kReadAhead = 64 * 1024;
 // What a client may still send after a reply that ends its broken stream.
@@ -32,6 +36,17 @@ QByteArray reasonPhrase(int status) {
   }
 }
 
+// The cap on connections leaves three quarters of the process's descriptors to the rest of the register.
+int withinFileLimit(int cap) {
+#ifdef Q_OS_UNIX
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    return std::max(1, std::min(cap, static_cast<int>(files.rlim_cur / 4)));
+  }
+#endif
+  return cap;
+}
+
 }  // namespace
 
 QByteArray serializeHttpReply(const HttpReply& reply, bool headOnly, bool closing) {
@@ -49,48 +64,83 @@ QByteArray serializeHttpReply(const HttpReply& reply, bool headOnly, bool closin
 
 class HttpServer::Connection : public QObject {
  public:
-  Connection(QTcpSocket* socket, std::shared_ptr<Handler> handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit,
-             QObject* parent)
+  Connection(QTcpSocket* socket, QByteArray remoteAddress, std::shared_ptr<Handler> handler,
+             std::shared_ptr<Clock> clock, qsizetype bodyLimit, const HttpServerLimits& limits, QObject* parent)
       : QObject(parent),
         socket_(socket),
         handler_(std::move(handler)),
         clock_(std::move(clock)),
+        limits_(limits),
         parser_(bodyLimit),
-        lastActive_(clock_->nowMillis()) {
+        remoteAddress_(std::move(remoteAddress)) {
     socket_->setParent(this);
     socket_->setReadBufferSize(kReadAhead);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const QString peer = socket_->peerAddress().toString();
-    remoteAddress_ = peer.isEmpty() ? QByteArrayLiteral("?") : peer.toUtf8();
+    begin(Phase::waiting);
     connect(socket_, &QTcpSocket::readyRead, this, [this] {
-      if (draining_) {
+      if (phase_ == Phase::draining) {
         drain();
-      } else if (!busy_) {
+      } else if (phase_ != Phase::serving) {
         pump();
       }
     });
-    connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(socket_, &QTcpSocket::disconnected, this, [this] {
+      gone_ = true;
+      deleteLater();
+    });
   }
 
-  bool idleSince(qint64 limitMillis) const { return (!busy_ || draining_) && lastActive_ < limitMillis; }
+  const QByteArray& remoteAddress() const { return remoteAddress_; }
+  bool gone() const { return gone_; }
+  // Since when it waits on its client; none while its handler runs.
+  std::optional<qint64> idleSince() const {
+    if (phase_ == Phase::serving) return std::nullopt;
+    return phaseSince_;
+  }
+  bool pastDeadline(qint64 nowMillis) const { return deadline_ > 0 && nowMillis >= deadline_; }
   void drop() {
+    gone_ = true;
     socket_->abort();
     deleteLater();
   }
 
  private:
+  enum class Phase { waiting, head, body, serving, draining };
+
+  void enter(Phase phase) {
+    if (phase != phase_) begin(phase);
+  }
+
+  // A deadline is set when a phase begins and is never moved by the bytes that come.
+  void begin(Phase phase) {
+    phase_ = phase;
+    phaseSince_ = clock_->nowMillis();
+    switch (phase) {
+      case Phase::waiting:
+      case Phase::draining: deadline_ = phaseSince_ + limits_.idleLimit.count(); break;
+      case Phase::head: deadline_ = phaseSince_ + limits_.headDeadline.count(); break;
+      case Phase::body: deadline_ = phaseSince_ + limits_.bodyDeadline.count(); break;
+      case Phase::serving: deadline_ = 0; break;
+    }
+  }
+
   void pump() {
     pending_ += socket_->readAll();
-    lastActive_ = clock_->nowMillis();
     switch (parser_.parse(pending_)) {
-      case HttpRequestParser::Status::needMore: return;
+      case HttpRequestParser::Status::needMore:
+        switch (parser_.progress()) {
+          case HttpRequestParser::Progress::between: enter(Phase::waiting); break;
+          case HttpRequestParser::Progress::head: enter(Phase::head); break;
+          case HttpRequestParser::Progress::body: enter(Phase::body); break;
+        }
+        return;
       case HttpRequestParser::Status::malformed:
         send(HttpReply{.status = 400, .contentType = "text/plain; charset=utf-8", .body = "Bad request."}, false, true);
         return;
       case HttpRequestParser::Status::request: {
         IncomingHttpRequest request = parser_.takeRequest();
         request.remoteAddress = remoteAddress_;
-        busy_ = true;
+        enter(Phase::serving);
         spawn(serve(QPointer<Connection>(this), handler_, std::move(request)));
         return;
       }
@@ -107,26 +157,24 @@ class HttpServer::Connection : public QObject {
     } catch (...) {
       // The handler answers its own failures; this only keeps the connection going.
     }
-    if (!self) co_return;
-    self->busy_ = false;
+    if (!self || self->gone_) co_return;
     self->send(reply, headOnly, !keepAlive || !self->parser_.canContinue());
   }
 
   void send(const HttpReply& reply, bool headOnly, bool closing) {
     socket_->write(serializeHttpReply(reply, headOnly, closing));
-    lastActive_ = clock_->nowMillis();
     if (!closing) {
+      enter(Phase::waiting);
       if (!pending_.isEmpty() || socket_->bytesAvailable() > 0) pump();
       return;
     }
-    busy_ = true;  // nothing more is read from this stream
+    enter(Phase::draining);  // nothing more is read from this stream
     if (parser_.canContinue()) {
       socket_->disconnectFromHost();
       return;
     }
     // Closed with unread bytes the socket would reset and the client could lose
     // the reply: what still comes is read and dropped until the client closes.
-    draining_ = true;
     pending_.clear();
     drain();
   }
@@ -139,20 +187,25 @@ class HttpServer::Connection : public QObject {
   QTcpSocket* socket_;
   std::shared_ptr<Handler> handler_;
   std::shared_ptr<Clock> clock_;
+  HttpServerLimits limits_;
   HttpRequestParser parser_;
   QByteArray pending_;
   QByteArray remoteAddress_;
-  qint64 lastActive_;
+  Phase phase_ = Phase::waiting;
+  qint64 phaseSince_ = 0;
+  qint64 deadline_ = 0;  // 0: none
   qint64 drained_ = 0;
-  bool busy_ = false;
-  bool draining_ = false;
+  bool gone_ = false;
 };
 
-HttpServer::HttpServer(Handler handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit, QObject* parent)
+HttpServer::HttpServer(Handler handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit, HttpServerLimits limits,
+                       QObject* parent)
     : QObject(parent),
       handler_(std::make_shared<Handler>(std::move(handler))),
       clock_(std::move(clock)),
-      bodyLimit_(bodyLimit) {
+      bodyLimit_(bodyLimit),
+      limits_(limits) {
+  limits_.total = withinFileLimit(limits_.total);
   connect(&server_, &QTcpServer::newConnection, this, &HttpServer::acceptPending);
   connect(&server_, &QTcpServer::acceptError, this,
           [this](QAbstractSocket::SocketError) { emit acceptError(server_.errorString()); });
@@ -162,28 +215,60 @@ HttpServer::~HttpServer() { close(); }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   if (!server_.listen(address, port)) return false;
-  idleSweep_ = clock_->periodic(kSweepInterval, [this] {
-    const qint64 limit = clock_->nowMillis() - std::chrono::milliseconds(kIdleLimit).count();
+  const auto shortest = std::min({limits_.headDeadline, limits_.bodyDeadline, limits_.idleLimit});
+  const auto interval = std::clamp<std::chrono::milliseconds>(shortest / 4, 50ms, 1s);
+  deadlines_ = clock_->periodic(interval, [this] {
+    const qint64 now = clock_->nowMillis();
     const QObjectList open = connections_.children();
     for (QObject* child : open) {
       auto* connection = static_cast<Connection*>(child);
-      if (connection->idleSince(limit)) connection->drop();
+      if (!connection->gone() && connection->pastDeadline(now)) connection->drop();
     }
   });
   return true;
 }
 
 void HttpServer::close() {
-  idleSweep_ = {};
+  deadlines_ = {};
   server_.close();
   // Deleting a connection aborts its socket; a reply still being made finds it gone.
   const QObjectList open = connections_.children();
   qDeleteAll(open);
 }
 
+bool HttpServer::makeRoomFor(const QByteArray& address) {
+  // The open connections, of that address or of any, and of those the one idle the longest.
+  const auto survey = [this](const QByteArray* of) {
+    int count = 0;
+    Connection* longestIdle = nullptr;
+    for (QObject* child : connections_.children()) {
+      auto* connection = static_cast<Connection*>(child);
+      if (connection->gone() || (of && connection->remoteAddress() != *of)) continue;
+      ++count;
+      const std::optional<qint64> since = connection->idleSince();
+      if (since && (!longestIdle || *since < *longestIdle->idleSince())) longestIdle = connection;
+    }
+    return std::pair{count, longestIdle};
+  };
+  for (const QByteArray* of : {&address, static_cast<const QByteArray*>(nullptr)}) {
+    const auto [count, longestIdle] = survey(of);
+    if (count < (of ? limits_.perAddress : limits_.total)) continue;
+    if (!longestIdle) return false;
+    longestIdle->drop();
+  }
+  return true;
+}
+
 void HttpServer::acceptPending() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
-    new Connection(socket, handler_, clock_, bodyLimit_, &connections_);
+    const QString peer = socket->peerAddress().toString();
+    QByteArray address = peer.isEmpty() ? QByteArrayLiteral("?") : peer.toUtf8();
+    if (!makeRoomFor(address)) {
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    new Connection(socket, std::move(address), handler_, clock_, bodyLimit_, limits_, &connections_);
   }
 }
 

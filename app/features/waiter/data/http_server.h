@@ -6,8 +6,14 @@
 //   HttpServer server([](IncomingHttpRequest request) { return answer(std::move(request)); }, clock, 262144);
 //   if (!server.listen(QHostAddress::AnyIPv4, 8737)) AppLog::w(server.errorString());
 //
-// Connections idle for a minute are closed, so phones that left the Wi-Fi
-// leave no socket behind.
+// The LAN is untrusted, so a client cannot hold the service: each part of a
+// request has a deadline of its own that no trickle of bytes moves (the head
+// from its first byte, the body from the end of the head, the wait for the
+// next request from the last reply), and connections are capped per address
+// and in all. A new connection past a cap drops the connection of that
+// address (or any) idle the longest; with none idle it is refused. The cap in
+// all stays well inside the process's file limit, so the register's own files
+// and database always find a descriptor.
 #pragma once
 
 #include "core/utils/clock.h"
@@ -20,6 +26,7 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -34,6 +41,14 @@ struct HttpReply {
   std::vector<std::pair<QByteArray, QByteArray>> headers;  // beyond content type and length
 };
 
+struct HttpServerLimits {
+  std::chrono::milliseconds headDeadline{10'000};  // from a request's first byte to the end of its head
+  std::chrono::milliseconds bodyDeadline{30'000};  // from the end of the head to the end of the body
+  std::chrono::milliseconds idleLimit{60'000};     // from a reply (or the connect) to the next request's first byte
+  int perAddress = 16;
+  int total = 256;
+};
+
 // "HTTP/1.1 404 Not Found" and the headers; no body for a HEAD request.
 QByteArray serializeHttpReply(const HttpReply& reply, bool headOnly, bool closing);
 
@@ -43,7 +58,8 @@ class HttpServer : public QObject {
  public:
   using Handler = std::function<Task<HttpReply>(IncomingHttpRequest)>;
 
-  HttpServer(Handler handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit, QObject* parent = nullptr);
+  HttpServer(Handler handler, std::shared_ptr<Clock> clock, qsizetype bodyLimit, HttpServerLimits limits = {},
+             QObject* parent = nullptr);
   ~HttpServer() override;
 
   bool listen(const QHostAddress& address, quint16 port);
@@ -61,13 +77,16 @@ class HttpServer : public QObject {
   class Connection;
 
   void acceptPending();
+  // Room for one more connection from `address`: false when none could be made.
+  bool makeRoomFor(const QByteArray& address);
 
   std::shared_ptr<Handler> handler_;
   std::shared_ptr<Clock> clock_;
   qsizetype bodyLimit_;
+  HttpServerLimits limits_;
   QTcpServer server_;
   QObject connections_;  // the parent of every open connection, and of nothing else
-  Subscription idleSweep_;
+  Subscription deadlines_;
 };
 
 }  // namespace morvado

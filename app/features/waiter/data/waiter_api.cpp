@@ -12,10 +12,12 @@
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_request_reading.h"
 #include "features/waiter/data/waiter_server_notifier.h"
+#include "features/waiter/data/waiter_tables_reply.h"
 #include "features/waiter/data/waiter_web_pages.h"
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace morvado {
@@ -29,9 +31,12 @@ constexpr qsizetype kWaiterNameLength = 40;
 const QByteArray kTokenHeader = QByteArrayLiteral("x-morvado-token");
 const QByteArray kTablePrefix = QByteArrayLiteral("/api/tables/");
 
-HttpReply jsonReply(int status, const Json& body) {
-  return HttpReply{.status = status, .contentType = "application/json; charset=utf-8", .body = jsonUtf8(body)};
+HttpReply jsonBodyReply(int status, QByteArray body) {
+  static const QByteArray json = QByteArrayLiteral("application/json; charset=utf-8");
+  return HttpReply{.status = status, .contentType = json, .body = std::move(body)};
 }
+
+HttpReply jsonReply(int status, const Json& body) { return jsonBodyReply(status, jsonUtf8(body)); }
 
 HttpReply errorReply(int status, const QString& message) {
   return jsonReply(status, Json{{"error", message.toStdString()}});
@@ -68,13 +73,12 @@ std::optional<WaiterDevice> authorize(WaiterServerNotifier& server, const Incomi
   }
   if (!match) return std::nullopt;
   const QDateTime now = server.container().read(clockProvider)->now();
-  server.updateDevice(*match, [&now](const WaiterDevice& device) {
+  server.markSeen(*match, now);
+  for (const WaiterDevice& device : server.state().devices) {
+    if (device.tokenHash != *match) continue;
     WaiterDevice seen = device;
     seen.lastSeen = now;
     return seen;
-  });
-  for (const WaiterDevice& device : server.state().devices) {
-    if (device.tokenHash == *match) return device;
   }
   return std::nullopt;
 }
@@ -93,6 +97,17 @@ Task<HttpReply> pairDevice(std::shared_ptr<WaiterServerNotifier> server, Incomin
     co_return errorReply(403, QStringLiteral("Wrong pairing code."));
   }
   api.pairingFailures.forget(address);
+  if (api.pairingsByCode.countWithin(expected, clockMillis(*server)) >= WaiterApi::kPairingsPerCode) {
+    co_return errorReply(429,
+                         QStringLiteral("Too many phones paired with this code. Wait 5 minutes or ask for a new code."));
+  }
+  const auto waiting = std::count_if(server->state().devices.begin(), server->state().devices.end(),
+                                     [](const WaiterDevice& device) { return !device.approved; });
+  if (waiting >= WaiterApi::kWaitingDevices) {
+    co_return errorReply(
+        429, QStringLiteral("Too many phones are waiting for the counter. Try again once it has answered them."));
+  }
+  api.pairingsByCode.record(expected, clockMillis(*server));
   QString name = waiterRequestText(body, "device").trimmed();
   if (name.isEmpty()) name = QStringLiteral("Phone");
   const QString token = newToken();
@@ -115,22 +130,19 @@ Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevic
   QString name;
   if (server->container().read(staffLoginEnabledProvider)) {
     WaiterApi& api = server->api();
+    // The phone and its address each have their own count, apart from the counter's.
     const QString address = QString::fromUtf8(request.remoteAddress);
-    const qint64 now = clockMillis(*server);
-    if (api.signInFailuresByDevice.countWithin(device.tokenHash, now) >= WaiterApi::kAttemptsAllowed ||
-        api.signInFailuresByAddress.countWithin(address, now) >= WaiterApi::kAttemptsAllowed) {
-      co_return errorReply(429, QStringLiteral("Too many wrong PINs. Wait 5 minutes."));
-    }
-    // Counted before the check, so tries sent side by side are held to the limit too.
-    api.signInFailuresByDevice.record(device.tokenHash, now);
-    api.signInFailuresByAddress.record(address, now);
-    Task<std::optional<StaffUser>> checking =
-        server->container().read(staffRepositoryProvider)->verifyPin(waiterRequestText(body, "pin"));
+    std::vector<std::shared_ptr<PinThrottle>> sources{api.pinTriesByDevice.of(device.tokenHash),
+                                                      api.pinTriesByAddress.of(address)};
+    std::chrono::seconds wait(0);
+    for (const std::shared_ptr<PinThrottle>& source : sources) wait = std::max(wait, source->waitLeft());
+    if (wait.count() > 0) co_return errorReply(429, pinThrottleMessage(wait));
+    Task<std::optional<StaffUser>> checking = server->container().read(staffRepositoryProvider)->verifyRemotePin(
+        waiterRequestText(body, "pin"), std::move(sources));
     const std::optional<StaffUser> member = co_await std::move(checking);
     if (!server->mounted()) throw ServerReleased();
     if (!member) co_return errorReply(403, QStringLiteral("Wrong PIN."));
-    api.signInFailuresByDevice.forget(device.tokenHash);
-    api.signInFailuresByAddress.forget(address);
+    api.signedInByPin.insert(device.tokenHash);
     name = member->name;
   } else {
     name = waiterRequestText(body, "name").trimmed();
@@ -157,11 +169,9 @@ Task<HttpReply> menuReply(std::shared_ptr<WaiterServerNotifier> server) {
 }
 
 Task<HttpReply> tablesReply(std::shared_ptr<WaiterServerNotifier> server) {
-  Task<std::vector<WaiterTable>> reading = server->container().read(waiterOrderServiceProvider)->tables();
-  const std::vector<WaiterTable> snapshots = co_await std::move(reading);
-  Json list = Json::array();
-  for (const WaiterTable& table : snapshots) list.push_back(table.toJson());
-  co_return jsonReply(200, Json{{"tables", std::move(list)}});
+  Task<QByteArray> reading = server->container().read(waiterTablesReplyProvider)->current();
+  QByteArray body = co_await std::move(reading);
+  co_return jsonBodyReply(200, std::move(body));
 }
 
 Task<HttpReply> tableReply(std::shared_ptr<WaiterServerNotifier> server, IncomingHttpRequest request) {
@@ -210,12 +220,18 @@ Task<PlacedReply> placeWithReply(std::shared_ptr<WaiterServerNotifier> server, s
 }
 
 Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, IncomingHttpRequest request) {
-  OrderReplyCache& replies = server->api().orderReplies;
+  WaiterApi& api = server->api();
+  OrderReplyCache& replies = api.orderReplies;
+  if (server->container().read(staffLoginEnabledProvider) && !api.signedInByPin.contains(device.tokenHash)) {
+    co_return errorReply(403, QStringLiteral("Sign in with your staff PIN to send orders."));
+  }
   const Json body = waiterRequestBody(request);
+  // Each phone's ids are its own: another phone's id answers nothing of this one's.
   const QString orderId = waiterRequestText(body, "orderId");
+  const QString replyKey = device.tokenHash + QLatin1Char(' ') + orderId;
   if (!orderId.isEmpty()) {
-    if (std::optional<HttpReply> kept = replies.find(orderId)) co_return *kept;
-    if (std::optional<Task<HttpReply>> placing = replies.whenPlaced(orderId)) co_return co_await std::move(*placing);
+    if (std::optional<HttpReply> kept = replies.find(replyKey)) co_return *kept;
+    if (std::optional<Task<HttpReply>> placing = replies.whenPlaced(replyKey)) co_return co_await std::move(*placing);
   }
   const QString tableId = waiterRequestText(body, "tableId");
   std::vector<WaiterOrderLine> lines = waiterOrderLines(body);
@@ -223,10 +239,10 @@ Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterD
   double itemCount = 0;
   for (const WaiterOrderLine& line : lines) itemCount += line.qty;
 
-  if (!orderId.isEmpty()) replies.begin(orderId);
+  if (!orderId.isEmpty()) replies.begin(replyKey);
   Task<PlacedReply> placing = placeWithReply(server, std::move(lines), tableId, waiter);
   const PlacedReply placed = co_await std::move(placing);
-  if (!orderId.isEmpty()) replies.finish(orderId, placed.reply, placed.keep);
+  if (!orderId.isEmpty()) replies.finish(replyKey, placed.reply, placed.keep);
   if (placed.result) {
     server->recordOrder({.time = server->container().read(clockProvider)->now(),
                          .table = placed.result->table.name,
@@ -274,15 +290,24 @@ Task<HttpReply> routeRequest(std::shared_ptr<WaiterServerNotifier> server, Incom
   const std::optional<WaiterDevice> device = authorize(*server, request);
   if (!device) co_return errorReply(401, QStringLiteral("This phone is not paired. Pair it again."));
   if (get && path == "/api/status") {
+    // With PIN login on, only a PIN typed in this run signs a phone in, as at the counter.
+    const bool signedIn = device->waiter && (!server->container().read(staffLoginEnabledProvider) ||
+                                             server->api().signedInByPin.contains(device->tokenHash));
     co_return jsonReply(200, Json{{"approved", device->approved},
-                                  {"waiter", device->waiter ? Json(device->waiter->toStdString()) : Json(nullptr)}});
+                                  {"waiter", signedIn ? Json(device->waiter->toStdString()) : Json(nullptr)}});
   }
   if (!device->approved) {
     co_return jsonReply(403, Json{{"error", "Waiting for the counter to accept this phone."}, {"pending", true}});
   }
   if (method == "POST" && path == "/api/login") co_return co_await signIn(server, *device, std::move(request));
   if (get && path == "/api/menu") co_return co_await menuReply(server);
-  if (get && path == "/api/tables") co_return co_await tablesReply(server);
+  if (get && path == "/api/tables") {
+    // Phones poll the list all day: while nothing changed, the body made last is the answer.
+    if (const QByteArray* kept = server->container().read(waiterTablesReplyProvider)->kept()) {
+      co_return jsonBodyReply(200, *kept);
+    }
+    co_return co_await tablesReply(server);
+  }
   if (get && path.startsWith(kTablePrefix)) co_return co_await tableReply(server, std::move(request));
   if (method == "POST" && path == "/api/orders") co_return co_await orderReply(server, *device, std::move(request));
   if (get && path == "/api/kitchen") co_return co_await kitchenTicketsReply(server);

@@ -5,18 +5,23 @@
 // "x-morvado-token", and after "/api/status" an approved device.
 //
 // Refusals are {"error": sentence} with their status; anything unexpected is
-// logged and answered 500 with a fixed sentence. Pairing codes and staff PINs
-// are limited to 5 wrong tries in 5 minutes per address (and PINs per device);
-// tokens are compared by their digests in constant time and never logged. A
-// repeated order id gets its first reply and is placed once.
+// logged and answered 500 with a fixed sentence. Pairing is limited to 5 wrong
+// codes in 5 minutes per address, 5 phones in 5 minutes per code and 10 phones
+// waiting for the counter at once; staff PINs go through a throttle per
+// device and one per address, never the counter's (pin_throttle.h). Tokens are
+// compared by their digests in constant time and never logged. A phone's
+// repeated order id gets its first reply and is placed once. With staff PIN
+// login on, a phone orders only once a PIN was typed on it in this run.
 #pragma once
 
 #include "core/utils/task.h"
+#include "features/staff/data/pin_throttle.h"
 #include "features/waiter/data/attempt_log.h"
 #include "features/waiter/data/http_server.h"
 #include "features/waiter/data/order_reply_cache.h"
 
 #include <memory>
+#include <set>
 
 namespace morvado {
 
@@ -26,11 +31,18 @@ class WaiterApi {
  public:
   static constexpr int kAttemptsAllowed = 5;
   static constexpr qint64 kAttemptWindowMillis = 300'000;
+  // Phones one pairing code pairs within the window, and phones that may wait for the counter at once.
+  static constexpr int kPairingsPerCode = 5;
+  static constexpr int kWaitingDevices = 10;
 
-  AttemptLog pairingFailures{kAttemptWindowMillis};      // by client address
-  AttemptLog signInFailuresByDevice{kAttemptWindowMillis};
-  AttemptLog signInFailuresByAddress{kAttemptWindowMillis};
-  OrderReplyCache orderReplies;
+  explicit WaiterApi(std::shared_ptr<Clock> clock) : pinTriesByDevice(clock), pinTriesByAddress(clock) {}
+
+  AttemptLog pairingFailures{kAttemptWindowMillis};  // by client address
+  AttemptLog pairingsByCode{kAttemptWindowMillis};
+  PinThrottles pinTriesByDevice;                     // by token digest
+  PinThrottles pinTriesByAddress;
+  std::set<QString> signedInByPin;  // token digests, this run only
+  OrderReplyCache orderReplies;     // by token digest and order id
 };
 
 // The reply to one request; none of the server (it was released) is 500.

@@ -164,7 +164,8 @@ Task<WaiterOrderResult> WaiterOrderIntake::place(ProviderContainer* container, s
               *database, {.title = QStringLiteral("KOT not printed: ") + host.name,
                           .kind = NotificationKind::info,
                           .dedupeKey = key,
-                          .body = QStringLiteral("%1 sent %2 item(s). %3").arg(waiter).arg(lines.size()).arg(*kotError),
+                          .body = waiter + QStringLiteral(" sent ") + QString::number(lines.size()) +
+                                  QStringLiteral(" item(s). ") + *kotError,
                           .route = QStringLiteral("/billing")});
         } catch (...) {
           AppLog::w(QStringLiteral("The notice of a failed waiter KOT could not be stored"), std::current_exception());

@@ -1,5 +1,7 @@
 #include "features/waiter/data/waiter_register_access.h"
 
+#include "core/database/app_database.h"
+#include "core/providers/core_providers.h"
 #include "core/utils/completer.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/held_bills_repository.h"
@@ -23,6 +25,14 @@ Task<std::vector<DiningTable>> loadedTables(ProviderContainer* container) {
   });
   co_await std::move(waiting);
   co_return container->read(diningTablesProvider);
+}
+
+Subscription together(Subscription first, Subscription second) {
+  auto both = std::make_shared<std::pair<Subscription, Subscription>>(std::move(first), std::move(second));
+  return Subscription([both] {
+    both->first.cancel();
+    both->second.cancel();
+  });
 }
 
 Task<void> occupy(ProviderContainer* container, QString hostId) {
@@ -62,6 +72,23 @@ Task<void> WaiterRegisterAccess::saveTableSession(QString hostId, QString name, 
       ->saveTableSession(std::move(hostId), std::move(name), std::move(lines), session ? session->discount() : Money(),
                          session ? session->row().customerId : std::nullopt, orderType.value_or(OrderType::dineIn),
                          std::move(lastKotItemsJson));
+}
+
+Subscription WaiterRegisterAccess::followTables(std::function<void()> onChange) const {
+  return together(container_.read(appDatabaseProvider)
+                      ->listenToChanges({QStringLiteral("held_bills"), QStringLiteral("kot_tickets")}, onChange),
+                  container_.listen(diningTablesProvider, [onChange](const std::vector<DiningTable>&) { onChange(); }));
+}
+
+Subscription WaiterRegisterAccess::followRegisterTable(std::function<void()> onChange) const {
+  if (!container_.exists(billingControllerProvider)) return {};
+  ProviderContainer* container = &container_;
+  return together(container_.listen(billingControllerProvider,
+                                    [container, onChange](const BillingState&) {
+                                      if (container->read(selectedBillingTableIdProvider)) onChange();
+                                    }),
+                  container_.listen(selectedBillingTableIdProvider,
+                                    [onChange](const std::optional<QString>&) { onChange(); }));
 }
 
 bool WaiterRegisterAccess::isOpenOnRegister(const QString& hostId) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/providers/provider_container.h"
+#include "core/utils/subscription.h"
 #include "core/utils/task.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
@@ -16,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +44,13 @@ class WaiterRegisterAccess {
   // given, and the customer, order type and discount the session had.
   Task<void> saveTableSession(QString hostId, QString name, std::vector<CartItem> lines,
                               std::optional<QString> lastKotItemsJson, std::optional<HeldCart> session) const;
+
+  // Calls `onChange` at each change of what the phones' table list shows, the
+  // register's cart aside: the dining tables, the held table orders, their KOTs.
+  Subscription followTables(std::function<void()> onChange) const;
+  // ... at each change of the register's cart while it bills a table, and of
+  // the table it bills. None before the register was opened in this run.
+  Subscription followRegisterTable(std::function<void()> onChange) const;
 
   // The register was opened in this run and bills `hostId` right now.
   bool isOpenOnRegister(const QString& hostId) const;

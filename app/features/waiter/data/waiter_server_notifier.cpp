@@ -73,7 +73,7 @@ WaiterServerNotifier::WaiterServerNotifier(ProviderContainer& container, std::sh
       container_(container),
       binding_(std::move(binding)),
       preferences_(std::move(preferences)),
-      api_(std::make_unique<WaiterApi>()) {
+      api_(std::make_unique<WaiterApi>(container.read(clockProvider))) {
   spawn(load(this, lifetimeWatch(), ready_));
 }
 
@@ -123,7 +123,7 @@ Task<void> WaiterServerNotifier::startListening(std::shared_ptr<WaiterServerNoti
   std::weak_ptr<WaiterServerNotifier> weak = self;
   auto server = std::make_unique<HttpServer>(
       [weak](IncomingHttpRequest request) { return answerWaiterRequest(weak.lock(), std::move(request)); },
-      self->container_.read(clockProvider), kBodyLimit);
+      self->container_.read(clockProvider), kBodyLimit, self->binding_.limits);
   if (!server->listen(self->binding_.address, self->binding_.httpPort)) {
     AppLog::w(QStringLiteral("Waiter server bind failed"), server->errorString());
     self->setState(self->state().copyWith(
@@ -245,6 +245,7 @@ std::optional<quint16> WaiterServerNotifier::discoveryPort() const {
 
 void WaiterServerNotifier::dispose() {
   closeSockets();
+  showingSeen_ = {};
   StateNotifier<WaiterServerState>::dispose();
 }
 
@@ -266,6 +267,23 @@ void WaiterServerNotifier::updateDevice(const QString& tokenHash,
   std::vector<WaiterDevice> devices;
   devices.reserve(state().devices.size());
   for (const WaiterDevice& device : state().devices) devices.push_back(device.tokenHash == tokenHash ? change(device) : device);
+  setState(state().copyWith({.devices = std::move(devices)}));
+}
+
+void WaiterServerNotifier::markSeen(const QString& tokenHash, const QDateTime& at) {
+  seen_[tokenHash] = at;
+  if (showingSeen_.active()) return;
+  showingSeen_ = container_.read(clockProvider)->singleShot(kSeenShownEvery, [this] { showSeen(); });
+}
+
+void WaiterServerNotifier::showSeen() {
+  showingSeen_ = {};
+  std::map<QString, QDateTime> seen = std::exchange(seen_, {});
+  if (!mounted() || seen.empty()) return;
+  std::vector<WaiterDevice> devices = state().devices;
+  for (WaiterDevice& device : devices) {
+    if (const auto found = seen.find(device.tokenHash); found != seen.end()) device.lastSeen = found->second;
+  }
   setState(state().copyWith({.devices = std::move(devices)}));
 }
 

@@ -20,6 +20,7 @@
 #include "core/providers/state_notifier.h"
 #include "core/utils/completer.h"
 #include "core/utils/task.h"
+#include "features/waiter/data/http_server.h"
 #include "features/waiter/data/waiter_server_state.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -35,14 +37,15 @@ class QUdpSocket;
 
 namespace morvado {
 
-class HttpServer;
 class WaiterApi;
 
-// Where the service listens; tests and tools pick other ports (0: any free one).
+// Where the service listens and how long it waits on a client; tests and tools
+// pick other ports (0: any free one) and shorter deadlines.
 struct WaiterServerBinding {
   QHostAddress address = QHostAddress(QHostAddress::AnyIPv4);
   quint16 httpPort = 8737;
   quint16 discoveryPort = 8738;
+  HttpServerLimits limits;
 };
 
 extern const Provider<WaiterServerBinding> waiterServerBindingProvider;
@@ -55,6 +58,7 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   static constexpr const char* kDevicesKey = "waiter_devices_v1";
   // The discovery question a phone sends; the answer is the info record.
   static constexpr const char* kDiscoveryQuestion = "TPUQZSE_EKWQZK_XVQYCJNO";
+  static constexpr std::chrono::seconds kSeenShownEvery{5};
 
   WaiterServerNotifier(ProviderContainer& container, std::shared_ptr<Preferences> preferences,
                        WaiterServerBinding binding);
@@ -89,6 +93,10 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   QString shopName() const;
   // Every device of that digest replaced by change(device); not stored.
   void updateDevice(const QString& tokenHash, const std::function<WaiterDevice(const WaiterDevice&)>& change);
+  // A request of the device was accepted now. The state takes the times of
+  // all devices seen at most every few seconds: phones poll all day, and each
+  // change of the state wakes every screen that watches it.
+  void markSeen(const QString& tokenHash, const QDateTime& at);
   void addDevice(WaiterDevice device);
   Task<void> saveDevices();
   // The order at the head of `recent`, which keeps the newest 30.
@@ -105,8 +113,12 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   void closeSockets();
   void answerDiscovery();
 
+  void showSeen();
+
   ProviderContainer& container_;
   WaiterServerBinding binding_;
+  std::map<QString, QDateTime> seen_;  // not in the state yet
+  Subscription showingSeen_;
   std::shared_ptr<Preferences> preferences_;
   Completer<void> ready_;
   std::unique_ptr<WaiterApi> api_;

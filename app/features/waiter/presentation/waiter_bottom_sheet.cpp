@@ -1,13 +1,22 @@
 #include "features/waiter/presentation/waiter_bottom_sheet.h"
 
+#include "core/widgets/app_theme.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace morvado {
+
+namespace {
+
+constexpr qreal kSheetRadius = 16;
+
+}  // namespace
 
 WaiterBottomSheet::WaiterBottomSheet(QWidget* page, double maxHeightShare)
     : QWidget(page), maxHeightShare_(maxHeightShare) {
@@ -18,8 +27,6 @@ WaiterBottomSheet::WaiterBottomSheet(QWidget* page, double maxHeightShare)
   column->addStretch(1);
   sheet_ = new QFrame(this);
   sheet_->setObjectName(QStringLiteral("waiterSheet"));
-  sheet_->setAutoFillBackground(true);
-  sheet_->setStyleSheet(QStringLiteral("#waiterSheet { border-top-left-radius: 16px; border-top-right-radius: 16px; }"));
   auto* inner = new QVBoxLayout(sheet_);
   inner->setContentsMargins(16, 8, 16, 16);
   auto* handle = new QFrame(sheet_);
@@ -73,9 +80,16 @@ void WaiterBottomSheet::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+// The sheet's own ground is painted here, under its content: the app's style
+// sheet leaves frames see-through, and the menu must not show through the texts.
 void WaiterBottomSheet::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), QColor(0, 0, 0, 80));
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF ground = sheet_->geometry();
+  QPainterPath shape;
+  shape.addRoundedRect(ground.adjusted(0, 0, 0, kSheetRadius), kSheetRadius, kSheetRadius);
+  painter.fillPath(shape, AppTheme::themeFor(AppTheme::isDarkAt(this)).surface);
 }
 
 }  // namespace morvado

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace morvado {
 
 namespace {
@@ -89,17 +91,25 @@ WaiterDevicesScreen::WaiterDevicesScreen(ProviderContainer& container, QWidget* 
   refresh();
 }
 
-// A device's every request changes the state; the page follows once per turn of the loop.
+// Changes come in bursts (phones pairing, orders, the times devices were seen): the
+// page follows within a quarter of a second, and draws once for all that came meanwhile.
 void WaiterDevicesScreen::scheduleRefresh() {
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  QMetaObject::invokeMethod(this, [this] {
-    refreshPending_ = false;
-    refresh();
-  }, Qt::QueuedConnection);
+  if (pendingRefresh_.active()) return;
+  const std::shared_ptr<Clock> clock = container_.read(clockProvider);
+  const qint64 since = clock->nowMillis() - lastRefreshMillis_;
+  const auto wait =
+      std::chrono::milliseconds(std::clamp<qint64>(kRedrawEvery.count() - since, 0, kRedrawEvery.count()));
+  if (wait.count() == 0) {
+    pendingRefresh_ = Subscription([] {});
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    return;
+  }
+  pendingRefresh_ = clock->singleShot(wait, [this] { refresh(); });
 }
 
 void WaiterDevicesScreen::refresh() {
+  pendingRefresh_ = {};
+  lastRefreshMillis_ = container_.read(clockProvider)->nowMillis();
   auto server = container_.notifier(waiterServerProvider);
   view_->present({.server = server->state(),
                .port = server->boundPort().value_or(container_.read(waiterServerBindingProvider).httpPort),

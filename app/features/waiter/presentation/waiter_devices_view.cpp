@@ -75,18 +75,6 @@ QPushButton* redTextButton(const QString& text, QWidget* parent) {
   return button;
 }
 
-void clearRows(QVBoxLayout* rows) {
-  while (QLayoutItem* item = rows->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      // Out of the page at once; deleted once the event that may have pressed one of its buttons is over.
-      widget->hide();
-      widget->setParent(nullptr);
-      widget->deleteLater();
-    }
-    delete item;
-  }
-}
-
 Card* titledCard(QVBoxLayout** column, QWidget* parent) {
   auto* card = new Card(parent);
   *column = new QVBoxLayout(card);
@@ -221,23 +209,28 @@ WaiterDevicesView::WaiterDevicesView(QWidget* parent) : QWidget(parent) {
   QVBoxLayout* approvalColumn = nullptr;
   approval_ = titledCard(&approvalColumn, enabledPart_);
   approvalColumn->addWidget(colouredLabel(QStringLiteral("Waiting for approval"), TextStyle::titleMedium, kOrange, approval_));
-  approvalRows_ = new QVBoxLayout;
-  approvalColumn->addLayout(approvalRows_);
+  approvalRows_.card = approval_;
+  approvalRows_.layout = new QVBoxLayout;
+  approvalColumn->addLayout(approvalRows_.layout);
   enabled->addWidget(approval_);
 
   QVBoxLayout* pairedColumn = nullptr;
   paired_ = titledCard(&pairedColumn, enabledPart_);
   pairedTitle_ = textLabel(QString(), TextStyle::titleMedium, paired_);
   pairedColumn->addWidget(pairedTitle_);
-  pairedRows_ = new QVBoxLayout;
-  pairedColumn->addLayout(pairedRows_);
+  nonePaired_ = textLabel(QStringLiteral("No phones paired yet."), TextStyle::bodyMedium, paired_);
+  pairedColumn->addWidget(nonePaired_);
+  pairedRows_.card = paired_;
+  pairedRows_.layout = new QVBoxLayout;
+  pairedColumn->addLayout(pairedRows_.layout);
   enabled->addWidget(paired_);
 
   QVBoxLayout* recentColumn = nullptr;
   recent_ = titledCard(&recentColumn, enabledPart_);
   recentColumn->addWidget(textLabel(QStringLiteral("Recent waiter orders"), TextStyle::titleMedium, recent_));
-  recentRows_ = new QVBoxLayout;
-  recentColumn->addLayout(recentRows_);
+  recentRows_.card = recent_;
+  recentRows_.layout = new QVBoxLayout;
+  recentColumn->addLayout(recentRows_.layout);
   enabled->addWidget(recent_);
 
   connect(service_, &QCheckBox::toggled, this, &WaiterDevicesView::serviceToggled);
@@ -308,12 +301,70 @@ void WaiterDevicesView::present(const WaiterDevicesInputs& inputs) {
   showRecent(inputs);
 }
 
+void WaiterDevicesView::ShownRows::hush() {
+  if (hushed) return;
+  hushed = true;
+  cardShown = card->isVisible();
+  if (cardShown) card->hide();
+}
+
+void WaiterDevicesView::ShownRows::unhush() {
+  if (!hushed) return;
+  hushed = false;
+  if (cardShown) card->show();
+}
+
+// A list drawn again with the same rows builds no widget: the page follows phones that poll all day.
+void WaiterDevicesView::showRows(ShownRows& rows, const QStringList& given, const std::function<QWidget*(int)>& make,
+                                 const std::function<void(int, QWidget*)>& update) {
+  // A key given twice stands for two rows.
+  QStringList keys;
+  std::map<QString, int> seen;
+  for (const QString& key : given) {
+    const int before = seen[key]++;
+    keys << (before == 0 ? key : key + QStringLiteral("\n#") + QString::number(before));
+  }
+  if (keys == rows.keys) {
+    if (update) {
+      for (int index = 0; index < keys.size(); ++index) update(index, rows.byKey[keys[index]]);
+    }
+    rows.unhush();
+    return;
+  }
+  rows.hush();
+  std::map<QString, QWidget*> kept;
+  std::vector<QWidget*> made;
+  for (int index = 0; index < keys.size(); ++index) {
+    const auto found = rows.byKey.find(keys[index]);
+    QWidget* row = found == rows.byKey.end() ? made.emplace_back(make(index)) : found->second;
+    if (found != rows.byKey.end()) rows.byKey.erase(found);
+    if (update) update(index, row);
+    kept.emplace(keys[index], row);
+  }
+  for (const auto& [key, widget] : rows.byKey) {
+    // Out of the page at once; deleted once the event that may have pressed one of its buttons is over.
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+  }
+  while (QLayoutItem* item = rows.layout->takeAt(0)) delete item;
+  for (const QString& key : keys) rows.layout->addWidget(kept[key]);
+  for (QWidget* row : made) row->show();
+  rows.byKey = std::move(kept);
+  rows.keys = keys;
+  rows.unhush();
+}
+
 void WaiterDevicesView::showApprovals(const WaiterDevicesInputs& inputs) {
-  clearRows(approvalRows_);
-  bool any = false;
+  std::vector<const WaiterDevice*> waiting;
+  QStringList keys;
   for (const WaiterDevice& device : inputs.server.devices) {
     if (device.approved) continue;
-    any = true;
+    waiting.push_back(&device);
+    keys << device.tokenHash;
+  }
+  showRows(approvalRows_, keys, [&](int index) {
+    const WaiterDevice& device = *waiting[index];
     const auto [row, line, words] = iconRow(QStringLiteral("hourglass_top"), 22, kOrange, approval_);
     words->addWidget(textLabel(device.name, TextStyle::bodyLarge, row));
     QStringList details;
@@ -328,41 +379,74 @@ void WaiterDevicesView::showApprovals(const WaiterDevicesInputs& inputs) {
     const QString tokenHash = device.tokenHash;
     connect(deny, &QPushButton::clicked, this, [this, tokenHash] { emit removePressed(tokenHash); });
     connect(allow, &QPushButton::clicked, this, [this, tokenHash] { emit allowPressed(tokenHash); });
-    approvalRows_->addWidget(row);
-  }
-  approval_->setVisible(any);
+    return row;
+  });
+  approval_->setVisible(!waiting.empty());
 }
 
 void WaiterDevicesView::showPaired(const WaiterDevicesInputs& inputs) {
-  clearRows(pairedRows_);
-  int count = 0;
+  struct Shown {
+    const WaiterDevice* device;
+    QString title;
+    QString seen;
+    bool online;
+  };
+  std::vector<Shown> shown;
+  QStringList keys;
   for (const WaiterDevice& device : inputs.server.devices) {
     if (!device.approved) continue;
-    ++count;
     const bool online = device.lastSeen && device.lastSeen->msecsTo(inputs.now) < kOnlineMillis;
-    const auto [row, line, words] = iconRow(QStringLiteral("smartphone"), 22,
-                                            online ? kGreen : palette().color(QPalette::PlaceholderText), paired_);
-    words->addWidget(textLabel(device.waiter ? *device.waiter + QStringLiteral(" · ") + device.name : device.name,
-                               TextStyle::bodyLarge, row));
+    const QString title = device.waiter ? *device.waiter + QStringLiteral(" · ") + device.name : device.name;
     const QString seen = online          ? QStringLiteral("Online")
                          : device.lastSeen ? QStringLiteral("Last seen ") + waiterClockTime(*device.lastSeen)
                                            : QStringLiteral("Paired ") + QLocale().toString(device.pairedAt.date(),
                                                                                              QStringLiteral("d MMM"));
-    words->addWidget(online ? colouredLabel(seen, TextStyle::bodySmall, kGreen, row)
-                            : textLabel(seen, TextStyle::bodySmall, row));
-    QPushButton* remove = redTextButton(QStringLiteral("Remove"), row);
-    line->addWidget(remove, 0, Qt::AlignVCenter);
-    const QString tokenHash = device.tokenHash;
-    connect(remove, &QPushButton::clicked, this, [this, tokenHash] { emit removePressed(tokenHash); });
-    pairedRows_->addWidget(row);
+    shown.push_back({&device, title, seen, online});
+    keys << device.tokenHash;
   }
-  pairedTitle_->setText(QStringLiteral("Paired phones (%1)").arg(count));
-  if (count == 0) pairedRows_->addWidget(textLabel(QStringLiteral("No phones paired yet."), TextStyle::bodyMedium, paired_));
+  // A device's row is made once; seen again, only its texts and colour follow.
+  const auto make = [&](int index) {
+    const auto [widget, line, words] = iconRow(QStringLiteral("smartphone"), 22, kGreen, paired_);
+    widget->findChild<MaterialIcon*>()->setObjectName(QStringLiteral("pairedIcon"));
+    QLabel* title = textLabel(QString(), TextStyle::bodyLarge, widget);
+    title->setObjectName(QStringLiteral("pairedTitle"));
+    words->addWidget(title);
+    QLabel* online = colouredLabel(QStringLiteral("Online"), TextStyle::bodySmall, kGreen, widget);
+    online->setObjectName(QStringLiteral("pairedOnline"));
+    words->addWidget(online);
+    QLabel* seen = textLabel(QString(), TextStyle::bodySmall, widget);
+    seen->setObjectName(QStringLiteral("pairedSeen"));
+    words->addWidget(seen);
+    QPushButton* remove = redTextButton(QStringLiteral("Remove"), widget);
+    line->addWidget(remove, 0, Qt::AlignVCenter);
+    const QString tokenHash = shown[index].device->tokenHash;
+    connect(remove, &QPushButton::clicked, this, [this, tokenHash] { emit removePressed(tokenHash); });
+    return widget;
+  };
+  const auto update = [&](int index, QWidget* widget) {
+    const Shown& row = shown[index];
+    widget->findChild<MaterialIcon*>(QStringLiteral("pairedIcon"))
+        ->setColor(row.online ? kGreen : palette().color(QPalette::PlaceholderText));
+    auto* title = widget->findChild<QLabel*>(QStringLiteral("pairedTitle"));
+    if (title->text() != row.title) title->setText(row.title);
+    auto* online = widget->findChild<QLabel*>(QStringLiteral("pairedOnline"));
+    auto* seen = widget->findChild<QLabel*>(QStringLiteral("pairedSeen"));
+    if (seen->text() != row.seen) seen->setText(row.seen);
+    if (!online->isHidden() == row.online && seen->isHidden() == row.online) return;
+    pairedRows_.hush();
+    online->setVisible(row.online);
+    seen->setVisible(!row.online);
+  };
+  showRows(pairedRows_, keys, make, update);
+  pairedTitle_->setText(QStringLiteral("Paired phones (%1)").arg(shown.size()));
+  nonePaired_->setVisible(shown.empty());
 }
 
 void WaiterDevicesView::showRecent(const WaiterDevicesInputs& inputs) {
-  clearRows(recentRows_);
-  for (const WaiterOrderEvent& event : inputs.server.recent) {
+  QStringList keys;
+  for (const WaiterOrderEvent& event : inputs.server.recent) keys << QString::number(event.sequence);
+  showRows(recentRows_, keys, [&](int index) {
+    const WaiterOrderEvent& event = inputs.server.recent[index];
     const bool failed = event.kot == KotOutcome::failed;
     const auto [row, line, words] = iconRow(failed ? QStringLiteral("print_disabled") : QStringLiteral("receipt_long"),
                                             20, failed ? kRed : kGreen, recent_);
@@ -374,8 +458,8 @@ void WaiterDevicesView::showRecent(const WaiterDevicesInputs& inputs) {
                                      TextStyle::bodySmall, kRed, row));
     }
     line->addWidget(textLabel(waiterClockTime(event.time), TextStyle::bodySmall, row), 0, Qt::AlignVCenter);
-    recentRows_->addWidget(row);
-  }
+    return row;
+  });
   recent_->setVisible(!inputs.server.recent.empty());
 }
 

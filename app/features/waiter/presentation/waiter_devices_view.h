@@ -1,7 +1,8 @@
 // What the waiter devices page shows, drawn from one WaiterDevicesInputs: the
 // service switch, the warnings, how to connect a phone, KOT printing, the
 // devices waiting for approval, the paired ones and the recent orders. It
-// changes nothing itself; its buttons report through signals.
+// changes nothing itself; its buttons report through signals. Drawn again, it
+// makes rows only for what it did not show before.
 #pragma once
 
 #include "features/waiter/data/waiter_server_state.h"
@@ -12,6 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <functional>
+#include <map>
 
 namespace morvado {
 
@@ -68,6 +72,23 @@ class WaiterDevicesView : public QWidget {
   void removePressed(const QString& tokenHash);
 
  private:
+  // The rows of one list by what they show, kept while it is shown. Rows are
+  // made, dropped, shown and hidden while the list's card is hidden (`hush`):
+  // in a shown card, each would lay the whole page out again on the spot.
+  struct ShownRows {
+    QWidget* card = nullptr;
+    QVBoxLayout* layout = nullptr;
+    std::map<QString, QWidget*> byKey;
+    QStringList keys;  // in the order shown
+    bool hushed = false;
+    bool cardShown = false;  // before it was hushed
+    void hush();
+    void unhush();
+  };
+  // The rows of `keys` in that order; `make(index)` makes the row of a key not
+  // shown before, `update(index, row)`, when given, brings every row in line.
+  void showRows(ShownRows& rows, const QStringList& keys, const std::function<QWidget*(int)>& make,
+                const std::function<void(int, QWidget*)>& update = {});
   void showApprovals(const WaiterDevicesInputs& inputs);
   void showPaired(const WaiterDevicesInputs& inputs);
   void showRecent(const WaiterDevicesInputs& inputs);
@@ -90,12 +111,13 @@ class WaiterDevicesView : public QWidget {
   QPushButton* newCode_;
   QCheckBox* printKot_;
   Card* approval_;
-  QVBoxLayout* approvalRows_;
+  ShownRows approvalRows_;
   Card* paired_;
   QLabel* pairedTitle_;
-  QVBoxLayout* pairedRows_;
+  QLabel* nonePaired_;
+  ShownRows pairedRows_;
   Card* recent_;
-  QVBoxLayout* recentRows_;
+  ShownRows recentRows_;
 };
 
 }  // namespace morvado

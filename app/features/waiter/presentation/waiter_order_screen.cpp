@@ -29,8 +29,8 @@ namespace morvado {
 
 namespace {
 
-QLabel* draftBadge(double quantity, QWidget* parent) {
-  auto* badge = new QLabel(waiterQty(quantity), parent);
+QLabel* draftBadge(QWidget* parent) {
+  auto* badge = new QLabel(parent);
   badge->setObjectName(QStringLiteral("waiterDraftBadge"));
   badge->setAlignment(Qt::AlignCenter);
   badge->setMinimumSize(24, 24);
@@ -280,15 +280,14 @@ QPushButton* WaiterOrderScreen::listRow(const WaiterMenuItem& item) {
   texts->addWidget(name);
   texts->addWidget(price);
   layout->addLayout(texts, 1);
-  const double inDraft = draft_.quantityOf(item.id);
-  if (inDraft > 0) {
-    layout->addWidget(draftBadge(inDraft, row));
-  } else {
-    auto* icon = new MaterialIcon(item.modifiers.empty() ? QStringLiteral("add") : QStringLiteral("tune"), 22,
-                                  IconStyle::outlined, row);
-    icon->setObjectName(QStringLiteral("waiterItemIcon"));
-    layout->addWidget(icon);
-  }
+  QLabel* badge = draftBadge(row);
+  layout->addWidget(badge);
+  auto* icon = new MaterialIcon(item.modifiers.empty() ? QStringLiteral("add") : QStringLiteral("tune"), 22,
+                                IconStyle::outlined, row);
+  icon->setObjectName(QStringLiteral("waiterItemIcon"));
+  layout->addWidget(icon);
+  rows_.push_back({.itemId = item.id, .button = row, .badge = badge, .icon = icon});
+  showCount(rows_.back());
   row->setMinimumHeight(std::max(48, layout->sizeHint().height()));
   return row;
 }
@@ -300,8 +299,6 @@ QPushButton* WaiterOrderScreen::gridCard(const WaiterMenuItem& item) {
       [this, item] { customize(item); }, nullptr);
   card->setObjectName(QStringLiteral("waiterMenuCard"));
   card->setProperty("itemId", QVariant::fromValue(item.id));
-  const double inDraft = draft_.quantityOf(item.id);
-  setButtonKind(card, inDraft > 0 ? ButtonKind::filled : ButtonKind::outlined);
   card->setEnabled(item.available);
   if (!item.available) {
     auto* faded = new QGraphicsOpacityEffect(card);
@@ -317,7 +314,8 @@ QPushButton* WaiterOrderScreen::gridCard(const WaiterMenuItem& item) {
   name->setStyleSheet(QStringLiteral("font-weight: bold;"));
   name->setMaximumHeight(name->fontMetrics().lineSpacing() * 3);
   top->addWidget(name, 1, Qt::AlignTop);
-  if (inDraft > 0) top->addWidget(draftBadge(inDraft, card), 0, Qt::AlignTop);
+  QLabel* badge = draftBadge(card);
+  top->addWidget(badge, 0, Qt::AlignTop);
   layout->addLayout(top);
   layout->addStretch(1);
   QString priceText = QStringLiteral("Out of stock");
@@ -330,7 +328,25 @@ QPushButton* WaiterOrderScreen::gridCard(const WaiterMenuItem& item) {
   price->setWordWrap(true);
   setTextStyle(price, TextStyle::bodySmall);
   layout->addWidget(price);
+  rows_.push_back({.itemId = item.id, .button = card, .badge = badge, .icon = nullptr});
+  showCount(rows_.back());
   return card;
+}
+
+// A count changes only the row's badge: the list keeps its rows and where it is scrolled to.
+void WaiterOrderScreen::showCount(const MenuRow& row) {
+  const double inDraft = draft_.quantityOf(row.itemId);
+  row.badge->setText(waiterQty(inDraft));
+  row.badge->setVisible(inDraft > 0);
+  if (row.icon) {
+    row.icon->setVisible(inDraft <= 0);
+  } else {
+    setButtonKind(row.button, inDraft > 0 ? ButtonKind::filled : ButtonKind::outlined);
+  }
+}
+
+void WaiterOrderScreen::showCounts() {
+  for (const MenuRow& row : rows_) showCount(row);
 }
 
 void WaiterOrderScreen::rebuildMenu() {
@@ -338,6 +354,7 @@ void WaiterOrderScreen::rebuildMenu() {
                                     IconStyle::outlined, palette().windowText().color()));
   gridToggle_->setToolTip(grid_ ? QStringLiteral("List view") : QStringLiteral("Grid view"));
   clearLayout(list_);
+  rows_.clear();
   const QString needle = search_->text().trimmed().toLower();
   std::vector<QWidget*> cards;
   int shown = 0;
@@ -368,7 +385,7 @@ void WaiterOrderScreen::showDraft() {
 void WaiterOrderScreen::add(const WaiterMenuItem& item, std::vector<WaiterModifier> modifiers,
                             std::optional<QString> note, int qty) {
   draft_.add(item, std::move(modifiers), std::move(note), qty);
-  rebuildMenu();
+  showCounts();
   showDraft();
 }
 
@@ -385,7 +402,7 @@ void WaiterOrderScreen::review() {
                        [self = QPointer(this)](std::size_t index, double delta) {
                          if (!self) return;
                          self->draft_.step(index, delta);
-                         self->rebuildMenu();
+                         self->showCounts();
                          self->showDraft();
                        },
                    .send = [self = QPointer(this)] {

@@ -27,6 +27,7 @@ class QHBoxLayout;
 namespace morvado {
 
 class CircularProgressIndicator;
+class MaterialIcon;
 class WaiterBottomSheet;
 class CardGrid;
 class WaiterPhoneBar;
@@ -89,6 +90,16 @@ class WaiterOrderScreen : public QWidget {
   QPushButton* listRow(const WaiterMenuItem& item);
   QPushButton* gridCard(const WaiterMenuItem& item);
 
+  // A shown item: its button, the badge with its count in the draft and, in the list, its add icon.
+  struct MenuRow {
+    std::int64_t itemId = 0;
+    QPushButton* button = nullptr;
+    QLabel* badge = nullptr;
+    MaterialIcon* icon = nullptr;
+  };
+  void showCount(const MenuRow& row);
+  void showCounts();
+
   ProviderContainer& container_;
   std::shared_ptr<WaiterClient> client_;
   WaiterMenu menu_;
@@ -100,6 +111,7 @@ class WaiterOrderScreen : public QWidget {
   bool closed_ = false;
   std::optional<std::int64_t> category_;
   std::vector<Subscription> holds_;
+  std::vector<MenuRow> rows_;
 
   WaiterPhoneBar* bar_;
   QToolButton* gridToggle_;

@@ -1,7 +1,7 @@
 // The waiter link's part in the shell, started once when the shell appears:
 // it starts the waiter service when the owner switched it on, asks the counter
-// to allow each newly paired phone (once per run), and shows each waiter order
-// in the snack bar. Its listeners end with the shell.
+// to allow the newly paired phones (each once per run, all in one question),
+// and shows each waiter order in the snack bar. Its listeners end with the shell.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -15,5 +15,7 @@ void startWaiterServerWatcher(ProviderContainer& container, QWidget* shell);
 
 // The snack bar's text of a waiter order: "Table 4: 3 items from Ravi · KOT sent".
 QString waiterOrderMessage(const WaiterOrderEvent& event);
+// That text with its icon in the app's snack bar, red for a KOT that failed.
+void showWaiterOrderSnackBar(QWidget* shell, const WaiterOrderEvent& event);
 
 }  // namespace morvado

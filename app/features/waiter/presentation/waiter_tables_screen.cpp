@@ -276,6 +276,35 @@ const ShotRegistration kWaiterOrderShot{"waiter-order", [](ProviderContainer& co
   return screen;
 }};
 
+// The order screen with one of its sheets risen over the menu, opened once the screen is shown.
+Task<void> openShotSheet(QPointer<WaiterOrderScreen> screen, bool review) {
+  if (!screen) co_return;
+  if (review) {
+    screen->reviewButton()->click();
+  } else {
+    screen->itemButtons()[0]->click();
+  }
+}
+
+ShotSubject orderScreenWithSheet(ProviderContainer& container, bool review) {
+  WaiterMenu menu = waiterShotMenu();
+  auto client = std::make_shared<WaiterClient>(waiterShotConnection(), container.read(clockProvider));
+  auto* screen = new WaiterOrderScreen(container, client, menu, menu.tables[1], [] {});
+  screen->itemButtons()[1]->click();
+  screen->itemButtons()[3]->click();
+  return ShotSubject{screen, [screen = QPointer(screen), review] { return openShotSheet(screen, review); }};
+}
+
+const ShotRegistration kWaiterAddOnSheetShot{"waiter-addon-sheet",
+                                             [](ProviderContainer& container, const ShotOptions&) {
+                                               return orderScreenWithSheet(container, false);
+                                             }};
+
+const ShotRegistration kWaiterReviewSheetShot{"waiter-review-sheet",
+                                              [](ProviderContainer& container, const ShotOptions&) {
+                                                return orderScreenWithSheet(container, true);
+                                              }};
+
 }  // namespace
 
 }  // namespace morvado
