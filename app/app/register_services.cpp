@@ -7,6 +7,7 @@
 #include "features/billing/presentation/register_close_guard.h"
 #include "core/services/update/update_notifier.h"
 #include "core/widgets/update/update_dialog.h"
+#include "features/kitchen/presentation/unconfirmed_kots_review.h"
 #include "features/notifications/presentation/notification_watchers.h"
 #include "features/owner/data/owner_dashboard_sync.h"
 #include "features/waiter/presentation/waiter_server_watcher.h"
@@ -49,6 +50,8 @@ Task<void> removeBackupLeftovers(AppPaths paths) {
 }  // namespace
 
 void startRegisterServices(ProviderContainer& container, ShellLayout& shell) {
+  // Before the waiter link can print: tickets left printing are from a run that ended.
+  startUnconfirmedKotsReview(container, &shell);
   spawn(removeBackupLeftovers(container.read(appPathsProvider)));
   startNotificationWatchers(container, &shell);
   startWaiterServerWatcher(container, &shell);

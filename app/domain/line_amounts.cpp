@@ -25,7 +25,10 @@ DiscountedGross discountedGross(const LinePricing& line) {
     raw = raw < 0 ? 0 : (raw > magnitude ? magnitude : raw);
     discount = Money::fromPaise(roundedQuotient(raw, kMilli));
   }
-  return {.discount = discount, .net = gross - static_cast<__int128>(discount.paise()) * kMilli};
+  // The discount rounds to the paisa, the gross may not: a whole discount of 0.075 is 0.08, and the line is free,
+  // never below nothing.
+  const __int128 net = gross - static_cast<__int128>(discount.paise()) * kMilli;
+  return {.discount = discount, .net = gross >= 0 && net < 0 ? 0 : net};
 }
 
 Money taxOnTop(__int128 net, Percent rate) {

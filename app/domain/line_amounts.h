@@ -24,7 +24,7 @@ struct LinePricing {
 };
 
 struct LineAmounts {
-  Money discount;  // never below 0 nor above the gross (price x quantity)
+  Money discount;  // never below 0 nor above the gross (price x quantity) rounded to the paisa
   Money total;     // what the line adds to the bill; a tax-exclusive line's tax on top
   Money tax;       // the tax inside total
 

@@ -125,6 +125,8 @@ QString countText(double quantity) {
 
 const SellUnit kDefaultSellUnit = kSellUnits[0];
 
+QString trimmedQuantityText(double quantity) { return threeDecimalsTrimmed(quantity); }
+
 QString SellUnit::formatQty(double quantity) const {
   return isDecimal ? threeDecimalsTrimmed(quantity) : countText(quantity);
 }

@@ -40,6 +40,9 @@ extern const SellUnit kDefaultSellUnit;
 // ("pcs", "kilograms", "L"); a null, empty or unknown text gives NOS.
 SellUnit sellUnitFromStorage(const QString& text);
 
+// A quantity to the thousandth as reports and their files write it: 2, 1.5, 0.125, never "2.0".
+QString trimmedQuantityText(double quantity);
+
 // A unit a quantity may be entered in: `factor` of the sell unit per entry unit.
 struct SubUnit {
   std::string_view label;

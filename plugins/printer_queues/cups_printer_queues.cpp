@@ -80,7 +80,9 @@ class CupsPrinterQueues : public PrinterQueues {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
       PrintJobState state = jobState(queue, job);
-      const bool ended = state.state == "completed" || state.state == "canceled" || state.state == "aborted";
+      // A job CUPS no longer reports (purged, or not answered for) has nothing more to tell.
+      const bool ended = state.state.empty() || state.state == "completed" || state.state == "canceled" ||
+                         state.state == "aborted";
       if (ended || std::chrono::steady_clock::now() >= deadline) return state;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -97,7 +99,8 @@ class CupsPrinterQueues : public PrinterQueues {
     static const char* const kWanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
     ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
-    PrintJobState state;
+    // Empty until CUPS names the job's state: not reported is not "unknown" (a system that cannot follow jobs).
+    PrintJobState state{.state = std::string()};
     if (answer == nullptr) return state;
     if (ipp_attribute_t* value = ippFindAttribute(answer, "job-state", IPP_TAG_ENUM)) {
       switch (ippGetInteger(value, 0)) {

@@ -20,8 +20,8 @@ struct PrinterQueue {
 };
 
 struct PrintJobState {
-  // "pending", "held", "processing", "stopped", "canceled", "aborted", "completed", or "unknown" where the
-  // system cannot tell.
+  // "pending", "held", "processing", "stopped", "canceled", "aborted", "completed"; "unknown" where the
+  // system cannot follow jobs at all, "" for a job whose state the system did not report.
   std::string state = "unknown";
   std::vector<std::string> reasons;
   std::string message;  // the printer's own sentence, when it gave one

@@ -1,11 +1,14 @@
 #include "features/billing/data/billing_controller.h"
 
 #include "billing/register_fixture.h"
+#include "core/database/generated/bills_table.h"
 #include "core/database/generated/customers_table.h"
+#include "core/database/generated/items_table.h"
 #include "core/database/generated/quotation_items_table.h"
 #include "core/database/generated/quotations_table.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/cart_lines.h"
+#include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/quotations/data/quotation_repository.h"
@@ -195,6 +198,35 @@ TEST_F(QuotationLoadingTest, TypedLinesCountDownAndLinesOfDeletedItemsAreLeftOut
   const std::int64_t onlyGone = insertQuotation(30, {{gone.id, QStringLiteral("Old stock"), 10, 3}});
   EXPECT_FALSE(await(cart()->loadQuotationIntoCart(onlyGone)));
   EXPECT_EQ(cartState().activeQuotationId, id);
+}
+
+// Loaded, held, loaded again from the list and sold: the held cart still carries the estimate, so selling it too
+// is refused inside the bill's transaction, and the stock goes once.
+TEST_F(QuotationLoadingTest, AnEstimateHeldAndSoldMeanwhileIsNotBilledASecondTime) {
+  const Item rice = insertItem({.name = QStringLiteral("Rice"), .price = 55, .stockQty = 30});
+  const std::int64_t id = insertQuotation(330, {{rice.id, QStringLiteral("Rice"), 55, 6}});
+  ASSERT_TRUE(await(cart()->loadQuotationIntoCart(id)));
+  ASSERT_TRUE(await(cart()->holdBill(QStringLiteral("Estimate"))));
+  const HeldCart held = await(container->read(heldBillsRepositoryProvider)->readAll()).front();
+
+  ASSERT_TRUE(await(cart()->loadQuotationIntoCart(id)));
+  const std::optional<CheckoutResult> first = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(await(QuotationRepository(*database()).getQuotationWithItems(id))->quotation.convertedBillId,
+            first->bill.id);
+
+  ASSERT_TRUE(await(cart()->recallHeldBill(held)));
+  EXPECT_EQ(cartState().activeQuotationId, id);
+  try {
+    await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+    ADD_FAILURE() << "the estimate was billed a second time";
+  } catch (const CheckoutRefused& refused) {
+    EXPECT_STREQ(refused.what(), "This estimate has already been billed");
+  }
+  std::shared_ptr<AppDatabase> db = database();
+  EXPECT_EQ(await(db->select(db->bills()).get()).size(), 1u);
+  EXPECT_EQ(await(db->select(db->items()).where(db->items().id.equals(rice.id)).getSingle()).stockQty, 24);
+  EXPECT_EQ(cartState().items.size(), 1u) << "the refused cart stays for the cashier";
 }
 
 TEST_F(QuotationLoadingTest, AConvertedEstimateChangesNothing) {

@@ -79,6 +79,8 @@ TEST(CartTotals, LinePrices) {
       {"halves round away from zero", {2.675, 1, 0, false}, "0", "2.68", "0"},
       {"a quarter percent", {1000, 1, 0.25, false}, "0", "1002.50", "2.50"},
       {"tax rate 0 included", {59, 1, 0, true}, "0", "59", "0"},
+      {"a whole discount of a half-paisa gross leaves nothing", {0.15, 0.5, 18, false, 100}, "0.08", "0", "0"},
+      {"the same, tax included", {0.15, 0.5, 18, true, 100}, "0.08", "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,6 +57,7 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
   addIngredient(tea, sugar, 0.02);
   Customer business = customer(asha);
   business.gstin = QStringLiteral(" ") + gstinOf(QStringLiteral("29ABCDE1234F1Z")).toLower();
+  business.address = QStringLiteral(" 4 MG Road, Bengaluru ");
   await(customers().update(business));
   const BillingState cart = threeLineCart();
   const CheckoutFields fields{.paymentMode = QStringLiteral("UPI"),
@@ -93,21 +94,23 @@ TEST_F(CheckoutBillWriterTest, AThreeLineCartIsStoredWithItsLinesItsStockAndItsN
                       .loyaltyPointsRedeemed = 2,
                       .customerGstin = gstinOf(QStringLiteral("29ABCDE1234F1Z")),
                       .placeOfSupply = QStringLiteral("29"),
-                      .invoiceNo = QStringLiteral("INV/2025-26/0001")};
+                      .invoiceNo = QStringLiteral("INV/2025-26/0001"),
+                      .customerAddress = QStringLiteral("4 MG Road, Bengaluru")};
   EXPECT_EQ(stored->bill, expected);
   EXPECT_EQ(billRow(expected.id), expected);
   EXPECT_EQ(cart.total(), rs("140"));  // 63 + 80 + 5 less the discount of 8
 
-  // In cart order; the typed line has no item and the preset line counts its stock units.
+  // In cart order, each in the unit it was sold in; the typed line has no item and the preset line counts its
+  // stock units.
   const std::vector<BillItem> lines = lineRows(expected.id);
   EXPECT_EQ(stored->items, lines);
   ASSERT_EQ(lines.size(), 3U);
   EXPECT_EQ(lines[0], (BillItem{.id = lines[0].id, .billId = expected.id, .itemId = tea, .itemName = "Tea",
                                 .itemPrice = 20, .taxPercent = 5, .hsnCode = QStringLiteral("0902"), .quantity = 3,
-                                .total = 63}));
+                                .total = 63, .sellUnit = QStringLiteral("NOS")}));
   EXPECT_EQ(lines[1], (BillItem{.id = lines[1].id, .billId = expected.id, .itemId = rice,
                                 .itemName = "Rice (0.5 kg)", .itemPrice = 40, .quantity = 2, .total = 80,
-                                .costPrice = 30.0, .stockQty = 1.0}));
+                                .costPrice = 30.0, .stockQty = 1.0, .sellUnit = QStringLiteral("KGS")}));
   EXPECT_EQ(lines[2], (BillItem{.id = lines[2].id, .billId = expected.id, .itemName = "Packing", .itemPrice = 5,
                                 .quantity = 1, .total = 5}));
 
@@ -209,11 +212,19 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
        "The quantity of Tea is not a number"},
       {"a tax rate above 100", {.items = {withTax(120)}}, {.paymentMode = "Cash"},
        "The tax rate of Tea must be between 0 and 100"},
+      // More decimals than the register keeps would store a row that says another amount than the bill.
+      {"a price of a tenth of a paisa", {.items = {withPrice(10.555)}}, {.paymentMode = "Cash"},
+       "The price of Tea can have at most two decimals"},
+      {"a quantity of a ten-thousandth", {.items = {line(tea, 1.0005)}}, {.paymentMode = "Cash"},
+       "The quantity of Tea can have at most three decimals"},
+      {"a tax rate of three decimals", {.items = {withTax(18.555)}}, {.paymentMode = "Cash"},
+       "The tax rate of Tea can have at most two decimals"},
       {"a name of a megabyte", {.items = {typedLine(QString(1 << 20, QLatin1Char('x')), 5)}}, {.paymentMode = "Cash"},
        "An item name can have at most 200 characters"},
       {"a prefix too long for a GST number", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .gst = {.invoicingEnabled = true, .invoicePrefix = QStringLiteral("MORVADO-STORE")}},
-       "The invoice prefix can be at most 5 characters: a GST invoice number has at most 16"},
+       "The next invoice number MORVADO-STORE/2526/0001 is longer than GST's 16 characters; choose a shorter "
+       "invoice prefix"},
       {"invalid GSTIN on a business bill", {.items = {line(tea, 1)}},
        {.paymentMode = "Cash", .customerId = asha, .gst = kGstOn, .customerGstin = "29ABCDE1234F1Z0"},
        "29ABCDE1234F1Z0 is not a valid GSTIN"},
@@ -233,6 +244,20 @@ TEST_F(CheckoutBillWriterTest, BadInputIsRefusedWithItsReasonAndWritesNothing) {
   EXPECT_EQ(stored->bill.totalAmount, 0);  // the whole total off is allowed
   EXPECT_EQ(stored->bill.billNumber, 1);
   EXPECT_EQ(stored->bill.invoiceNo, QStringLiteral("INV/2025-26/0001"));
+}
+
+// Half a kilogram at 0.15 is 0.075: a whole discount of it rounds to 0.08, and the line sells for nothing, never for
+// less, so the bill is stored at 0 and not refused for a bill discount it does not have.
+TEST_F(CheckoutBillWriterTest, AWholeDiscountOnAWeighedLineSellsItForNothing) {
+  CartItem weighed = line(rice, 0.5);
+  weighed.item.price = 0.15;
+  weighed.item.taxPercent = 18;
+  weighed.item.discountPercent = 100;
+  const std::optional<BillWithItems> stored = await(checkOut({.items = {weighed}}));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bill.totalAmount, 0);
+  EXPECT_EQ(stored->bill.taxAmount, 0);
+  EXPECT_EQ(stored->items.front().total, 0);
 }
 
 Task<void> pressPay(Task<std::optional<BillWithItems>> checkout, std::vector<std::optional<BillWithItems>>* into) {

@@ -108,6 +108,11 @@ TEST(GstDocumentNumbers, HeadYearAndFourDigitCount) {
       // Past 16 characters the year is named short, as GST allows no more.
       {GstDocumentKind::invoice, "INV", 10000, "INV/25-26/10000"},
       {GstDocumentKind::invoice, "INV", 100000, "INV/25-26/100000"},
+      {GstDocumentKind::invoice, "INV", 999999, "INV/25-26/999999"},
+      // Past that the year's hyphen goes too, up to the year's last number.
+      {GstDocumentKind::invoice, "INV", 1000000, "INV/2526/1000000"},
+      {GstDocumentKind::invoice, "INV", 9999999, "INV/2526/9999999"},
+      {GstDocumentKind::invoice, "A1", 1000000, "A1/25-26/1000000"},
       {GstDocumentKind::creditNote, "", 10000, "CN/2025-26/10000"},
       {GstDocumentKind::invoice, "SHOP1", 1, "SHOP1/25-26/0001"},
   };
@@ -131,6 +136,7 @@ TEST(GstDocumentNumbers, TheCountIsReadBackOnlyFromANumberOfTheYear) {
       {"INV/2025-26/41a", std::nullopt}, {"INV/2025-26/", std::nullopt},       {"2025-26/0041", std::nullopt},
       {"INV/2025-26/-41", std::nullopt}, {"INV/2025-26/0041/2", std::nullopt},
       {"INV/25-26/10000", 10000},        {"INV/24-25/10000", std::nullopt},
+      {"INV/2526/1000000", 1000000},     {"INV/2425/1000000", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gstDocumentCount(QString::fromLatin1(c.number), QStringLiteral("2025-26")), c.expected) << c.number;
@@ -142,16 +148,24 @@ TEST(GstDocumentNumbers, APrefixThatCannotHeadAGstNumberIsRefused) {
     const char* prefix;
     std::optional<QString> problem;
   };
+  // A year reaches invoice 9,999,999 ("INV/2526/9999999"): a longer head would stop the shop's billing before it.
+  const QString tooLong =
+      QStringLiteral("The invoice prefix can be at most 3 characters: a GST invoice number has at most 16");
   const Case cases[] = {
       {"INV", std::nullopt},
-      {" A-1/ ", std::nullopt},
-      {"SHOP1", std::nullopt},
+      {" A-1 ", std::nullopt},
       {"", std::nullopt},
-      {"MORVADO-STORE", QStringLiteral("The invoice prefix can be at most 5 characters: a GST invoice number has at most 16")},
+      {"SHOP", tooLong},
+      {"SHOPA", tooLong},
+      {"MORVADO-STORE", tooLong},
       {"IN V", QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'")},
       {"INV#", QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'")},
   };
   for (const Case& c : cases) EXPECT_EQ(gstPrefixProblem(QString::fromLatin1(c.prefix)), c.problem) << c.prefix;
+  // The prefix a shop chose before still heads its numbers as far as they fit, and only its characters are checked.
+  EXPECT_EQ(gstPrefixCharacterProblem(QStringLiteral("SHOPA")), std::nullopt);
+  EXPECT_EQ(gstPrefixCharacterProblem(QStringLiteral("IN V")),
+            QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'"));
 }
 
 // The count goes on across the two forms: the 10,000th invoice of a year is
@@ -161,6 +175,22 @@ TEST_F(GstSeriesTest, TheSeriesGoesOnPastTheTenThousandthInTheShortForm) {
   EXPECT_EQ(storedInvoice(), QStringLiteral("INV/25-26/10000"));
   restartWithoutPreferences();
   EXPECT_EQ(storedInvoice(), QStringLiteral("INV/25-26/10001"));
+}
+
+// The millionth invoice of a year still fits 16 characters and follows the one before it, to the year's last;
+// then the year has no number left and none is given, never a seventeen-character one nor one given before.
+TEST_F(GstSeriesTest, TheSeriesGoesOnPastTheMillionthToTheYearsLastNumber) {
+  insertBill({.invoiceNo = QStringLiteral("INV/25-26/999999")});
+  EXPECT_EQ(storedInvoice(), QStringLiteral("INV/2526/1000000"));
+  restartWithoutPreferences();
+  EXPECT_EQ(storedInvoice(), QStringLiteral("INV/2526/1000001"));
+  insertBill({.invoiceNo = QStringLiteral("INV/2526/9999999")});
+  try {
+    storedInvoice();
+    ADD_FAILURE() << "a number past the year's last was given";
+  } catch (const GstNumberRefused& refused) {
+    EXPECT_STREQ(refused.what(), "The invoice numbers of 2025-26 are used up: GST numbers have at most 16 characters");
+  }
 }
 
 }  // namespace

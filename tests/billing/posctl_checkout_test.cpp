@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -21,6 +22,15 @@ namespace {
 using testing::PosctlRun;
 using testing::posctlTool;
 using testing::runPosctl;
+
+// A file of the test's folder holding `text`, for posctl to read; its path.
+QString writtenFile(const QTemporaryDir& folder, const char* name, const char* text) {
+  const QString path = folder.filePath(QString::fromLatin1(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  return path;
+}
 
 TEST(PosctlCheckout, WritesOneBillPerRunIntoANewFileNumberedAfterTheStoredOnes) {
   QTemporaryDir folder;
@@ -51,15 +61,8 @@ TEST(PosctlCheckout, TakesTheNumberingModeAndGstInvoicingFromThePreferencesFile)
         QStringLiteral("UPDATE bills SET bill_number = 5, bill_date_time = bill_date_time - 86400")));
     testing::await(stored->close());
   }
-  const auto preferencesFile = [&folder](const char* name, const char* text) {
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return path;
-  };
-  const QString daily = preferencesFile("daily.json", R"({"bill_number_mode": "daily"})");
-  const QString continuousGst = preferencesFile(
+  const QString daily = writtenFile(folder, "daily.json", R"({"bill_number_mode": "daily"})");
+  const QString continuousGst = writtenFile(folder, 
       "gst.json", R"({"bill_number_mode": "continuous", "gst_invoicing_enabled": true, "gst_invoice_prefix": "MV"})");
 
   const PosctlRun today = runPosctl({QStringLiteral("checkout"), database, cart, QStringLiteral("--preferences"), daily});
@@ -82,11 +85,7 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
-  const QString cart = folder.filePath(QStringLiteral("ghost.json"));
-  QFile file(cart);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"lines": [{"id": 7, "name": "Ghost", "price": 10}]})");
-  file.close();
+  const QString cart = writtenFile(folder, "ghost.json", R"({"lines": [{"id": 7, "name": "Ghost", "price": 10}]})");
 
   const PosctlRun refused = runPosctl({QStringLiteral("checkout"), database, cart});
   EXPECT_EQ(refused.exitCode, 2);
@@ -97,17 +96,52 @@ TEST(PosctlCheckout, ACartTheWriterRefusesExitsWithTwoAndWritesNothing) {
   EXPECT_TRUE(next.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << next.err.toStdString();
 }
 
+// Values with more decimals than the register keeps would store a row that says another amount than the bill (a
+// price of 10.555 on a bill of 10.56, 0.001 on a bill of 0.00 that used a number): each is refused with its
+// sentence, and nothing is stored.
+TEST(PosctlCheckout, ValuesWithMoreDecimalsThanTheRegisterKeepsAreRefused) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  struct Case {
+    const char* cart;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {R"({"lines": [{"name": "Tea", "price": 10.555}]})", "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10.1234, "quantity": 1000}]})",
+       "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 0.001}]})", "The price of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "quantity": 1.0005}]})",
+       "The quantity of Tea can have at most three decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "taxPercent": 18.555}]})",
+       "The tax rate of Tea can have at most two decimals"},
+      {R"({"lines": [{"name": "Tea", "price": 10, "discountAmount": 1.005}]})",
+       "The discount of Tea can have at most two decimals"},
+      {R"({"discount": 1.005, "lines": [{"name": "Tea", "price": 10}]})",
+       "The bill discount can have at most two decimals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cart);
+    const QString cart = writtenFile(folder, "cart.json", c.cart);
+    const PosctlRun refused = runPosctl({QStringLiteral("checkout"), database, cart});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.endsWith(QStringLiteral(": %1\n").arg(QString::fromLatin1(c.sentence))))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+  }
+  const PosctlRun first = runPosctl({QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json")});
+  EXPECT_TRUE(first.out.startsWith(QStringLiteral("bill 1\nbillNumber 1\n"))) << first.err.toStdString();
+}
+
 // Three pens of 3.33 with 0.01 off the bill: 9.98 paid, and 9.98 back for all of them, never 9.99.
 TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
   ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
-  const QString cart = folder.filePath(QStringLiteral("pens.json"));
-  QFile file(cart);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"discount": 0.01, "lines": [{"id": 1, "name": "Pen", "price": 3.33, "quantity": 3}]})");
-  file.close();
+  const QString cart =
+      writtenFile(folder, "pens.json", R"({"discount": 0.01, "lines": [{"id": 1, "name": "Pen", "price": 3.33, "quantity": 3}]})");
   for (int bill = 0; bill < 2; ++bill) {
     const PosctlRun sold = runPosctl({QStringLiteral("checkout"), database, cart});
     ASSERT_EQ(sold.exitCode, 0) << sold.err.toStdString();
@@ -128,7 +162,7 @@ TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
       {{QStringLiteral("2"), QStringLiteral("--line"), QStringLiteral("2"), QStringLiteral("1")}, 2, {},
        QStringLiteral("posctl return: The bill has no line 2\n")},
       {{QStringLiteral("9"), QStringLiteral("--all")}, 2, {}, QStringLiteral("posctl return: This bill was not found\n")},
-      {{QStringLiteral("1")}, 2, {}, QStringLiteral("usage: posctl return <db> <bill id> [--all | --line <n> <qty>]\n")},
+      {{QStringLiteral("1")}, 2, {}, QStringLiteral("usage: posctl return <db> <bill id> [--all | --line <n> <qty>] [--preferences <file>]\n")},
   };
   for (const Case& c : cases) {
     const PosctlRun run = runPosctl(QStringList{QStringLiteral("return"), database} + c.arguments);
@@ -139,6 +173,31 @@ TEST(PosctlReturn, RefundsWhatTheBillPaidThroughTheReturnService) {
   }
 }
 
+// With GST invoicing on in the preferences given, a return is a credit note with the next number of its year, as
+// the returns screen draws it; without them it has none.
+TEST(PosctlReturn, DrawsACreditNoteNumberWhenGstInvoicingIsOn) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString database = folder.filePath(QStringLiteral("register.sqlite"));
+  const QString preferences = writtenFile(folder, "preferences.json", R"({"gst_invoicing_enabled": true})");
+  ASSERT_EQ(runPosctl({QStringLiteral("seed"), database, QStringLiteral("bakery")}).exitCode, 0);
+  const QString cart = writtenFile(folder, "pen.json", R"({"lines": [{"id": 1, "name": "Pen", "price": 3.33}]})");
+  for (int bill = 0; bill < 3; ++bill) ASSERT_EQ(runPosctl({QStringLiteral("checkout"), database, cart}).exitCode, 0);
+
+  const PosctlRun first = runPosctl({QStringLiteral("return"), database, QStringLiteral("1"), QStringLiteral("--all"),
+                                     QStringLiteral("--preferences"), preferences});
+  EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+  EXPECT_TRUE(first.out.contains(QRegularExpression(QStringLiteral("\ncreditNoteNo CN/[0-9]{4}-[0-9]{2}/0001\n$"))))
+      << first.out.toStdString();
+  const PosctlRun second = runPosctl({QStringLiteral("return"), database, QStringLiteral("2"), QStringLiteral("--all"),
+                                      QStringLiteral("--preferences"), preferences});
+  EXPECT_TRUE(second.out.contains(QRegularExpression(QStringLiteral("\ncreditNoteNo CN/[0-9]{4}-[0-9]{2}/0002\n$"))))
+      << second.out.toStdString() << second.err.toStdString();
+  const PosctlRun plain = runPosctl({QStringLiteral("return"), database, QStringLiteral("3"), QStringLiteral("--all")});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+  EXPECT_FALSE(plain.out.contains(QStringLiteral("creditNoteNo"))) << plain.out.toStdString();
+}
+
 // Two registers on one file: each of two processes checks out bill after bill
 // while the other does, with GST invoicing on. Every run either prints its bill
 // or says why not; no bill or invoice number is stored twice.
@@ -146,11 +205,8 @@ TEST(PosctlCheckout, TwoProcessesCheckingOutIntoOneFileNeverShareANumber) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString database = folder.filePath(QStringLiteral("register.sqlite"));
-  const QString preferences = folder.filePath(QStringLiteral("preferences.json"));
-  QFile settings(preferences);
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(R"({"gst_invoicing_enabled": true, "gst_invoice_prefix": "INV"})");
-  settings.close();
+  const QString preferences =
+      writtenFile(folder, "preferences.json", R"({"gst_invoicing_enabled": true, "gst_invoice_prefix": "INV"})");
   const QStringList arguments{QStringLiteral("checkout"), database, QStringLiteral(CART_FIXTURES "/cart_worked_example.json"),
                               QStringLiteral("--preferences"), preferences};
   // The file exists before the race, as a register's does.

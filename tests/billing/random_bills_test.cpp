@@ -1,14 +1,19 @@
-// Many random bills (seeded, so a failure repeats) through the checkout writer,
-// the receipt's amounts and the return service: each adds up to the paisa.
+// Many random bills (seeded, so a failure repeats) through the checkout writer, the receipt's amounts, the A4 tax
+// invoice, the return service and the month's GST return: each adds up to the paisa.
 #include "billing/checkout_fixture.h"
+#include "billing/valid_gstin.h"
 #include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/billing/data/stored_bill_lines.h"
-#include "features/hardware/data/bill_tax_breakdown.h"
+#include "features/gst/data/gst_returns.h"
+#include "features/hardware/data/a4_invoice_pdf.h"
 #include "features/hardware/data/receipt_amounts.h"
+#include "printing/pdf_reading.h"
 #include "support/money_values.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <random>
 
@@ -17,7 +22,53 @@ namespace {
 
 constexpr std::uint32_t kRandomBillsSeed = 20261216;
 constexpr int kRandomBills = 120;
+// Every so many bills the A4 invoice is drawn and read back: a PDF each would cost more than the rest together.
+constexpr int kInvoiceEvery = 4;
 const double kTaxRates[] = {0, 5, 12, 18, 28};
+const QString kShopGstin = gstinOf(QStringLiteral("33AABCS1234F1Z"));
+
+// The amounts an A4 tax invoice printed: the lines' columns added up, and its tax lines.
+struct InvoiceSums {
+  Money taxableColumn;
+  Money cgstColumn;
+  Money sgstColumn;
+  Money totalColumn;
+  Money taxableLine;
+  Money cgstLines;
+  Money sgstLines;
+  Money taxLine;
+  Money totalLine;
+};
+
+InvoiceSums invoiceSums(const QStringList& lines) {
+  static const QRegularExpression amount(QStringLiteral("₹(-?[0-9]+\\.[0-9]{2})"));
+  static const QRegularExpression row(QStringLiteral("^[0-9]+ "));
+  const auto money = [](const QRegularExpressionMatch& match) { return *Money::parse(match.captured(1).toStdString()); };
+  InvoiceSums sums;
+  for (const QString& line : lines) {
+    std::vector<Money> amounts;
+    for (const QRegularExpressionMatch& match : amount.globalMatch(line)) amounts.push_back(money(match));
+    if (amounts.empty()) continue;
+    // A line of the table: price, taxable value, CGST, SGST and total.
+    if (row.match(line).hasMatch() && amounts.size() == 5) {
+      sums.taxableColumn += amounts[1];
+      sums.cgstColumn += amounts[2];
+      sums.sgstColumn += amounts[3];
+      sums.totalColumn += amounts[4];
+    } else if (line.startsWith(QStringLiteral("Taxable value: "))) {
+      sums.taxableLine += amounts[0];
+    } else if (line.startsWith(QStringLiteral("CGST @"))) {
+      sums.cgstLines += amounts[0];
+    } else if (line.startsWith(QStringLiteral("SGST @"))) {
+      sums.sgstLines += amounts[0];
+    } else if (line.startsWith(QStringLiteral("Tax: "))) {
+      sums.taxLine += amounts[0];
+    } else if (line.startsWith(QStringLiteral("TOTAL: "))) {
+      sums.totalLine += amounts[0];
+    }
+  }
+  return sums;
+}
 
 class RandomBillsTest : public CheckoutTest {
  protected:
@@ -36,18 +87,27 @@ class RandomBillsTest : public CheckoutTest {
     const double quantity = weighed ? static_cast<double>(1 + below(2500)) / 1000 : static_cast<double>(1 + below(5));
     return line(id, quantity);
   }
+
+  // A tax invoice of the shop's own state.
+  CheckoutFields gstFields() {
+    return {.paymentMode = "Cash", .gst = {.invoicingEnabled = true, .shopGstin = kShopGstin}};
+  }
 };
 
-TEST_F(RandomBillsTest, SharesRefundsAndTaxesAddUpToThePaisa) {
+TEST_F(RandomBillsTest, SharesRefundsInvoicesAndReturnsAddUpToThePaisa) {
+  ShopProfile shop;
+  shop.shopName = QStringLiteral("Random Stores");
+  shop.taxId = kShopGstin;
   for (int billIndex = 0; billIndex < kRandomBills; ++billIndex) {
     SCOPED_TRACE(::testing::Message() << "bill " << billIndex << " of seed " << kRandomBillsSeed);
     BillingState cart;
     const int lineCount = 1 + static_cast<int>(below(4));
     for (int i = 0; i < lineCount; ++i) cart.items.push_back(randomLine(billIndex * 10 + i));
     if (below(2) == 0) cart.discount = Money::fromPaise(below(cart.itemsTotal().paise() + 1));
-    const std::optional<BillWithItems> stored = await(checkOut(cart));
+    const std::optional<BillWithItems> stored = await(checkOut(cart, gstFields()));
     ASSERT_TRUE(stored);
     const Money paid = Money::fromRupees(stored->bill.totalAmount);
+    const Money billTax = Money::fromRupees(stored->bill.taxAmount);
     EXPECT_EQ(paid, cart.total());
 
     // The bill discount spread over the lines: the shares add up to it, and the taxes to the bill's tax.
@@ -59,20 +119,27 @@ TEST_F(RandomBillsTest, SharesRefundsAndTaxesAddUpToThePaisa) {
       partTaxes += parts[i].tax;
     }
     EXPECT_EQ(shares, cart.discount);
-    EXPECT_EQ(partTaxes, Money::fromRupees(stored->bill.taxAmount));
-
-    // Printed, stored and summed taxes agree: each line's printed tax is the stored one, the rate rows add up to
-    // the bill's tax, and taxable plus tax is what was paid.
-    const BillTaxBreakdown printed = billTaxBreakdown(stored->bill, stored->items, QString());
-    Money rateTaxes;
-    for (const GstRateRow& rate : printed.rates) rateTaxes += rate.tax;
-    EXPECT_EQ(rateTaxes, Money::fromRupees(stored->bill.taxAmount));
-    EXPECT_EQ(printed.taxable + printed.tax, paid);
-    for (const BillItem& line : stored->items) {
-      EXPECT_EQ(Money::fromRupees(billItemTax(line)), storedLineTax(line)) << line.itemName.toStdString();
+    EXPECT_EQ(partTaxes, billTax);
+    // Each line's printed tax is the one it was priced with.
+    for (std::size_t i = 0; i < stored->items.size(); ++i) {
+      EXPECT_EQ(Money::fromRupees(billItemTax(stored->items[i])), cart.items[i].itemTax())
+          << stored->items[i].itemName.toStdString();
     }
 
-    // A full return refunds exactly what was paid.
+    // The A4 tax invoice: each column adds up to its tax lines, and those to the bill.
+    if (billIndex % kInvoiceEvery == 0) {
+      const InvoiceSums printed =
+          invoiceSums(pdfLines(InvoicePdfService::billPdf(stored->bill, QStringLiteral("₹"), stored->items, shop)));
+      EXPECT_EQ(printed.cgstColumn, printed.cgstLines);
+      EXPECT_EQ(printed.sgstColumn, printed.sgstLines);
+      EXPECT_EQ(printed.taxableColumn, printed.taxableLine);
+      EXPECT_EQ(printed.totalColumn, printed.totalLine);
+      EXPECT_EQ(printed.cgstLines + printed.sgstLines, printed.taxLine);
+      EXPECT_EQ(printed.taxLine, billTax);
+      EXPECT_EQ(printed.taxableLine + printed.taxLine, paid);
+    }
+
+    // A full return refunds exactly what was paid and takes back exactly the bill's tax.
     std::vector<SalesReturnLineInput> returned;
     Money refunds;
     for (const BillItem& line : stored->items) {
@@ -90,7 +157,17 @@ TEST_F(RandomBillsTest, SharesRefundsAndTaxesAddUpToThePaisa) {
     const auto& returns = db()->salesReturns();
     const SalesReturn header = await(db()->select(returns).where(returns.id.equals(returnId)).getSingle());
     EXPECT_EQ(Money::fromRupees(header.refundTotal), paid);
+    EXPECT_EQ(Money::fromRupees(header.refundTax), billTax);
   }
+
+  // The month's return, sales and credit notes alike: State tax equals Central tax in every figure it shows.
+  const QDate day = clock->now().date();
+  const GstReturnData month =
+      await(GstReturns::compute(*db(), ReportRange::month(day.year(), day.month()), kShopGstin, std::nullopt));
+  EXPECT_EQ(month.invoiceCount, kRandomBills);
+  EXPECT_EQ(month.totals.cgst(), month.totals.sgst());
+  for (const GstB2csGroup& group : month.b2cs) EXPECT_EQ(group.amounts.cgst(), group.amounts.sgst());
+  for (const GstHsnRow& row : month.hsnB2c) EXPECT_EQ(row.amounts.cgst(), row.amounts.sgst()) << row.hsn.toStdString();
 }
 
 // Refunds are checked against what was paid: a return of more is refused and stores nothing.

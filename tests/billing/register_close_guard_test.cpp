@@ -1,11 +1,17 @@
-// Closing the register's window with lines in the cart asks first; an empty
-// cart closes at once. The close goes through a real engine and its window
-// manager plugin, offered as the host's window procedure offers it.
+// Closing the register's window with lines in a counter cart asks first; an
+// empty cart closes at once, and a table's cart is stored and closes without a
+// question. The close goes through a real engine and its window manager
+// plugin, offered as the host's window procedure offers it.
 #include "core/services/platform_channel.h"
 #include "core/utils/run_task.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/close_with_cart_dialog.h"
 #include "features/billing/presentation/register_close_guard.h"
+#include "features/billing/data/held_bills_repository.h"
+#include "features/billing/data/held_cart_codec.h"
+#include "features/kitchen/data/billing_table_switch.h"
+#include "features/kitchen/data/dining_tables_notifier.h"
+#include "features/settings/data/table_management_settings.h"
 #include "running_engine.h"
 #include "support/await_task.h"
 #include "support/fake_clock.h"
@@ -136,6 +142,25 @@ TEST_F(RegisterCloseGuardTest, ACartEmptiedAgainClosesAtOnceAndTheGuardGoneAsksN
   EXPECT_FALSE(consulted()) << "nobody is left to answer the question";
   EXPECT_TRUE(window.askToClose());
   EXPECT_EQ(window.timesClosed(), 2);
+}
+
+// The table's order is its cart: what the last second rang up is written as the
+// window closes, and nothing is asked.
+TEST_F(RegisterCloseGuardTest, ATablesCartIsStoredAndTheWindowClosesWithoutAQuestion) {
+  testing::await(container->notifier(tableManagementEnabledProvider)->setEnabled(true));
+  ASSERT_EVENTUALLY_EQ(container->read(diningTablesProvider).size(), 6u);
+  testing::await(switchBillingTable(*container, QStringLiteral("t3")));
+  addLine();
+  ASSERT_TRUE(consulted());
+  EXPECT_FALSE(window.askToClose());
+  ASSERT_EVENTUALLY_EQ(window.timesClosed(), 1);
+  EXPECT_EQ(question(), nullptr);
+  const std::optional<HeldBill> session =
+      testing::await(container->read(heldBillsRepositoryProvider)->sessionForTable(QStringLiteral("t3")));
+  ASSERT_TRUE(session);
+  const std::vector<CartItem> stored = HeldCartCodec::decode(session->itemsJson);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].item.name, QStringLiteral("Tea"));
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ namespace morvado::testing {
 
 class RegisterDialogsTest : public ::testing::Test {
  protected:
-  RegisterDialogsTest() {
+  // `more`: services of the test's own beside the fixture's.
+  explicit RegisterDialogsTest(std::vector<ProviderOverride> more = {}) {
     std::vector<ProviderOverride> overrides = folder.overrides();
+    for (ProviderOverride& override : more) overrides.push_back(std::move(override));
     overrides.push_back(clockProvider.overrideWithValue(clock));
     overrides.push_back(
         printerQueueClientProvider.overrideWithValue(std::static_pointer_cast<PrinterQueueClient>(queues)));

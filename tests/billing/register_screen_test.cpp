@@ -8,6 +8,7 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/presentation/billing_screen.h"
 #include "features/billing/presentation/shown_error_text.h"
+#include "features/hardware/data/barcode_scan_service.h"
 #include "features/billing/presentation/cart_view.h"
 #include "features/billing/presentation/cart_view_dialogs.h"
 #include "features/billing/presentation/item_grid.h"
@@ -299,7 +300,10 @@ TEST_F(RegisterScreenTest, CartLineControlsEditThroughTheController) {
                                            {"0", std::nullopt, 0},
                                            {"-1", std::nullopt, std::nullopt},
                                            {"abc", std::nullopt, std::nullopt},
-                                           {"12,50", 12.5, std::nullopt}}) {
+                                           {"12,50", 12.5, std::nullopt},
+                                           // Finer than the register keeps: the bill writer would refuse them.
+                                           {"10.555", 10.555, std::nullopt},
+                                           {"1.0005", std::nullopt, std::nullopt}}) {
     EXPECT_EQ(parseLineQuantity(QString::fromLatin1(e.text)), e.quantity) << e.text;
     EXPECT_EQ(parseLinePrice(QString::fromLatin1(e.text)), e.price) << e.text;
   }
@@ -366,6 +370,22 @@ TEST_F(RegisterScreenTest, AScannedCodeAddsItsItemToTheCart) {
   for (const QChar digit : QStringLiteral("12345")) QTest::keyClick(window, digit.toLatin1());
   QTest::keyClick(window, Qt::Key_Return);
   ASSERT_EVENTUALLY_EQ(screen.bannerText(), QStringLiteral("✗ Item not found: 12345"));
+}
+
+// An item kept under twelve digits prints on its EAN-13 label with the check digit as the thirteenth: a scan of
+// the label finds the item. Thirteen digits whose last is not their check digit are another code.
+TEST_F(RegisterScreenTest, AScanOfAnEan13LabelFindsTheItemKeptUnderItsTwelveDigits) {
+  addItem({.name = QStringLiteral("Ghee"), .categoryId = addCategory(QStringLiteral("Dairy")),
+           .code = QStringLiteral("890123456789")});
+  BillingScreen screen(*container, std::nullopt, [](const QString&) {});
+  screen.resize(1366, 768);
+  screen.show();
+  QWindow* window = screen.windowHandle();
+  for (const QChar digit : QStringLiteral("8901234567890")) QTest::keyClick(window, digit.toLatin1());
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_EVENTUALLY_EQ(cartState().items.size(), 1u);
+  EXPECT_EQ(cartState().items[0].item.name, QStringLiteral("Ghee"));
+  EXPECT_EQ(await(BarcodeScanService::findLocalItem(database(), QStringLiteral("8901234567891"))), std::nullopt);
 }
 
 TEST_F(RegisterScreenTest, F4PrintsTheCounterCartAsAKotOrSaysWhyItCouldNot) {

@@ -131,6 +131,36 @@ TEST_F(SalesReturnServiceTest, AReturnRecordsItsLinesAndPutsTheirStockBackInThei
   EXPECT_EQ(orphanRows(), 0);
 }
 
+// A credit note takes back the tax the bill stored, not the tax worked out again from the refund: 1000.02 at 12 %
+// inside holds 107.145 of tax, stored as 107.15, while the tax inside a refund of 1000.02 rounds the taxable value
+// up and leaves 107.14. Half of two such units takes back half the stored 214.29, rounded once: 107.15.
+TEST_F(SalesReturnServiceTest, ARefundTakesBackTheBillsOwnStoredTax) {
+  struct Case {
+    double sold;
+    double returned;
+    const char* refundTax;
+  };
+  for (const Case& c : {Case{1, 1, "107.15"}, Case{2, 2, "214.29"}, Case{2, 1, "107.15"}}) {
+    const std::int64_t cloth = addItem(QStringLiteral("Cloth"), 10);
+    const double total = 1000.02 * c.sold;
+    const std::int64_t bill = addBill(
+        QDateTime(QDate(2026, 3, 2), QTime(11, 0)),
+        {{.itemId = cloth, .name = QStringLiteral("Cloth"), .quantity = c.sold, .total = total, .taxPercent = 12}},
+        std::nullopt, {.taxAmount = c.sold == 1 ? 107.15 : 214.29});
+    const Bill row = billRow(bill);
+    const std::vector<BillItem> lines = lineRows(bill);
+    const double refund = SalesReturnService::refundForLine(row, lines, lines.front(), c.returned);
+    const std::int64_t returnId = run(SalesReturnService::submitReturn(
+        db, std::nullopt,
+        {{.itemId = cloth, .itemName = QStringLiteral("Cloth"), .quantity = c.returned, .lineTotal = refund,
+          .taxPercent = 12}},
+        bill, QStringLiteral("Cash")));
+    const auto& returns = db->salesReturns();
+    const SalesReturn header = run(db->select(returns).where(returns.id.equals(returnId)).getSingle());
+    EXPECT_EQ(Money::fromRupees(header.refundTax), *Money::parse(c.refundTax)) << c.sold << " " << c.returned;
+  }
+}
+
 TEST_F(SalesReturnServiceTest, WithoutACreditNoteNumberNoneIsStored) {
   run(submit({dalLine(1.5)}));
   EXPECT_EQ(run(db->select(db->salesReturns()).getSingle()).creditNoteNo, std::nullopt);

@@ -81,7 +81,7 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
 
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
   RawSqliteFile raw(databaseFile());
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 26);
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                        "'sqlite_%'")),
             26);
@@ -89,7 +89,7 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
                                        "'sqlite_%'")),
             kIndexCount);
   EXPECT_EQ(log.statements().count(QStringLiteral("PRAGMA user_version;")), 1);
-  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 25;")));
+  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 26;")));
 }
 
 TEST_F(DatabaseOpening, AFileAtTheCurrentVersionIsNotRewrittenAtOpen) {
@@ -131,7 +131,7 @@ TEST_F(DatabaseOpening, AFileAtTheCurrentVersionWithoutTheLookUpIndexesGainsThem
   EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 1);
   await(db->close());
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
-  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 26);
 }
 
 TEST_F(DatabaseOpening, AFileHoldingANumberTwiceOpensWithoutItsUniqueIndexAndSaysSo) {
@@ -186,7 +186,7 @@ TEST_F(DatabaseOpening, RefusesNewerAndUnknownVersionsAndLeavesTheFileAlone) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {26, "This database was written by a newer version of Morvado (schema version 26; this version reads 25). "
+      {27, "This database was written by a newer version of Morvado (schema version 27; this version reads 26). "
            "Update Morvado to open it; the file was left unchanged."},
       {-3, "This database has schema version -3, which Morvado never writes; the file was left unchanged."},
   };
@@ -349,7 +349,7 @@ TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   const QString output = QString::fromUtf8(probe.readAllStandardOutput());
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   const QString file = QDir(folder.path()).filePath(QStringLiteral("Documents/cartello.sqlite"));
-  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 25\ntables: 26\n  categories\n").arg(file)))
+  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 26\ntables: 26\n  categories\n").arg(file)))
       << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("indexes: %1\n  idx_bills_bill_date_time (bills)\n").arg(kIndexCount)));
   EXPECT_EQ(storedSchema(file), goldenSchema());

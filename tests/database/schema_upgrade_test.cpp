@@ -84,7 +84,7 @@ QStringList sorted(QStringList texts) {
 // The current version, every current column of every table, the schema's indexes, the look-up and the unique ones.
 void expectCurrentSchema(const QString& file) {
   RawSqliteFile raw(file);
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 26);
   QStringList expectedIndexes;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) {
     if (entity.table == nullptr) {
@@ -305,7 +305,7 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardOutput())
-                  .startsWith(QStringLiteral("file: %1\nversion: 25\ntables: 26\n").arg(file)));
+                  .startsWith(QStringLiteral("file: %1\nversion: 26\ntables: 26\n").arg(file)));
   expectCurrentSchema(file);
 
   // Refused, and an existing file is never written over.
@@ -316,8 +316,8 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   };
   const std::vector<Refusal> refusals{
       {{"make-fixture", "9", file}, 1, "exists already; a fixture is only written to a new file."},
-      {{"make-fixture", "25", file + "25"}, 1, "There is no earlier schema version 25; give one from 1 to 24."},
-      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 24."},
+      {{"make-fixture", "26", file + "26"}, 1, "There is no earlier schema version 26; give one from 1 to 25."},
+      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 25."},
       {{"make-fixture", "nine", file + "nine"}, 2, "usage: dbprobe"},
       {{"make-fixture", "9"}, 2, "usage: dbprobe"},
       {{"open"}, 2, "usage: dbprobe"},

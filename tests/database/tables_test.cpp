@@ -86,14 +86,16 @@ std::vector<DefaultsCase> defaultsCases() {
        R"("customerPhone":null,"customerId":null,"originalBillId":null,"isModified":false,"modifiedAt":null,)"
        R"("billNumber":null,"status":null,"voidedAt":null,"voidReason":null,"voidedBy":null,"staffId":null,)"
        R"("staffName":null,"shiftId":null,"orderType":null,"tableLabel":null,"loyaltyPointsEarned":null,)"
-       R"("loyaltyPointsRedeemed":null,"customerGstin":null,"placeOfSupply":null,"invoiceNo":null})",
+       R"("loyaltyPointsRedeemed":null,"customerGstin":null,"placeOfSupply":null,"invoiceNo":null,)"
+       R"("customerAddress":null})",
        {"billDateTime"}},
       {"bill_items",
        [](DatabasePtr db) {
          return insertAsJson(db, &db->billItems(), BillItemsCompanion::insert(1, "Chai", 10.0, 5.0, 0.25, 2.63));
        },
        R"({"billId":1,"itemId":null,"itemName":"Chai","itemPrice":10.0,"taxPercent":5.0,"discountPercent":0.0,)"
-       R"("discountAmount":0.0,"hsnCode":null,"quantity":0.25,"total":2.63,"costPrice":null,"stockQty":null})",
+       R"("discountAmount":0.0,"hsnCode":null,"quantity":0.25,"total":2.63,"costPrice":null,"stockQty":null,)"
+       R"("sellUnit":null})",
        {}},
       {"archived_bills",
        [](DatabasePtr db) {
@@ -104,7 +106,7 @@ std::vector<DefaultsCase> defaultsCases() {
        R"("modifiedAt":null,"billNumber":null,"status":null,"voidedAt":null,"voidReason":null,"voidedBy":null,)"
        R"("staffId":null,"staffName":null,"shiftId":null,"orderType":null,"tableLabel":null,)"
        R"("loyaltyPointsEarned":null,"loyaltyPointsRedeemed":null,"customerGstin":null,"placeOfSupply":null,)"
-       R"("invoiceNo":null})",
+       R"("invoiceNo":null,"customerAddress":null})",
        {}},
       {"archived_bill_items",
        [](DatabasePtr db) {
@@ -112,7 +114,8 @@ std::vector<DefaultsCase> defaultsCases() {
                              ArchivedBillItemsCompanion::insert(1, "Chai", 10.0, 5.0, 1.0, 10.5));
        },
        R"({"billId":1,"itemId":null,"itemName":"Chai","itemPrice":10.0,"taxPercent":5.0,"discountPercent":0.0,)"
-       R"("discountAmount":0.0,"hsnCode":null,"quantity":1.0,"total":10.5,"costPrice":null,"stockQty":null})",
+       R"("discountAmount":0.0,"hsnCode":null,"quantity":1.0,"total":10.5,"costPrice":null,"stockQty":null,)"
+       R"("sellUnit":null})",
        {}},
       {"quotations",
        [](DatabasePtr db) {
@@ -169,7 +172,7 @@ std::vector<DefaultsCase> defaultsCases() {
        [](DatabasePtr db) { return insertAsJson(db, &db->heldBills(), HeldBillsCompanion::insert("Held Bill", "[]")); },
        R"({"label":"Held Bill","itemsJson":"[]","discount":0.0,"tableId":null,"tableLabel":null,)"
        R"("customerId":null,"orderType":null,"note":null,"lastKotItemsJson":null,"billPrintedAt":null,)"
-       R"("reservedBillNumber":null,"billNumberReservedAt":null})",
+       R"("reservedBillNumber":null,"billNumberReservedAt":null,"quotationId":null})",
        {"heldAt"}},
       {"item_modifiers",
        [](DatabasePtr db) {
@@ -310,14 +313,14 @@ TEST_F(TablesTest, UniqueKeysOfAttendanceAndRecipesHold) {
 TEST_F(TablesTest, EveryTableHasItsColumnCountAndClassNames) {
   const std::map<QString, std::pair<std::size_t, QString>> expected{
       {"categories", {5, "Category"}},          {"items", {18, "Item"}},
-      {"customers", {12, "Customer"}},          {"bills", {27, "Bill"}},
-      {"bill_items", {13, "BillItem"}},         {"archived_bills", {27, "ArchivedBill"}},
-      {"archived_bill_items", {13, "ArchivedBillItem"}}, {"quotations", {11, "Quotation"}},
+      {"customers", {12, "Customer"}},          {"bills", {28, "Bill"}},
+      {"bill_items", {14, "BillItem"}},         {"archived_bills", {28, "ArchivedBill"}},
+      {"archived_bill_items", {14, "ArchivedBillItem"}}, {"quotations", {11, "Quotation"}},
       {"quotation_items", {11, "QuotationItem"}}, {"sales_returns", {8, "SalesReturn"}},
       {"sales_return_items", {8, "SalesReturnItem"}}, {"suppliers", {11, "Supplier"}},
       {"purchase_orders", {7, "PurchaseOrder"}}, {"purchase_order_lines", {5, "PurchaseOrderLine"}},
       {"expenses", {13, "Expense"}},            {"shifts", {9, "Shift"}},
-      {"held_bills", {14, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
+      {"held_bills", {15, "HeldBill"}},         {"item_modifiers", {5, "ItemModifier"}},
       {"staff_users", {11, "StaffUser"}},       {"item_price_presets", {5, "ItemPricePreset"}},
       {"staff_attendance", {7, "StaffAttendanceData"}}, {"supplier_payments", {8, "SupplierPayment"}},
       {"stock_movements", {9, "StockMovement"}}, {"app_notifications", {8, "AppNotification"}},
@@ -371,7 +374,7 @@ TEST_F(TablesTest, ArchivedBillsAndLinesComeBackEqualWithTheirNulls) {
       BillItemsCompanion::insert(bill.id, QStringLiteral("Service"), 0.0, 0.0, 0.5, 0.0, {.costPrice = 1.5, .stockQty = 2.0})));
 
   const ArchivedBillsCompanion archived = archivedBillCompanionFromBill(bill);
-  EXPECT_EQ(archived.toColumns().size(), 27U) << "nulls are present, not absent";
+  EXPECT_EQ(archived.toColumns().size(), 28U) << "nulls are present, not absent";
   EXPECT_TRUE(archived.customerPhone.present());
   EXPECT_EQ(archived.customerPhone.value(), std::nullopt);
   await(db->insert(db->archivedBills(), archived));

@@ -261,7 +261,7 @@ TEST_F(GstFilingScreenTest, TheSwitchTurnsInvoicingOnAndThePrefixTakesOnlyWhatIn
       {"  tn1 ", "TN1"},   // trimmed and in capitals
       {"IN-V", "TN1"},     // other characters: nothing changes
       {"", "TN1"},         // a cleared field: nothing changes
-      {"ab12c", "AB12C"},  // five still fit: AB12C/25-26/0001
+      {"ab1", "AB1"},      // three fit the year's last number: AB1/2526/9999999
   };
   for (const auto& attempt : cases) {
     QTest::mouseClick(card()->prefixButton(), Qt::LeftButton);
@@ -275,13 +275,13 @@ TEST_F(GstFilingScreenTest, TheSwitchTurnsInvoicingOnAndThePrefixTakesOnlyWhatIn
     ASSERT_EVENTUALLY_EQ(container->read(gstInvoicePrefixProvider), QString::fromLatin1(attempt.stored));
     EXPECT_THAT(snackBarTexts(), ::testing::ElementsAre()) << attempt.typed;
   }
-  EXPECT_EQ(card()->prefixLine()->text(), QStringLiteral("AB12C/25-26/0001"));
+  EXPECT_EQ(card()->prefixLine()->text(), QStringLiteral("AB1/2025-26/0001"));
 
-  // Six would make a 17-character number: the dialog stays, says why, and Cancel keeps the prefix.
+  // Four would make the year's last number 17 characters: the dialog stays, says why, and Cancel keeps the prefix.
   QTest::mouseClick(card()->prefixButton(), Qt::LeftButton);
   ASSERT_EVENTUALLY(prefixDialog() != nullptr);
   GstPrefixDialog* dialog = prefixDialog();
-  EXPECT_EQ(dialog->field()->text(), QStringLiteral("AB12C"));
+  EXPECT_EQ(dialog->field()->text(), QStringLiteral("AB1"));
   QTest::keyClick(dialog->field(), Qt::Key_End);
   QTest::keyClicks(dialog->field(), QStringLiteral("d"));
   QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
@@ -289,10 +289,10 @@ TEST_F(GstFilingScreenTest, TheSwitchTurnsInvoicingOnAndThePrefixTakesOnlyWhatIn
   ASSERT_EQ(prefixDialog(), dialog);
   EXPECT_TRUE(dialog->problemLabel()->isVisible());
   EXPECT_EQ(dialog->problemLabel()->text(),
-            QStringLiteral("The invoice prefix can be at most 5 characters: a GST invoice number has at most 16"));
+            QStringLiteral("The invoice prefix can be at most 3 characters: a GST invoice number has at most 16"));
   QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("gstPrefixCancel")), Qt::LeftButton);
   ASSERT_EVENTUALLY(prefixDialog() == nullptr);
-  EXPECT_EQ(container->read(gstInvoicePrefixProvider), QStringLiteral("AB12C"));
+  EXPECT_EQ(container->read(gstInvoicePrefixProvider), QStringLiteral("AB1"));
 
   QTest::mouseClick(invoicing->toggle(), Qt::LeftButton);
   EXPECT_FALSE(container->read(gstInvoicingEnabledProvider));

@@ -41,12 +41,12 @@ TEST_F(GstReturnsTest, ABillDiscountIsSpreadOverTheLinesInProportion) {
                      {.name = QStringLiteral("Dupatta"), .total = 400, .taxPercent = 5, .hsn = QStringLiteral("6214")}},
            .total = 900});
   const GstReturnData data = march();
-  EXPECT_EQ(hsn(data.hsnB2c, QStringLiteral("6205")).value, rupees("540.00"));
-  EXPECT_EQ(hsn(data.hsnB2c, QStringLiteral("6214")).value, rupees("360.00"));
+  EXPECT_EQ(hsn(data.hsnB2c, QStringLiteral("6205")).value.rounded(), rupees("540.00"));
+  EXPECT_EQ(hsn(data.hsnB2c, QStringLiteral("6214")).value.rounded(), rupees("360.00"));
   // 900 at 5 % within the state: 857.14 taxable, the 42.86 tax split with the odd paisa to CGST.
   const GstB2csGroup& group = b2cs(data, QStringLiteral("33"), 5);
-  EXPECT_EQ(group.amounts, (GstTaxAmounts{rupees("857.14"), {}, rupees("21.43"), rupees("21.43")}));
-  EXPECT_EQ(data.totals, group.amounts);
+  EXPECT_EQ(group.amounts.shown(), (GstFigures{rupees("857.14"), {}, rupees("21.43"), rupees("21.43")}));
+  EXPECT_EQ(data.totals.shown(), group.amounts.shown());
   EXPECT_EQ(data.invoiceCount, 1);
 }
 
@@ -65,12 +65,12 @@ TEST_F(GstReturnsTest, ALargeInterStateInvoiceIsOneOfMoreThanOneLakh) {
   ASSERT_EQ(data.b2cl.size(), 1u);
   EXPECT_EQ(data.b2cl[0].invoiceNo, QStringLiteral("INV/2024-25/0002"));
   EXPECT_EQ(data.b2cl[0].invoiceValue, rupees("100000.01"));
-  EXPECT_EQ(data.b2cl[0].amounts, (GstTaxAmounts{rupees("84745.77"), rupees("15254.24"), {}, {}}));
+  EXPECT_EQ(data.b2cl[0].amounts.shown(), (GstFigures{rupees("84745.77"), rupees("15254.24"), {}, {}}));
   ASSERT_EQ(data.b2cs.size(), 1u);
-  EXPECT_EQ(data.b2cs[0].amounts, (GstTaxAmounts{rupees("84745.76"), rupees("15254.24"), {}, {}}));
+  EXPECT_EQ(data.b2cs[0].amounts.shown(), (GstFigures{rupees("84745.76"), rupees("15254.24"), {}, {}}));
   ASSERT_EQ(data.interStateUnregistered.size(), 1u);
   EXPECT_EQ(data.interStateUnregistered[0].stateCode, QStringLiteral("29"));
-  EXPECT_EQ(data.interStateUnregistered[0].amounts.taxable, rupees("169491.53"));
+  EXPECT_EQ(data.interStateUnregistered[0].amounts.taxable(), rupees("169491.53"));
   EXPECT_TRUE(data.b2b.empty());
 }
 
@@ -92,19 +92,19 @@ TEST_F(GstReturnsTest, OnlyABuyerWithAValidGstinMakesABillBusinessToBusiness) {
     EXPECT_EQ(row.gstin, kBuyer);
     EXPECT_EQ(row.customerName, QStringLiteral("Bharat Traders"));
   }
-  EXPECT_EQ(data.b2b[0].amounts, (GstTaxAmounts{rupees("1000.00"), rupees("180.00"), {}, {}}));
-  EXPECT_EQ(data.b2b[1].amounts, (GstTaxAmounts{rupees("100.00"), rupees("5.00"), {}, {}}));
+  EXPECT_EQ(data.b2b[0].amounts.shown(), (GstFigures{rupees("1000.00"), rupees("180.00"), {}, {}}));
+  EXPECT_EQ(data.b2b[1].amounts.shown(), (GstFigures{rupees("100.00"), rupees("5.00"), {}, {}}));
   EXPECT_EQ(data.b2b[2].rate, 0);
-  EXPECT_EQ(data.b2b[2].amounts, (GstTaxAmounts{rupees("50.00"), {}, {}, {}}));
-  EXPECT_EQ(data.nilRated, rupees("50.00"));
-  EXPECT_EQ(data.totals.taxable, rupees("1200.00"));
+  EXPECT_EQ(data.b2b[2].amounts.shown(), (GstFigures{rupees("50.00"), {}, {}, {}}));
+  EXPECT_EQ(data.nilRated.rounded(), rupees("50.00"));
+  EXPECT_EQ(data.totals.taxable(), rupees("1200.00"));
   // Sales to registered buyers are not inter-state supplies to unregistered persons.
   EXPECT_TRUE(data.interStateUnregistered.empty());
   Money hsnTax;
   for (const GstHsnRow& row : data.hsnB2b) hsnTax += row.amounts.tax();
   EXPECT_EQ(hsnTax, rupees("185.00"));
   // The bill with a GSTIN that fails its check character is a sale to an unregistered buyer, and said so.
-  EXPECT_EQ(b2cs(data, QStringLiteral("33"), 18).amounts.taxable, rupees("100.00"));
+  EXPECT_EQ(b2cs(data, QStringLiteral("33"), 18).amounts.taxable(), rupees("100.00"));
   EXPECT_EQ(data.warnings.last(), QStringLiteral("1 invoice(s) carry a buyer GSTIN that is not valid — they are "
                                                  "reported as sales to unregistered buyers."));
 }
@@ -122,7 +122,7 @@ TEST_F(GstReturnsTest, AVoidedBillCountsOnlyAsACancelledDocument) {
 
   EXPECT_EQ(data.invoiceCount, 1);
   EXPECT_EQ(data.cancelledCount, 1);
-  EXPECT_EQ(data.totals.taxable, rupees("100.00"));
+  EXPECT_EQ(data.totals.taxable(), rupees("100.00"));
   EXPECT_EQ(data.hsnB2c.size(), 1u);
   ASSERT_EQ(data.docs.size(), 1u);
   EXPECT_EQ(data.docs[0].nature, QStringLiteral("Invoices for outward supply"));
@@ -158,25 +158,25 @@ TEST_F(GstReturnsTest, CreditNotesGoByTheBuyerOfTheBillTheyReturnFrom) {
   EXPECT_EQ(data.cdnr[0].noteNo, QStringLiteral("CN/2024-25/0001"));
   EXPECT_EQ(data.cdnr[0].noteValue, rupees("1280.00"));
   EXPECT_EQ(data.cdnr[0].gstin, kLocalBuyer);
-  EXPECT_EQ(data.cdnr[0].amounts, (GstTaxAmounts{rupees("1000.00"), {}, rupees("90.00"), rupees("90.00")}));
+  EXPECT_EQ(data.cdnr[0].amounts.shown(), (GstFigures{rupees("1000.00"), {}, rupees("90.00"), rupees("90.00")}));
   EXPECT_EQ(data.cdnr[1].rate, 0);
-  EXPECT_EQ(data.cdnr[1].amounts.taxable, rupees("100.00"));
+  EXPECT_EQ(data.cdnr[1].amounts.taxable(), rupees("100.00"));
 
   ASSERT_EQ(data.cdnur.size(), 1u);
   EXPECT_EQ(data.cdnur[0].noteNo, QStringLiteral("CN-2"));
-  EXPECT_EQ(data.cdnur[0].amounts, (GstTaxAmounts{rupees("10000.00"), rupees("1200.00"), {}, {}}));
+  EXPECT_EQ(data.cdnur[0].amounts.shown(), (GstFigures{rupees("10000.00"), rupees("1200.00"), {}, {}}));
 
   // The small bill's group ends below zero: its sale was in February.
-  EXPECT_EQ(b2cs(data, QStringLiteral("29"), 12).amounts.taxable, -rupees("1000.00"));
+  EXPECT_EQ(b2cs(data, QStringLiteral("29"), 12).amounts.taxable(), -rupees("1000.00"));
   // A return whose bill is gone is an unregistered sale of the shop's own state.
-  EXPECT_EQ(b2cs(data, QStringLiteral("33"), 5).amounts,
-            (GstTaxAmounts{-rupees("100.00"), {}, -rupees("2.50"), -rupees("2.50")}));
+  EXPECT_EQ(b2cs(data, QStringLiteral("33"), 5).amounts.shown(),
+            (GstFigures{-rupees("100.00"), {}, -rupees("2.50"), -rupees("2.50")}));
 
-  EXPECT_EQ(data.totals.taxable, -rupees("12100.00"));
-  EXPECT_EQ(data.nilRated, -rupees("100.00"));
+  EXPECT_EQ(data.totals.taxable(), -rupees("12100.00"));
+  EXPECT_EQ(data.nilRated.rounded(), -rupees("100.00"));
   ASSERT_EQ(data.interStateUnregistered.size(), 1u);
-  EXPECT_EQ(data.interStateUnregistered[0].amounts, (GstTaxAmounts{-rupees("11000.00"), -rupees("1320.00"), {}, {}}));
-  EXPECT_EQ(hsn(data.hsnB2b, QStringLiteral("3401")).value, -rupees("1180.00"));
+  EXPECT_EQ(data.interStateUnregistered[0].amounts.shown(), (GstFigures{-rupees("11000.00"), -rupees("1320.00"), {}, {}}));
+  EXPECT_EQ(hsn(data.hsnB2b, QStringLiteral("3401")).value.rounded(), -rupees("1180.00"));
   EXPECT_EQ(hsn(data.hsnB2b, QStringLiteral("3401")).quantity, -1);
 
   // No bill in March: no invoice series, only the notes.
@@ -196,9 +196,9 @@ TEST_F(GstReturnsTest, WithoutAShopStateEverySupplyIsWithinTheState) {
   EXPECT_EQ(data.warnings.front(),
             QStringLiteral("Shop GSTIN is missing or invalid — add it in Shop Profile before filing."));
   EXPECT_TRUE(data.interStateUnregistered.empty());
-  EXPECT_EQ(data.totals, (GstTaxAmounts{rupees("200.00"), {}, rupees("5.00"), rupees("5.00")}));
-  EXPECT_EQ(b2cs(data, QStringLiteral("29"), 5).amounts.taxable, rupees("100.00"));
-  EXPECT_EQ(b2cs(data, QString(), 5).amounts.taxable, rupees("100.00"));
+  EXPECT_EQ(data.totals.shown(), (GstFigures{rupees("200.00"), {}, rupees("5.00"), rupees("5.00")}));
+  EXPECT_EQ(b2cs(data, QStringLiteral("29"), 5).amounts.taxable(), rupees("100.00"));
+  EXPECT_EQ(b2cs(data, QString(), 5).amounts.taxable(), rupees("100.00"));
   // The saved state stands in for a missing GSTIN.
   EXPECT_EQ(march(std::nullopt, QStringLiteral("33")).interStateUnregistered.size(), 1u);
 }
@@ -220,9 +220,10 @@ TEST_F(GstReturnsTest, LinesWithoutHsnAreReportedAsNaAndWarnedOf) {
                                                       "Add HSN codes in Inventory.")});
 }
 
-// Whatever the bills, the return adds up: every table's taxable value and tax together are the stored bill totals,
-// the HSN tables carry the same, and CGST and SGST of each row differ by at most the odd paisa.
-TEST_F(GstReturnsTest, TheReturnAddsUpToTheStoredBillsToThePaisa) {
+// Whatever the bills, every figure is rounded once from the same unrounded sums: the tables hold the month's supplies
+// and the HSN summary the same, their values make the stored bills, State tax equals Central tax in every row, group
+// and total, and the rounded figures come within the odd paisa of their rounding of the stored total.
+TEST_F(GstReturnsTest, EveryTableHoldsTheStoredBillsAndStateTaxEqualsCentralTax) {
   std::mt19937 random(34);
   const double rates[] = {0, 5, 12, 18, 28, 0.25, 3};
   const QString places[] = {QStringLiteral("33"), QStringLiteral("29"), QString()};
@@ -249,30 +250,35 @@ TEST_F(GstReturnsTest, TheReturnAddsUpToTheStoredBillsToThePaisa) {
   }
   const GstReturnData data = march();
 
-  Money rows;
-  for (const auto& row : data.b2b) rows += row.amounts.taxable + row.amounts.tax();
-  for (const auto& row : data.b2cl) rows += row.amounts.taxable + row.amounts.tax();
-  for (const auto& group : data.b2cs) rows += group.amounts.taxable + group.amounts.tax();
-  EXPECT_EQ(rows, stored);
-  EXPECT_EQ(data.totals.taxable + data.totals.tax() + data.nilRated, stored);
-  Money hsnValues;
+  GstTaxAmounts rows;
+  for (const auto* table : {&data.b2b, &data.b2cl}) {
+    for (const GstInvoiceRateRow& row : *table) {
+      EXPECT_EQ(row.amounts.cgst(), row.amounts.sgst());
+      rows += row.amounts;
+    }
+  }
+  for (const GstB2csGroup& group : data.b2cs) {
+    EXPECT_EQ(group.amounts.cgst(), group.amounts.sgst());
+    rows += group.amounts;
+  }
+  GstTaxAmounts supplies = data.totals;
+  supplies.add(false, data.nilRated, UnroundedAmount());
+  EXPECT_EQ(rows.shown(), supplies.shown());
+  EXPECT_EQ(data.totals.cgst(), data.totals.sgst());
+
+  UnroundedAmount hsnValues;
   GstTaxAmounts hsnSums;
   for (const auto* table : {&data.hsnB2b, &data.hsnB2c}) {
     for (const GstHsnRow& row : *table) {
+      EXPECT_EQ(row.amounts.cgst(), row.amounts.sgst());
       hsnValues += row.value;
-      hsnSums.taxable += row.amounts.taxable;
-      hsnSums.igst += row.amounts.igst;
-      hsnSums.cgst += row.amounts.cgst;
-      hsnSums.sgst += row.amounts.sgst;
+      hsnSums += row.amounts;
     }
   }
-  EXPECT_EQ(hsnValues, stored);
-  EXPECT_EQ(hsnSums.taxable + hsnSums.tax(), stored);
-  EXPECT_EQ(hsnSums.tax(), data.totals.tax());
-  for (const GstB2csGroup& group : data.b2cs) {
-    const Money gap = group.amounts.cgst - group.amounts.sgst;
-    EXPECT_TRUE(gap.paise() >= 0 && gap.paise() <= static_cast<std::int64_t>(data.invoiceCount)) << gap.paise();
-  }
+  EXPECT_EQ(hsnValues.rounded(), stored);
+  EXPECT_EQ(hsnSums.shown(), rows.shown());
+  const Money gap = rows.taxable() + rows.tax() - stored;
+  EXPECT_LE(std::abs(gap.paise()), 2) << gap.decimalText();
 }
 
 TEST(GstDocumentOrder, ComparesTheLastRunOfDigitsThenTheText) {

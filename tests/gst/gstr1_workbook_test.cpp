@@ -117,6 +117,51 @@ TEST_F(Gstr1WorkbookTest, SheetsFollowTheOfflineToolWithRowsByRateAndAmountsToTw
   EXPECT_EQ(cell(gstr3b, "C9")["value"], 100);
 }
 
+// Every figure is the month's unrounded sum, rounded once where it is shown, and State tax equals Central tax in
+// each. Three walk-in bills of 21.21 at 5 % hold 1.01 of tax each, three of 10.00 at 18 % hold 1.5254...:
+//   5 %:  taxable 60.60, tax 3.03, halves of 1.515 -> 1.52 each
+//   18 %: taxable 30 / 1.18 = 25.4237... -> 25.42, tax 4.5762..., halves of 2.2881... -> 2.29 each
+//   3B:   taxable 86.0237... -> 86.02, tax 7.6062..., halves of 3.8031... -> 3.80 each
+// Rounded bill by bill instead, CGST took the odd paisa of each: 3.84 against an SGST of 3.78, and 86.01.
+TEST_F(Gstr1WorkbookTest, AMonthOfOddPaiseFilesCentralTaxEqualToStateTaxEachRoundedOnce) {
+  for (int day = 3; day <= 5; ++day) {
+    addSale({.at = at(day, 10), .lines = {{.total = 21.21, .taxPercent = 5, .hsn = QStringLiteral("0401")}}});
+    addSale({.at = at(day, 11), .lines = {{.total = 10, .taxPercent = 18, .hsn = QStringLiteral("3401")}}});
+  }
+  const GstReturnData data =
+      await(GstReturns::compute(*db, ReportRange::month(2025, 3, india), gstinOf("33AABCS1234F1Z"), std::nullopt));
+  const json book = readWorkbook(GstReturns::buildGstr1Xlsx(data));
+
+  const json& b2cs = book[2];
+  EXPECT_EQ(cell(b2cs, "D5")["value"], 18);
+  EXPECT_EQ(cell(b2cs, "E5")["value"], 25.42);
+  EXPECT_EQ(cell(b2cs, "D6")["value"], 5);
+  EXPECT_EQ(cell(b2cs, "E6")["value"], 60.6);
+  EXPECT_EQ(cell(b2cs, "E3")["value"], 86.02);
+
+  // HSN: code, ..., value, rate, taxable, IGST, CGST, SGST.
+  const json& hsn = book[6];
+  const std::vector<std::pair<const char*, std::vector<json>>> rows{
+      {"5", {"0401", 63.63, 5, 60.6, 0, 1.52, 1.52}},
+      {"6", {"3401", 30, 18, 25.42, 0, 2.29, 2.29}},
+      {"3", {nullptr, 93.63, nullptr, 86.02, 0, 3.8, 3.8}},
+  };
+  for (const auto& [row, values] : rows) {
+    const char* columns[] = {"A", "E", "F", "G", "H", "I", "J"};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i].is_null()) continue;
+      const std::string reference = std::string(columns[i]) + row;
+      EXPECT_EQ(cell(hsn, reference.c_str())["value"], values[i]) << reference;
+    }
+  }
+
+  const json& gstr3b = book[8];
+  EXPECT_EQ(cell(gstr3b, "C5")["value"], 86.02);
+  EXPECT_EQ(cell(gstr3b, "D5")["value"], 0);
+  EXPECT_EQ(cell(gstr3b, "E5")["value"], 3.8);
+  EXPECT_EQ(cell(gstr3b, "F5")["value"], 3.8);
+}
+
 TEST_F(Gstr1WorkbookTest, AnEmptyPeriodHasEverySheetWithZerosAndNoRows) {
   GstReturnData data;
   data.period = ReportRange::month(2025, 3, india);

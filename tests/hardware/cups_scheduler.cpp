@@ -93,7 +93,7 @@ CupsScheduler::~CupsScheduler() {
   qunsetenv("CUPS_SERVER");
 }
 
-QString CupsScheduler::run(const QString& program, const QStringList& arguments) const {
+QString CupsScheduler::run(const QString& program, const QStringList& arguments, QString* output) const {
   QProcess process;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("CUPS_SERVER"), socketPath_);
@@ -101,8 +101,12 @@ QString CupsScheduler::run(const QString& program, const QStringList& arguments)
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
   if (!process.waitForFinished(30000)) return program + QStringLiteral(" did not finish");
-  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return {};
-  return QString::fromLocal8Bit(process.readAll());
+  const QString said = QString::fromLocal8Bit(process.readAll());
+  if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+    if (output != nullptr) *output = said;
+    return {};
+  }
+  return said;
 }
 
 QString CupsScheduler::addRawQueue(const QString& name, const QString& deviceUri) const {
@@ -121,6 +125,16 @@ QString CupsScheduler::stopQueue(const QString& name) const {
 
 QString CupsScheduler::startQueue(const QString& name) const {
   return run(QStringLiteral("/usr/sbin/cupsenable"), {name});
+}
+
+QStringList CupsScheduler::pendingJobs(const QString& name) const {
+  QString listed;
+  if (!run(QStringLiteral("/usr/bin/lpstat"), {QStringLiteral("-o"), name}, &listed).isEmpty()) return {};
+  return listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString CupsScheduler::purgeJobs(const QString& name) const {
+  return run(QStringLiteral("/usr/bin/cancel"), {QStringLiteral("-a"), QStringLiteral("-x"), name});
 }
 
 }  // namespace morvado::testing

@@ -33,9 +33,13 @@ class CupsScheduler {
   // A stopped queue keeps its jobs until it is started again, as one whose printer is off.
   QString stopQueue(const QString& name) const;
   QString startQueue(const QString& name) const;
+  // The queue's jobs not done yet, one line each as lpstat lists them.
+  QStringList pendingJobs(const QString& name) const;
+  // Every job of the queue dropped with its history: CUPS no longer reports it at all.
+  QString purgeJobs(const QString& name) const;
 
  private:
-  QString run(const QString& program, const QStringList& arguments) const;
+  QString run(const QString& program, const QStringList& arguments, QString* output = nullptr) const;
 
   QTemporaryDir folder_;
   QProcess cupsd_;

@@ -6,7 +6,7 @@
 #include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/kitchen/data/table_service.h"
 #include "hardware/cups_scheduler.h"
-#include "hardware/raw_printer_listener.h"
+#include "support/raw_printer_listener.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
@@ -77,6 +77,36 @@ TEST_F(KitchenQueuePrintingTest, AKotTheStoppedQueueHeldIsTakenBackSoTheRetryPri
   EXPECT_TRUE(printer.jobs().front().contains("KOT #: 1"));
   ASSERT_EQ(tickets().size(), 1u);
   EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
+}
+
+// A job CUPS stops reporting while the KOT is followed (here: purged from the
+// stopped queue, history and all) may or may not have printed: the KOT is not
+// counted as sent, it keeps its number as unconfirmed, and nothing is sent again.
+TEST_F(KitchenQueuePrintingTest, AJobWhoseStateCupsDoesNotReportIsNotConfirmed) {
+  ASSERT_EQ(cups.stopQueue("Kitchen"), QString());
+  std::optional<std::string> outcome;
+  spawn([](std::shared_ptr<TableService> tables, std::optional<std::string>* out) -> Task<void> {
+    try {
+      co_await tables->printKot({{.item = customCartItem(-1, QStringLiteral("Masala Dosa"), 120), .quantity = 2}},
+                                OrderType::dineIn, std::nullopt,
+                                {.tableId = QStringLiteral("t1"), .tableLabel = QStringLiteral("Table 1")});
+      *out = "printed";
+    } catch (const KotNotConfirmed& unsure) {
+      *out = QStringLiteral("KOT #%1 not confirmed: ").arg(unsure.kotNo()).toStdString() + unsure.what();
+    } catch (const std::exception& error) {
+      *out = error.what();
+    }
+  }(container->read(tableServiceProvider), &outcome));
+  ASSERT_EVENTUALLY(!cups.pendingJobs("Kitchen").isEmpty());
+  ASSERT_EQ(cups.purgeJobs("Kitchen"), QString());
+
+  ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }, 30000));
+  EXPECT_EQ(*outcome,
+            "KOT #1 not confirmed: The printer queue \u201CKitchen\u201D did not say what became of the job: it may "
+            "have printed, and it is not sent again.");
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("unconfirmed"));
+  EXPECT_EQ(printer.connections(), 0);
 }
 
 }  // namespace

@@ -6,14 +6,21 @@
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_print_preparation.h"
+#include "app/app_router.h"
+#include "features/hardware/presentation/hardware_routes.h"
+#include "features/hardware/presentation/printer_connect_panel.h"
+#include "features/hardware/presentation/usb_printer_connect_panel.h"
+#include "frame/register_fixture.h"
 #include "hardware/cups_scheduler.h"
-#include "hardware/raw_printer_listener.h"
+#include "support/raw_printer_listener.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
+
+#include <QLabel>
 
 namespace morvado::testing {
 namespace {
@@ -145,7 +152,7 @@ TEST_F(PrinterQueuePrintingTest, AJobOnAStoppedQueueWaitsAndPrintsOnceWhenItIsBa
 }
 
 TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
-  RawPrinterListener stalled(false);
+  RawPrinterListener stalled({.reading = PrinterReading::never});
   ASSERT_EQ(cups.addRawQueue("Stalled", QStringLiteral("socket://127.0.0.1:%1").arg(stalled.port())), QString());
   auto service = container->read(printerServiceProvider);
   service->setJobFollowLimit(kWaitFor);
@@ -155,6 +162,48 @@ TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
                                                          job.profile)),
                PrintJobWaiting);
   EXPECT_EQ(stalled.connections(), 1);
+}
+
+// The printer page lists a stopped queue with its state and the system's reasons,
+// not as "Available" like a working one, and on this system names the queues as
+// the system's printers, without the Windows driver card.
+TEST(PrinterSettingsQueues, AStoppedQueueShowsItsStateInThePrinterSettingsOfTheRegister) {
+  CupsScheduler cups;
+  if (!cups.available()) GTEST_SKIP() << cups.unavailableReason().toStdString();
+  ASSERT_TRUE(cups.startFailure().isEmpty()) << cups.startFailure().toStdString();
+  RawPrinterListener counter;
+  RawPrinterListener kitchen;
+  ASSERT_EQ(cups.addRawQueue("Counter", QStringLiteral("socket://127.0.0.1:%1").arg(counter.port())), QString());
+  ASSERT_EQ(cups.addRawQueue("Kitchen", QStringLiteral("socket://127.0.0.1:%1").arg(kitchen.port())), QString());
+  ASSERT_EQ(cups.stopQueue("Kitchen"), QString());
+  RunningEngine engine;
+  RegisterFixture app;
+  app.storePreferences(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true})");
+  std::unique_ptr<AppRoot> root =
+      app.start({1366, 768}, {platformMessengerProvider.overrideWithValue(engine.messenger())});
+  ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
+  root->container().read(goRouterProvider)->push(printerSettingsLocation());
+
+  // Neither panel has a meta-object of its own: found among the widgets by their class.
+  const auto shown = [&root]<class W>(W*) -> W* {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+      if (auto* found = dynamic_cast<W*>(widget); found != nullptr && found->isVisible()) return found;
+    }
+    return nullptr;
+  };
+  UsbPrinterConnectPanel* panel = nullptr;
+  ASSERT_EVENTUALLY((panel = shown(static_cast<UsbPrinterConnectPanel*>(nullptr))) != nullptr);
+  ASSERT_EVENTUALLY_EQ(panel->queueCardTexts(),
+                       (QStringList{"Counter · Available", "Kitchen · Printer stopped (paused)"}));
+  EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("driverCard")), nullptr);
+  auto* tabs = shown(static_cast<PrinterConnectPanel*>(nullptr));
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("System printers"));
+  for (const QLabel* label : root->findChildren<QLabel*>()) {
+    if (!label->isVisible()) continue;
+    EXPECT_FALSE(label->text().contains(QStringLiteral("UAC"))) << label->text().toStdString();
+    EXPECT_FALSE(label->text().contains(QStringLiteral("USB"))) << label->text().toStdString();
+  }
 }
 
 }  // namespace

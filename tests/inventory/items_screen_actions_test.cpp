@@ -86,6 +86,27 @@ TEST_F(ItemsScreenActionsTest, ANarrowCellOffersTheRowsActionsInAMenuAndEachRuns
   ASSERT_EVENTUALLY(await(db->select(db->items()).get()).empty());
 }
 
+// An EAN-13 label of a twelve-digit code prints thirteen digits: the dialog says which, so the shop knows the
+// scan of that label is this item.
+TEST_F(ItemsScreenActionsTest, TheLabelDialogSaysWhichCodeAnEan13LabelPrints) {
+  const std::int64_t drinks = addCategory("Drinks");
+  addItem({.name = "Ghee", .categoryId = drinks, .code = QStringLiteral("890123456789")});
+  auto* screen = new ItemsScreen(
+      container, [](const QString&) {}, &host);
+  screen->resize(1366, 768);
+  screen->show();
+  ASSERT_EVENTUALLY(screen->table()->rowCount() == 1 && rowActions(screen));
+  rowActions(screen)->buttons().front()->click();
+  LabelPrintDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = shownDialog<LabelPrintDialog>()) != nullptr);
+  EXPECT_FALSE(dialog->printedCodeNote()->isVisible()) << "Code 128 prints the code as it is";
+  dialog->chooseType(LabelBarcodeType::ean13);
+  EXPECT_TRUE(dialog->printedCodeNote()->isVisible());
+  EXPECT_EQ(dialog->printedCodeNote()->text(),
+            QStringLiteral("Prints 8901234567890: the EAN-13 check digit 0 follows the item's code 890123456789."));
+  closeDialogs();
+}
+
 struct StaffCase {
   const char* title;
   bool pinLogin;

@@ -1,17 +1,20 @@
+#include "core/utils/run_task.h"
+#include "features/billing/data/cart_lines.h"
+#include "features/hardware/data/esc_pos_status.h"
+#include "features/hardware/data/network_printer.h"
 #include "features/hardware/data/printer_queue_client.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
+#include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/kitchen_printer_card.h"
 #include "hardware/fake_printer_queues.h"
 #include "settings/settings_screen_fixture.h"
 #include "settings/stored_preferences.h"
+#include "support/raw_printer_listener.h"
 
 #include <QComboBox>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QToolButton>
 
@@ -20,13 +23,17 @@
 namespace morvado::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 // Where a person clicks a choice: on its circle, at the start of the row.
 void choose(QRadioButton* option) { QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2)); }
 
 class KitchenPrinterCardTest : public ::testing::Test {
  protected:
   KitchenPrinterCardTest()
-      : fixture({printerQueueClientProvider.overrideWithValue(std::static_pointer_cast<PrinterQueueClient>(queues))}) {}
+      : fixture({printerQueueClientProvider.overrideWithValue(std::static_pointer_cast<PrinterQueueClient>(queues)),
+                 networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
+                     NetworkPrinterLimits{.connect = 2s, .write = 2s, .status = 300ms}))}) {}
   KitchenPrinterCard* showCard(const QByteArray& stored) {
     writePreferencesFile(fixture.folder, stored);
     return fixture.show(new KitchenPrinterCard(fixture.container));
@@ -36,33 +43,58 @@ class KitchenPrinterCardTest : public ::testing::Test {
   SettingsScreenFixture fixture;
 };
 
-TEST_F(KitchenPrinterCardTest, ANetworkPrinterIsTypedStoredTrimmedAndGetsTheTestKot) {
-  QTcpServer printer;
-  ASSERT_TRUE(printer.listen(QHostAddress::LocalHost));
-  QByteArray received;
-  QObject::connect(&printer, &QTcpServer::newConnection, &printer, [&] {
-    QTcpSocket* socket = printer.nextPendingConnection();
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] { received += socket->readAll(); });
-  });
+// The test of a network printer also tells whether it answers status. One that
+// never does is then trusted by the bytes it takes, and the card says so; one
+// that answers confirms every KOT.
+TEST_F(KitchenPrinterCardTest, ANetworkPrinterIsTypedStoredTrimmedAndItsTestSaysWhetherItAnswersStatus) {
+  RawPrinterListener silent;
   KitchenPrinterCard* card = showCard(R"({"print_mode": "raw"})");
   ASSERT_EVENTUALLY_EQ(card->destinationText(), QStringLiteral("Where KOTs print: Bill printer"));
 
   choose(card->option(KitchenPrinterMode::network));
   ASSERT_EVENTUALLY(card->addressField()->isVisible());
-  const QString address = QStringLiteral("127.0.0.1:%1").arg(printer.serverPort());
+  const QString address = QStringLiteral("127.0.0.1:%1").arg(silent.port());
   QTest::keyClicks(card->addressField(), QStringLiteral(" ") + address + QStringLiteral(" "));
   ASSERT_EVENTUALLY(preferencesFileJson(fixture.folder).value("kitchen_printer_host", "") == address.toStdString());
   EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_mode", ""), "network");
   EXPECT_EQ(card->destinationText(), QStringLiteral("Where KOTs print: ") + address);
   EXPECT_EQ(card->addressField()->text(), QStringLiteral(" ") + address + QStringLiteral(" ")) << "as typed";
+  EXPECT_EQ(card->statusNote(), QString()) << "not tested yet";
 
   QTest::mouseClick(card->testButton(), Qt::LeftButton);
   EXPECT_FALSE(card->testButton()->isEnabled()) << "a second press while it prints does nothing";
-  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Test KOT sent to ") + address);
-  ASSERT_EVENTUALLY(received.contains("TEST KOT") && received.contains("Table: Test"));
-  EXPECT_TRUE(received.contains("Test item"));
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
+                       QStringLiteral("Test KOT sent to ") + address +
+                           QStringLiteral(" — this printer does not answer status, so a KOT counts as printed once "
+                                          "it has taken every byte"));
+  ASSERT_EVENTUALLY_EQ(silent.jobs().size(), 1u);
+  const QByteArray received = silent.jobs()[0];
+  EXPECT_TRUE(received.contains("TEST KOT") && received.contains("Table: Test") && received.contains("Test item"));
   EXPECT_FALSE(received.contains("KOT #:")) << "a test KOT has no number";
   EXPECT_TRUE(card->testButton()->isEnabled());
+  EXPECT_EQ(card->statusNote(), QStringLiteral("This printer does not answer status: a KOT counts as printed once the "
+                                               "printer has taken every byte."));
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", ""), address.toStdString());
+
+  // Its tickets are taken by the bytes: it is not asked, and a KOT is sent.
+  const std::int64_t kot = runTaskToCompletion(
+      fixture.container.read(tableServiceProvider)
+          ->printKot({{.item = customCartItem(-1, QStringLiteral("Dosa"), 60), .quantity = 1}}, std::nullopt,
+                     std::nullopt));
+  EXPECT_EQ(kot, 1);
+  ASSERT_EVENTUALLY_EQ(silent.jobs().size(), 2u);
+  EXPECT_FALSE(silent.jobs()[1].endsWith(escPosStatusRequest()));
+
+  // Another printer, one that answers: the test says so and the note goes.
+  RawPrinterListener answering({.answersStatus = true});
+  const QString other = QStringLiteral("127.0.0.1:%1").arg(answering.port());
+  card->addressField()->clear();
+  QTest::keyClicks(card->addressField(), other);
+  ASSERT_EVENTUALLY_EQ(card->statusNote(), QString());
+  QTest::mouseClick(card->testButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Test KOT sent to ") + other +
+                                                   QStringLiteral(" — the printer confirms each KOT it prints"));
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", "?"), "");
 }
 
 TEST_F(KitchenPrinterCardTest, TheStoredChoiceShowsAndEveryFailureIsToldWithItsReason) {

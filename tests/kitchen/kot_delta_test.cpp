@@ -67,6 +67,13 @@ TEST(PosctlKotDelta, PrintsTheAddedThenTheRemovedLinesOfTwoCartFixtures) {
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
             QStringLiteral("added\n  Gulab Jamun 2.5\nremoved\n  Masala Dosa 2\n"));
 
+  // A quantity as the slip prints it, at most three decimals, not a double's every digit.
+  process.start(QStringLiteral(POSCTL_TOOL), {QStringLiteral("kot-delta"), QStringLiteral(CART_FIXTURES "/kot_sent_two.json"),
+                                              QStringLiteral(CART_FIXTURES "/kot_current_a_little_more.json")});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QStringLiteral("added\n  Masala Dosa 0\nremoved\n"));
+
   process.start(QStringLiteral(POSCTL_TOOL), {QStringLiteral("kot-delta"), QStringLiteral(CART_FIXTURES "/kot_sent.json")});
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 2);

@@ -1,6 +1,7 @@
 #include "core/database/app_database.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/run_task.h"
+#include "features/hardware/data/esc_pos_status.h"
 #include "features/hardware/data/network_printer.h"
 #include "features/hardware/data/raw_kot_text.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
@@ -8,6 +9,7 @@
 #include "features/kitchen/data/table_service.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "support/fake_clock.h"
+#include "support/raw_printer_listener.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -25,29 +27,6 @@ namespace morvado::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A kitchen printer on 127.0.0.1 that keeps what each connection sent once it closed.
-class LoopbackKitchenPrinter : public QObject {
- public:
-  LoopbackKitchenPrinter() {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket* socket = server_.nextPendingConnection();
-      auto bytes = std::make_shared<QByteArray>();
-      connect(socket, &QTcpSocket::readyRead, socket, [socket, bytes] { *bytes += socket->readAll(); });
-      connect(socket, &QTcpSocket::disconnected, this, [this, socket, bytes] {
-        *bytes += socket->readAll();
-        jobs.push_back(*bytes);
-        socket->deleteLater();
-      });
-    });
-  }
-  quint16 port() const { return server_.serverPort(); }
-  std::vector<QByteArray> jobs;
-
- private:
-  QTcpServer server_;
-};
 
 // A printer that never answers: its one-place queue of connections is taken, so a
 // new connection gets no reply at all (loopback drops it rather than refusing).
@@ -81,8 +60,8 @@ class NetworkKitchenPrinterTest : public ::testing::Test {
   NetworkKitchenPrinterTest() {
     std::vector<ProviderOverride> overrides = folder.overrides();
     overrides.push_back(clockProvider.overrideWithValue(clock));
-    overrides.push_back(networkPrinterSenderProvider.overrideWithValue(
-        std::make_shared<NetworkPrinterSender>(NetworkPrinterLimits{.connect = 1500ms, .write = 1500ms})));
+    overrides.push_back(networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
+        NetworkPrinterLimits{.connect = 1500ms, .write = 1500ms, .status = 300ms})));
     container = std::make_unique<ProviderContainer>(std::move(overrides));
     runTaskToCompletion(container->read(preferencesProvider)->load());
     runTaskToCompletion(container->read(preferencesProvider)->setString(QStringLiteral("print_mode"), "raw"));
@@ -93,7 +72,20 @@ class NetworkKitchenPrinterTest : public ::testing::Test {
   }
   std::vector<KotTicket> tickets() {
     auto db = container->read(appDatabaseProvider);
-    return runTaskToCompletion(db->select(db->kotTickets()).get());
+    return runTaskToCompletion(db->select(db->kotTickets()).orderBy({db->kotTickets().id.asc()}).get());
+  }
+  std::shared_ptr<TableService> tableService() { return container->read(tableServiceProvider); }
+  // The KOT's failure as the cashier is told it, "printed" when there was none.
+  std::string printKot(const std::vector<CartItem>& lines) {
+    try {
+      runTaskToCompletion(tableService()->printKot(lines, OrderType::dineIn, std::nullopt,
+                                                   {.tableId = "t1", .tableLabel = "Table 1"}));
+    } catch (const KotNotConfirmed& unsure) {
+      return QStringLiteral("KOT #%1 not confirmed: ").arg(unsure.kotNo()).toStdString() + unsure.what();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "printed";
   }
 
   TempAppFolder folder;
@@ -106,18 +98,19 @@ class NetworkKitchenPrinterTest : public ::testing::Test {
 };
 
 TEST_F(NetworkKitchenPrinterTest, AKotArrivesWithTheExactBytesOfTheSlip) {
-  LoopbackKitchenPrinter printer;
+  RawPrinterListener printer({.answersStatus = true});
   useAddress(printer.port());
   const std::int64_t kot = runTaskToCompletion(container->read(tableServiceProvider)
                                                    ->printKot(order, OrderType::dineIn, QStringLiteral("Asha"),
                                                               {.tableId = "t1", .tableLabel = "Table 1 + Table 4"}));
   EXPECT_EQ(kot, 1);
-  ASSERT_EVENTUALLY_EQ(printer.jobs.size(), 1u);
+  ASSERT_EVENTUALLY_EQ(printer.jobs().size(), 1u);
   const QByteArray expected =
       formatKot(true, {"KOT #: 1", "Table: Table 1 + Table 4", "Type: Dine-in", "By: Asha"},
                 {{"Masala Dosa", 2}, {"Filter Coffee with extra milk and less sugar", 1.5}}, 80,
                 container->read(shopProfileProvider), QStringLiteral("KITCHEN ORDER"), clock->now());
-  EXPECT_EQ(printer.jobs.front(), expected);
+  // The slip, then the question whether it printed, which the printer answered.
+  EXPECT_EQ(printer.jobs().front(), expected + escPosStatusRequest());
   ASSERT_EQ(tickets().size(), 1u);
   EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
 }
@@ -148,6 +141,74 @@ TEST_F(NetworkKitchenPrinterTest, APrinterThatDoesNotAnswerFailsAtItsLimitAndThe
             0u)
       << *failure;
   EXPECT_TRUE(tickets().empty());
+}
+
+// The printer's network card takes a small ticket at once, whether or not the
+// printer reads: only its status answer says it printed. Until then the ticket
+// keeps its number as unconfirmed, and a person has it printed again or says
+// the kitchen has it.
+TEST_F(NetworkKitchenPrinterTest, ATicketThePrinterTookButNeverReadIsUnconfirmedUntilRetriedOrMarkedSent) {
+  RawPrinterListener neverReads({.reading = PrinterReading::never});
+  useAddress(neverReads.port());
+  const std::string where = QStringLiteral("127.0.0.1:%1").arg(neverReads.port()).toStdString();
+  EXPECT_EQ(printKot(order), "KOT #1 not confirmed: Kitchen printer at " + where +
+                                 " took the ticket but did not confirm it printed (no status answer within 0.3 s).");
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].kotNo, 1);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("unconfirmed"));
+
+  // The kitchen's printer is back: "Retry" prints the same ticket, under its number, once.
+  RawPrinterListener answering({.answersStatus = true});
+  useAddress(answering.port());
+  runTaskToCompletion(tableService()->retryKot(tickets()[0].id, std::nullopt));
+  ASSERT_EVENTUALLY_EQ(answering.jobs().size(), 1u);
+  EXPECT_TRUE(answering.jobs()[0].contains("KOT #: 1"));
+  EXPECT_TRUE(answering.jobs()[0].contains("KITCHEN ORDER"));
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
+  runTaskToCompletion(tableService()->retryKot(tickets()[0].id, std::nullopt));
+  EXPECT_EQ(answering.connections(), 1) << "a ticket printed is not printed again";
+
+  useAddress(neverReads.port());
+  EXPECT_EQ(printKot(order).rfind("KOT #2 not confirmed: ", 0), 0u);
+  runTaskToCompletion(tableService()->markKotSent(tickets()[1].id));
+  EXPECT_EQ(tickets()[1].status, QStringLiteral("open"));
+  EXPECT_EQ(answering.connections(), 1);
+}
+
+// A printer that reads slowly misses the write limit with most of the ticket
+// still queued for it: the send drops that rest, so the printer never gets the
+// whole ticket later, and the one Retry prints it whole once.
+TEST_F(NetworkKitchenPrinterTest, ASlowPrinterGetsNoRestOfAGivenUpTicketAndOneRetryPrintsItWholeOnce) {
+  RawPrinterListener slow({.reading = PrinterReading::whenTold, .answersStatus = true});
+  useAddress(slow.port());
+  std::vector<CartItem> longOrder;
+  for (int dish = 1; dish <= 600; ++dish) {
+    longOrder.push_back({.item = Item{.id = dish, .name = QStringLiteral("Dish number %1 of the long order").arg(dish),
+                                      .price = 10},
+                         .quantity = 1});
+  }
+  const std::string failure = printKot(longOrder);
+  EXPECT_EQ(failure.rfind(QStringLiteral("Kitchen printer at 127.0.0.1:%1 did not take the whole ticket within 1.5 s (")
+                              .arg(slow.port())
+                              .toStdString(),
+                          0),
+            0u)
+      << failure;
+  EXPECT_NE(failure.find("it may have printed in part."), std::string::npos) << failure;
+  EXPECT_TRUE(tickets().empty());
+
+  slow.startReading();
+  EXPECT_EQ(printKot(longOrder), "printed");
+  ASSERT_EVENTUALLY(slow.connections() >= 1 && slow.jobs().size() == std::size_t(slow.connections()));
+  const QByteArray printed = slow.jobs().back();
+  ASSERT_TRUE(printed.endsWith(escPosStatusRequest()));
+  const QByteArray slip = printed.chopped(escPosStatusRequest().size());
+  EXPECT_TRUE(slip.contains("KOT #: 1"));
+  int whole = 0;
+  for (const QByteArray& job : slow.jobs()) whole += job.startsWith(slip) ? 1 : 0;
+  EXPECT_EQ(whole, 1) << "the kitchen got the ticket whole " << whole << " times";
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kitchen/table_register_fixture.h"
 #include "features/billing/presentation/billing_screen.h"
 #include "features/billing/presentation/quick_pay.h"
+#include "features/hardware/data/network_printer.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
@@ -9,7 +10,10 @@
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/send_kot_button.h"
 #include "features/kitchen/presentation/send_table_kot.h"
+#include "features/kitchen/presentation/table_action_messages.h"
 #include "features/kitchen/presentation/table_bill_button.h"
+
+#include "support/raw_printer_listener.h"
 
 #include <QAction>
 #include <QLabel>
@@ -19,8 +23,12 @@
 namespace morvado::testing {
 namespace {
 
+using namespace std::chrono_literals;
+
 class TableActionsTest : public TableRegisterTest {
  protected:
+  using TableRegisterTest::TableRegisterTest;
+
   void connectBillPrinter() {
     await(container->read(printerServiceProvider)->connectUsbPrinter("Counter"));
     container->notifier(printerStatusProvider)->connectUSB("Counter", "Counter");
@@ -112,7 +120,7 @@ TEST_F(TableActionsTest, ATableBillKeepsOneNumberThroughReprintsAndItsCheckout) 
 
   EXPECT_TRUE(printBill(QStringLiteral("t2")));
   ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("Bill #1 · Table 2 — waiting for payment"));
-  EXPECT_EQ(kitchenJobs(), 1u);  // the kitchen had nothing yet: it gets the order first
+  ASSERT_EVENTUALLY_EQ(kitchenJobs(), 1u);  // the kitchen had nothing yet: it gets the order too
   EXPECT_EQ(receipts(), 1u);
   EXPECT_EQ(session(QStringLiteral("t2"))->reservedBillNumber, 1);
   EXPECT_TRUE(session(QStringLiteral("t2"))->billPrintedAt);
@@ -197,10 +205,34 @@ TEST_F(TableActionsTest, ATableWithoutAnOrderIsNotBilledAndAFailedKotStillLetsTh
   bill(QStringLiteral("t1"));
   fill({{.item = tea, .quantity = 2}});
   EXPECT_TRUE(printBill(QStringLiteral("t1")));
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("Bill #1 · Table 1 — waiting for payment"));
   EXPECT_EQ(receipts(), 1u);
-  EXPECT_TRUE(tickets().empty());
-  EXPECT_FALSE(session(QStringLiteral("t1"))->lastKotItemsJson);  // the kitchen is still owed the order
+  // The kitchen is still owed the order.
+  ASSERT_EVENTUALLY(tickets().empty() && !session(QStringLiteral("t1"))->lastKotItemsJson);
+}
+
+// A kitchen printer that took the connection and does not read holds its KOT
+// for its time limits; the guests' bill does not wait for it.
+class StuckKitchenPrinterTest : public TableActionsTest {
+ protected:
+  StuckKitchenPrinterTest()
+      : TableActionsTest({networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
+            NetworkPrinterLimits{.connect = 20s, .write = 20s, .status = 20s}))}) {}
+};
+
+TEST_F(StuckKitchenPrinterTest, TheTableBillDoesNotWaitForTheKitchensTicket) {
+  RawPrinterListener stuck({.reading = PrinterReading::never});
+  await(container->notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
+  await(container->notifier(kitchenPrinterAddressProvider)->set(QStringLiteral("127.0.0.1:%1").arg(stuck.port())));
+  connectBillPrinter();
+  bill(QStringLiteral("t2"));
+  fill({{.item = dosa, .quantity = 2}});
+  const auto answer = startTableBill(QStringLiteral("t2"));
+  ASSERT_EVENTUALLY(answer->has_value());
+  EXPECT_TRUE(**answer);
+  EXPECT_EQ(receipts(), 1u);
+  EXPECT_EQ(session(QStringLiteral("t2"))->reservedBillNumber, 1);
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("printing")) << "the kitchen's ticket is still on its way";
 }
 
 TEST_F(TableActionsTest, WithoutAPrinterTheBillsPdfIsOfferedAndTheBillCountsAsPrinted) {
@@ -228,21 +260,34 @@ TEST_F(TableActionsTest, WithoutAPrinterTheBillsPdfIsOfferedAndTheBillCountsAsPr
   EXPECT_TRUE(**refused);
 }
 
+// The button's messages show on its own screen, each waiting behind the one
+// shown; the app-wide bar is left to what it shows.
 TEST_F(TableActionsTest, TheKotButtonPrintsTheCounterCartWholeAndATablesChangesOnly) {
-  SendKotButton button(*container, host.get());
-  EXPECT_FALSE(button.isVisible());  // an empty cart
+  auto* screen = new QWidget(host.get());
+  auto* button = new SendKotButton(*container, screen);
+  ScreenSnackBars::install(screen, clock);
+  screen->resize(host->size());
+  screen->show();
+  EXPECT_FALSE(button->isVisible());  // an empty cart
   fill({{.item = tea, .quantity = 1}});
-  ASSERT_EVENTUALLY(button.isVisible());
-  button.click();
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #1 sent to kitchen printer"));
-  button.click();
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #2 sent to kitchen printer"));
+  ASSERT_EVENTUALLY(button->isVisible());
+  showTableActionMessage(QStringLiteral("Table 2 is separate again"));
+  button->click();
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("KOT #1 sent to kitchen printer"));
+  EXPECT_EQ(shownMessage(), QStringLiteral("Table 2 is separate again")) << "the app's bar is not replaced";
+  button->click();
+  ASSERT_EVENTUALLY_EQ(ScreenSnackBars::of(button, clock)->waiting(), 1);
+  EXPECT_EQ(messageOnScreenOf(button), QStringLiteral("KOT #1 sent to kitchen printer")) << "the next one waits";
+  clock->advance(std::chrono::seconds(3));
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("KOT #2 sent to kitchen printer"));
 
   bill(QStringLiteral("t5"));  // the counter cart comes along
-  button.click();
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #3 sent — Table 5"));
-  button.click();
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("Nothing new to send — the kitchen has every item"));
+  clock->advance(std::chrono::seconds(3));
+  button->click();
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("KOT #3 sent — Table 5"));
+  clock->advance(std::chrono::seconds(3));
+  button->click();
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(button), QStringLiteral("Nothing new to send — the kitchen has every item"));
 }
 
 TEST_F(TableActionsTest, TheTableChipSwitchesTablesAndNamesTheStageOfTheOneBilled) {

@@ -82,7 +82,8 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
   SendKotButton* kot = nullptr;
   ASSERT_EVENTUALLY((kot = shown<SendKotButton>()) != nullptr);
   QTest::mouseClick(kot, Qt::LeftButton);
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #1 sent — Table 2"));
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(kot), QStringLiteral("KOT #1 sent — Table 2"));
+  clock->advance(std::chrono::seconds(3));  // read and gone
 
   // The guests change their minds: one tea less, a coffee more. The kitchen hears only that.
   QTest::mouseClick(screen->cartView()->lineRows().at(0)->findChild<QAbstractButton*>(QStringLiteral("lineDown")),
@@ -91,7 +92,7 @@ TEST_F(TableFlowTest, ATableRunsFromTheFloorThroughTwoKotsAndItsBillToPaidAndFre
   tap(screen, coffee);
   ASSERT_EVENTUALLY_EQ(linesOf(cartState().items), (QStringList{"Tea 2", "Dosa 1", "Coffee 1"}));
   QTest::mouseClick(kot, Qt::LeftButton);
-  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #3 sent — Table 2"));
+  ASSERT_EVENTUALLY_EQ(messageOnScreenOf(kot), QStringLiteral("KOT #3 sent — Table 2"));
   ASSERT_EQ(tickets().size(), 3u);
   EXPECT_EQ(linesOf(HeldCartCodec::decode(tickets()[1].itemsJson)), QStringList{"Tea -1"});
   EXPECT_EQ(linesOf(HeldCartCodec::decode(tickets()[2].itemsJson)), QStringList{"Coffee 1"});

@@ -9,6 +9,7 @@
 #include "core/database/generated/held_bills_table.h"
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/screen_snack_bars.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/kitchen/data/billing_table_switch.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
@@ -26,6 +27,8 @@ namespace morvado::testing {
 
 class TableRegisterTest : public RegisterDialogsTest {
  protected:
+  using RegisterDialogsTest::RegisterDialogsTest;
+
   void SetUp() override {
     SnackBarMessenger::install(host.get(), clock);
     // Raw ESC/POS slips: the strict mode's PDF raster needs the PDF plugin.
@@ -70,6 +73,11 @@ class TableRegisterTest : public RegisterDialogsTest {
   static QString shownMessage() {
     return scaffoldMessengerKey() && scaffoldMessengerKey()->current() ? scaffoldMessengerKey()->current()->message()
                                                                        : QString();
+  }
+  // What the screen `widget` is on shows in its own message area now (the KOT button's messages).
+  QString messageOnScreenOf(QWidget* widget) {
+    const SnackBar* bar = ScreenSnackBars::of(widget, clock)->current();
+    return bar != nullptr ? bar->message() : QString();
   }
 
   Item tea;

@@ -7,6 +7,7 @@
 #include "features/kitchen/presentation/settle_table_dialog.h"
 #include "features/kitchen/presentation/table_card.h"
 #include "features/kitchen/presentation/table_dialog.h"
+#include "features/kitchen/presentation/table_menu_row.h"
 #include "features/kitchen/presentation/table_management_screen.h"
 #include "features/kitchen/presentation/table_order_actions.h"
 #include "features/kitchen/presentation/table_picker_dialog.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace morvado::testing {
 namespace {
@@ -272,11 +274,15 @@ TEST_F(TableScreensTest, TheRegistersTableMenuRunsTheSelectedTablesActions) {
 
   QMenu* menu = selector.openMenu();
   QStringList entries;
+  QString guestStage;
   for (QAction* action : menu->actions()) {
-    if (!action->isSeparator()) entries << action->text();
+    if (action->isSeparator()) continue;
+    entries << action->text();
+    const auto* row = static_cast<TableMenuRow*>(static_cast<QWidgetAction*>(action)->defaultWidget());
+    if (action->text() == QStringLiteral("Table 4 (merged)") && row->stageLabel()) guestStage = row->stageLabel()->text();
   }
   menu->close();
-  EXPECT_TRUE(entries.contains(QStringLiteral("Table 4 (merged)   Running")));
+  EXPECT_EQ(guestStage, QStringLiteral("Running")) << "a guest shows its host's stage";
   for (const char* action : {"Print bill", "Shift to another table", "Merge into another table", "Cancel order"}) {
     EXPECT_TRUE(entries.contains(QString::fromUtf8(action))) << action;
   }

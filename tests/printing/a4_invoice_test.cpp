@@ -31,10 +31,8 @@ ShopProfile shop() {
   return profile;
 }
 
-QByteArray invoice(const Bill& bill, const std::vector<BillItem>& items, const ShopProfile& profile,
-                   std::optional<QString> buyerAddress = std::nullopt) {
-  return runTaskToCompletion(
-      InvoicePdfService::buildBillPdf(bill, QStringLiteral("₹"), items, profile, std::move(buyerAddress)));
+QByteArray invoice(const Bill& bill, const std::vector<BillItem>& items, const ShopProfile& profile) {
+  return runTaskToCompletion(InvoicePdfService::buildBillPdf(bill, QStringLiteral("₹"), items, profile));
 }
 
 // A GST tax invoice of a registered buyer: two lines at 5 % and one at 18 %, a
@@ -48,33 +46,35 @@ GstBill gstBill(const char* placeOfSupply) {
   GstBill gst;
   gst.items = {
       BillItem{.itemName = "Masala Dosa", .itemPrice = 80, .taxPercent = 5, .hsnCode = QStringLiteral("2106"),
-               .quantity = 2, .total = 168},
+               .quantity = 2, .total = 168, .sellUnit = QStringLiteral("NOS")},
       BillItem{.itemName = "Filter Coffee", .itemPrice = 30, .taxPercent = 5, .hsnCode = QStringLiteral("2101"),
                .quantity = 1, .total = 31.5},
       BillItem{.itemName = "Gift Box", .itemPrice = 100, .taxPercent = 18, .hsnCode = QStringLiteral("4819"),
-               .quantity = 1, .total = 118},
+               .quantity = 1, .total = 118, .sellUnit = QStringLiteral("PAC")},
   };
   // 317.50 of lines less 10.00; the tax (9.50 + 18.00 = 27.50) shrinks with the total as the cart stores it.
   gst.bill = Bill{.id = 7, .billDateTime = QDateTime(QDate(2026, 3, 5), QTime(9, 7, 30)), .totalAmount = 307.5,
                   .taxAmount = 26.63, .discountAmount = 9.13, .paymentMode = "Card", .customerName = "Ravi Traders",
                   .billNumber = 12, .customerGstin = "29AABCR1234M1Z5", .placeOfSupply = QString::fromLatin1(placeOfSupply),
-                  .invoiceNo = "INV/2025-26/0007"};
+                  .invoiceNo = "INV/2025-26/0007", .customerAddress = "4 MG Road, Bengaluru"};
   return gst;
 }
 
 TEST(A4Invoice, AGstInvoiceCarriesEveryParticularTheBillHolds) {
   GstBill gst = gstBill("33");
-  const QByteArray pdf = invoice(gst.bill, gst.items, shop(), QStringLiteral("4 MG Road, Bengaluru"));
+  const QByteArray pdf = invoice(gst.bill, gst.items, shop());
   const QString text = pdfLines(pdf).join('\n');
   EXPECT_TRUE(linesInOrder(pdfLines(pdf), {
       "^Anna's Kitchen$", "^GSTIN: 33abcde1234f1z7$", "^Tax Invoice$", "^Invoice INV/2025-26/0007 2026-03-05 09:07:30$",
       "^Place of supply: Tamil Nadu \\(State code: 33\\)$", "^Reverse charge: No$", "^Bill to$", "^Ravi Traders$",
       "^4 MG Road, Bengaluru$", "^GSTIN: 29AABCR1234M1Z5$",
       "^# Item HSN Qty Price Taxable value CGST SGST Total$",
-      // 168.00 less its share 5.29 of the discount is 162.71, of which 7.75 tax (the odd paisa to CGST).
-      "^1 Masala Dosa 2106 2.0 ₹80.00 ₹154.96 ₹3.88 ₹3.87 ₹162.71$", "^@2.5% @2.5%$",
-      "^2 Filter Coffee 2101 1.0 ₹30.00 ₹29.06 ₹0.73 ₹0.72 ₹30.51$",
-      "^3 Gift Box 4819 1.0 ₹100.00 ₹96.85 ₹8.72 ₹8.71 ₹114.28$", "^@9% @9%$",
+      // 168.00 less its share 5.29 of the discount is 162.71, of which 7.75 tax. The 5 % lines share their rate's
+      // CGST of 4.60 (the odd paisa of 9.20 to CGST) by largest remainder, so the column adds up to it.
+      // Each quantity in the unit it was sold in, as the bill stored it; a line stored without one has none.
+      "^1 Masala Dosa 2106 2.0 NOS ₹80.00 ₹154.96 ₹3.88 ₹3.87 ₹162.71$", "^@2.5% @2.5%$",
+      "^2 Filter Coffee 2101 1.0 ₹30.00 ₹29.06 ₹0.72 ₹0.73 ₹30.51$",
+      "^3 Gift Box 4819 1.0 PAC ₹100.00 ₹96.85 ₹8.72 ₹8.71 ₹114.28$", "^@9% @9%$",
       "^Taxable value: ₹280.87$", "^CGST @2.5%: ₹4.60$", "^SGST @2.5%: ₹4.60$", "^CGST @9%: ₹8.72$",
       "^SGST @9%: ₹8.71$", "^Tax: ₹26.63$", "^Discount: -₹9.13$", "^TOTAL: ₹307.50$", "^For Anna's Kitchen$",
       "^Authorised signatory$"}))

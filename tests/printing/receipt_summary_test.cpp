@@ -4,7 +4,7 @@
 #include "printing/escpos_reader.h"
 #include "printing/pdf_reading.h"
 
-#include "features/hardware/data/bill_tax_breakdown.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_amounts.h"
@@ -89,9 +89,9 @@ TEST(ReceiptSummary, TheRatesAddUpToTheStoredTaxAfterABillDiscount) {
       BillItem{.itemPrice = 80, .taxPercent = 5, .quantity = 2, .total = 168},
       BillItem{.itemPrice = 30, .taxPercent = 5, .quantity = 1, .total = 31.5},
       BillItem{.itemPrice = 100, .taxPercent = 18, .quantity = 1, .total = 118}};
-  const BillTaxBreakdown gst = billTaxBreakdown(bill, items, QStringLiteral("33ABCDE1234F1Z7"));
+  const BillGstShares gst = storedBillGst(bill, items, gstSupplyOf(bill.placeOfSupply, QStringLiteral("33ABCDE1234F1Z7")));
   Money rates;
-  for (const GstRateRow& rate : gst.rates) {
+  for (const RateGstRow& rate : gst.rates) {
     EXPECT_EQ(rate.cgst + rate.sgst, rate.tax);
     rates += rate.tax;
   }
@@ -102,7 +102,7 @@ TEST(ReceiptSummary, TheRatesAddUpToTheStoredTaxAfterABillDiscount) {
 TEST(ReceiptSummary, TheLineTaxIsTheOneTheLineStored) {
   // 0.5 kg at 10.05 with 5 % on top: 5.03 and 0.25 of tax stored as 5.28.
   const BillItem weighed{.itemPrice = 10.05, .taxPercent = 5, .quantity = 0.5, .total = 5.28};
-  EXPECT_EQ(billLineTax(weighed), Money::fromPaise(25));
+  EXPECT_EQ(storedLineTax(weighed), Money::fromPaise(25));
   EXPECT_DOUBLE_EQ(billItemTax(weighed), 0.25);
   RawReceiptJob job = bareSwitches(Bill{.totalAmount = 5.28, .taxAmount = 0.25, .paymentMode = "Cash"},
                                    {BillItem{.itemName = "Tomato", .itemPrice = 10.05, .taxPercent = 5,

@@ -97,6 +97,11 @@ TEST_F(EstimateScreensTest, CustomLineDialogFiltersItsFieldsAndNamesTheFirstFaul
   QTest::keyClicks(dialog->priceField(), QStringLiteral("."));
   QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
   ASSERT_EVENTUALLY_EQ(snackBarText(), "Enter a valid price");
+  // Priced as 100.00 while 99.995 would be stored: refused with the register's sentence.
+  dialog->priceField()->setText(QStringLiteral("99.995"));
+  QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(snackBarText(), "The price can have at most two decimals");
+  EXPECT_TRUE(screen.draft().lines().empty());
   dialog->priceField()->setText(QStringLiteral("12.5.3"));
   EXPECT_EQ(dialog->priceField()->text(), "12.5");
   dialog->quantityField()->setText(QStringLiteral("0"));

@@ -75,7 +75,7 @@ TEST_F(CustomExportDialogTest, OpensWithBillsAndDailySalesAndTicksWholeSections)
   ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("stock.csv"))));
   const QString inventory = QString::fromUtf8(fileBytes(savePath(QStringLiteral("stock.csv"))));
   EXPECT_TRUE(inventory.startsWith(QStringLiteral("Name,Code,Category,Price,Stock,")));
-  EXPECT_TRUE(inventory.contains(QStringLiteral("\"Basmati, 1kg\",,Uncategorized,10.00,12.0,no,")));
+  EXPECT_TRUE(inventory.contains(QStringLiteral("\"Basmati, 1kg\",,Uncategorized,10.00,12,no,")));
   ASSERT_EVENTUALLY(shownDialog<CustomReportExportDialog>() == nullptr);
 }
 

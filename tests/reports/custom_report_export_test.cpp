@@ -54,11 +54,11 @@ TEST_F(CustomReportExportTest, LineAndSalesReportsLeaveVoidedBillsOut) {
   EXPECT_EQ(csv(CustomReportType::billItems),
             QStringLiteral("Bill_ID,Date,Item,Price,Qty,Tax_Pct,Discount_Pct,Discount_Amount,HSN,Line_Total\r\n"
                            "1,2025-03-03 10:00,Rice,60.00,1.5,5.00,2.50,0.00,1006,90.00\r\n"
-                           "1,2025-03-03 10:00,Tea,20.00,2.0,0.00,0.00,0.00,,40.00"));
+                           "1,2025-03-03 10:00,Tea,20.00,2,0.00,0.00,0.00,,40.00"));
   EXPECT_EQ(csv(CustomReportType::dailySales), QStringLiteral("Date,Revenue\r\n2025-03-03,130.00"));
   EXPECT_EQ(csv(CustomReportType::paymentBreakdown), QStringLiteral("Payment_Mode,Bill_Count,Total\r\nUPI,1,130.00"));
   EXPECT_EQ(csv(CustomReportType::itemSales),
-            QStringLiteral("Item,Quantity_Sold,Revenue\r\nRice,1.5,90.00\r\nTea,2.0,40.00"));
+            QStringLiteral("Item,Quantity_Sold,Revenue\r\nRice,1.5,90.00\r\nTea,2,40.00"));
   EXPECT_EQ(csv(CustomReportType::categorySales), QStringLiteral("Category,Revenue"));
 }
 
@@ -82,9 +82,9 @@ TEST_F(CustomReportExportTest, MasterDataListsQuoteWhatTheShopTyped) {
 
   EXPECT_EQ(csv(CustomReportType::inventory),
             QStringLiteral("Name,Code,Category,Price,Stock,Unlimited_Stock,Tax_Pct,HSN,Discount_Pct,Discount_Amount\r\n"
-                           "Lassi,L1,Drinks,30.00,12.0,no,0.00,,0.00,0.00\r\n"
-                           "Candle,,Old stock,5.00,0.0,yes,0.00,,0.00,0.00\r\n"
-                           "Ghost,,Uncategorized,1.50,-2.0,no,0.00,,0.00,0.00"));
+                           "Lassi,L1,Drinks,30.00,12,no,0.00,,0.00,0.00\r\n"
+                           "Candle,,Old stock,5.00,0,yes,0.00,,0.00,0.00\r\n"
+                           "Ghost,,Uncategorized,1.50,-2,no,0.00,,0.00,0.00"));
   EXPECT_EQ(csv(CustomReportType::customers),
             QStringLiteral("Name,Phone,Email,Address,Total_Spend,Visit_Count,Created,Notes\r\n"
                            "Meena,'+91 98400 11111,,,1234.50,3,2025-01-02,\"Says \"\"hi\"\"\nevery day\""));

@@ -15,8 +15,9 @@ class HsnSummaryTest : public SalesDatabaseTest {
   const ReportRange march = ReportRange::days(QDate(2025, 3, 1), QDate(2025, 3, 31), india);
 };
 
-// Line totals include their tax and the bill discount is spread over them, as the GST return values them: 354 of
-// milk at 18 % on a bill of 318.60 is 270 taxable and 48.60 tax, whatever the stored prices say.
+// Each line counts as its bill stored it: its part of the bill's total and of the bill's tax once the bill discount
+// is spread over the lines, so the summary's tax is the bills' own. 354 of milk at 18 % inside on a bill of 318.60,
+// which stored 48.60 of tax, is 270 taxable and 48.60 tax.
 TEST_F(HsnSummaryTest, RowsAreNetOfInclusiveTaxAndTheBillDiscountAndKeepWeights) {
   addSale({.at = at(3, 10),
            .lines = {{.name = QStringLiteral("Milk"),
@@ -29,7 +30,8 @@ TEST_F(HsnSummaryTest, RowsAreNetOfInclusiveTaxAndTheBillDiscountAndKeepWeights)
                       .total = 236,
                       .taxPercent = 18,
                       .hsn = QStringLiteral(" 0401 ")}},
-           .total = 318.60});
+           .total = 318.60,
+           .tax = 48.60});
   addSale({.at = at(4, 10),
            .lines = {{.name = QStringLiteral("Rice"),
                       .quantity = 1.5,
@@ -69,9 +71,9 @@ TEST_F(HsnSummaryTest, TheCsvWritesTwoDecimalsAndQuotesWhereAFieldNeedsIt) {
                  {.name = QStringLiteral("Loose"), .quantity = 2, .total = 1.5}}});
   EXPECT_EQ(await(GstCsvExport::buildCsv(*db, march)),
             QStringLiteral("HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
-                           "7113,0.13,2.0,140.00,0.25,140.25\r\n"
-                           "\"99,01\",0.00,1.0,3.00,0.00,3.00\r\n"
-                           "UNASSIGNED,0.00,2.0,1.50,0.00,1.50"));
+                           "7113,0.13,2,140.00,0.25,140.25\r\n"
+                           "\"99,01\",0.00,1,3.00,0.00,3.00\r\n"
+                           "UNASSIGNED,0.00,2,1.50,0.00,1.50"));
 }
 
 TEST_F(HsnSummaryTest, TheWorkbookHasOneSheetOfPlainNumbers) {
@@ -106,24 +108,6 @@ TEST_F(HsnSummaryTest, TheWorkbookHasOneSheetOfPlainNumbers) {
 
   exec(QStringLiteral("DELETE FROM bills"));
   EXPECT_EQ(readWorkbook(await(GstExcelExport::buildXlsx(*db, march)))[0]["maxRow"], 1);
-}
-
-// A sales return's refund tax: the tax inside tax-inclusive line totals, per rate for the whole note.
-TEST(GstTaxFromLines, IsTheTaxInsideTheLineTotals) {
-  const struct {
-    std::vector<TaxedLine> lines;
-    const char* tax;
-  } cases[] = {
-      {{{rupees("118"), 18}}, "18.00"},
-      {{{rupees("100"), 0}}, "0.00"},
-      {{}, "0.00"},
-      {{{rupees("118"), 18}, {rupees("105"), 5}}, "23.00"},
-      // Three lines of 10 at 18 %: 25.42 taxable once for the note, not 8.47 three times.
-      {{{rupees("10"), 18}, {rupees("10"), 18}, {rupees("10"), 18}}, "4.58"},
-  };
-  for (const auto& example : cases) {
-    EXPECT_EQ(GstCsvExport::sumTaxFromLines(example.lines), rupees(example.tax)) << example.tax;
-  }
 }
 
 TEST(GstHsnFileName, CarriesTheFirstAndTheLastDay) {

@@ -102,8 +102,8 @@ TEST_F(ReportsExportMenuTest, GstFilesAndDailySalesCoverTheWholeDaysShown) {
   ASSERT_EVENTUALLY(QFile::exists(savePath(QStringLiteral("gst.csv"))));
   const QByteArray gstCsv = fileBytes(savePath(QStringLiteral("gst.csv")));
   EXPECT_EQ(gstCsv, QByteArray("HSN_SAC,Tax_Rate_Pct,Quantity,Taxable_Value,Tax_Amount_Calculated,Line_Total_Inclusive\r\n"
-                               "1006,0.00,1.0,200.10,0.00,200.10\r\n"
-                               "0902,5.00,1.0,100.00,5.00,105.00"));
+                               "1006,0.00,1,200.10,0.00,200.10\r\n"
+                               "0902,5.00,1,100.00,5.00,105.00"));
 
   chooseAndSaveAs(QStringLiteral("GST / HSN Excel (.xlsx)"), QStringLiteral("gst.xlsx"));
   EXPECT_EQ(saveDialog->askedTitle, QStringLiteral("Save GST / HSN Excel"));

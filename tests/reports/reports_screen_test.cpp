@@ -207,6 +207,27 @@ TEST_F(ReportsScreenTest, SharesOfPaymentModesAndCategories) {
   EXPECT_THAT(column(categories, 0), ::testing::ElementsAre(QStringLiteral("Food"), QStringLiteral("Drinks")));
 }
 
+// The tabs show quantities as the files write them: 1.5 kg stays 1.5, whole quantities have no decimals.
+TEST_F(ReportsScreenTest, QuantitiesShowAsTheReportFilesWriteThem) {
+  addSale({.at = local(0, 9),
+           .lines = {{.name = "Rice", .quantity = 1.5, .total = 90, .taxPercent = 5, .hsn = QStringLiteral("1006")},
+                     {.name = "Tea", .quantity = 2, .total = 40, .hsn = QStringLiteral("0902")}}});
+  open();
+  EXPECT_THAT(column(page(2), 2), ::testing::ElementsAre(QStringLiteral("1.5"), QStringLiteral("2")));
+  EXPECT_THAT(column(page(4), 2), ::testing::ElementsAre(QStringLiteral("1.5"), QStringLiteral("2")));
+}
+
+// A day of returns and no sales takes cost of goods back: it shows with one sign, a plus.
+TEST_F(ReportsScreenTest, CostOfGoodsTakenBackByReturnsShowsWithOneSign) {
+  const std::int64_t sold = addSale({.at = local(40, 9), .lines = {{.name = "Rice", .quantity = 2, .total = 100, .cost = 30}}});
+  addReturn({.at = local(0, 10), .billId = sold, .lines = {{.name = "Rice", .total = 50}}});
+  open();
+  QWidget* overview = page(0);
+  EXPECT_EQ(text(overview, "profitCogs"), money("30.00"));
+  EXPECT_THAT(allTexts(overview), ::testing::Contains(QStringLiteral("+ Cost of goods")));
+  for (const QString& shown : allTexts(overview)) EXPECT_FALSE(shown.contains(QStringLiteral("-30"))) << shown.toStdString();
+}
+
 TEST_F(ReportsScreenTest, CategoryLegendNamesEveryCategoryInItsColourAndScrollsWhenTheyDoNotFit) {
   QStringList names;
   for (int i = 1; i <= 7; ++i) {

@@ -178,6 +178,20 @@ TEST_F(SalesFiguresTest, ProfitNetsReturnsCostsAndDatedExpenses) {
   EXPECT_EQ((ProfitSummary{.netSales = rupees("10.00"), .returnsNet = rupees("12.00")}).marginPercent(), 0);
 }
 
+// A price preset's cost per unit keeps fractions of a paisa (a pack of three at 100.00 costs 33.333333...): the
+// cost of goods is cost times quantity summed as stored and rounded once, 100.00 for three and 200.00 for six,
+// not 99.99 and 199.98 from a cost rounded to 33.33 first. Returns take theirs back the same way.
+TEST_F(SalesFiguresTest, TheCostOfGoodsMultipliesTheStoredCostBeforeItRounds) {
+  const double third = 100.0 / 3;
+  const std::int64_t sold = addSale({.at = at(2, 11, 0, 4),
+                                     .lines = {{.name = QStringLiteral("Pens"), .quantity = 3, .total = 150, .cost = third},
+                                               {.name = QStringLiteral("Ink"), .quantity = 6, .total = 300, .cost = third}}});
+  addReturn({.at = at(3, 11, 0, 4), .billId = sold, .lines = {{.name = QStringLiteral("Ink"), .quantity = 3, .total = 150}}});
+  const ProfitSummary profit =
+      await(BillStorageQueries::profitInRange(*db, ReportRange::days(QDate(2025, 4, 1), QDate(2025, 4, 30), india)));
+  EXPECT_EQ(profit.cogs, rupees("200.00"));  // 100 + 200 sold, 100 back
+}
+
 class StockFiguresTest : public SalesDatabaseTest {
  protected:
   void add(double price, double stock, bool unlimited = false, std::optional<double> threshold = std::nullopt,

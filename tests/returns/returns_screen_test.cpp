@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QValidator>
 
 namespace morvado::testing {
@@ -161,6 +162,32 @@ TEST_F(ReturnsScreenTest, TheBillFieldNamesTheNewestBillOfThatNumber) {
   load(QString::number(unnumbered));
   ASSERT_TRUE(screen->loaded());
   EXPECT_EQ(screen->loaded()->items.front().itemName, "Old");
+}
+
+// A GST receipt prints only the invoice number: typed as printed it finds its bill, and a credit note's number the
+// bill it was drawn for.
+TEST_F(ReturnsScreenTest, TheBillFieldTakesTheInvoiceNumberPrintedOnAGstReceipt) {
+  const std::int64_t tea = addItem(QStringLiteral("Tea"), 10);
+  addBill({{.itemId = tea, .name = "Other"}}, {.billNumber = std::int64_t{2}});
+  const std::int64_t invoice = addBill({{.itemId = tea, .name = "Invoiced"}},
+                                       {.billNumber = std::int64_t{2}, .invoiceNo = QStringLiteral("INV/2026-27/0002")});
+  const std::int64_t returned = addBill({{.itemId = tea}}, {.billNumber = std::int64_t{3}});
+  await(SalesReturnService::submitReturn(
+      db, GstNumberPlan{.kind = GstDocumentKind::creditNote, .prefix = QStringLiteral("CN"), .today = clock->now().date()},
+      {{.itemId = tea, .itemName = "Tea", .quantity = 1, .lineTotal = 10}}, returned, QStringLiteral("Cash")));
+
+  screen->billField()->clear();
+  QTest::keyClicks(screen->billField(), QStringLiteral("INV/2026-27/0002"));
+  QTest::keyClick(screen->billField(), Qt::Key_Return);
+  ASSERT_EVENTUALLY(screen->loaded().has_value());
+  EXPECT_EQ(screen->loaded()->bill.id, invoice);
+
+  scaffoldMessengerKey()->hideCurrent();
+  screen->billField()->clear();
+  QTest::keyClicks(screen->billField(), QStringLiteral("cn/2024-25/0001"));
+  EXPECT_EQ(screen->billField()->text(), QStringLiteral("cn/2024-25/0001"));
+  load(screen->billField()->text());
+  ASSERT_EVENTUALLY_EQ(snackBarText(), QStringLiteral("A return is already recorded for this bill."));
 }
 
 TEST_F(ReturnsScreenTest, ARefundCarriesItsShareOfTheBillDiscount) {

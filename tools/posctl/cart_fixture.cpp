@@ -2,6 +2,7 @@
 
 #include "features/billing/data/cart_lines.h"
 #include "core/utils/json_field.h"
+#include "domain/decimal_text.h"
 #include "fixture_keys.h"
 
 #include <nlohmann/json.hpp>
@@ -54,8 +55,11 @@ BillingState readCart(const Json& cart) {
   refuseUnknownKeys(cart, kCartKeys);
   const auto lines = cart.find("lines");
   if (lines == cart.end() || !lines->is_array()) throw JsonFieldError("\"lines\" is not a list");
-  const std::optional<Money> discount = Money::tryFromRupees(readNumber(cart, "discount").value_or(0));
+  const double typed = readNumber(cart, "discount").value_or(0);
+  const std::optional<Money> discount = Money::tryFromRupees(typed);
   if (!discount) throw JsonFieldError("\"discount\" is no amount the register takes");
+  // Rounded to the paisa, it would be another discount than the one given.
+  if (!hasAtMostDecimals(typed, 2)) throw JsonFieldError("The bill discount can have at most two decimals");
   BillingState state{.discount = *discount};
   for (std::size_t index = 0; index < lines->size(); ++index) {
     try {

@@ -3,7 +3,7 @@
 #include "cart_fixture.h"
 #include "posctl_command.h"
 
-#include "features/kitchen/data/kitchen_texts.h"
+#include "features/hardware/data/receipt_texts.h"
 #include "features/kitchen/data/kot_delta.h"
 
 #include <iostream>
@@ -15,7 +15,8 @@ namespace {
 void printKotDeltaLines(const char* heading, const std::vector<morvado::CartItem>& lines) {
   std::cout << heading << '\n';
   for (const morvado::CartItem& line : lines) {
-    std::cout << "  " << line.item.name.toStdString() << " " << morvado::kitchenQuantityText(line.quantity).toStdString()
+    // As the kitchen's slip prints it.
+    std::cout << "  " << line.item.name.toStdString() << " " << morvado::formatReceiptQty(line.quantity).toStdString()
               << '\n';
   }
 }

@@ -33,7 +33,7 @@ constexpr std::array kCommands{
                     posctl::runCartCommand},
     posctl::Command{"checkout", "<database.sqlite> <cart.json> [--preferences <file>]",
                     "writes the cart as one bill into the database and prints it", posctl::runCheckoutCommand},
-    posctl::Command{"return", "<database.sqlite> <bill id> [--all | --line <n> <qty>]",
+    posctl::Command{"return", "<database.sqlite> <bill id> [--all | --line <n> <qty>] [--preferences <file>]",
                     "returns the bill or one line of it and prints the refund", posctl::runReturnCommand},
     posctl::Command{"gstin", "<text>", "whether the text is a valid GSTIN and its state, or why not",
                     posctl::runGstinCommand},

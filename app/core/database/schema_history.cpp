@@ -24,6 +24,7 @@ std::vector<std::pair<const char*, int>> billColumnsSince(int since) {
        "table_label", "loyalty_points_earned", "loyalty_points_redeemed"},
       16);
   add({"customer_gstin", "place_of_supply", "invoice_no"}, 17);
+  add({"customer_address"}, 26);
   return columns;
 }
 
@@ -48,10 +49,11 @@ const std::vector<TableHistory>& tableHistories() {
       {"bills", 1, billColumnsSince(1)},
       {"bill_items",
        1,
-       {{"hsn_code", 5}, {"discount_percent", 5}, {"discount_amount", 5}, {"cost_price", 16}, {"stock_qty", 18}}},
+       {{"hsn_code", 5}, {"discount_percent", 5}, {"discount_amount", 5}, {"cost_price", 16}, {"stock_qty", 18},
+        {"sell_unit", 26}}},
       // The archive tables came with the columns the live ones had then, and gained every later one with them.
       {"archived_bills", 7, billColumnsSince(7)},
-      {"archived_bill_items", 7, {{"cost_price", 16}, {"stock_qty", 18}}},
+      {"archived_bill_items", 7, {{"cost_price", 16}, {"stock_qty", 18}, {"sell_unit", 26}}},
       {"quotations", 8, {}},
       {"quotation_items", 8, {}},
       {"sales_returns", 9, {{"credit_note_no", 17}}},
@@ -64,7 +66,9 @@ const std::vector<TableHistory>& tableHistories() {
       {"purchase_order_lines", 9, {}},
       {"expenses", 16, {}},
       {"shifts", 16, {}},
-      {"held_bills", 16, {{"bill_printed_at", 23}, {"reserved_bill_number", 23}, {"bill_number_reserved_at", 25}}},
+      {"held_bills",
+       16,
+       {{"bill_printed_at", 23}, {"reserved_bill_number", 23}, {"bill_number_reserved_at", 25}, {"quotation_id", 26}}},
       {"item_modifiers", 16, {}},
       {"staff_users",
        16,

@@ -248,6 +248,15 @@ const std::vector<UpgradeStep>& upgradeSteps() {
       // The day a table's bill number was reserved; invoice and credit-note numbers get their unique indexes
       // at the open that follows (a file holding one twice opens without it).
       {25, false, [](Migrator& m) { m.addColumns("held_bills", {"bill_number_reserved_at"}); }},
+      // A held cart's estimate; a bill's buyer address and each line's unit, as sold.
+      {26, false,
+       [](Migrator& m) {
+         m.addColumns("held_bills", {"quotation_id"});
+         m.addColumns("bills", {"customer_address"});
+         m.addColumns("archived_bills", {"customer_address"});
+         m.addColumns("bill_items", {"sell_unit"});
+         m.addColumns("archived_bill_items", {"sell_unit"});
+       }},
   };
   return steps;
 }

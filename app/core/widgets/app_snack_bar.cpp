@@ -66,22 +66,24 @@ QWidget* SnackBarMessenger::frontWindow() const {
 
 // Floating above the bottom edge, inset from the window's sides.
 void SnackBarMessenger::place() {
-  if (!current_) return;
-  const QWidget* over = current_->parentWidget();
-  const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(over));
-  int width = std::max(0, over->width() - 2 * theme.snackBarInsetHorizontal);
-  if (current_->maxWidth() > 0) width = std::min(width, current_->maxWidth());
-  const int height = current_->heightForWidth(width) > 0 ? current_->heightForWidth(width) : current_->sizeHint().height();
-  current_->setGeometry((over->width() - width) / 2, over->height() - theme.snackBarInsetVertical - height, width,
-                        height);
+  if (current_) current_->placeAtBottom();
 }
 
-void showAppSnackBar(const QString& message, const QColor& background, std::chrono::milliseconds duration) {
-  postToUi([message, background, duration] {
+void showAppSnackBar(const QString& message, const QColor& background, std::chrono::milliseconds duration,
+                     std::vector<SnackBarAction> actions) {
+  postToUi([message, background, duration, actions = std::move(actions)] {
     try {
       QPointer<SnackBarMessenger> messenger = scaffoldMessengerKey();
       if (!messenger) return;
-      messenger->show(message, background, duration);
+      if (duration > std::chrono::milliseconds::zero()) {
+        messenger->show(message, background, duration);
+      } else {
+        messenger->showUntilClosed(message, background);
+      }
+      if (SnackBar* bar = messenger->current()) {
+        for (const SnackBarAction& action : actions) bar->addAction(action.label, action.onPressed);
+        messenger->place();
+      }
     } catch (...) {
       AppLog::w(QStringLiteral("Could not show snackbar"), std::current_exception(), StackTrace::current());
     }

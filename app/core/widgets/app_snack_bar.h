@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace morvado {
 
@@ -63,8 +64,10 @@ class SnackBarMessenger : public QObject {
 // The messenger installed by the app; empty before the app shows one.
 QPointer<SnackBarMessenger>& scaffoldMessengerKey();
 
-// Shows `message` at the next turn of the event loop. Never throws.
+// Shows `message` at the next turn of the event loop, with the text buttons
+// given; a duration of zero shows it until it is closed. Never throws.
 void showAppSnackBar(const QString& message, const QColor& background,
-                     std::chrono::milliseconds duration = std::chrono::seconds(3));
+                     std::chrono::milliseconds duration = std::chrono::seconds(3),
+                     std::vector<SnackBarAction> actions = {});
 
 }  // namespace morvado

@@ -126,20 +126,32 @@ QString SnackBar::message() const { return text_->fullText(); }
 void SnackBar::clampMessage(int lines) { text_->clamp(lines); }
 
 void SnackBar::setAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {
-  onAction_ = std::move(onPressed);
-  if (action_ == nullptr) {
-    action_ = new QToolButton(this);
-    action_->setAutoRaise(true);
-    action_->setCursor(Qt::PointingHandCursor);
-    connect(action_, &QToolButton::clicked, this, &SnackBar::triggerAction);
-    static_cast<QHBoxLayout*>(layout())->insertWidget(1, action_, 0, Qt::AlignVCenter);
+  if (actions_.empty()) {
+    addAction(label, std::move(onPressed), colour);
+    return;
   }
-  action_->setStyleSheet(
+  actions_.front().onPressed = std::move(onPressed);
+  actions_.front().button->setStyleSheet(
       QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
           .arg(colour.name()));
-  action_->setText(label);
+  actions_.front().button->setText(label);
   // A message of one line must not squeeze the action's text.
-  action_->setMinimumHeight(action_->sizeHint().height());
+  actions_.front().button->setMinimumHeight(actions_.front().button->sizeHint().height());
+}
+
+void SnackBar::addAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {
+  auto* button = new QToolButton(this);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setStyleSheet(
+      QStringLiteral("QToolButton { border: none; background: transparent; color: %1; font-weight: 700; }")
+          .arg(colour.name()));
+  button->setText(label);
+  button->setMinimumHeight(button->sizeHint().height());
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  row->insertWidget(row->indexOf(close_), button, 0, Qt::AlignVCenter);
+  actions_.push_back({button, std::move(onPressed)});
+  connect(button, &QToolButton::clicked, this, [this, label] { triggerAction(label); });
 }
 
 void SnackBar::setLeadingIcon(const QString& name, int size, const QColor& colour) {
@@ -154,11 +166,38 @@ void SnackBar::setLeadingIcon(const QString& name, int size, const QColor& colou
 
 QString SnackBar::leadingIcon() const { return icon_ != nullptr ? static_cast<MaterialIcon*>(icon_)->name() : QString(); }
 
-QString SnackBar::actionLabel() const { return action_ != nullptr ? action_->text() : QString(); }
+QString SnackBar::actionLabel() const { return actions_.empty() ? QString() : actions_.front().button->text(); }
+
+QStringList SnackBar::actionLabels() const {
+  QStringList labels;
+  for (const Action& action : actions_) labels << action.button->text();
+  return labels;
+}
 
 void SnackBar::triggerAction() {
-  if (onAction_) onAction_();
-  emit closeRequested();
+  if (!actions_.empty()) triggerAction(actions_.front().button->text());
+}
+
+bool SnackBar::triggerAction(const QString& label) {
+  for (const Action& action : actions_) {
+    if (action.button->text() != label) continue;
+    // Copied: the action may show the next bar, which closes this one.
+    const std::function<void()> pressed = action.onPressed;
+    if (pressed) pressed();
+    emit closeRequested();
+    return true;
+  }
+  return false;
+}
+
+void SnackBar::placeAtBottom() {
+  const QWidget* over = parentWidget();
+  if (over == nullptr) return;
+  const ThemeData theme = AppTheme::themeFor(AppTheme::isDarkAt(over));
+  int width = std::max(0, over->width() - 2 * theme.snackBarInsetHorizontal);
+  if (maxWidth_ > 0) width = std::min(width, maxWidth_);
+  const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+  setGeometry((over->width() - width) / 2, over->height() - theme.snackBarInsetVertical - height, width, height);
 }
 
 QColor SnackBar::background() const {

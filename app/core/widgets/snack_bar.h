@@ -6,13 +6,21 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
 
 namespace morvado {
+
+// A text button of a bar: pressing it runs `onPressed` and closes the bar.
+struct SnackBarAction {
+  QString label;
+  std::function<void()> onPressed;
+};
 
 class SnackBar : public QFrame {
   Q_OBJECT
@@ -24,10 +32,15 @@ class SnackBar : public QFrame {
   QString message() const;
   QColor background() const;
   // A text button before the close button ("View"); pressing it runs `onPressed`
-  // and closes the bar.
+  // and closes the bar. Set again, it replaces the first action.
   void setAction(const QString& label, std::function<void()> onPressed, const QColor& colour = Qt::white);
+  // One more text button, after those before it ("Retry", then "Mark as sent").
+  void addAction(const QString& label, std::function<void()> onPressed, const QColor& colour = Qt::white);
   QString actionLabel() const;
+  QStringList actionLabels() const;
   void triggerAction();
+  // Presses the action of that label, as a click does; false when there is none.
+  bool triggerAction(const QString& label);
   // A Material icon before the text ("room_service"), white unless told otherwise.
   void setLeadingIcon(const QString& name, int size, const QColor& colour = Qt::white);
   // The message as plain text in at most `lines` lines, the last ending in "…"
@@ -37,6 +50,8 @@ class SnackBar : public QFrame {
   // At most this wide, centred; 0 takes the window's width.
   void setMaxWidth(int width) { maxWidth_ = width; }
   int maxWidth() const { return maxWidth_; }
+  // Floating above the bottom edge of its parent, inset from its sides.
+  void placeAtBottom();
 
  signals:
   void closeRequested();
@@ -51,8 +66,11 @@ class SnackBar : public QFrame {
   QColor background_;
   class MessageText;
   MessageText* text_;
-  QToolButton* action_ = nullptr;
-  std::function<void()> onAction_;
+  struct Action {
+    QToolButton* button;
+    std::function<void()> onPressed;
+  };
+  std::vector<Action> actions_;
   QToolButton* close_;
   QLabel* icon_ = nullptr;
   int maxWidth_ = 0;

@@ -9,6 +9,7 @@
 #include "domain/sell_unit.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_order_autosave.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <algorithm>
@@ -32,7 +33,10 @@ BillingController::BillingController(ProviderContainer& container)
   if (selectedTableId_) spawn(restoreTable(this, lifetimeWatch(), *selectedTableId_));
   selectedTable_ = container.listen(selectedBillingTableIdProvider,
                                     [this](const std::optional<QString>& tableId) { onSelectedTableChanged(tableId); });
+  autosave_ = std::make_unique<TableOrderAutosave>(container, *this);
 }
+
+BillingController::~BillingController() = default;
 
 void BillingController::onSelectedTableChanged(const std::optional<QString>& tableId) {
   // Switching from one table to another saves and loads carts itself; only a first pick restores.
@@ -244,7 +248,8 @@ Task<std::optional<std::int64_t>> BillingController::holdLines(BillingController
   std::int64_t heldId = 0;
   try {
     Task<std::int64_t> holding =
-        heldBills->hold(customerId, cart.items, std::move(label), cart.orderType, cart.discount - cart.pointsDiscount);
+        heldBills->hold(customerId, cart.items, std::move(label), cart.orderType, cart.discount - cart.pointsDiscount,
+                        cart.activeQuotationId);
     heldId = co_await std::move(holding);
   } catch (...) {
     if (alive.alive()) self->storing_ = false;
@@ -281,7 +286,8 @@ Task<bool> BillingController::recall(BillingController* self, LifetimeWatch aliv
   if (!alive.alive()) co_return false;
   self->storing_ = false;
   if (deleted == 0) co_return false;
-  self->replaceCartContents(std::move(lines), Money::clampedFromRupees(row.discount), std::nullopt,
+  // The estimate comes back with its cart: the bill's transaction refuses it once another bill converted it.
+  self->replaceCartContents(std::move(lines), Money::clampedFromRupees(row.discount), row.quotationId,
                             orderTypeFromStorage(row.orderType));
   if (row.customerId) self->tagCustomer(std::move(customer));
   co_return true;

@@ -9,7 +9,9 @@
 // While a checkout runs (state().isProcessing) or a hold or recall is being
 // stored, changes to the cart are refused; only clearCart and
 // resetCartKeepTable still work. When a dining table is picked for billing
-// while the cart is empty, its saved order is restored into the cart.
+// while the cart is empty, its saved order is restored into the cart; while a
+// table is billed, its order is kept stored as the cart changes
+// (TableOrderAutosave).
 #pragma once
 
 #include "core/database/generated/customers_table.h"
@@ -34,15 +36,19 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace morvado {
+
+class TableOrderAutosave;
 
 class BillingController : public StateNotifier<BillingState> {
  public:
   // The container gives the clock, the price mode, the shop profile, the
   // repositories and the register's table and customer.
   explicit BillingController(ProviderContainer& container);
+  ~BillingController() override;
 
   // Starts the add and returns at once. Nothing is added for a quantity not
   // above 0, nor for the same item again within 250 ms unless it has add-ons.
@@ -73,8 +79,8 @@ class BillingController : public StateNotifier<BillingState> {
   // Untags the customer; the table stays selected.
   void resetCartKeepTable();
 
-  // Parks the cart (with the tagged customer, without the points discount)
-  // and clears it; gives the held bill's id, or none for an empty cart or
+  // Parks the cart (with the tagged customer and the estimate it came from,
+  // without the points discount) and clears it; gives the held bill's id, or none for an empty cart or
   // while changes are refused. A failed write throws and leaves the cart.
   Task<std::optional<std::int64_t>> holdBill(QString label);
   // Takes a parked bill back into the empty cart: the held row is deleted and
@@ -109,6 +115,32 @@ class BillingController : public StateNotifier<BillingState> {
   // The selected table's saved order is still being read into the cart: the
   // cart is not yet the table's, so nothing may be written back from it.
   bool restoringTable() const { return restoringTables_ > 0; }
+
+  // Taken by a table operation that moves or replaces the order the cart
+  // shows (a switch, a merge, a shift, a cancel): until it goes, the cart is
+  // not the table's order, and nothing writes it back to a table.
+  class TableOrderHold {
+   public:
+    TableOrderHold(TableOrderHold&& other) noexcept
+        : owner_(std::exchange(other.owner_, nullptr)), alive_(other.alive_) {}
+    TableOrderHold(const TableOrderHold&) = delete;
+    TableOrderHold& operator=(const TableOrderHold&) = delete;
+    TableOrderHold& operator=(TableOrderHold&&) = delete;
+    ~TableOrderHold() {
+      if (owner_ != nullptr && alive_.alive()) --owner_->tableOrderHolds_;
+    }
+
+   private:
+    friend class BillingController;
+    TableOrderHold(BillingController* owner, LifetimeWatch alive) : owner_(owner), alive_(std::move(alive)) {
+      ++owner_->tableOrderHolds_;
+    }
+    BillingController* owner_;
+    LifetimeWatch alive_;
+  };
+  TableOrderHold holdTableOrder() { return TableOrderHold(this, lifetimeWatch()); }
+  // Nothing may write the cart back to its table now: a restore or a hold runs.
+  bool tableOrderHeld() const { return restoringTables_ > 0 || tableOrderHolds_ > 0; }
   // Completes once no saved order is being read into the cart (at once when
   // none is), so what the cart holds then is the table's or the person's.
   Task<void> tableRestored();
@@ -141,10 +173,12 @@ class BillingController : public StateNotifier<BillingState> {
   std::optional<std::int64_t> lastAddItemId_;
   bool storing_ = false;  // a hold or recall is being written
   int restoringTables_ = 0;
+  int tableOrderHolds_ = 0;
   std::vector<Completer<void>> restoreWaiters_;  // tableRestored() callers, woken when the last restore ends
   int repriceRuns_ = 0;   // only the latest re-pricing applies
   std::optional<QString> selectedTableId_;
   Subscription selectedTable_;
+  std::unique_ptr<TableOrderAutosave> autosave_;
 };
 
 extern const StateNotifierProvider<BillingController> billingControllerProvider;

@@ -42,14 +42,8 @@ void refuseFault(const std::optional<QString>& fault) {
   if (fault) throw CheckoutRefused(fault->toStdString());
 }
 
-// Decimals beyond what the register keeps are for the screens that take typing to refuse; a line worked
-// out by the register (an amount over a price per kilogram) is priced as rounded here.
-double roundedTo(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::abs(value) < 1e12 ? std::round(value * scale) / scale : value;
-}
-
-// A line's values as the register keeps them, refused with their sentence, never brought into range.
+// A line's values as the register keeps them, refused with their sentence, never brought into range nor rounded:
+// a row that keeps more decimals than its bill was priced with would say another amount than the bill.
 void checkLineValues(const CartItem& line) {
   const Item& item = line.item;
   if (item.name.size() > kMaxLineNameLength) {
@@ -60,25 +54,26 @@ void checkLineValues(const CartItem& line) {
     throw CheckoutRefused(QStringLiteral("The quantity of %1 must be above zero").arg(item.name).toStdString());
   }
   const QString& name = item.name;
-  refuseFault(quantityFault(roundedTo(line.quantity, 3), QStringLiteral("The quantity of ") + name));
+  refuseFault(quantityFault(line.quantity, QStringLiteral("The quantity of ") + name));
   if (line.presetQuantity) {
-    refuseFault(quantityFault(roundedTo(*line.presetQuantity, 3), QStringLiteral("The pack size of ") + name));
+    refuseFault(quantityFault(*line.presetQuantity, QStringLiteral("The pack size of ") + name));
   }
-  refuseFault(priceFault(roundedTo(item.price, 2), QStringLiteral("The price of ") + name));
-  refuseFault(percentFault(roundedTo(item.taxPercent, 2), QStringLiteral("The tax rate of ") + name));
-  refuseFault(percentFault(roundedTo(item.discountPercent, 2), QStringLiteral("The discount rate of ") + name));
-  refuseFault(priceFault(roundedTo(item.discountAmount, 2), QStringLiteral("The discount of ") + name));
+  refuseFault(priceFault(item.price, QStringLiteral("The price of ") + name));
+  refuseFault(percentFault(item.taxPercent, QStringLiteral("The tax rate of ") + name));
+  refuseFault(percentFault(item.discountPercent, QStringLiteral("The discount rate of ") + name));
+  refuseFault(priceFault(item.discountAmount, QStringLiteral("The discount of ") + name));
 }
 
 void checkInput(const BillingState& cart, const CheckoutFields& fields) {
   if (cart.items.empty()) throw CheckoutRefused("The cart is empty");
   for (const CartItem& line : cart.items) checkLineValues(line);
   if (cart.discount.isNegative()) throw CheckoutRefused("The discount cannot be below zero");
-  if (cart.discount > cart.itemsTotal()) {
+  if (cart.discount > max(cart.itemsTotal(), Money())) {
     throw CheckoutRefused("The discount is more than the bill's items total");
   }
+  // A prefix chosen before its length was checked still heads numbers as far as they fit.
   if (fields.gst.invoicingEnabled) {
-    if (const std::optional<QString> problem = gstPrefixProblem(fields.gst.invoicePrefix)) {
+    if (const std::optional<QString> problem = gstPrefixCharacterProblem(fields.gst.invoicePrefix)) {
       throw CheckoutRefused(problem->toStdString());
     }
   }
@@ -110,7 +105,8 @@ BillsCompanion billRow(const BillingState& cart, const CheckoutFields& fields, c
                                  .loyaltyPointsEarned = storedPoints(fields, fields.pointsEarned),
                                  .loyaltyPointsRedeemed = storedPoints(fields, fields.pointsRedeemed),
                                  .customerGstin = gst.customerGstin,
-                                 .placeOfSupply = gst.placeOfSupply});
+                                 .placeOfSupply = gst.placeOfSupply,
+                                 .customerAddress = gst.customerAddress});
 }
 
 BillItemsCompanion insertOf(const BillItem& row) {
@@ -120,7 +116,8 @@ BillItemsCompanion insertOf(const BillItem& row) {
                                      .discountAmount = row.discountAmount,
                                      .hsnCode = row.hsnCode,
                                      .costPrice = row.costPrice,
-                                     .stockQty = row.stockQty});
+                                     .stockQty = row.stockQty,
+                                     .sellUnit = row.sellUnit});
 }
 
 // Inside the transaction, so an item deleted while the cart was open is seen.
@@ -226,15 +223,11 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
   }
   if (numbering.invoice) {
     Task<QString> drawing = GstSeries::drawIn(tx, *numbering.invoice);
-    const QString invoiceNo = co_await std::move(drawing);
-    if (invoiceNo.size() > kGstDocumentNumberMaxLength) {
-      throw CheckoutRefused(QStringLiteral("The next invoice number %1 is longer than GST's %2 characters; choose a "
-                                           "shorter invoice prefix")
-                                .arg(invoiceNo)
-                                .arg(kGstDocumentNumberMaxLength)
-                                .toStdString());
+    try {
+      bill.invoiceNo = std::optional<QString>(co_await std::move(drawing));
+    } catch (const GstNumberRefused& refused) {
+      throw CheckoutRefused(refused.what());
     }
-    bill.invoiceNo = std::optional<QString>(invoiceNo);
   }
 
   Task<std::int64_t> insertingBill = tx.insert(database->bills(), std::move(bill));
@@ -320,7 +313,8 @@ BillItem billItemOfLine(std::int64_t billId, const CartItem& line) {
           .quantity = line.quantity,
           .total = line.total().rupees(),
           .costPrice = item.costPrice,
-          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt};
+          .stockQty = line.presetQuantity ? std::optional(*line.presetQuantity * line.quantity) : std::nullopt,
+          .sellUnit = item.sellUnit.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(item.sellUnit)};
 }
 
 CheckoutBillWriter::CheckoutBillWriter(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,

@@ -42,7 +42,8 @@ Task<GstBillFields> gstFieldsFor(GstBillSettings settings, CustomerRepository cu
   GstNumberPlan invoicePlan = co_await std::move(planning);
   co_return GstBillFields{.customerGstin = std::move(fields.customerGstin),
                           .invoicePlan = std::move(invoicePlan),
-                          .placeOfSupply = std::move(fields.placeOfSupply)};
+                          .placeOfSupply = std::move(fields.placeOfSupply),
+                          .customerAddress = customer ? nonBlank(customer->address) : std::nullopt};
 }
 
 }  // namespace morvado

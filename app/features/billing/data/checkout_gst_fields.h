@@ -37,6 +37,7 @@ struct GstBillFields {
   std::optional<QString> customerGstin;
   std::optional<GstNumberPlan> invoicePlan;  // the invoice number is drawn in the bill's transaction
   std::optional<QString> placeOfSupply;
+  std::optional<QString> customerAddress;  // the recipient's, as the tax invoice prints it
 };
 
 // The customer's GSTIN when valid (trimmed, upper-cased), or the one given for
@@ -45,8 +46,8 @@ struct GstBillFields {
 GstCustomerFields gstCustomerFields(const std::optional<Customer>& customer, const std::optional<QString>& givenGstin,
                                     const std::optional<QString>& shopState);
 
-// Reads the customer by id and the invoice series' counter; nothing at all
-// while invoicing is off.
+// Reads the customer by id (their address too) and the invoice series'
+// counter; nothing at all while invoicing is off.
 Task<GstBillFields> gstFieldsFor(GstBillSettings settings, CustomerRepository customers,
                                  std::shared_ptr<const GstSeries> series, std::optional<std::int64_t> customerId,
                                  std::optional<QString> givenGstin = std::nullopt);

@@ -13,14 +13,17 @@ namespace {
 
 // "25-26" of "2025-26".
 QString shortYearOf(const QString& financialYear) { return financialYear.mid(2); }
+// "2526" of "2025-26".
+QString compactYearOf(const QString& financialYear) { return shortYearOf(financialYear).remove(u'-'); }
 
 // Letters, digits, '-' and '/': what GST allows in a document number.
 bool isGstNumberCharacter(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'/';
 }
 
-// The year, its two slashes and a four-digit count: "/25-26/0001".
-constexpr int kGstNumberTailLength = 11;
+// The longest head with which the year's last number fits: "/2526/9999999" leaves three characters.
+constexpr int digitsOf(std::int64_t number) { return number < 10 ? 1 : 1 + digitsOf(number / 10); }
+constexpr int kGstPrefixMaxLength = kGstDocumentNumberMaxLength - 6 - digitsOf(kGstSeriesLastNumber);
 
 // Bills are dated by the same clock that picked their year, moments after the
 // draw; a week either side of the year loses none of its invoices.
@@ -29,21 +32,23 @@ constexpr int kDatingMarginDays = 7;
 Task<std::int64_t> storedHighest(DatabaseExecutor db, GstDocumentKind kind, QString financialYear, QDate day) {
   const QString pattern = QStringLiteral("%/") + financialYear + QStringLiteral("/%");
   const QString shortPattern = QStringLiteral("%/") + shortYearOf(financialYear) + QStringLiteral("/%");
+  const QString compactPattern = QStringLiteral("%/") + compactYearOf(financialYear) + QStringLiteral("/%");
   QString sql;
   std::vector<SqlValue> arguments;
   if (kind == GstDocumentKind::invoice) {
     const int start = financialYearStart(day);
     const std::int64_t from = QDate(start, 4, 1).addDays(-kDatingMarginDays).startOfDay().toSecsSinceEpoch();
     const std::int64_t until = QDate(start + 1, 4, 1).addDays(kDatingMarginDays).startOfDay().toSecsSinceEpoch();
-    const QString condition =
-        QStringLiteral(" WHERE (invoice_no LIKE ? OR invoice_no LIKE ?) AND bill_date_time >= ? AND bill_date_time < ?");
+    const QString condition = QStringLiteral(
+        " WHERE (invoice_no LIKE ? OR invoice_no LIKE ? OR invoice_no LIKE ?) AND bill_date_time >= ? AND "
+        "bill_date_time < ?");
     sql = QStringLiteral("SELECT invoice_no AS number FROM bills") + condition +
           QStringLiteral(" UNION ALL SELECT invoice_no FROM archived_bills") + condition;
-    arguments = {pattern, shortPattern, from, until, pattern, shortPattern, from, until};
+    arguments = {pattern, shortPattern, compactPattern, from, until, pattern, shortPattern, compactPattern, from, until};
   } else {
     sql = QStringLiteral("SELECT credit_note_no AS number FROM sales_returns WHERE credit_note_no LIKE ? OR "
-                         "credit_note_no LIKE ?");
-    arguments = {pattern, shortPattern};
+                         "credit_note_no LIKE ? OR credit_note_no LIKE ?");
+    arguments = {pattern, shortPattern, compactPattern};
   }
   const CustomSelect select = db.customSelect(std::move(sql), std::move(arguments));
   Task<std::vector<QueryRow>> reading = select.get();
@@ -54,6 +59,26 @@ Task<std::int64_t> storedHighest(DatabaseExecutor db, GstDocumentKind kind, QStr
     highest = std::max(highest, gstDocumentCount(number, financialYear).value_or(0));
   }
   co_return highest;
+}
+
+// The number as printed, or GstNumberRefused: the year has none left, or the head leaves it no room.
+QString givableNumber(GstDocumentKind kind, const QString& prefix, const QString& financialYear, std::int64_t number) {
+  const QString kindName = kind == GstDocumentKind::invoice ? QStringLiteral("invoice") : QStringLiteral("credit-note");
+  if (number > kGstSeriesLastNumber) {
+    throw GstNumberRefused(QStringLiteral("The %1 numbers of %2 are used up: GST numbers have at most %3 characters")
+                               .arg(kindName, financialYear)
+                               .arg(kGstDocumentNumberMaxLength)
+                               .toStdString());
+  }
+  QString text = gstDocumentNumber(kind, prefix, financialYear, number);
+  if (text.size() > kGstDocumentNumberMaxLength) {
+    throw GstNumberRefused(QStringLiteral("The next %1 number %2 is longer than GST's %3 characters; choose a shorter "
+                                          "invoice prefix")
+                               .arg(kindName, text)
+                               .arg(kGstDocumentNumberMaxLength)
+                               .toStdString());
+  }
+  return text;
 }
 
 }  // namespace
@@ -71,16 +96,21 @@ QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QSt
   QString head = prefix.trimmed();
   if (head.isEmpty()) head = gstSeriesKindName(kind).toUpper();
   const QString count = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
-  const QString full = head + QLatin1Char('/') + financialYear + QLatin1Char('/') + count;
-  if (full.size() <= kGstDocumentNumberMaxLength) return full;
-  return head + QLatin1Char('/') + shortYearOf(financialYear) + QLatin1Char('/') + count;
+  QString form;
+  for (const QString& year : {financialYear, shortYearOf(financialYear), compactYearOf(financialYear)}) {
+    form = head + QLatin1Char('/') + year + QLatin1Char('/') + count;
+    if (form.size() <= kGstDocumentNumberMaxLength) break;
+  }
+  return form;
 }
 
 std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear) {
   const QStringList parts = documentNumber.split(QLatin1Char('/'));
   if (parts.size() < 3) return std::nullopt;
   const QString& year = parts[parts.size() - 2];
-  if (year != financialYear && year != shortYearOf(financialYear)) return std::nullopt;
+  if (year != financialYear && year != shortYearOf(financialYear) && year != compactYearOf(financialYear)) {
+    return std::nullopt;
+  }
   const QString& count = parts.back();
   if (count.isEmpty() || !std::all_of(count.begin(), count.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
     return std::nullopt;
@@ -90,14 +120,19 @@ std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, cons
   return ok ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
-std::optional<QString> gstPrefixProblem(const QString& prefix) {
+std::optional<QString> gstPrefixCharacterProblem(const QString& prefix) {
   const QString head = prefix.trimmed();
   if (!std::all_of(head.begin(), head.end(), isGstNumberCharacter)) {
     return QStringLiteral("The invoice prefix can hold only letters, digits, '-' and '/'");
   }
-  if (head.size() > kGstDocumentNumberMaxLength - kGstNumberTailLength) {
+  return std::nullopt;
+}
+
+std::optional<QString> gstPrefixProblem(const QString& prefix) {
+  if (std::optional<QString> problem = gstPrefixCharacterProblem(prefix)) return problem;
+  if (prefix.trimmed().size() > kGstPrefixMaxLength) {
     return QStringLiteral("The invoice prefix can be at most %1 characters: a GST invoice number has at most %2")
-        .arg(kGstDocumentNumberMaxLength - kGstNumberTailLength)
+        .arg(kGstPrefixMaxLength)
         .arg(kGstDocumentNumberMaxLength);
   }
   return std::nullopt;
@@ -138,7 +173,7 @@ Task<QString> GstSeries::drawIn(Transaction tx, GstNumberPlan plan) {
   const QString year = financialYearLabel(plan.today);
   Task<std::int64_t> reading = storedHighest(tx, plan.kind, year, plan.today);
   const std::int64_t highest = co_await std::move(reading);
-  co_return gstDocumentNumber(plan.kind, plan.prefix, year, std::max(plan.counterFloor, highest) + 1);
+  co_return givableNumber(plan.kind, plan.prefix, year, std::max(plan.counterFloor, highest) + 1);
 }
 
 Task<NumberDraw> GstSeries::next(GstDocumentKind kind, QString prefix, std::shared_ptr<AppDatabase> database,
@@ -153,9 +188,10 @@ Task<NumberDraw> GstSeries::next(GstDocumentKind kind, QString prefix, std::shar
   Task<std::int64_t> reading = storedHighest(*database, kind, year, plan.today);
   const std::int64_t highest = co_await std::move(reading);
   const std::int64_t number = std::max(plan.counterFloor, highest) + 1;
+  QString text = givableNumber(kind, prefix, year, number);
   NumberDraw::Confirmation confirmation{.writes = {{key, Preferences::Value(qint64{number})}}};
-  co_return NumberDraw(number, gstDocumentNumber(kind, prefix, year, number), std::move(turn), std::move(counter),
-                       std::move(preferences), std::move(confirmation));
+  co_return NumberDraw(number, std::move(text), std::move(turn), std::move(counter), std::move(preferences),
+                       std::move(confirmation));
 }
 
 const Provider<std::shared_ptr<GstSeries>> gstSeriesProvider{

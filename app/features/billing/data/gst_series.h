@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace morvado {
 
@@ -42,20 +43,32 @@ QString gstSeriesKey(GstDocumentKind kind, const QString& financialYear);
 
 // GST allows an invoice or credit-note number of at most 16 characters.
 inline constexpr int kGstDocumentNumberMaxLength = 16;
+// The last number of a year's series: more than 27,000 documents a day. With a head of up to three characters
+// every number up to it fits 16 characters ("INV/2526/9999999").
+inline constexpr std::int64_t kGstSeriesLastNumber = 9'999'999;
 
 // The prefix trimmed (INV or CN when blank), the year and the number padded to
 // four digits: "INV/2025-26/0001". A number that would pass 16 characters names
-// the year short: the ten-thousandth is "INV/25-26/10000".
+// the year short, the ten-thousandth "INV/25-26/10000", and past that without its
+// hyphen, the millionth "INV/2526/1000000"; beyond that the shortest form, too long.
 QString gstDocumentNumber(GstDocumentKind kind, const QString& prefix, const QString& financialYear,
                           std::int64_t number);
 
-// The count of a document number of `financialYear` in either form ("A1/2025-26/0012"
-// and "A1/25-26/0012" give 12), whatever its head; none for a text of another year or form.
+// The count of a document number of `financialYear` in any of its forms ("A1/2025-26/0012",
+// "A1/25-26/0012" and "A1/2526/0012" give 12), whatever its head; none for a text of another year or form.
 std::optional<std::int64_t> gstDocumentCount(const QString& documentNumber, const QString& financialYear);
 
-// Why an invoice prefix cannot head GST numbers (other characters than letters,
-// digits, '-' and '/', or too long to leave room for the year and the count); none when it can.
+// Why a prefix cannot head GST numbers at all: other characters than letters, digits, '-' and '/'.
+std::optional<QString> gstPrefixCharacterProblem(const QString& prefix);
+// Why a prefix cannot be chosen: a character problem, or a head so long that a number of the year before its last
+// (kGstSeriesLastNumber) would pass 16 characters, so the shop could not bill on; none when it can.
 std::optional<QString> gstPrefixProblem(const QString& prefix);
+
+// A number the year's series cannot give: past its last number, or longer than GST allows. what() is the sentence.
+class GstNumberRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // What a draw inside a transaction needs, read before it.
 struct GstNumberPlan {
@@ -79,7 +92,8 @@ class GstSeries {
   // The year's stored counter, for drawIn.
   Task<GstNumberPlan> invoicePlan(QString prefix) const;
   Task<GstNumberPlan> creditNotePlan() const;
-  // The next number as printed, read from what `tx` sees stored; the caller stores it in `tx`.
+  // The next number as printed, read from what `tx` sees stored; the caller stores it in `tx`. A number the
+  // year cannot give throws GstNumberRefused; nothing is drawn then.
   static Task<QString> drawIn(Transaction tx, GstNumberPlan plan);
 
  private:

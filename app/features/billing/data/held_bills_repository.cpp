@@ -148,12 +148,15 @@ Task<std::optional<std::int64_t>> keepBillNumber(Transaction tx, std::shared_ptr
 }  // namespace
 
 Task<std::int64_t> HeldBillsRepository::hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines,
-                                             QString label, std::optional<OrderType> orderType, Money discount) const {
+                                             QString label, std::optional<OrderType> orderType, Money discount,
+                                             std::optional<std::int64_t> quotationId) const {
   auto database = database_;
   const DatabaseExecutor executor = executor_;
-  HeldBillsCompanion record = HeldBillsCompanion::insert(
-      std::move(label), HeldCartCodec::encode(lines),
-      {.discount = discount.rupees(), .customerId = customerId, .orderType = orderTypeStorage(orderType)});
+  HeldBillsCompanion record = HeldBillsCompanion::insert(std::move(label), HeldCartCodec::encode(lines),
+                                                         {.discount = discount.rupees(),
+                                                          .customerId = customerId,
+                                                          .orderType = orderTypeStorage(orderType),
+                                                          .quotationId = quotationId});
   Task<std::int64_t> inserting = executor.insert(database->heldBills(), std::move(record));
   co_return co_await std::move(inserting);
 }

@@ -5,7 +5,8 @@
 // back with the live catalogue's stock, sort order and low-stock level.
 //
 //   std::int64_t id = co_await repository->hold(customerId, cart.items, QStringLiteral("Bill #3"),
-//                                               cart.orderType, cart.discount - cart.pointsDiscount);
+//                                               cart.orderType, cart.discount - cart.pointsDiscount,
+//                                               cart.activeQuotationId);
 //   subscription_ = repository->watchAll().listen([this](const std::vector<HeldCart>& held) { show(held); });
 //
 // Database errors reach the caller. A row whose text cannot be read comes back
@@ -43,9 +44,10 @@ class HeldBillsRepository {
   HeldBillsRepository(std::shared_ptr<AppDatabase> database, DatabaseExecutor executor)
       : database_(std::move(database)), executor_(std::move(executor)) {}
 
-  // Parks a cart; gives the new row's id.
+  // Parks a cart, with the estimate it came from; gives the new row's id.
   Task<std::int64_t> hold(std::optional<std::int64_t> customerId, std::vector<CartItem> lines, QString label,
-                          std::optional<OrderType> orderType, Money discount) const;
+                          std::optional<OrderType> orderType, Money discount,
+                          std::optional<std::int64_t> quotationId = std::nullopt) const;
   // Gives the number of rows deleted: 0 when the row was already gone.
   Task<int> deleteHeldBill(std::int64_t id) const;
   // Every row, parked bills and table orders, oldest first; again after every change.

@@ -5,6 +5,7 @@
 #include "domain/money.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/bill_with_items.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
@@ -19,14 +20,37 @@ namespace {
 // Far below any unit a shop sells in (a gram of a kilogram), far above the error of adding up reals.
 constexpr double kQuantityTolerance = 1e-9;
 
-// The tax inside gross amounts, each taken out at its own rate and rounded once per line.
-Money taxInside(const std::vector<SalesReturnLineInput>& lines) {
+// What `returned` of a line sold in `sold` takes of an amount of that line, rounded once.
+Money partReturned(Money amount, double sold, double returned) {
+  const std::int64_t back = std::llround(std::min(returned, sold) * 1000);
+  const std::int64_t bought = std::llround(sold * 1000);
+  if (bought <= 0) return Money();
+  if (back >= bought) return amount;
+  return amount.timesRatio(back, bought);
+}
+
+// The bill line a returned line comes from: by its id, else the first of its item and name, else of its item.
+std::optional<std::size_t> billLineOf(const std::vector<BillItem>& lines, const SalesReturnLineInput& returned) {
+  std::optional<std::size_t> ofItem;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (returned.billLineId != 0) {
+      if (lines[i].id == returned.billLineId) return i;
+      continue;
+    }
+    if (lines[i].itemId != returned.itemId) continue;
+    if (lines[i].itemName == returned.itemName) return i;
+    if (!ofItem) ofItem = i;
+  }
+  return ofItem;
+}
+
+// The returned lines' parts of the tax the bill stored.
+Money taxTakenBack(const BillWithItems& bill, const std::vector<SalesReturnLineInput>& lines) {
+  const std::vector<LineCharge> parts = storedLineParts(bill.bill, bill.items);
   Money tax;
   for (const SalesReturnLineInput& line : lines) {
-    const std::int64_t rate = std::llround(line.taxPercent * 100);
-    if (rate <= 0) continue;
-    const Money total = Money::fromRupees(line.lineTotal);
-    tax += total - total.timesRatio(10000, 10000 + rate);
+    const std::optional<std::size_t> sold = billLineOf(bill.items, line);
+    if (sold) tax += partReturned(parts[*sold].tax, bill.items[*sold].quantity, line.quantity);
   }
   return tax;
 }
@@ -167,7 +191,7 @@ Task<std::int64_t> writeReturn(Transaction tx, std::shared_ptr<AppDatabase> data
   }
   SalesReturnsCompanion header =
       SalesReturnsCompanion::insert(refundTotal.rupees(), {.originalBillId = record.originalBillId,
-                                                              .refundTax = taxInside(record.lines).rupees(),
+                                                              .refundTax = taxTakenBack(bill, record.lines).rupees(),
                                                               .paymentMode = record.paymentMode,
                                                               .creditNoteNo = creditNoteNo});
   Task<std::int64_t> insertingHeader = tx.insert(database->salesReturns(), std::move(header));
@@ -195,23 +219,15 @@ double SalesReturnService::refundForLine(const Bill& bill, const std::vector<Bil
                                          double qty) {
   const double sold = line.quantity;
   if (sold <= 0 || qty <= 0) return 0;
-  // Each line's part of what was paid, the parts adding up to it exactly.
-  std::vector<Money> totals;
-  Money linesSum;
   std::size_t index = billLines.size();
   for (std::size_t i = 0; i < billLines.size(); ++i) {
-    totals.push_back(Money::fromRupees(billLines[i].total));
-    linesSum += totals.back();
     // The line itself, else the first of its id.
     if (&billLines[i] == &line || (index == billLines.size() && billLines[i].id == line.id)) index = i;
   }
-  if (index == billLines.size() || !(linesSum > Money())) return 0;
-  const Money paid = min(Money::fromRupees(bill.totalAmount), linesSum);
-  const Money share = allocateByLargestRemainder(paid, totals)[index];
-  const std::int64_t returned = std::llround(std::min(qty, sold) * 1000);
-  const std::int64_t bought = std::llround(sold * 1000);
-  if (returned >= bought) return share.rupees();
-  return share.timesRatio(returned, bought).rupees();
+  if (index == billLines.size()) return 0;
+  // Each line's part of what was paid, the parts adding up to it exactly.
+  const Money paid = storedLineParts(bill, billLines)[index].total;
+  return partReturned(max(paid, Money()), sold, qty).rupees();
 }
 
 Task<bool> SalesReturnService::hasReturnForBill(std::shared_ptr<AppDatabase> database, std::int64_t billId) {

@@ -32,6 +32,8 @@ namespace morvado {
 // One returned line, as the returns screen builds it from a bill line.
 struct SalesReturnLineInput {
   std::int64_t itemId = 0;
+  // The bill line it comes from; 0: the bill's first line of the item and name.
+  std::int64_t billLineId = 0;
   QString itemName;
   // In the line's unit.
   double quantity = 0;
@@ -51,8 +53,8 @@ class SalesReturnRefused : public std::runtime_error {
 
 class SalesReturnService {
  public:
-  // The refund for `qty` of `line`: its share of the line total, lowered by the
-  // bill's discount over its lines (never raised above the line's own share).
+  // The refund for `qty` of `line`: its part of what the bill charged once the bill
+  // discount is spread over the lines (storedLineParts), in proportion to the quantity.
   static double refundForLine(const Bill& bill, const std::vector<BillItem>& billLines, const BillItem& line,
                               double qty);
 
@@ -60,7 +62,9 @@ class SalesReturnService {
 
   // Gives the new return's id. No lines: std::invalid_argument before anything is
   // written; a return the bill does not allow: SalesReturnRefused, nothing written.
-  // The stock goes back through the stock ledger, in the same transaction.
+  // The refund's tax is the returned lines' parts of the bill's stored tax, in
+  // proportion to the quantities, so a whole return takes back exactly the bill's
+  // tax. The stock goes back through the stock ledger, in the same transaction.
   static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database,
                                          std::optional<GstNumberPlan> creditNotePlan,
                                          std::vector<SalesReturnLineInput> lines, std::int64_t originalBillId,

@@ -4,6 +4,17 @@
 
 namespace morvado {
 
+namespace {
+
+std::vector<StoredLine> storedLines(const std::vector<BillItem>& lines) {
+  std::vector<StoredLine> stored;
+  stored.reserve(lines.size());
+  for (const BillItem& line : lines) stored.push_back(storedLine(line));
+  return stored;
+}
+
+}  // namespace
+
 LinePricing storedLinePricing(const BillItem& line) {
   return {.unitPrice = clampedUnitPrice(line.itemPrice),
           .quantity = Quantity::clampedFromDouble(line.quantity),
@@ -12,8 +23,13 @@ LinePricing storedLinePricing(const BillItem& line) {
           .taxRate = Percent::clampedFromDouble(line.taxPercent)};
 }
 
+StoredLine storedLine(const BillItem& line) {
+  return {.pricing = storedLinePricing(line), .total = Money::clampedFromRupees(line.total)};
+}
+
 Money storedLineTax(const BillItem& line) {
-  return morvado::storedLineTax(storedLinePricing(line), Money::clampedFromRupees(line.total));
+  const StoredLine stored = storedLine(line);
+  return morvado::storedLineTax(stored.pricing, stored.total);
 }
 
 std::vector<LineCharge> storedLineParts(const Bill& bill, const std::vector<BillItem>& lines) {
@@ -23,6 +39,11 @@ std::vector<LineCharge> storedLineParts(const Bill& bill, const std::vector<Bill
     charged.push_back({.total = Money::clampedFromRupees(line.total), .tax = storedLineTax(line)});
   }
   return linePartsOfBill(charged, Money::clampedFromRupees(bill.totalAmount), Money::clampedFromRupees(bill.taxAmount));
+}
+
+BillGstShares storedBillGst(const Bill& bill, const std::vector<BillItem>& lines, GstSupply supply) {
+  return billGstShares(storedLines(lines), Money::clampedFromRupees(bill.totalAmount),
+                       Money::clampedFromRupees(bill.taxAmount), supply);
 }
 
 }  // namespace morvado

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/screen_snack_bars.h"
 #include "core/widgets/shot_registry.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
@@ -29,6 +30,7 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
+#include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/send_table_kot.h"
 #include "features/settings/data/kot_settings.h"
@@ -73,6 +75,8 @@ BillingScreen::BillingScreen(ProviderContainer& container, std::optional<std::in
     : QWidget(parent), container_(container), go_(std::move(go)), requestedQuotation_(quotationId) {
   setObjectName(QStringLiteral("billingScreen"));
   setFocusPolicy(Qt::StrongFocus);
+  // The register's own message area, for its buttons' messages (the KOT button's).
+  ScreenSnackBars::install(this, container_.read(clockProvider));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   content_ = new QWidget;
@@ -174,9 +178,8 @@ void BillingScreen::rebuildBody() {
     const std::int64_t count = container_.read(billingControllerProvider).totalQuantityRounded();
     auto* segments = new QHBoxLayout;
     segments->setContentsMargins(8, 6, 8, 6);
-    const QString firstName = mode_ == BillingMode::dashboard ? QStringLiteral("Products") : QStringLiteral("Quick entry");
     const QString secondName = count >= 1 ? QStringLiteral("Cart (%1)").arg(count) : QStringLiteral("Cart");
-    QPushButton* one = segment(QStringLiteral("segment0"), firstName, compactTab_ == 0, body_);
+    QPushButton* one = segment(QStringLiteral("segment0"), firstSegmentText(), compactTab_ == 0, body_);
     QPushButton* two = segment(QStringLiteral("segment1"), secondName, compactTab_ == 1, body_);
     segments->addWidget(one);
     segments->addWidget(two);
@@ -200,6 +203,10 @@ void BillingScreen::rebuildBody() {
       two->setChecked(true);
       pages->setCurrentIndex(1);
     });
+    // The cart's tab names the open table in its header; this one names it on its own tab.
+    keepUntilDestroyed(one, container_.listen(selectedBillingTableProvider, [this, one](const std::optional<DiningTable>&) {
+                         one->setText(firstSegmentText());
+                       }));
     keepUntilDestroyed(two, container_.listen(billingControllerProvider, [two](const BillingState& cart) {
                          const std::int64_t n = cart.totalQuantityRounded();
                          two->setText(n >= 1 ? QStringLiteral("Cart (%1)").arg(n) : QStringLiteral("Cart"));
@@ -223,6 +230,12 @@ void BillingScreen::rebuildBody() {
   header_->show(mode_, compact_);
   status_->show(mode_, compact_);
   if (!QApplication::focusWidget() || !isAncestorOf(QApplication::focusWidget())) setFocus();
+}
+
+QString BillingScreen::firstSegmentText() const {
+  const QString name = mode_ == BillingMode::dashboard ? QStringLiteral("Products") : QStringLiteral("Quick entry");
+  const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider);
+  return table ? name + QStringLiteral(" · ") + table->name : name;
 }
 
 void BillingScreen::showScanResult(const QString& message, bool success) {
@@ -431,8 +444,13 @@ Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContai
     }
   } catch (...) {
     if (screen) {
-      showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
-                      kRegisterOrange);
+      const ShowKotNotice show = kotNoticesInAppBar();
+      if (isPrintNotConfirmed(std::current_exception())) {
+        show(kotFailureNotice(container, std::current_exception(), QString(), {}, show));
+      } else {
+        showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
+                        kRegisterOrange);
+      }
     }
   }
 }

@@ -65,6 +65,8 @@ class BillingScreen : public QWidget {
   static Task<void> promptOpenShiftIfNeeded(QPointer<BillingScreen> screen, ProviderContainer* container);
 
   void rebuildBody();
+  // The narrow window's first tab: "Products", or "Products · Table 2" while a table is billed.
+  QString firstSegmentText() const;
   void showScanResult(const QString& message, bool success);
   void returnToTablesWhenVisible();
   void run(RegisterShortcut routine);

@@ -4,6 +4,8 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/quantity_limit.h"
+#include "domain/decimal_text.h"
+#include "domain/quantity.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
@@ -69,13 +71,14 @@ std::optional<double> parseLineQuantity(const QString& text) {
   bool ok = false;
   const double quantity = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   if (!ok || !std::isfinite(quantity) || quantity <= 0 || quantity > kMostLineQuantity) return std::nullopt;
+  if (!Quantity::hasAtMostThreeDecimals(quantity)) return std::nullopt;
   return quantity;
 }
 
 std::optional<double> parseLinePrice(const QString& text) {
   bool ok = false;
   const double price = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(price) || price < 0) return std::nullopt;
+  if (!ok || !std::isfinite(price) || price < 0 || !hasAtMostDecimals(price, 2)) return std::nullopt;
   return price;
 }
 

@@ -15,9 +15,9 @@
 
 namespace morvado {
 
-// Trimmed, "," read as ".", above 0 and at most the most one line takes.
+// Trimmed, "," read as ".", above 0, at most the most one line takes and at most three decimals.
 std::optional<double> parseLineQuantity(const QString& text);
-// Trimmed and as typed (no comma), 0 or more.
+// Trimmed and as typed (no comma), 0 or more, at most two decimals: the bill writer refuses finer ones.
 std::optional<double> parseLinePrice(const QString& text);
 
 Task<void> askLineQuantity(QPointer<QWidget> host, ProviderContainer* container, Item item, double quantity);

@@ -6,6 +6,7 @@
 #include "core/widgets/scan_burst_watch.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
+#include "domain/quantity.h"
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/register_message_colors.h"
@@ -198,6 +199,11 @@ void QtyEntryDialog::submit() {
   }
   if (const std::optional<QString> fault = quantityLimitFault(*quantity, label(subs_.front()))) {
     showError(*fault);
+    return;
+  }
+  // The register keeps thousandths of the item's unit; a finer weight would be refused at pay.
+  if (!Quantity::hasAtMostThreeDecimals(*quantity)) {
+    showError(QStringLiteral("Enter the quantity to the thousandth of a ") + label(subs_.front()));
     return;
   }
   chosen_ = QtyEntered{*quantity};

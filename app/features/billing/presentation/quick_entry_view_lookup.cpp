@@ -1,5 +1,7 @@
 #include "features/billing/presentation/quick_entry_view_lookup.h"
 
+#include "domain/ean13.h"
+
 namespace morvado {
 
 namespace {
@@ -19,6 +21,11 @@ Task<std::optional<Item>> findItemForTypedCode(std::shared_ptr<AppDatabase> data
   auto& items = database->items();
   std::optional<Item> found = co_await firstWhere(database, items.code.equals(code));
   if (found) co_return found;
+  // The EAN-13 label of an item kept under twelve digits.
+  if (const std::optional<QString> twelve = ean13TwelveDigits(code)) {
+    found = co_await firstWhere(database, items.code.equals(*twelve));
+    if (found) co_return found;
+  }
   bool whole = false;
   const qlonglong id = code.toLongLong(&whole);
   if (whole) {

@@ -87,7 +87,8 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
   if (failure) {
     AppLog::w(QStringLiteral("Quick pay print failed"), failure);
     // A receipt still queued prints when the printer is back: no "failed", and not printed twice.
-    const QString reason = isPrintJobWaiting(failure) ? shownErrorText(errorText(failure))
+    const QString reason = isPrintJobWaiting(failure) || isPrintNotConfirmed(failure)
+                               ? shownErrorText(errorText(failure))
                                                       : QStringLiteral("Print failed: ") + shownErrorText(errorText(failure));
     if (shown(screen)) {
       co_await showBillPdfOptions(screen, *container, result.bill, result.items, reason);

@@ -1,9 +1,12 @@
 #include "features/billing/presentation/register_close_guard.h"
 
+#include "core/logging/app_log.h"
 #include "core/services/window_close_requests.h"
 #include "core/utils/subscription.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/close_with_cart_dialog.h"
+#include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,12 +18,23 @@ namespace morvado {
 
 namespace {
 
+// What the last second rang up goes into the table's order before the window goes.
+Task<void> storeTableAndClose(std::shared_ptr<TableService> tables, std::shared_ptr<WindowCloseRequests> closing) {
+  try {
+    co_await tables->flushRegister();
+  } catch (...) {
+    AppLog::w(QStringLiteral("The table's order could not be stored before closing"), std::current_exception());
+  }
+  co_await closing->closeWindow();
+}
+
 class RegisterCloseGuard : public QObject {
  public:
   RegisterCloseGuard(ProviderContainer& container, QWidget* owner)
       : QObject(owner), container_(container), owner_(owner), closing_(container.read(windowCloseRequestsProvider)) {
     cart_ = container.listen(
-        billingControllerProvider, [this](const BillingState& cart) { follow(cart); }, /*fireImmediately=*/true);
+        billingControllerProvider, [this](const BillingState&) { follow(); }, /*fireImmediately=*/true);
+    table_ = container.listen(selectedBillingTableIdProvider, [this](const std::optional<QString>&) { follow(); });
     requests_ = closing_->onCloseRequested([this] { closeRequested(); });
   }
 
@@ -30,16 +44,21 @@ class RegisterCloseGuard : public QObject {
   }
 
  private:
-  void follow(const BillingState& cart) {
-    const bool hasLines = !cart.items.empty();
-    if (hasLines == consulting_) return;
-    consulting_ = hasLines;
-    spawn(closing_->consultBeforeClosing(hasLines));
+  // A table is asked about too: even emptied, its order is written once more.
+  void follow() {
+    const bool ask = !container_.read(billingControllerProvider).items.empty() || registerTableId(container_);
+    if (ask == consulting_) return;
+    consulting_ = ask;
+    spawn(closing_->consultBeforeClosing(ask));
   }
 
   void closeRequested() {
     if (question_) return;
     const BillingState& cart = container_.read(billingControllerProvider);
+    if (registerTableId(container_)) {
+      spawn(storeTableAndClose(container_.read(tableServiceProvider), closing_));
+      return;
+    }
     if (cart.items.empty()) {
       spawn(closing_->closeWindow());
       return;
@@ -55,6 +74,7 @@ class RegisterCloseGuard : public QObject {
   QWidget* owner_;  // the parent: it outlives the guard
   std::shared_ptr<WindowCloseRequests> closing_;
   Subscription cart_;
+  Subscription table_;
   Subscription requests_;
   QPointer<CloseWithCartDialog> question_;
   bool consulting_ = false;

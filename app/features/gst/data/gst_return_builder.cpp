@@ -3,6 +3,8 @@
 #include "domain/gst_identification_number.h"
 #include "features/gst/data/gst_returns.h"
 
+#include <cmath>
+
 namespace morvado {
 
 namespace {
@@ -26,14 +28,35 @@ std::optional<QString> presentText(const std::optional<QString>& text) {
   return trimmed;
 }
 
-std::vector<TaxedLine> taxedLines(const std::vector<GstDocumentLine>& lines) {
-  std::vector<TaxedLine> taxed;
-  taxed.reserve(lines.size());
-  for (const GstDocumentLine& line : lines) taxed.push_back({line.total, line.taxPercent});
-  return taxed;
+constexpr __int128 kMillion = 1'000'000;
+
+// A rate in ten-thousandths of a percent, so equal rates are equal (18 % is 180000).
+std::int64_t ratePartsPerMillion(double taxPercent) {
+  if (!std::isfinite(taxPercent)) return 0;
+  return std::llround(taxPercent * 10000);
 }
 
 bool taxedRate(double rate) { return ratePartsPerMillion(rate) > 0; }
+
+// What a line adds to the return, unrounded: its total scaled to its document's total (a bill discount spread over
+// the lines in proportion), and the taxable value inside it at its rate; the tax is the rest.
+struct LineValue {
+  UnroundedAmount value;
+  UnroundedAmount taxable;
+
+  UnroundedAmount tax() const { return value - taxable; }
+};
+
+// `linesSum` 0 or less: the line as it is (a credit note's refund, a bill whose lines add up to nothing).
+LineValue lineValue(const GstDocumentLine& line, Money documentTotal, Money linesSum) {
+  const bool scaled = linesSum > Money();
+  const __int128 up = scaled ? documentTotal.paise() : 1;
+  const __int128 down = scaled ? linesSum.paise() : 1;
+  LineValue value{.value = UnroundedAmount::ofRatio(line.total, up, down), .taxable = {}};
+  const std::int64_t rate = ratePartsPerMillion(line.taxPercent);
+  value.taxable = rate > 0 ? UnroundedAmount::ofRatio(line.total, up * kMillion, down * (kMillion + rate)) : value.value;
+  return value;
+}
 
 template <class Row>
 Row& rowFor(QHash<QString, std::size_t>& index, std::vector<Row>& rows, const QString& key,
@@ -48,18 +71,16 @@ Row& rowFor(QHash<QString, std::size_t>& index, std::vector<Row>& rows, const QS
 
 }  // namespace
 
-void GstTaxAmounts::add(const LineTax& share) {
-  taxable += share.taxable;
-  igst += share.igst;
-  cgst += share.cgst;
-  sgst += share.sgst;
+void GstTaxAmounts::add(bool interState, UnroundedAmount taxable, UnroundedAmount tax) {
+  taxable_ += taxable;
+  (interState ? igst_ : withinState_) += tax;
 }
 
-void GstTaxAmounts::subtract(const LineTax& share) {
-  taxable -= share.taxable;
-  igst -= share.igst;
-  cgst -= share.cgst;
-  sgst -= share.sgst;
+GstTaxAmounts& GstTaxAmounts::operator+=(const GstTaxAmounts& other) {
+  taxable_ += other.taxable_;
+  igst_ += other.igst_;
+  withinState_ += other.withinState_;
+  return *this;
 }
 
 GstReturnBuilder::GstReturnBuilder(GstReturnData& data, std::optional<QString> shopState)
@@ -113,15 +134,16 @@ void GstReturnBuilder::addBill(const GstSoldBill& bill) {
   const std::optional<QString> gstin =
       supply.registered ? std::optional<QString>(bill.customerGstin->trimmed().toUpper()) : std::nullopt;
 
-  const std::vector<LineTax> shares = billLineTaxes(bill.total, taxedLines(bill.lines), supply.interState);
-  for (std::size_t i = 0; i < shares.size(); ++i) {
-    const GstDocumentLine& line = bill.lines[i];
-    const LineTax& share = shares[i];
+  Money linesSum;
+  for (const GstDocumentLine& line : bill.lines) linesSum += line.total;
+  for (const GstDocumentLine& line : bill.lines) {
+    const LineValue value = lineValue(line, bill.total, linesSum);
+    const auto add = [&](GstTaxAmounts& amounts) { amounts.add(supply.interState, value.taxable, value.tax()); };
     if (taxedRate(line.taxPercent)) {
-      data_.totals.add(share);
-      if (supply.interState && !supply.registered) interStateUnregistered(supply.placeOfSupply).add(share);
+      add(data_.totals);
+      if (supply.interState && !supply.registered) interStateUnregistered(supply.placeOfSupply).add(true, value.taxable, value.tax());
     } else {
-      data_.nilRated += share.value;
+      data_.nilRated += value.value;
     }
 
     const auto invoiceRow = [&] {
@@ -136,18 +158,18 @@ void GstReturnBuilder::addBill(const GstSoldBill& bill) {
     };
     const QString rowKey = joinedKey({QString::number(bill.id), gstReturnRateKey(line.taxPercent)});
     if (supply.registered) {
-      rowFor<GstInvoiceRateRow>(b2bRows_, data_.b2b, rowKey, invoiceRow).amounts.add(share);
+      add(rowFor<GstInvoiceRateRow>(b2bRows_, data_.b2b, rowKey, invoiceRow).amounts);
     } else if (large) {
-      rowFor<GstInvoiceRateRow>(b2clRows_, data_.b2cl, rowKey, invoiceRow).amounts.add(share);
+      add(rowFor<GstInvoiceRateRow>(b2clRows_, data_.b2cl, rowKey, invoiceRow).amounts);
     } else {
-      b2csGroup(supply.placeOfSupply, line.taxPercent).amounts.add(share);
+      add(b2csGroup(supply.placeOfSupply, line.taxPercent).amounts);
     }
 
     const std::size_t hsn = hsnRow(supply.registered, line);
     GstHsnRow& row = (supply.registered ? data_.hsnB2b : data_.hsnB2c)[hsn];
     (supply.registered ? hsnB2bQuantities_ : hsnB2cQuantities_)[hsn] += line.quantityThousandths;
-    row.value += share.value;
-    row.amounts.add(share);
+    row.value += value.value;
+    add(row.amounts);
     if (!presentText(line.hsnCode)) ++linesWithoutHsn_;
   }
 }
@@ -159,15 +181,20 @@ void GstReturnBuilder::addCreditNote(const GstCreditNote& note) {
   const std::optional<QString> gstin =
       supply.registered ? std::optional<QString>(note.soldGstin->trimmed().toUpper()) : std::nullopt;
 
-  const std::vector<LineTax> shares = documentLineTaxes(taxedLines(note.lines), supply.interState);
-  for (std::size_t i = 0; i < shares.size(); ++i) {
-    const GstDocumentLine& line = note.lines[i];
-    const LineTax& share = shares[i];
+  for (const GstDocumentLine& line : note.lines) {
+    // The refund as it is, taken off the sales; a note's own rows carry it positive.
+    const LineValue value = lineValue(line, Money(), Money());
+    const auto add = [&](GstTaxAmounts& amounts) { amounts.add(supply.interState, value.taxable, value.tax()); };
+    const auto subtract = [&](GstTaxAmounts& amounts) {
+      amounts.add(supply.interState, -value.taxable, -value.tax());
+    };
     if (taxedRate(line.taxPercent)) {
-      data_.totals.subtract(share);
-      if (supply.interState && !supply.registered) interStateUnregistered(supply.placeOfSupply).subtract(share);
+      subtract(data_.totals);
+      if (supply.interState && !supply.registered) {
+        interStateUnregistered(supply.placeOfSupply).add(true, -value.taxable, -value.tax());
+      }
     } else {
-      data_.nilRated -= share.value;
+      data_.nilRated -= value.value;
     }
 
     const auto noteRow = [&] {
@@ -182,18 +209,18 @@ void GstReturnBuilder::addCreditNote(const GstCreditNote& note) {
     };
     const QString rowKey = joinedKey({QString::number(note.id), gstReturnRateKey(line.taxPercent)});
     if (supply.registered) {
-      rowFor<GstNoteRow>(cdnrRows_, data_.cdnr, rowKey, noteRow).amounts.add(share);
+      add(rowFor<GstNoteRow>(cdnrRows_, data_.cdnr, rowKey, noteRow).amounts);
     } else if (large) {
-      rowFor<GstNoteRow>(cdnurRows_, data_.cdnur, rowKey, noteRow).amounts.add(share);
+      add(rowFor<GstNoteRow>(cdnurRows_, data_.cdnur, rowKey, noteRow).amounts);
     } else {
-      b2csGroup(supply.placeOfSupply, line.taxPercent).amounts.subtract(share);
+      subtract(b2csGroup(supply.placeOfSupply, line.taxPercent).amounts);
     }
 
     const std::size_t hsn = hsnRow(supply.registered, line);
     GstHsnRow& row = (supply.registered ? data_.hsnB2b : data_.hsnB2c)[hsn];
     (supply.registered ? hsnB2bQuantities_ : hsnB2cQuantities_)[hsn] -= line.quantityThousandths;
-    row.value -= share.value;
-    row.amounts.subtract(share);
+    row.value -= value.value;
+    subtract(row.amounts);
   }
 }
 

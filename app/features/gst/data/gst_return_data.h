@@ -1,9 +1,12 @@
 // The GST figures of one period (a month or a quarter) as GstReturns::compute finds them: the GSTR-1 tables and the
-// GSTR-3B figures, in whole paise, net of the credit notes of the period. Lists keep the order in which their rows
-// were first met (bills by time, then id; credit notes likewise); the workbook sorts where its sheets want another.
+// GSTR-3B figures, net of the credit notes of the period. Amounts are added up unrounded and each figure is rounded
+// once, to the paisa, where it is shown; within the state CGST and SGST are each half of the tax, so they are equal
+// in every figure. Lists keep the order in which their rows were first met (bills by time, then id; credit notes
+// likewise); the workbook sorts where its sheets want another.
 #pragma once
 
-#include "features/reports/data/line_tax_shares.h"
+#include "domain/money.h"
+#include "features/gst/data/unrounded_amount.h"
 #include "features/reports/data/report_range.h"
 
 #include <QDateTime>
@@ -16,18 +19,35 @@
 
 namespace morvado {
 
-// A running sum of taxable value and tax: within the shop's state the tax is CGST and SGST, between states IGST.
-struct GstTaxAmounts {
+// The figures of a sum of taxable value and tax as shown, each rounded once.
+struct GstFigures {
   Money taxable;
   Money igst;
   Money cgst;
   Money sgst;
 
-  Money tax() const { return igst + cgst + sgst; }
-  void add(const LineTax& share);
-  void subtract(const LineTax& share);
+  bool operator==(const GstFigures&) const = default;
+};
 
-  bool operator==(const GstTaxAmounts&) const = default;
+// A running sum of taxable value and tax, unrounded: between states the tax is IGST, within the shop's state half
+// of it is CGST and the same half SGST.
+class GstTaxAmounts {
+ public:
+  void add(bool interState, UnroundedAmount taxable, UnroundedAmount tax);
+  GstTaxAmounts& operator+=(const GstTaxAmounts& other);
+
+  Money taxable() const { return taxable_.rounded(); }
+  Money igst() const { return igst_.rounded(); }
+  Money cgst() const { return withinState_.halfRounded(); }
+  Money sgst() const { return withinState_.halfRounded(); }
+  // The tax as its figures show it.
+  Money tax() const { return igst() + cgst() + sgst(); }
+  GstFigures shown() const { return {taxable(), igst(), cgst(), sgst()}; }
+
+ private:
+  UnroundedAmount taxable_;
+  UnroundedAmount igst_;
+  UnroundedAmount withinState_;  // CGST and SGST together
 };
 
 // One invoice at one tax rate: a row of the B2B or the B2CL table.
@@ -56,8 +76,8 @@ struct GstHsnRow {
   QString uqc;
   double rate = 0;
   QString description;  // the item name of the first line of the row
-  double quantity = 0;  // to the thousandth of its unit
-  Money value;          // tax included
+  double quantity = 0;    // to the thousandth of its unit
+  UnroundedAmount value;  // tax included
   GstTaxAmounts amounts;
 };
 
@@ -102,7 +122,7 @@ struct GstReturnData {
   std::vector<GstDocSeries> docs;  // invoices first, then credit notes
 
   GstTaxAmounts totals;  // outward taxable supplies (GSTR-3B 3.1(a)): every line above 0 %
-  Money nilRated;        // 3.1(c): lines at 0 %
+  UnroundedAmount nilRated;  // 3.1(c): lines at 0 %
   std::vector<GstStateAmounts> interStateUnregistered;  // 3.2, by place of supply; all their tax is IGST
   QStringList warnings;                                 // for the filing screen, in the order found
   std::int64_t invoiceCount = 0;                        // bills of the period, not voided, with at least one line

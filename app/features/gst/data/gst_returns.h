@@ -5,9 +5,10 @@
 //   QByteArray xlsx = GstReturns::buildGstr1Xlsx(data);
 //
 // Live and archived bills count alike; a voided bill adds to no figure and counts as a cancelled document. A bill
-// is B2B only when its buyer's GSTIN is valid. Every line is valued as line_tax_shares.h says: scaled to its
-// bill's total, its taxable value and tax worked out once per invoice and rate, so an invoice's rows round to the
-// paisa once and every total is the sum of its rows. The whole return is read in one snapshot of the database.
+// is B2B only when its buyer's GSTIN is valid. Every line is its total scaled to its bill's total (a credit note's
+// refund as it is), with the taxable value inside it at its rate; the values are added up unrounded and each figure
+// shown is rounded once, so CGST and SGST, each half of a tax within the state, are equal in every figure. The whole
+// return is read in one snapshot of the database.
 #pragma once
 
 #include "core/database/database_executor.h"

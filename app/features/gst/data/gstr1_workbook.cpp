@@ -98,11 +98,12 @@ std::int64_t documentCount(const std::vector<Row>& rows, Document document) {
   return static_cast<std::int64_t>(documents.size());
 }
 
+// The rows' taxable values added up unrounded, then rounded once.
 template <class Row>
 Money taxableSum(const std::vector<Row>& rows) {
-  Money sum;
-  for (const Row& row : rows) sum += row.amounts.taxable;
-  return sum;
+  GstTaxAmounts sum;
+  for (const Row& row : rows) sum += row.amounts;
+  return sum.taxable();
 }
 
 XlsxSheet& writeB2b(Gstr1Writer& writer, const std::vector<GstInvoiceRateRow>& rows) {
@@ -127,7 +128,7 @@ XlsxSheet& writeB2b(Gstr1Writer& writer, const std::vector<GstInvoiceRateRow>& r
     Gstr1Writer::put(sheet, line++,
                      {row.gstin.value_or(QString()), row.customerName.value_or(QString()), row.invoiceNo,
                       gstr1Date(row.date), row.invoiceValue, placeLabel(row.placeOfSupply), QStringLiteral("N"), kBlank,
-                      QStringLiteral("Regular B2B"), kBlank, row.rate, row.amounts.taxable, kZero});
+                      QStringLiteral("Regular B2B"), kBlank, row.rate, row.amounts.taxable(), kZero});
   }
   return sheet;
 }
@@ -149,7 +150,7 @@ XlsxSheet& writeB2cl(Gstr1Writer& writer, const std::vector<GstInvoiceRateRow>& 
   for (const GstInvoiceRateRow& row : rows) {
     Gstr1Writer::put(sheet, line++,
                      {row.invoiceNo, gstr1Date(row.date), row.invoiceValue, placeLabel(row.placeOfSupply), kBlank,
-                      row.rate, row.amounts.taxable, kZero, kBlank});
+                      row.rate, row.amounts.taxable(), kZero, kBlank});
   }
   return sheet;
 }
@@ -169,10 +170,10 @@ XlsxSheet& writeB2cs(Gstr1Writer& writer, const std::vector<GstB2csGroup>& group
   for (const GstB2csGroup& group : groups) byKey[group.placeOfSupply + u'|' + gstReturnRateKey(group.rate)] = &group;
   int line = 4;
   for (const auto& [key, group] : byKey) {
-    if (group->amounts.taxable.isZero()) continue;
+    if (group->amounts.taxable().isZero()) continue;
     Gstr1Writer::put(sheet, line++,
                      {QStringLiteral("OE"), placeLabel(group->placeOfSupply), kBlank, group->rate,
-                      group->amounts.taxable, kZero, kBlank});
+                      group->amounts.taxable(), kZero, kBlank});
   }
   return sheet;
 }
@@ -199,7 +200,7 @@ XlsxSheet& writeCdnr(Gstr1Writer& writer, const std::vector<GstNoteRow>& rows) {
     Gstr1Writer::put(sheet, line++,
                      {row.gstin.value_or(QString()), row.customerName.value_or(QString()), row.noteNo,
                       gstr1Date(row.date), QStringLiteral("C"), placeLabel(row.placeOfSupply), QStringLiteral("N"),
-                      QStringLiteral("Regular B2B"), row.noteValue, kBlank, row.rate, row.amounts.taxable, kZero});
+                      QStringLiteral("Regular B2B"), row.noteValue, kBlank, row.rate, row.amounts.taxable(), kZero});
   }
   return sheet;
 }
@@ -223,7 +224,7 @@ XlsxSheet& writeCdnur(Gstr1Writer& writer, const std::vector<GstNoteRow>& rows) 
   for (const GstNoteRow& row : rows) {
     Gstr1Writer::put(sheet, line++,
                      {QStringLiteral("B2CL"), row.noteNo, gstr1Date(row.date), QStringLiteral("C"),
-                      placeLabel(row.placeOfSupply), row.noteValue, kBlank, row.rate, row.amounts.taxable, kZero});
+                      placeLabel(row.placeOfSupply), row.noteValue, kBlank, row.rate, row.amounts.taxable(), kZero});
   }
   return sheet;
 }
@@ -231,7 +232,7 @@ XlsxSheet& writeCdnur(Gstr1Writer& writer, const std::vector<GstNoteRow>& rows) 
 XlsxSheet& writeHsn(Gstr1Writer& writer, const QString& name, const QString& title, const std::vector<GstHsnRow>& all) {
   std::vector<const GstHsnRow*> rows;
   for (const GstHsnRow& row : all) {
-    if (!row.value.isZero()) rows.push_back(&row);  // rows that returns brought to nothing are left out
+    if (!row.value.rounded().isZero()) rows.push_back(&row);  // rows that returns brought to nothing are left out
   }
   std::stable_sort(rows.begin(), rows.end(), [](const GstHsnRow* a, const GstHsnRow* b) { return a->hsn < b->hsn; });
   XlsxSheet& sheet = writer.sheet(
@@ -241,28 +242,25 @@ XlsxSheet& writeHsn(Gstr1Writer& writer, const QString& name, const QString& tit
        QStringLiteral("Integrated Tax Amount"), QStringLiteral("Central Tax Amount"),
        QStringLiteral("State/UT Tax Amount"), QStringLiteral("Cess Amount")});
   std::set<QString> codes;
-  Money value;
+  UnroundedAmount value;
   GstTaxAmounts sums;
   for (const GstHsnRow* row : rows) {
     codes.insert(row->hsn);
     value += row->value;
-    sums.taxable += row->amounts.taxable;
-    sums.igst += row->amounts.igst;
-    sums.cgst += row->amounts.cgst;
-    sums.sgst += row->amounts.sgst;
+    sums += row->amounts;
   }
   writer.summary(
       sheet,
       {QStringLiteral("No. of HSN"), QString(), QString(), QString(), QStringLiteral("Total Value"), QString(),
        QStringLiteral("Total Taxable Value"), QStringLiteral("Total Integrated Tax"),
        QStringLiteral("Total Central Tax"), QStringLiteral("Total State/UT Tax"), QStringLiteral("Total Cess")},
-      {static_cast<std::int64_t>(codes.size()), kBlank, kBlank, kBlank, value, kBlank, sums.taxable, sums.igst,
-       sums.cgst, sums.sgst, kZero});
+      {static_cast<std::int64_t>(codes.size()), kBlank, kBlank, kBlank, value.rounded(), kBlank, sums.taxable(),
+       sums.igst(), sums.cgst(), sums.sgst(), kZero});
   int line = 4;
   for (const GstHsnRow* row : rows) {
     Gstr1Writer::put(sheet, line++,
-                     {row->hsn, row->description, row->uqc, row->quantity, row->value, row->rate, row->amounts.taxable,
-                      row->amounts.igst, row->amounts.cgst, row->amounts.sgst, kZero});
+                     {row->hsn, row->description, row->uqc, row->quantity, row->value.rounded(), row->rate,
+                      row->amounts.taxable(), row->amounts.igst(), row->amounts.cgst(), row->amounts.sgst(), kZero});
   }
   return sheet;
 }
@@ -299,10 +297,10 @@ XlsxSheet& writeGstr3b(Gstr1Writer& writer, const GstReturnData& data) {
        QStringLiteral("Cess")});
   Gstr1Writer::put(sheet, 4,
                    {QStringLiteral("3.1(a)"), QStringLiteral("Outward taxable supplies (other than zero/nil/exempt)"),
-                    data.totals.taxable, data.totals.igst, data.totals.cgst, data.totals.sgst, kZero});
+                    data.totals.taxable(), data.totals.igst(), data.totals.cgst(), data.totals.sgst(), kZero});
   Gstr1Writer::put(sheet, 5,
                    {QStringLiteral("3.1(c)"), QStringLiteral("Other outward supplies (nil rated, exempted)"),
-                    data.nilRated, kZero, kZero, kZero, kZero});
+                    data.nilRated.rounded(), kZero, kZero, kZero, kZero});
   Gstr1Writer::put(
       sheet, 7,
       {QStringLiteral("3.2"), QStringLiteral("Inter-state supplies to unregistered persons (by place of supply)")});
@@ -313,7 +311,7 @@ XlsxSheet& writeGstr3b(Gstr1Writer& writer, const GstReturnData& data) {
   int line = 8;
   for (const GstStateAmounts* state : states) {
     Gstr1Writer::put(sheet, line++,
-                     {kBlank, placeLabel(state->stateCode), state->amounts.taxable, state->amounts.igst});
+                     {kBlank, placeLabel(state->stateCode), state->amounts.taxable(), state->amounts.igst()});
   }
   return sheet;
 }

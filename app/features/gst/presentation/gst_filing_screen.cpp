@@ -114,18 +114,18 @@ QWidget* gstr3bCard(const GstReturnData& data, const CurrencyFormatter& money, Q
   column->addWidget(gstFilingHeading(QStringLiteral("GSTR-3B"), 18, card));
   column->addWidget(gstFilingText(QStringLiteral("Copy these into the portal (3.1 and 3.2)."), TextStyle::bodySmall, card));
   column->addWidget(gstFilingHeading(QStringLiteral("3.1(a) Outward taxable supplies"), 14, card));
-  addGstFigure(column, QStringLiteral("Taxable value"), amount(data.totals.taxable), card);
-  addGstFigure(column, QStringLiteral("Integrated tax (IGST)"), amount(data.totals.igst), card);
-  addGstFigure(column, QStringLiteral("Central tax (CGST)"), amount(data.totals.cgst), card);
-  addGstFigure(column, QStringLiteral("State/UT tax (SGST)"), amount(data.totals.sgst), card);
+  addGstFigure(column, QStringLiteral("Taxable value"), amount(data.totals.taxable()), card);
+  addGstFigure(column, QStringLiteral("Integrated tax (IGST)"), amount(data.totals.igst()), card);
+  addGstFigure(column, QStringLiteral("Central tax (CGST)"), amount(data.totals.cgst()), card);
+  addGstFigure(column, QStringLiteral("State/UT tax (SGST)"), amount(data.totals.sgst()), card);
   addGstFigure(column, QStringLiteral("Total tax"), amount(data.totals.tax()), card, true);
   column->addWidget(gstFilingHeading(QStringLiteral("3.1(c) Nil rated / exempt"), 14, card));
-  addGstFigure(column, QStringLiteral("Value"), amount(data.nilRated), card);
+  addGstFigure(column, QStringLiteral("Value"), amount(data.nilRated.rounded()), card);
   if (!data.interStateUnregistered.empty()) {
     column->addWidget(gstFilingHeading(QStringLiteral("3.2 Inter-state to unregistered"), 14, card));
     for (const GstStateAmounts& state : data.interStateUnregistered) {
       addGstFigure(column, placeOfSupplyLabel(state.stateCode),
-                   amount(state.amounts.taxable) + QStringLiteral(" • IGST ") + amount(state.amounts.igst), card);
+                   amount(state.amounts.taxable()) + QStringLiteral(" • IGST ") + amount(state.amounts.igst()), card);
     }
   }
   return card;
@@ -141,7 +141,7 @@ QWidget* gstr1Card(const GstReturnData& data, QLabel** gstinNote, QPushButton** 
                                   TextStyle::bodySmall, card));
   // The groups the workbook writes: those that returns brought to nothing take no row.
   const auto smallGroups = std::count_if(data.b2cs.begin(), data.b2cs.end(),
-                                         [](const GstB2csGroup& group) { return !group.amounts.taxable.isZero(); });
+                                         [](const GstB2csGroup& group) { return !group.amounts.taxable().isZero(); });
   const std::pair<const char*, std::int64_t> counts[] = {
       {"Invoices in period", data.invoiceCount},
       {"Cancelled (voided)", data.cancelledCount},

@@ -62,7 +62,7 @@ bool GstPrefixDialog::isStorable(const QString& prefix) {
 }
 
 void GstPrefixDialog::save() {
-  // Checkout refuses a prefix that leaves no room for the year and the count: never store one.
+  // A prefix under which the year's invoice numbers would stop before its last one: never store one.
   if (isStorable(prefix())) {
     if (const std::optional<QString> problem = gstPrefixProblem(prefix())) {
       problem_->setText(*problem);

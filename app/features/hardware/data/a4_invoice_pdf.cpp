@@ -3,9 +3,11 @@
 #include "core/utils/background.h"
 #include "core/utils/double_text.h"
 #include "domain/gst_state_codes.h"
+#include "domain/sell_unit.h"
 #include "features/billing/data/bill_label.h"
-#include "features/hardware/data/bill_tax_breakdown.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/receipt_amounts.h"
+#include "features/hardware/data/receipt_texts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -61,14 +63,13 @@ QTextTableFormat borderlessTable(double topMargin = 0) {
 class InvoiceDocument {
  public:
   InvoiceDocument(const Bill& bill, const QString& symbol, const std::vector<BillItem>& items,
-                  const ShopProfile& profile, const std::optional<QString>& buyerAddress)
+                  const ShopProfile& profile)
       : bill_(bill),
         symbol_(symbol),
         items_(items),
         profile_(profile),
-        buyerAddress_(buyerAddress),
         gst_(isGstInvoice(bill)),
-        tax_(billTaxBreakdown(bill, items, profile.taxId)),
+        tax_(storedBillGst(bill, items, gstSupplyOf(bill.placeOfSupply, profile.taxId))),
         cursor_(&document_) {}
 
   QByteArray write() {
@@ -155,7 +156,7 @@ class InvoiceDocument {
     }
     paragraph(QStringLiteral("Reverse charge: No"), textFormat(10), blockFormat(Qt::AlignLeft, 8));
     const QString name = bill_.customerName.value_or(QString()).trimmed();
-    const QString address = buyerAddress_.value_or(QString()).trimmed();
+    const QString address = bill_.customerAddress.value_or(QString()).trimmed();
     const QString gstin = bill_.customerGstin.value_or(QString()).trimmed();
     if (name.isEmpty() && address.isEmpty() && gstin.isEmpty()) return;
     paragraph(QStringLiteral("Bill to"), textFormat(10, true), blockFormat());
@@ -217,21 +218,27 @@ class InvoiceDocument {
     return {};
   }
 
-  // A tax cell: the amount, and the rate below it.
-  QStringList taxCells(const GstLine& line) const {
-    const double percent = line.rateBasisPoints / 100.0;
+  // A tax cell: the amount, and the rate below it. The line's CGST and SGST are its share of its rate's, so
+  // each column adds up to the tax lines below the table.
+  QStringList taxCells(const LineGstShare& line) const {
+    const double percent = line.rate.value();
     const auto cell = [&](Money value, double rate) {
       return amount(value) + QStringLiteral("\n@") + gstRateText(rate) + QLatin1Char('%');
     };
     switch (tax_.supply) {
-      case GstSupply::interState: return {cell(line.tax, percent)};
-      case GstSupply::intraState: {
-        const Money cgst = line.tax.timesRatio(1, 2);
-        return {cell(cgst, percent / 2), cell(line.tax - cgst, percent / 2)};
-      }
+      case GstSupply::interState: return {cell(line.igst, percent)};
+      case GstSupply::intraState: return {cell(line.cgst, percent / 2), cell(line.sgst, percent / 2)};
       case GstSupply::unknown: return {cell(line.tax, percent)};
     }
     return {};
+  }
+
+  // "1.5 KGS": the unit the line was sold in; a bill stored before units were kept has none.
+  static QString quantityWithUnit(const BillItem& item) {
+    const QString quantity = doubleToText(item.quantity);
+    if (!item.sellUnit || item.sellUnit->trimmed().isEmpty()) return quantity;
+    const std::string_view code = sellUnitFromStorage(*item.sellUnit).code;
+    return quantity + QLatin1Char(' ') + QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
   }
 
   void gstLinesTable() {
@@ -242,9 +249,9 @@ class InvoiceDocument {
     fillRow(table, 0, titles, textFormat(9, true), Qt::AlignHCenter);
     for (std::size_t row = 0; row < items_.size(); ++row) {
       const BillItem& item = items_[row];
-      const GstLine& line = tax_.lines[row];
+      const LineGstShare& line = tax_.lines[row];
       QStringList cells{QString::number(row + 1), item.itemName, item.hsnCode.value_or(QString()).trimmed(),
-                        doubleToText(item.quantity), amount(item.itemPrice), amount(line.taxable)};
+                        quantityWithUnit(item), amount(item.itemPrice), amount(line.taxable)};
       cells << taxCells(line) << amount(line.total);
       fillRow(table, int(row) + 1, cells, textFormat(9), Qt::AlignLeft, 3);
     }
@@ -260,8 +267,8 @@ class InvoiceDocument {
   void totals() {
     if (gst_) {
       rightLine(QStringLiteral("Taxable value: ") + amount(tax_.taxable), textFormat(10), 12);
-      for (const GstRateRow& rate : tax_.rates) {
-        const double percent = rate.rateBasisPoints / 100.0;
+      for (const RateGstRow& rate : tax_.rates) {
+        const double percent = rate.rate.value();
         switch (tax_.supply) {
           case GstSupply::interState:
             rightLine(QStringLiteral("IGST @%1%: ").arg(gstRateText(percent)) + amount(rate.igst), textFormat(10));
@@ -293,9 +300,8 @@ class InvoiceDocument {
   const QString& symbol_;
   const std::vector<BillItem>& items_;
   const ShopProfile& profile_;
-  const std::optional<QString>& buyerAddress_;
   const bool gst_;
-  const BillTaxBreakdown tax_;
+  const BillGstShares tax_;
   QTextDocument document_;
   QTextCursor cursor_;
   bool first_ = true;
@@ -304,17 +310,15 @@ class InvoiceDocument {
 }  // namespace
 
 QByteArray InvoicePdfService::billPdf(const Bill& bill, const QString& currencySymbol,
-                                      const std::vector<BillItem>& items, const ShopProfile& profile,
-                                      const std::optional<QString>& buyerAddress) {
-  return InvoiceDocument(bill, currencySymbol, items, profile, buyerAddress).write();
+                                      const std::vector<BillItem>& items, const ShopProfile& profile) {
+  return InvoiceDocument(bill, currencySymbol, items, profile).write();
 }
 
 Task<QByteArray> InvoicePdfService::buildBillPdf(Bill bill, QString currencySymbol, std::vector<BillItem> items,
-                                                 ShopProfile profile, std::optional<QString> buyerAddress) {
+                                                 ShopProfile profile) {
   co_return co_await runInBackground([bill = std::move(bill), currencySymbol = std::move(currencySymbol),
-                                      items = std::move(items), profile = std::move(profile),
-                                      buyerAddress = std::move(buyerAddress)] {
-    return billPdf(bill, currencySymbol, items, profile, buyerAddress);
+                                      items = std::move(items), profile = std::move(profile)] {
+    return billPdf(bill, currencySymbol, items, profile);
   });
 }
 

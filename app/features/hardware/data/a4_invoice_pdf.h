@@ -8,12 +8,13 @@
 // every particular of GST Rule 46 that the bill holds: the title "Tax Invoice",
 // the supplier's GSTIN, the invoice number and date, the buyer's name, address
 // and GSTIN, the place of supply with the state's name and code, reverse
-// charge, per line the HSN code, taxable value and the rate and amount of CGST
-// and SGST (or IGST), the tax by rate, and the supplier's signature line. Its
-// amounts come from the stored bill in paise (bill_tax_breakdown.h) and add up
-// to the stored total.
+// charge, per line the HSN code, the quantity in its unit as sold, taxable
+// value and the rate and amount of CGST and SGST (or IGST), the tax by rate,
+// and the supplier's signature line. Its
+// amounts come from the stored bill in paise (storedBillGst): each column adds
+// up to its tax lines, and those to the stored tax and total.
 //
-//   QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill, "₹", lines, profile, customer.address);
+//   QByteArray pdf = co_await InvoicePdfService::buildBillPdf(bill, "₹", lines, profile);
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
@@ -32,11 +33,10 @@ namespace morvado {
 class InvoicePdfService {
  public:
   // Laid out and written off the UI thread.
-  // `buyerAddress`: the billed customer's address, which the bill itself does not hold.
   static Task<QByteArray> buildBillPdf(Bill bill, QString currencySymbol, std::vector<BillItem> items,
-                                       ShopProfile profile, std::optional<QString> buyerAddress = std::nullopt);
+                                       ShopProfile profile);
   static QByteArray billPdf(const Bill& bill, const QString& currencySymbol, const std::vector<BillItem>& items,
-                            const ShopProfile& profile, const std::optional<QString>& buyerAddress = std::nullopt);
+                            const ShopProfile& profile);
 };
 
 }  // namespace morvado

@@ -1,6 +1,7 @@
 #include "features/hardware/data/barcode_scan_service.h"
 
 #include "core/database/generated/categories_table.h"
+#include "domain/ean13.h"
 
 #include <QRegularExpression>
 
@@ -29,9 +30,17 @@ bool looksLikeBarcode(const QString& text) {
 Task<std::optional<Item>> BarcodeScanService::findLocalItem(std::shared_ptr<AppDatabase> database, QString text) {
   const QString code = text.trimmed();
   if (code.isEmpty()) co_return std::nullopt;
-  Task<std::vector<Item>> reading =
-      database->select(database->items()).where(database->items().code.equals(code)).orderBy({database->items().id.asc()}).limit(1).get();
+  const ItemsTable& items = database->items();
+  Task<std::vector<Item>> reading = database->select(items).where(items.code.equals(code)).orderBy({items.id.asc()}).limit(1).get();
   std::vector<Item> found = co_await std::move(reading);
+  // The EAN-13 label of an item kept under twelve digits: its code and the check digit.
+  if (found.empty()) {
+    if (const std::optional<QString> twelve = ean13TwelveDigits(code)) {
+      Task<std::vector<Item>> readingTwelve =
+          database->select(items).where(items.code.equals(*twelve)).orderBy({items.id.asc()}).limit(1).get();
+      found = co_await std::move(readingTwelve);
+    }
+  }
   if (found.empty()) co_return std::nullopt;
   co_return std::move(found.front());
 }

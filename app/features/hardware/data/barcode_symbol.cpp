@@ -43,12 +43,6 @@ void drawBarcodeModules(QPainter& painter, const QRectF& box, const std::vector<
   }
 }
 
-QChar ean13CheckDigit(const QString& twelveDigits) {
-  int sum = 0;
-  for (int i = 0; i < 12; ++i) sum += twelveDigits.at(i).digitValue() * (i % 2 == 0 ? 1 : 3);
-  return QChar(u'0' + (10 - sum % 10) % 10);
-}
-
 std::optional<QString> ean13CodeProblem(const QString& code) {
   if ((code.size() != 12 && code.size() != 13) || !allDigits(code)) {
     return QStringLiteral("Item code \"%1\" is not 12 or 13 digits, so an EAN-13 barcode of it would not find the "

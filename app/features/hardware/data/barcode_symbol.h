@@ -5,6 +5,7 @@
 //   drawBarcodeModules(painter, QRectF(0, 0, 50, 16), bars);
 #pragma once
 
+#include "domain/ean13.h"
 #include "features/hardware/data/label_size.h"
 
 #include <QPainter>
@@ -20,8 +21,6 @@ namespace morvado {
 std::vector<bool> linearBarcodeModules(LabelBarcodeType type, const QString& data);
 void drawBarcodeModules(QPainter& painter, const QRectF& box, const std::vector<bool>& modules);
 
-// The thirteenth digit of twelve.
-QChar ean13CheckDigit(const QString& twelveDigits);
 // Why an item code would give an EAN-13 barcode that scans as another code
 // (not 12 or 13 digits, or 13 with a wrong check digit); none when it is sound.
 std::optional<QString> ean13CodeProblem(const QString& code);

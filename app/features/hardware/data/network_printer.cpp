@@ -1,5 +1,8 @@
 #include "features/hardware/data/network_printer.h"
 
+#include "features/hardware/data/esc_pos_status.h"
+#include "features/hardware/data/print_not_confirmed.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QThread>
@@ -9,6 +12,11 @@
 #ifdef __linux__
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#endif
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
 #endif
 
 namespace morvado {
@@ -29,52 +37,123 @@ int unsentBytes(const QTcpSocket& socket) {
   return -1;
 }
 
-void sendOverTcp(const PrinterAddress& address, const QByteArray& bytes, NetworkPrinterLimits limits) {
-  QTcpSocket socket;
-  const auto unreachable = [&] {
-    const QString reason = socket.errorString();
-    socket.abort();
-    return std::runtime_error(QStringLiteral("Kitchen printer at %1:%2 is not reachable (%3).")
-                                  .arg(address.host)
-                                  .arg(address.port)
-                                  .arg(reason)
-                                  .toStdString());
-  };
-  const auto stalled = [&](int left) {
-    socket.abort();
-    return std::runtime_error(QStringLiteral("Kitchen printer at %1:%2 did not take the ticket (%3 of %4 bytes "
-                                             "still unsent after %5 s); it was not printed whole.")
-                                  .arg(address.host)
-                                  .arg(address.port)
-                                  .arg(left)
-                                  .arg(bytes.size())
-                                  .arg(double(limits.write.count()) / 1000)
-                                  .toStdString());
-  };
-  socket.connectToHost(address.host, address.port);
-  if (!socket.waitForConnected(static_cast<int>(limits.connect.count()))) throw unreachable();
-  if (socket.write(bytes) != bytes.size()) throw unreachable();
-  const QDeadlineTimer deadline(limits.write);
-  while (socket.bytesToWrite() > 0) {
-    if (deadline.hasExpired()) throw stalled(int(socket.bytesToWrite()));
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-      if (deadline.hasExpired()) throw stalled(int(socket.bytesToWrite()));
-      throw unreachable();
-    }
+// Closed with a reset instead of a farewell: a plain close would leave the
+// kernel delivering what it still holds, and the printer would get the rest
+// of a ticket the register reported as not taken.
+void resetConnection(QTcpSocket& socket) {
+  const qintptr descriptor = socket.socketDescriptor();
+  if (descriptor != -1) {
+    linger noLinger{};
+    noLinger.l_onoff = 1;
+    noLinger.l_linger = 0;
+#ifdef _WIN32
+    setsockopt(static_cast<SOCKET>(descriptor), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&noLinger),
+               sizeof noLinger);
+#else
+    setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+#endif
   }
-  // Written is not printed: the kernel holds what the printer has not acknowledged.
-  for (int left = unsentBytes(socket); left > 0; left = unsentBytes(socket)) {
-    if (deadline.hasExpired()) throw stalled(left);
-    if (socket.state() != QAbstractSocket::ConnectedState) throw unreachable();
-    QThread::msleep(static_cast<unsigned long>(kSendQueuePoll.count()));
-  }
-  socket.disconnectFromHost();
-  if (socket.state() != QAbstractSocket::UnconnectedState) socket.abort();
+  socket.abort();
 }
 
-Task<void> refused(const char* sentence) {
+QString seconds(std::chrono::milliseconds limit) { return QString::number(double(limit.count()) / 1000); }
+
+class TcpDelivery {
+ public:
+  TcpDelivery(const PrinterAddress& address, const QByteArray& bytes, NetworkPrinterLimits limits)
+      : address_(address), bytes_(bytes), limits_(limits) {}
+
+  NetworkSendOutcome run(PrinterStatusCheck check) {
+    socket_.connectToHost(address_.host, address_.port);
+    if (!socket_.waitForConnected(static_cast<int>(limits_.connect.count()))) throw unreachable();
+    const QDeadlineTimer deadline(limits_.write);
+    deliver(bytes_, deadline);
+    if (check == PrinterStatusCheck::trustBytes) {
+      close();
+      return {};
+    }
+    // Only the ticket must be taken whole; the question goes out as the answer is awaited.
+    socket_.write(escPosStatusRequest());
+    const std::optional<EscPosStatus> status = awaitStatus();
+    close();
+    if (status && !status->canPrint()) {
+      throw PrintNotConfirmed(QStringLiteral("Kitchen printer at %1 took the ticket but says it is %2; it may print "
+                                             "once that is put right.")
+                                  .arg(where(), status->online ? QStringLiteral("out of paper")
+                                                               : QStringLiteral("off line"))
+                                  .toStdString());
+    }
+    if (!status && check == PrinterStatusCheck::confirm) {
+      throw PrintNotConfirmed(QStringLiteral("Kitchen printer at %1 took the ticket but did not confirm it printed "
+                                             "(no status answer within %2 s).")
+                                  .arg(where(), seconds(limits_.status))
+                                  .toStdString());
+    }
+    return {.statusAnswered = status.has_value()};
+  }
+
+ private:
+  QString where() const { return QStringLiteral("%1:%2").arg(address_.host).arg(address_.port); }
+
+  std::runtime_error unreachable() {
+    const QString reason = socket_.errorString();
+    resetConnection(socket_);
+    return std::runtime_error(
+        QStringLiteral("Kitchen printer at %1 is not reachable (%2).").arg(where(), reason).toStdString());
+  }
+
+  std::runtime_error stalled(int left) {
+    resetConnection(socket_);
+    return std::runtime_error(QStringLiteral("Kitchen printer at %1 did not take the whole ticket within %2 s (%3 of "
+                                             "%4 bytes not taken); it may have printed in part.")
+                                  .arg(where(), seconds(limits_.write))
+                                  .arg(left)
+                                  .arg(bytes_.size())
+                                  .toStdString());
+  }
+
+  // Until the printer acknowledged every byte, not merely until they left the socket.
+  void deliver(const QByteArray& bytes, const QDeadlineTimer& deadline) {
+    if (socket_.write(bytes) != bytes.size()) throw unreachable();
+    while (socket_.bytesToWrite() > 0) {
+      if (deadline.hasExpired()) throw stalled(int(socket_.bytesToWrite()));
+      if (!socket_.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+        if (deadline.hasExpired()) throw stalled(int(socket_.bytesToWrite()));
+        throw unreachable();
+      }
+    }
+    for (int left = unsentBytes(socket_); left > 0; left = unsentBytes(socket_)) {
+      if (deadline.hasExpired()) throw stalled(left);
+      if (socket_.state() != QAbstractSocket::ConnectedState) throw unreachable();
+      QThread::msleep(static_cast<unsigned long>(kSendQueuePoll.count()));
+    }
+  }
+
+  std::optional<EscPosStatus> awaitStatus() {
+    const QDeadlineTimer deadline(limits_.status);
+    QByteArray answer;
+    for (;;) {
+      answer += socket_.readAll();
+      if (std::optional<EscPosStatus> status = readEscPosStatus(answer)) return status;
+      if (deadline.hasExpired() || socket_.state() != QAbstractSocket::ConnectedState) return std::nullopt;
+      socket_.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    }
+  }
+
+  void close() {
+    socket_.disconnectFromHost();
+    if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
+  }
+
+  const PrinterAddress& address_;
+  const QByteArray& bytes_;
+  NetworkPrinterLimits limits_;
+  QTcpSocket socket_;
+};
+
+Task<NetworkSendOutcome> refused(const char* sentence) {
   throw std::runtime_error(sentence);
-  co_return;
+  co_return NetworkSendOutcome{};
 }
 
 }  // namespace
@@ -97,11 +176,12 @@ SerialWorker& NetworkPrinterSender::workerFor(const PrinterAddress& address) {
   return *worker;
 }
 
-Task<void> NetworkPrinterSender::send(QString address, QByteArray bytes) {
+Task<NetworkSendOutcome> NetworkPrinterSender::send(QString address, QByteArray bytes, PrinterStatusCheck check) {
   const std::optional<PrinterAddress> parsed = parsePrinterAddress(address);
   if (!parsed) return refused("Enter the kitchen printer IP, e.g. 192.168.1.50");
-  return workerFor(*parsed).run(
-      [target = *parsed, bytes = std::move(bytes), limits = limits_] { sendOverTcp(target, bytes, limits); });
+  return workerFor(*parsed).run([target = *parsed, bytes = std::move(bytes), limits = limits_, check] {
+    return TcpDelivery(target, bytes, limits).run(check);
+  });
 }
 
 const Provider<std::shared_ptr<NetworkPrinterSender>> networkPrinterSenderProvider{

@@ -1,17 +1,23 @@
 // Printers on the network (kitchen printers): raw bytes over TCP to host and
-// port, 9100 unless the address names another. A job is done only when the
-// printer has taken every byte: the kernel's send queue for it is empty (the
-// printer acknowledged them), not merely when they were written into the
-// socket. Connecting and that delivery each have a time limit, so a printer
-// that is off, stalls or never reads fails within seconds and never holds up
-// the register. Each printer has its own worker: its jobs print in the order
-// sent, and a dead or slow printer delays no other.
+// port, 9100 unless the address names another. A job is taken only when the
+// printer has every byte: the kernel's send queue for it is empty (the
+// printer's network card acknowledged them), not merely when they were written
+// into the socket. Acknowledged is not yet read: a card takes a few kilobytes
+// whether or not the printer reads, so the printer is then asked its ESC/POS
+// status (DLE EOT), and only an answer "on line, paper in" counts as printed.
+// Connecting, delivery and the answer each have a time limit, so a printer that
+// is off, stalls or never reads is told within seconds and never holds up the
+// register. A send that gives up resets its connection, dropping what the
+// kernel still queued, so no rest of the ticket reaches the printer later.
+// Each printer has its own worker: its jobs print in the order sent, and a dead
+// or slow printer delays no other.
 //
-// What a caller learns from send(): the task completes = printed (handed to
-// the printer whole); it throws = failed, with the sentence to show, and the
-// job is never sent again by itself (a person may send it again); while the
-// task has not finished the job is waiting (behind the printer's earlier jobs,
-// or being delivered), at most connect + write limits for its own turn.
+// What a caller learns from send(): the task completes = printed; it throws
+// PrintNotConfirmed = the printer took it but did not confirm (it may have
+// printed); it throws anything else = failed, with the sentence to show. No job
+// is sent again by itself (a person may send it again); while the task has not
+// finished the job is waiting (behind the printer's earlier jobs, or being
+// delivered), at most the three limits for its own turn.
 #pragma once
 
 #include "core/providers/provider.h"
@@ -41,6 +47,18 @@ std::optional<PrinterAddress> parsePrinterAddress(const QString& text);
 struct NetworkPrinterLimits {
   std::chrono::milliseconds connect{std::chrono::seconds(4)};
   std::chrono::milliseconds write{std::chrono::seconds(10)};
+  std::chrono::milliseconds status{std::chrono::seconds(3)};  // for the answer to DLE EOT
+};
+
+// How a send learns that the printer printed.
+enum class PrinterStatusCheck {
+  confirm,     // only by its status answer: none in time is PrintNotConfirmed
+  trustBytes,  // a printer known never to answer: printed once it took every byte
+  learn,       // a test: asked, but a printer that does not answer counts as printed by the bytes
+};
+
+struct NetworkSendOutcome {
+  bool statusAnswered = false;  // the printer answered DLE EOT (on line, with paper)
 };
 
 class NetworkPrinterSender {
@@ -50,9 +68,12 @@ class NetworkPrinterSender {
   // Fails with "Enter the kitchen printer IP, e.g. 192.168.1.50" for an unreadable
   // address, with "Kitchen printer at <host>:<port> is not reachable (<reason>)."
   // when the printer cannot be reached or drops the connection, and with
-  // "Kitchen printer at <host>:<port> did not take the ticket (...)" when it
-  // stops reading before it took every byte. UI thread.
-  Task<void> send(QString address, QByteArray bytes);
+  // "Kitchen printer at <host>:<port> did not take the whole ticket ..." when it
+  // stops reading before it took every byte (it may have printed a part). A
+  // printer that took it but says it cannot print, or does not answer while
+  // asked to confirm, gives PrintNotConfirmed. UI thread.
+  Task<NetworkSendOutcome> send(QString address, QByteArray bytes,
+                                PrinterStatusCheck check = PrinterStatusCheck::confirm);
 
  private:
   SerialWorker& workerFor(const PrinterAddress& address);

@@ -53,6 +53,11 @@ Task<void> sendAndFollowJob(std::shared_ptr<PrinterQueueClient> queues, QString 
   switch (state.phase) {
     case PrintJobPhase::completed:
     case PrintJobPhase::untracked: co_return;
+    case PrintJobPhase::unreported:
+      throw PrintNotConfirmed(QStringLiteral("The printer queue \u201C%1\u201D did not say what became of the job: "
+                                             "it may have printed, and it is not sent again.")
+                                  .arg(queue)
+                                  .toStdString());
     case PrintJobPhase::failed:
       throw std::runtime_error(QStringLiteral("The printer did not print the job (%1).")
                                    .arg(state.message.isEmpty() ? state.state : state.message)
@@ -100,7 +105,8 @@ Task<void> sendAndFollowJobOrWithdraw(std::shared_ptr<PrinterQueueClient> queues
     AppLog::w(QStringLiteral("A print job taken back could not be followed"), std::current_exception());
   }
   if (after.phase == PrintJobPhase::completed) co_return;
-  if (after.phase == PrintJobPhase::failed || (!refused && after.phase == PrintJobPhase::untracked)) {
+  const bool gone = after.phase == PrintJobPhase::untracked || after.phase == PrintJobPhase::unreported;
+  if (after.phase == PrintJobPhase::failed || (!refused && gone)) {
     throw std::runtime_error(QStringLiteral("The printer \u201C%1\u201D did not print it (%2), so it was taken off "
                                             "the queue and will not print later.")
                                  .arg(queue, waiting->reason())

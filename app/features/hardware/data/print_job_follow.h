@@ -5,13 +5,15 @@
 // comes back, so nothing is sent again unless a person asks.
 //
 //   co_await sendAndFollowJob(queues, "Counter", bytes, "Morvado receipt", 15s);
-//   // returns: printed; throws PrintJobWaiting: still queued; throws std::runtime_error: failed
+//   // returns: printed; throws PrintJobWaiting: still queued; PrintNotConfirmed: the system
+//   // lost track of it (it may have printed); std::runtime_error: failed
 //
 // A kitchen ticket is sent again by a person as soon as it failed, so one
 // still waiting is taken back out of its queue instead (WaitingJob::takenBack):
 // then a failed send leaves nothing to print later, and the retry prints once.
 #pragma once
 
+#include "features/hardware/data/print_not_confirmed.h"
 #include "features/hardware/data/printer_queue_client.h"
 
 #include <chrono>

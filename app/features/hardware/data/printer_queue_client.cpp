@@ -22,7 +22,8 @@ QStringList textList(const vitrail::EncodableValue& map, const char* key) {
 PrintJobPhase phaseOf(const QString& state) {
   if (state == QLatin1String("completed")) return PrintJobPhase::completed;
   if (state == QLatin1String("canceled") || state == QLatin1String("aborted")) return PrintJobPhase::failed;
-  if (state == QLatin1String("unknown") || state.isEmpty()) return PrintJobPhase::untracked;
+  if (state == QLatin1String("unknown")) return PrintJobPhase::untracked;
+  if (state.isEmpty()) return PrintJobPhase::unreported;
   return PrintJobPhase::waiting;
 }
 

@@ -25,7 +25,9 @@ struct PrinterQueueInfo {
   bool acceptingJobs = true;
 };
 
-enum class PrintJobPhase { waiting, completed, failed, untracked };
+// untracked: the system cannot follow jobs at all; unreported: it follows them but did not say what became
+// of this one (it may have printed).
+enum class PrintJobPhase { waiting, completed, failed, untracked, unreported };
 
 struct PrintJobState {
   PrintJobPhase phase = PrintJobPhase::untracked;

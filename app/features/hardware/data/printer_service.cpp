@@ -64,6 +64,16 @@ Task<QStringList> PrinterService::getUsbPrinters() {
   co_return QStringList{};
 }
 
+Task<std::vector<PrinterQueueInfo>> PrinterService::getPrinterQueues() {
+  std::shared_ptr<PrinterQueueClient> queues = queues_;
+  try {
+    co_return co_await queues->queueStates();
+  } catch (...) {
+    AppLog::w(QStringLiteral("Error getting USB printers"), std::current_exception(), StackTrace::current());
+  }
+  co_return std::vector<PrinterQueueInfo>{};
+}
+
 Task<void> PrinterService::printReceipt(Bill bill, CategoryNameByItemId categoryNameByItemId,
                                         ReceiptFormatSettings format, std::vector<BillItem> items,
                                         QStringList footerLines, ShopProfile profile) {
@@ -110,6 +120,8 @@ Task<void> PrinterService::sendAndForgetOnFailure(std::shared_ptr<PrinterService
   } catch (const PrintJobWaiting&) {
     // The queue took the job and keeps it: the printer is still the one connected.
     throw;
+  } catch (const PrintNotConfirmed&) {
+    throw;
   } catch (...) {
     AppLog::w(warning, std::current_exception());
     self->queueName_.reset();
@@ -140,6 +152,8 @@ Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QSt
                               self->jobFollowLimit_);
     AppLog::d(QStringLiteral("Demo receipt sent to printer"));
   } catch (const PrintJobWaiting&) {
+    throw;
+  } catch (const PrintNotConfirmed&) {
     throw;
   } catch (...) {
     AppLog::w(QStringLiteral("printDemoReceipt failed — auto-disconnecting"), std::current_exception());

@@ -41,6 +41,8 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   Task<void> disconnectUsbPrinter();
   // Empty when the queues cannot be listed.
   Task<QStringList> getUsbPrinters();
+  // The same queues with their printers' states (stopped, not accepting, off line); empty when they cannot be listed.
+  Task<std::vector<PrinterQueueInfo>> getPrinterQueues();
 
   Task<void> printReceipt(Bill bill, CategoryNameByItemId categoryNameByItemId, ReceiptFormatSettings format,
                           std::vector<BillItem> items, QStringList footerLines, ShopProfile profile);

@@ -325,9 +325,10 @@ void PrinterStatusNotifier::beginJob(QString label) {
 }
 
 void PrinterStatusNotifier::endJob(JobEnd end) {
-  const QString text = end == JobEnd::printed ? QStringLiteral("Print complete")
-                       : end == JobEnd::failed ? QStringLiteral("Print failed")
-                                               : QStringLiteral("Waiting for the printer");
+  const QString text = end == JobEnd::printed         ? QStringLiteral("Print complete")
+                       : end == JobEnd::failed        ? QStringLiteral("Print failed")
+                       : end == JobEnd::notConfirmed  ? QStringLiteral("Print not confirmed")
+                                                      : QStringLiteral("Waiting for the printer");
   setState(state().withActivity(false, text));
   if (!clock_) return;
   activityClear_ = clock_->singleShot(kActivityClear, [this] {

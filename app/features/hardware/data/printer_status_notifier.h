@@ -62,9 +62,10 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
   void connectBluetooth(BleDevice device, QString name);
   void markBluetoothDisconnected();
 
-  // Shows `activeLabel`, then "Print complete", "Print failed" or, for a job the
-  // printer has not taken yet (PrintJobWaiting), "Waiting for the printer", for
-  // 4 s; the job's error reaches the caller.
+  // Shows `activeLabel`, then "Print complete", "Print failed", for a job the
+  // printer has not taken yet (PrintJobWaiting) "Waiting for the printer", or
+  // for one nothing confirms (PrintNotConfirmed) "Print not confirmed", for 4 s;
+  // the job's error reaches the caller.
   template <class T>
   Task<T> trackPrintJob(Task<T> job, QString activeLabel = kPrintingReceiptLabel) {
     return track(this, lifetime_.watch(), std::move(job), std::move(activeLabel));
@@ -85,6 +86,9 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
       } catch (const PrintJobWaiting&) {
         if (alive.alive()) self->endJob(JobEnd::waiting);
         throw;
+      } catch (const PrintNotConfirmed&) {
+        if (alive.alive()) self->endJob(JobEnd::notConfirmed);
+        throw;
       } catch (...) {
         if (alive.alive()) self->endJob(JobEnd::failed);
         throw;
@@ -96,6 +100,9 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
         result.emplace(co_await std::move(job));
       } catch (const PrintJobWaiting&) {
         if (alive.alive()) self->endJob(JobEnd::waiting);
+        throw;
+      } catch (const PrintNotConfirmed&) {
+        if (alive.alive()) self->endJob(JobEnd::notConfirmed);
         throw;
       } catch (...) {
         if (alive.alive()) self->endJob(JobEnd::failed);
@@ -114,7 +121,7 @@ class PrinterStatusNotifier : public StateNotifier<PrinterStatus> {
   static Task<void> bluetoothProbe(PrinterStatusNotifier* self, LifetimeWatch alive);
   static Task<void> disconnectOn(PrinterStatusNotifier* self, LifetimeWatch alive);
 
-  enum class JobEnd { printed, failed, waiting };
+  enum class JobEnd { printed, failed, waiting, notConfirmed };
   void beginJob(QString label);
   void endJob(JobEnd end);
   void startUsbProbe();

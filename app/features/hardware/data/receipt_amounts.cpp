@@ -3,7 +3,7 @@
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
 #include "features/billing/data/stored_bill_lines.h"
-#include "features/hardware/data/bill_tax_breakdown.h"
+#include "features/hardware/data/receipt_texts.h"
 
 namespace morvado {
 
@@ -34,13 +34,13 @@ namespace {
 
 std::vector<ReceiptSummaryRow> gstRateRows(const Bill& bill, const std::vector<BillItem>& items,
                                            const QString& shopTaxId) {
-  const BillTaxBreakdown gst = billTaxBreakdown(bill, items, shopTaxId);
+  const BillGstShares gst = storedBillGst(bill, items, gstSupplyOf(bill.placeOfSupply, shopTaxId));
   std::vector<ReceiptSummaryRow> rows;
-  for (const GstRateRow& rate : gst.rates) {
+  for (const RateGstRow& rate : gst.rates) {
     const auto label = [&](const char* kind, double percent) {
       return QStringLiteral("%1 @%2%:").arg(QLatin1String(kind), gstRateText(percent));
     };
-    const double percent = rate.rateBasisPoints / 100.0;
+    const double percent = rate.rate.value();
     switch (gst.supply) {
       case GstSupply::interState: rows.push_back({label("IGST", percent), rate.igst.rupees()}); break;
       case GstSupply::intraState:
@@ -62,7 +62,9 @@ std::vector<ReceiptSummaryRow> receiptSummaryRows(const Bill& bill, const std::v
   if (!columns.showPrice && !columns.showTaxLine && !discounted && !gstInvoice) return {};
   std::vector<ReceiptSummaryRow> rows{
       {QStringLiteral("Subtotal:"),
-       (storedMoney(bill.totalAmount) - storedMoney(bill.taxAmount) + storedMoney(bill.discountAmount)).rupees()}};
+       (Money::clampedFromRupees(bill.totalAmount) - Money::clampedFromRupees(bill.taxAmount) +
+        Money::clampedFromRupees(bill.discountAmount))
+           .rupees()}};
   if (discounted) rows.push_back({QStringLiteral("Discount:"), bill.discountAmount, QStringLiteral("-")});
   if (gstInvoice) {
     for (ReceiptSummaryRow& row : gstRateRows(bill, items, shopTaxId)) rows.push_back(std::move(row));

@@ -14,7 +14,7 @@
 
 namespace morvado {
 
-// The line's stored tax (billLineTax of bill_tax_breakdown.h) in rupees.
+// The line's stored tax (storedLineTax of stored_bill_lines.h) in rupees.
 double billItemTax(const BillItem& item);
 double billTotalUnits(const std::vector<BillItem>& items);
 

@@ -81,4 +81,11 @@ QString receiptPaymentLine(const QString& mode) { return QStringLiteral("Payment
 
 QString receiptHsnLine(const QString& code) { return QStringLiteral("  HSN: ") + code; }
 
+QString gstRateText(double percent) {
+  QString text = QString::number(percent, 'f', 3);
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text;
+}
+
 }  // namespace morvado

@@ -36,5 +36,7 @@ QString receiptTaxIdLabel(const QString& taxId, const Bill& bill);
 QStringList receiptContextLines(const Bill& bill);
 QString receiptPaymentLine(const QString& mode);
 QString receiptHsnLine(const QString& code);
+// "5", "2.5", "0.125": a tax rate in percent as a person writes it.
+QString gstRateText(double percent);
 
 }  // namespace morvado

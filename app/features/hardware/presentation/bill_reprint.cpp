@@ -130,7 +130,7 @@ Task<void> reprintBill(QWidget* host, ProviderContainer& container, std::int64_t
   AppLog::w(QStringLiteral("Error printing bill"), failure);
   if (!screen) co_return;
   clearSnackBars();
-  if (isPrintJobWaiting(failure)) {
+  if (isPrintJobWaiting(failure) || isPrintNotConfirmed(failure)) {
     showAppSnackBar(errorText(failure), kDeviceSnackOrange, std::chrono::seconds(4));
     co_return;
   }

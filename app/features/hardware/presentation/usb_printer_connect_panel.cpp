@@ -2,6 +2,7 @@
 
 #include "core/logging/error_text.h"
 #include "core/utils/clock.h"
+#include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -10,10 +11,12 @@
 #include "features/hardware/data/platform_printer_service.h"
 #include "features/hardware/presentation/connected_device_card.h"
 #include "features/hardware/presentation/device_snack_colors.h"
+#include "features/hardware/presentation/printer_queue_texts.h"
 #include "features/settings/data/usb_auto_connect_notifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,16 +56,17 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer& container, boo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(12);
-  if (showDriverInstaller_) column->addWidget(buildDriverCard());
+  const PrinterQueueTexts& texts = printerQueueTexts();
+  // The driver comes with Windows' spooler; other systems set printers up themselves.
+  if (showDriverInstaller_ && texts.offersDriverInstaller) column->addWidget(buildDriverCard());
 
-  scanButton_ = fullWidthButton(QStringLiteral("Scan USB Printers"), QStringLiteral("usb"), this);
+  scanButton_ = fullWidthButton(texts.scan, texts.icon, this);
   connect(scanButton_, &QPushButton::clicked, this, [this] { scan(); });
   column->addWidget(scanButton_);
 
-  autoConnect_ = new QCheckBox(QStringLiteral("Auto-connect USB printer"), this);
+  autoConnect_ = new QCheckBox(texts.autoConnect, this);
   column->addWidget(autoConnect_);
-  auto* autoConnectHint =
-      new QLabel(QStringLiteral("Reconnect to the last USB printer when it is plugged in and detected"), this);
+  auto* autoConnectHint = new QLabel(texts.autoConnectHint, this);
   setTextStyle(autoConnectHint, TextStyle::bodySmall);
   autoConnectHint->setWordWrap(true);
   column->addWidget(autoConnectHint);
@@ -80,7 +84,7 @@ UsbPrinterConnectPanel::UsbPrinterConnectPanel(ProviderContainer& container, boo
       usbAutoConnectProvider, [this](bool on) { autoConnect_->setChecked(on); }, true);
   rebuildDevices();
   // Ports at once (also in the sheet, where they are not shown), the queues after the first frame.
-  spawn(loadPortsOn(Self(this)));
+  if (texts.offersDriverInstaller) spawn(loadPortsOn(Self(this)));
   QMetaObject::invokeMethod(this, [this] { scan(); }, Qt::QueuedConnection);
 }
 
@@ -165,12 +169,18 @@ void UsbPrinterConnectPanel::showPortsLoading(bool loading) {
 
 QStringList UsbPrinterConnectPanel::queueCardTexts() const {
   QStringList texts;
-  const PrinterStatus status = container_.read(printerStatusProvider);
-  for (const QString& name : queueNames_) {
-    const bool connected = status.connected && status.savedPrinterName == name;
-    texts << name + (connected ? QStringLiteral(" · Connected") : QStringLiteral(" · Available"));
-  }
+  for (const QString& name : queueNames_) texts << name + QStringLiteral(" · ") + queueStateText(name);
   return texts;
+}
+
+// "Connected", "Available", or what keeps the queue from printing and the system's reasons.
+QString UsbPrinterConnectPanel::queueStateText(const QString& name) const {
+  const PrinterStatus status = container_.read(printerStatusProvider);
+  const QString problem = queueProblems_.value(name);
+  if (status.connected && status.savedPrinterName == name) {
+    return problem.isEmpty() ? QStringLiteral("Connected") : QStringLiteral("Connected · ") + problem;
+  }
+  return problem.isEmpty() ? QStringLiteral("Available") : problem;
 }
 
 void UsbPrinterConnectPanel::rebuildDevices() {
@@ -186,18 +196,17 @@ void UsbPrinterConnectPanel::rebuildDevices() {
     connect(disconnect, &QToolButton::clicked, this, [this] { spawn(disconnectOn(Self(this))); });
     devices_->addWidget(new ConnectedDeviceCard(QStringLiteral("check_circle"),
                                                 status.savedPrinterName.value_or(QStringLiteral("Unknown Printer")),
-                                                QStringLiteral("USB Printer — Ready to print"), {testPrint, disconnect},
-                                                this));
+                                                printerQueueTexts().readyToPrint, {testPrint, disconnect}, this));
   }
   scanButton_->setEnabled(!scanning_);
-  scanButton_->setText(scanning_ ? QStringLiteral("Scanning...") : QStringLiteral("Scan USB Printers"));
+  scanButton_->setText(scanning_ ? QStringLiteral("Scanning...") : printerQueueTexts().scan);
   if (queueNames_.isEmpty() && !scanning_) {
     auto* empty = new QWidget(this);
     auto* column = new QVBoxLayout(empty);
     auto* icon = new MaterialIcon(QStringLiteral("print_disabled"), 40, IconStyle::outlined, empty);
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* text = new QLabel(QStringLiteral("No USB printers found.\nInstall the driver above, then click Scan."), empty);
+    auto* text = new QLabel(printerQueueTexts().noneFound, empty);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     devices_->addWidget(empty);
@@ -208,12 +217,13 @@ void UsbPrinterConnectPanel::rebuildDevices() {
     auto* card = new QFrame(this);
     card->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(card);
-    row->addWidget(new MaterialIcon(connected ? QStringLiteral("print") : QStringLiteral("usb"), 24, IconStyle::outlined, card));
+    row->addWidget(new MaterialIcon(connected ? QStringLiteral("print") : printerQueueTexts().icon, 24,
+                                    IconStyle::outlined, card));
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(name, card);
     setTextStyle(title, TextStyle::titleSmall);
     texts->addWidget(title);
-    auto* state = new QLabel(connected ? QStringLiteral("Connected") : QStringLiteral("Available"), card);
+    auto* state = new ElidedLabel(queueStateText(name), card);
     setTextStyle(state, TextStyle::bodySmall);
     texts->addWidget(state);
     row->addLayout(texts, 1);
@@ -240,8 +250,18 @@ Task<void> UsbPrinterConnectPanel::scanOn(Self self, int generation) {
   std::exception_ptr failure;
   try {
     std::shared_ptr<PrinterService> service = container.read(printerServiceProvider);
-    QStringList names = co_await service->getUsbPrinters();
+    const std::vector<PrinterQueueInfo> queues = co_await service->getPrinterQueues();
     if (!current()) co_return;
+    QStringList names;
+    QHash<QString, QString> problems;
+    for (const PrinterQueueInfo& queue : queues) {
+      names << queue.name;
+      if (const std::optional<QString> problem = printerQueueProblem(queue)) {
+        problems.insert(queue.name, queue.reasons.isEmpty()
+                                        ? *problem
+                                        : QStringLiteral("%1 (%2)").arg(*problem, queue.reasons.join(QStringLiteral(", "))));
+      }
+    }
     std::shared_ptr<PrinterStatusNotifier> status = container.notifier(printerStatusProvider);
     const PrinterStatus shown = status->state();
     if (shown.connectedOver(PrinterConnectionType::usb)) {
@@ -257,6 +277,7 @@ Task<void> UsbPrinterConnectPanel::scanOn(Self self, int generation) {
     }
     if (!current()) co_return;
     self->queueNames_ = std::move(names);
+    self->queueProblems_ = std::move(problems);
     self->scanning_ = false;
     self->rebuildDevices();
     co_await status->tryAutoConnectUsb();

@@ -1,13 +1,15 @@
-// The USB tab of the printer connect panel: finds the printer queues, connects
-// one as the receipt printer, test-prints, disconnects, switches USB
-// auto-connect, and (on the settings screen) creates a queue on a USB or LPT
-// port with the built-in Windows text driver.
+// The USB tab of the printer connect panel (on Linux: the system's printers):
+// finds the printer queues with what keeps one from printing (stopped, not
+// accepting jobs, off line), connects one as the receipt printer, test-prints,
+// disconnects, switches auto-connect, and (on the Windows settings screen)
+// creates a queue on a USB or LPT port with the built-in Windows text driver.
 #pragma once
 
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -34,7 +36,8 @@ class UsbPrinterConnectPanel : public QWidget {
 
   const QStringList& queueNames() const { return queueNames_; }
   bool scanning() const { return scanning_; }
-  // The queue cards as shown, for tests: name and "Connected" or "Available".
+  // The queue cards as shown, for tests: the name and "Connected", "Available"
+  // or the queue's problem ("Printer stopped (paused)").
   QStringList queueCardTexts() const;
 
   void scan();
@@ -53,11 +56,13 @@ class UsbPrinterConnectPanel : public QWidget {
   QWidget* buildDriverCard();
   void showPortsLoading(bool loading);
   void rebuildDevices();
+  QString queueStateText(const QString& name) const;
 
   ProviderContainer& container_;
   bool showDriverInstaller_;
   std::function<void()> onConnected_;
   QStringList queueNames_;
+  QHash<QString, QString> queueProblems_;  // what keeps a listed queue from printing
   bool scanning_ = false;
   int scanGeneration_ = 0;
   std::optional<QString> selectedPort_;

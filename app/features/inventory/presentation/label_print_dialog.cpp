@@ -166,6 +166,11 @@ LabelPrintDialog::LabelPrintDialog(ProviderContainer& container, Item item, QWid
     cardColumn->addWidget(code);
   }
   column->addWidget(card);
+  printedCodeNote_ = new QLabel(this);
+  printedCodeNote_->setObjectName(QStringLiteral("labelPrintedCode"));
+  printedCodeNote_->setWordWrap(true);
+  printedCodeNote_->setStyleSheet(QStringLiteral("font-size: 12px;"));
+  column->addWidget(printedCodeNote_);
 
   auto* typeHeading = new QLabel(QStringLiteral("BARCODE TYPE"), this);
   typeHeading->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700;"));
@@ -249,7 +254,16 @@ void LabelPrintDialog::removeCopy() {
 }
 
 void LabelPrintDialog::refresh() {
-  preview_->show(type_, LabelPrintService::barcodeData(item_.code, item_.name), previewSize(type_));
+  const QString data = LabelPrintService::barcodeData(item_.code, item_.name);
+  preview_->show(type_, data, previewSize(type_));
+  // EAN-13 adds the check digit to twelve: the label carries thirteen digits, and a scan of them finds the item.
+  const bool checkDigitAdded =
+      type_ == LabelBarcodeType::ean13 && data.size() == 12 && !ean13CodeProblem(data).has_value();
+  printedCodeNote_->setVisible(checkDigitAdded);
+  if (checkDigitAdded) {
+    printedCodeNote_->setText(QStringLiteral("Prints %1: the EAN-13 check digit %2 follows the item's code %3.")
+                                  .arg(data + ean13CheckDigit(data), ean13CheckDigit(data), data));
+  }
   for (std::size_t i = 0; i < typeCards_.size(); ++i) {
     const bool chosen = kLabelTypes[i] == type_;
     const QString accent = typeCards_[i]->property("accent").toString();

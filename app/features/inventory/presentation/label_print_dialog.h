@@ -62,6 +62,8 @@ class LabelPrintDialog : public QDialog {
   QPushButton* plusButton() const { return plus_; }
   QPushButton* minusButton() const { return minus_; }
   BarcodePreview* preview() const { return preview_; }
+  // Which code an EAN-13 label of a twelve-digit code prints; hidden otherwise.
+  QLabel* printedCodeNote() const { return printedCodeNote_; }
 
  private:
   static Task<void> runPrint(QPointer<LabelPrintDialog> self, ProviderContainer* container, Item item,
@@ -76,6 +78,7 @@ class LabelPrintDialog : public QDialog {
   bool printing_ = false;
   std::array<QPushButton*, 3> typeCards_{};
   BarcodePreview* preview_;
+  QLabel* printedCodeNote_;
   QComboBox* sizes_;
   QLabel* copiesLabel_;
   QPushButton* minus_;

@@ -67,6 +67,8 @@ Task<void> switchTo(ProviderContainer* container, std::optional<QString> tableId
   // A table's saved order still on its way into the cart would land after the cart was read here: an
   // emptied cart would look like one not restored yet, and the removed lines would come back.
   co_await register_->tableRestored();
+  // From here the cart is on its way from one table to the next: nothing else writes it back.
+  const BillingController::TableOrderHold moving = register_->holdTableOrder();
   const BillingState cart = register_->state();
   const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);

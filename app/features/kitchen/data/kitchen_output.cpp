@@ -36,26 +36,37 @@ bool kotOutputReady(ProviderContainer& container) {
   return container.read(printerStatusProvider).connected;
 }
 
-Task<void> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes, WaitingJob waiting) {
+Task<KitchenDelivery> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes, WaitingJob waiting,
+                                           bool testsStatus) {
   switch (container->read(kitchenPrinterModeProvider)) {
     case KitchenPrinterMode::same:
       co_await sendToBillPrinter(container, std::move(bytes), waiting);
-      co_return;
+      co_return KitchenDelivery{};
     case KitchenPrinterMode::system: {
       const QString queue = container->read(kitchenPrinterQueueProvider).trimmed();
       if (queue.isEmpty()) throw std::runtime_error("Choose the kitchen printer in Settings.");
       // Sent only once the system says it printed; a job left waiting is no sent ticket.
       co_await sendAndFollowJob(container->read(printerQueueClientProvider), queue, std::move(bytes),
                                 QStringLiteral("KOT"), waiting);
-      co_return;
+      co_return KitchenDelivery{};
     }
-    case KitchenPrinterMode::network:
-      co_await container->read(networkPrinterSenderProvider)
-          ->send(container->read(kitchenPrinterAddressProvider), std::move(bytes));
-      co_return;
+    case KitchenPrinterMode::network: {
+      const QString address = container->read(kitchenPrinterAddressProvider);
+      const PrinterStatusCheck check = testsStatus                         ? PrinterStatusCheck::learn
+                                       : kitchenPrinterIsSilent(*container) ? PrinterStatusCheck::trustBytes
+                                                                            : PrinterStatusCheck::confirm;
+      Task<NetworkSendOutcome> sending =
+          container->read(networkPrinterSenderProvider)->send(address, std::move(bytes), check);
+      const NetworkSendOutcome outcome = co_await std::move(sending);
+      if (!testsStatus) co_return KitchenDelivery{};
+      co_await container->notifier(kitchenPrinterSilentHostProvider)
+          ->set(outcome.statusAnswered ? QString() : address.trimmed());
+      co_return KitchenDelivery{.answersStatus = outcome.statusAnswered};
+    }
     case KitchenPrinterMode::none:
-      co_return;
+      co_return KitchenDelivery{};
   }
+  co_return KitchenDelivery{};
 }
 
 }  // namespace morvado

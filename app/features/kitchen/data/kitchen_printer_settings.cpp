@@ -18,4 +18,15 @@ const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider{
                                                   ref.read(preferencesProvider));
     }};
 
+const StateNotifierProvider<PrefStringNotifier> kitchenPrinterSilentHostProvider{
+    "kitchenPrinterSilentHostProvider", [](Ref& ref) {
+      return std::make_shared<PrefStringNotifier>(QStringLiteral("kitchen_printer_silent_host"), QString(),
+                                                  ref.read(preferencesProvider));
+    }};
+
+bool kitchenPrinterIsSilent(ProviderContainer& container) {
+  const QString silent = container.read(kitchenPrinterSilentHostProvider);
+  return !silent.isEmpty() && silent == container.read(kitchenPrinterAddressProvider).trimmed();
+}
+
 }  // namespace morvado

@@ -2,12 +2,15 @@
 // of this computer, on a network printer by its address, or nowhere (the
 // kitchen reads them on its display). Stored by name under `kitchen_printer_mode`;
 // the queue and the address under `kitchen_printer_name` and `kitchen_printer_host`.
+// `kitchen_printer_silent_host` is the address whose Test KOT found a printer
+// that never answers status: its tickets count as printed by the bytes it took.
 //
 //   spawn(container.notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
 #pragma once
 
 #include "core/providers/core_providers.h"
 #include "core/providers/pref_notifiers.h"
+#include "core/providers/provider_container.h"
 #include "features/settings/data/setting_notifier.h"
 #include "features/settings/data/stored_enum_names.h"
 
@@ -47,5 +50,10 @@ extern const StateNotifierProvider<KitchenPrinterModeNotifier> kitchenPrinterMod
 extern const StateNotifierProvider<PrefStringNotifier> kitchenPrinterQueueProvider;
 
 extern const StateNotifierProvider<PrefStringNotifier> kitchenPrinterAddressProvider;
+
+extern const StateNotifierProvider<PrefStringNotifier> kitchenPrinterSilentHostProvider;
+
+// The network printer set now never answers status, as its test found.
+bool kitchenPrinterIsSilent(ProviderContainer& container);
 
 }  // namespace morvado

@@ -52,11 +52,12 @@ Task<QByteArray> renderSlip(ProviderContainer* container, std::vector<KotLine> i
   co_return co_await std::move(encoding);
 }
 
-Task<void> printSlip(ProviderContainer* container, std::vector<CartItem> lines, std::optional<QString> tableLabel,
-                     std::optional<QString> title, KotSlipDetails details) {
-  if (lines.empty()) co_return;
+Task<KitchenDelivery> printSlip(ProviderContainer* container, std::vector<CartItem> lines,
+                                std::optional<QString> tableLabel, std::optional<QString> title,
+                                KotSlipDetails details) {
+  if (lines.empty()) co_return KitchenDelivery{};
   const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
-  if (mode == KitchenPrinterMode::none) co_return;
+  if (mode == KitchenPrinterMode::none) co_return KitchenDelivery{};
   const PrinterStatus status = container->read(printerStatusProvider);
   if (mode == KitchenPrinterMode::same && !status.connected) throw std::runtime_error(kNoKitchenBillPrinter);
   std::vector<KotLine> items;
@@ -70,12 +71,14 @@ Task<void> printSlip(ProviderContainer* container, std::vector<CartItem> lines, 
   Task<QByteArray> rendering =
       renderSlip(container, std::move(items), headerLinesOf(tableLabel, details, staffName), slipTitle, toBluetooth);
   QByteArray bytes = co_await std::move(rendering);
-  co_await sendToKitchenPrinter(container, std::move(bytes), details.whenWaiting);
+  Task<KitchenDelivery> sending =
+      sendToKitchenPrinter(container, std::move(bytes), details.whenWaiting, details.testsPrinterStatus);
+  co_return co_await std::move(sending);
 }
 
 }  // namespace
 
-Task<void> KotPrintService::printCart(std::vector<CartItem> lines, std::optional<QString> tableLabel,
+Task<KitchenDelivery> KotPrintService::printCart(std::vector<CartItem> lines, std::optional<QString> tableLabel,
                                       std::optional<QString> title, KotSlipDetails details) const {
   return printSlip(&container_, std::move(lines), std::move(tableLabel), std::move(title), std::move(details));
 }

@@ -11,6 +11,7 @@
 #include "features/billing/data/cart_item.h"
 #include "domain/order_type.h"
 #include "features/hardware/data/print_job_follow.h"
+#include "features/kitchen/data/kitchen_output.h"
 
 #include <QString>
 
@@ -29,6 +30,8 @@ struct KotSlipDetails {
   // A slip still waiting in a printer queue: taken back, as its failure is shown with "Retry"; left to
   // print once the printer is back for a slip nobody is asked to send again.
   WaitingJob whenWaiting = WaitingJob::takenBack;
+  // The settings' Test KOT: a network printer that does not answer status is noted as one that never does.
+  bool testsPrinterStatus = false;
 };
 
 class KotPrintService {
@@ -36,8 +39,9 @@ class KotPrintService {
   explicit KotPrintService(ProviderContainer& container) : container_(container) {}
 
   // Nothing for no lines or a kitchen on its display only. Fails with the
-  // sentence for the user when the slip cannot reach its printer.
-  Task<void> printCart(std::vector<CartItem> lines, std::optional<QString> tableLabel, std::optional<QString> title,
+  // sentence for the user when the slip cannot reach its printer, with
+  // PrintNotConfirmed when the printer took it but did not confirm.
+  Task<KitchenDelivery> printCart(std::vector<CartItem> lines, std::optional<QString> tableLabel, std::optional<QString> title,
                        KotSlipDetails details) const;
 
  private:

@@ -34,22 +34,35 @@ Task<std::int64_t> printAndRecordKot(ProviderContainer* container, std::shared_p
                                                             .isAddOn = options.isAddOn,
                                                             .staffName = staffName,
                                                             .billId = options.billId});
-  Task<DrawnKot> storing = storePrintingKot(database, std::move(ticket), container->read(clockProvider)->now());
+  std::optional<SentRecordChange> sent;
+  if (options.sentRecordAfter && options.tableId) {
+    sent = SentRecordChange{.tableId = *options.tableId, .linesJson = HeldCartCodec::encode(*options.sentRecordAfter)};
+  }
+  Task<DrawnKot> storing =
+      storePrintingKot(database, std::move(ticket), container->read(clockProvider)->now(), std::move(sent));
   const DrawnKot drawn = co_await std::move(storing);
 
   const KotSlipDetails slip{
       .orderType = orderType, .isAddOn = options.isAddOn, .staffName = staffName, .kotNumber = drawn.kotNo};
   std::exception_ptr failure;
+  std::optional<std::string> notConfirmed;
   try {
     co_await container->read(kotPrintServiceProvider)->printCart(printed, options.tableLabel, options.title, slip);
+  } catch (const PrintNotConfirmed& unsure) {
+    notConfirmed = unsure.what();
   } catch (...) {
     failure = std::current_exception();
   }
+  if (notConfirmed) {
+    // It may be in the kitchen: it keeps its number and the table's record.
+    co_await markKotUnconfirmed(database, drawn.id);
+    throw KotNotConfirmed(*notConfirmed, drawn.id, drawn.kotNo);
+  }
   if (failure) {
     try {
-      co_await dropUnprintedKot(database, drawn.id);
+      co_await dropUnprintedKot(database, drawn);
     } catch (...) {
-      // Left as printing, it shows nowhere; only its number stays used.
+      // Left as printing, it is shown as unconfirmed at the next start.
       AppLog::w(QStringLiteral("A KOT that did not print could not be removed"), std::current_exception());
     }
     std::rethrow_exception(failure);
@@ -88,30 +101,78 @@ Task<std::optional<std::int64_t>> sendTableChanges(const TableService* service, 
   const std::optional<OrderType> orderType = orderTypeFromStorage(session->row().orderType);
   std::optional<std::int64_t> last;
   if (!removed.empty()) {
-    last = co_await service->printKot(
-        withQuantitiesNegated(removed), orderType, staffName,
-        {.printLines = removed, .tableId = host, .tableLabel = label, .title = QStringLiteral("KOT - CANCELLED")});
-    // The kitchen now has what it was sent less the removals, so a failed addition
+    // The kitchen then has what it was sent less the removals, so a failed addition
     // below never prints this cancellation again.
-    if (!added.empty()) co_await heldBills->setLastKot(host, kotDelta(added, current));
+    last = co_await service->printKot(withQuantitiesNegated(removed), orderType, staffName,
+                                      {.printLines = removed,
+                                       .tableId = host,
+                                       .tableLabel = label,
+                                       .title = QStringLiteral("KOT - CANCELLED"),
+                                       .sentRecordAfter = added.empty() ? current : kotDelta(added, current)});
   }
   if (!added.empty()) {
-    last = co_await service->printKot(added, orderType, staffName,
-                                      {.isAddOn = !sent.empty(), .tableId = host, .tableLabel = label});
+    last = co_await service->printKot(
+        added, orderType, staffName,
+        {.isAddOn = !sent.empty(), .tableId = host, .tableLabel = label, .sentRecordAfter = current});
   }
-  co_await heldBills->setLastKot(host, current);
   co_return last;
 }
 
-Task<void> reprintTicket(ProviderContainer* container, KotTicket ticket, std::optional<QString> staffName) {
+// The ticket's lines as its slip shows them: a cancellation's quantities without their sign.
+std::vector<CartItem> slipLinesOf(const KotTicket& ticket) {
   std::vector<CartItem> lines = HeldCartCodec::decode(ticket.itemsJson);
-  const bool cancellation = !lines.empty() && lines.front().quantity < 0;
   for (CartItem& line : lines) {
     if (line.quantity < 0) line = line.copyWith({.quantity = -line.quantity});
   }
-  const QString title = cancellation ? QStringLiteral("KOT - CANCELLED (REPRINT)") : QStringLiteral("KOT - REPRINT");
+  return lines;
+}
+
+bool isCancellation(const KotTicket& ticket) {
+  const std::vector<CartItem> lines = HeldCartCodec::decode(ticket.itemsJson);
+  return !lines.empty() && lines.front().quantity < 0;
+}
+
+Task<void> reprintTicket(ProviderContainer* container, KotTicket ticket, std::optional<QString> staffName) {
+  const QString title =
+      isCancellation(ticket) ? QStringLiteral("KOT - CANCELLED (REPRINT)") : QStringLiteral("KOT - REPRINT");
   const KotSlipDetails slip{.staffName = staffName ? staffName : ticket.staffName, .kotNumber = ticket.kotNo};
-  co_await container->read(kotPrintServiceProvider)->printCart(std::move(lines), ticket.tableLabel, title, slip);
+  co_await container->read(kotPrintServiceProvider)->printCart(slipLinesOf(ticket), ticket.tableLabel, title, slip);
+}
+
+Task<void> retryTicket(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns, std::int64_t ticketId,
+                       std::optional<QString> staffName) {
+  const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
+  Task<std::optional<KotTicket>> reading = kotTicketById(*database, ticketId);
+  const std::optional<KotTicket> ticket = co_await std::move(reading);
+  if (!ticket || ticket->status != kKotUnconfirmed) co_return;
+  // The slip as it first went out: its title, its number.
+  const std::optional<QString> title = isCancellation(*ticket) ? std::optional(QStringLiteral("KOT - CANCELLED"))
+                                                               : std::nullopt;
+  const KotSlipDetails slip{.isAddOn = ticket->isAddOn,
+                            .staffName = staffName ? staffName : ticket->staffName,
+                            .kotNumber = ticket->kotNo};
+  try {
+    co_await container->read(kotPrintServiceProvider)->printCart(slipLinesOf(*ticket), ticket->tableLabel, title, slip);
+  } catch (const PrintNotConfirmed& unsure) {
+    throw KotNotConfirmed(unsure.what(), ticket->id, ticket->kotNo);
+  }
+  co_await markKotPrinted(database, ticket->id, ticket->billId.has_value());
+}
+
+Task<void> markTicketSent(std::shared_ptr<AppDatabase> database, std::int64_t ticketId) {
+  Task<std::optional<KotTicket>> reading = kotTicketById(*database, ticketId);
+  const std::optional<KotTicket> ticket = co_await std::move(reading);
+  if (ticket && ticket->status == kKotUnconfirmed) co_await markKotPrinted(database, ticketId, ticket->billId.has_value());
+}
+
+Task<std::vector<KotTicket>> reviewTickets(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns) {
+  // Holding the turn, no ticket of this run is being printed: every one left printing is from a run that ended.
+  const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
+  co_await settleInterruptedKots(database);
+  Task<std::vector<KotTicket>> reading = unconfirmedKots(*database);
+  co_return co_await std::move(reading);
 }
 
 }  // namespace
@@ -156,6 +217,18 @@ Task<std::int64_t> TableService::printKot(std::vector<CartItem> lines, std::opti
 
 Task<void> TableService::reprintKot(KotTicket ticket, std::optional<QString> staffName) const {
   return reprintTicket(&container_, std::move(ticket), std::move(staffName));
+}
+
+Task<void> TableService::retryKot(std::int64_t ticketId, std::optional<QString> staffName) const {
+  return retryTicket(&container_, kotTurns_, ticketId, std::move(staffName));
+}
+
+Task<void> TableService::markKotSent(std::int64_t ticketId) const {
+  return markTicketSent(container_.read(appDatabaseProvider), ticketId);
+}
+
+Task<std::vector<KotTicket>> TableService::reviewUnconfirmedKots() const {
+  return reviewTickets(&container_, kotTurns_);
 }
 
 const Provider<std::shared_ptr<TableService>> tableServiceProvider{

@@ -11,8 +11,10 @@
 //
 // printKot draws the day's number and stores the ticket in one transaction,
 // then prints it; a ticket the printer did not take is deleted again, so it is
-// never counted as sent, and its number goes to the next. Failures reach the
-// caller: a TableStateError carries the sentence for the user.
+// never counted as sent, and its number goes to the next. One the printer took
+// without confirming keeps its number as unconfirmed (KotNotConfirmed): a
+// person prints it again (retryKot) or marks it sent (markKotSent). Failures
+// reach the caller: a TableStateError carries the sentence for the user.
 #pragma once
 
 #include "core/database/generated/kot_tickets_table.h"
@@ -21,7 +23,9 @@
 #include "core/utils/task.h"
 #include "domain/order_type.h"
 #include "features/billing/data/bill_with_items.h"
+#include "features/billing/data/billing_controller.h"
 #include "features/billing/data/cart_item.h"
+#include "features/hardware/data/print_not_confirmed.h"
 #include "features/kitchen/data/dining_table.h"
 #include "features/kitchen/data/kitchen_turns.h"
 
@@ -43,6 +47,20 @@ class TableStateError : public std::runtime_error {
 
 inline constexpr char kCancelNeedsManager[] = "Only an owner or admin can cancel a table order.";
 
+// The printer took the ticket but did not confirm it printed; what() says why.
+// The ticket stays stored as unconfirmed under its number.
+class KotNotConfirmed : public PrintNotConfirmed {
+ public:
+  KotNotConfirmed(const std::string& reason, std::int64_t ticketId, std::int64_t kotNo)
+      : PrintNotConfirmed(reason), ticketId_(ticketId), kotNo_(kotNo) {}
+  std::int64_t ticketId() const { return ticketId_; }
+  std::int64_t kotNo() const { return kotNo_; }
+
+ private:
+  std::int64_t ticketId_;
+  std::int64_t kotNo_;
+};
+
 struct KotTicketOptions {
   std::optional<std::int64_t> billId{};  // a ticket printed with its bill is stored as billed
   bool isAddOn = false;
@@ -50,6 +68,8 @@ struct KotTicketOptions {
   std::optional<QString> tableId{};
   std::optional<QString> tableLabel{};
   std::optional<QString> title{};
+  // The table's sent record once the kitchen has this ticket: stored with it, put back should it not print.
+  std::optional<std::vector<CartItem>> sentRecordAfter{};
 };
 
 class TableService {
@@ -65,13 +85,17 @@ class TableService {
   // The register's cart into its table's session (customer, order type and
   // discount without points; the kitchen's record kept). A cart emptied on the
   // register empties the session, so removed lines never come back. Nothing at
-  // counter billing, before the register was opened in this run, or while it
-  // still restores the table's order; a stored order that cannot be read is
-  // never written over (HeldCartReadError).
+  // counter billing, before the register was opened in this run, while it
+  // still restores the table's order, while a table operation holds it or a
+  // checkout, hold or recall runs; a stored order that cannot be read is never
+  // written over (HeldCartReadError).
   Task<void> flushRegister() const;
   // The register's cart saved, then the table's host and its order on the
   // register; with table auto-status on the host is marked occupied.
   Task<void> openOnRegister(QString tableId) const;
+  // Keeps the register from writing its cart to a table while an operation
+  // moves or replaces the order it shows; none before the register was opened.
+  std::optional<BillingController::TableOrderHold> holdRegister() const;
   // The register shows `hostId` (none: counter billing) and its stored order,
   // without saving what it showed; a register not opened yet restores it when
   // it opens. An unreadable order throws and leaves the register.
@@ -93,6 +117,16 @@ class TableService {
                               std::optional<QString> staffName, KotTicketOptions options = {}) const;
   // The ticket printed again under its own number ("KOT - REPRINT"); nothing is recorded.
   Task<void> reprintKot(KotTicket ticket, std::optional<QString> staffName) const;
+
+  // An unconfirmed ticket printed once more as it was, under its own number;
+  // open (or billed) once the printer confirms. It stays unconfirmed when this
+  // fails too; a ticket settled meanwhile is not printed.
+  Task<void> retryKot(std::int64_t ticketId, std::optional<QString> staffName) const;
+  // A person says the kitchen has the unconfirmed ticket: open (or billed).
+  Task<void> markKotSent(std::int64_t ticketId) const;
+  // Tickets a run left printing (it ended while it sent them) become
+  // unconfirmed; then every unconfirmed ticket, oldest first.
+  Task<std::vector<KotTicket>> reviewUnconfirmedKots() const;
 
   // `tableId`'s order joins the host of `targetId`; the two then act as one.
   Task<void> merge(QString tableId, QString targetId) const;

@@ -59,6 +59,7 @@ Task<void> mergeTables(const TableService* service, ProviderContainer* container
   const DiningTable hostTable = service->table(host);
   const std::optional<QString> onRegister = registerTableId(*container);
   co_await service->flushRegister();
+  const auto registerHeld = service->holdRegister();
 
   Task<std::optional<HeldCart>> readingSource = readableSession(container, tableId);
   const std::optional<HeldCart> sourceSession = co_await std::move(readingSource);
@@ -109,6 +110,7 @@ Task<void> shiftTable(const TableService* service, ProviderContainer* container,
   const DiningTable source = service->table(from);
   const std::optional<QString> onRegister = registerTableId(*container);
   co_await service->flushRegister();
+  const auto registerHeld = service->holdRegister();
 
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
   Task<std::optional<HeldBill>> readingSource = heldBills->sessionForTable(from);
@@ -144,6 +146,7 @@ Task<void> cancelTable(const TableService* service, ProviderContainer* container
   const DiningTable hostTable = service->table(host);
   const std::optional<QString> onRegister = registerTableId(*container);
   co_await service->flushRegister();
+  const auto registerHeld = service->holdRegister();
   Task<std::optional<HeldCart>> loading = readableSession(container, host);
   const std::optional<HeldCart> session = co_await std::move(loading);
   if (container->read(kotEnabledProvider)) {

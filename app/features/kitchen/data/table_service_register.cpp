@@ -13,17 +13,24 @@ namespace morvado {
 
 namespace {
 
+// The cart is the table's order now: no restore, no table operation, no checkout, hold or recall.
+bool cartIsTheTables(const BillingController& register_) {
+  return !register_.tableOrderHeld() && !register_.changesRefused();
+}
+
 Task<void> writeRegisterBack(const TableService* service, ProviderContainer* container) {
   const std::optional<QString> tableId = registerTableId(*container);
   if (!tableId) co_return;
   std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
-  if (register_->restoringTable()) co_return;
-  const BillingState cart = register_->state();
-  const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
+  if (!cartIsTheTables(*register_)) co_return;
 
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
   Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(*tableId);
   const std::optional<HeldBill> session = co_await std::move(reading);
+  // Meanwhile a checkout may have paid the order or an operation moved it: written now, it would come back.
+  if (!cartIsTheTables(*register_) || registerTableId(*container) != tableId) co_return;
+  const BillingState cart = register_->state();
+  const std::optional<Customer> customer = container->read(selectedBillingCustomerProvider);
   // An empty register with no stored order has nothing to write; an emptied one empties the order.
   if (cart.items.empty() && !session) co_return;
   if (session) {
@@ -64,6 +71,7 @@ Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> h
     if (session && !session->isReadable()) throw HeldCartReadError(session->readError().toStdString());
   }
   std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
+  const BillingController::TableOrderHold loading = register_->holdTableOrder();
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
   // The register's own restore of a first pick ends first, so none lands in the cart after it was loaded.
@@ -87,6 +95,11 @@ Task<void> openTable(const TableService* service, ProviderContainer* container, 
 }  // namespace
 
 Task<void> TableService::flushRegister() const { return writeRegisterBack(this, &container_); }
+
+std::optional<BillingController::TableOrderHold> TableService::holdRegister() const {
+  if (!container_.exists(billingControllerProvider)) return std::nullopt;
+  return container_.notifier(billingControllerProvider)->holdTableOrder();
+}
 
 Task<void> TableService::openOnRegister(QString tableId) const {
   return openTable(this, &container_, std::move(tableId));

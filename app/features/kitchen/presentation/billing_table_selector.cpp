@@ -15,6 +15,7 @@
 #include "features/kitchen/presentation/kitchen_routes.h"
 #include "features/kitchen/presentation/print_table_bill.h"
 #include "features/kitchen/presentation/table_action_messages.h"
+#include "features/kitchen/presentation/table_menu_row.h"
 #include "features/kitchen/presentation/table_order_actions.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -53,18 +54,6 @@ std::pair<QString, QString> tableLabel(const std::optional<DiningTable>& table,
   const QString name = overview ? overview->displayName() : table->name;
   if (!overview || overview->stage() == TableStage::vacant) return {name, QString()};
   return {name, QStringLiteral(" · ") + tableStageLabel(overview->stage())};
-}
-
-QAction* menuEntry(QMenu* menu, const QIcon& icon, const QString& text, const std::optional<QString>& value,
-                   bool bold = false) {
-  QAction* action = menu->addAction(icon, text);
-  action->setData(value ? QVariant(*value) : QVariant());
-  if (bold) {
-    QFont font = action->font();
-    font.setBold(true);
-    action->setFont(font);
-  }
-  return action;
 }
 
 }  // namespace
@@ -157,37 +146,37 @@ QMenu* BillingTableSelector::openMenu() {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("tableMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menuEntry(menu, materialIcon(QStringLiteral("grid_view"), 18, IconStyle::outlined, ink),
-            QStringLiteral("Floor view (all tables)"), kFloor);
+  addTableMenuRow(menu, materialIcon(QStringLiteral("grid_view"), 18, IconStyle::outlined, ink),
+                  QStringLiteral("Floor view (all tables)"), kFloor);
   menu->addSeparator();
-  menuEntry(menu, QIcon(), QStringLiteral("No table"), std::nullopt, !selectedId);
+  addTableMenuRow(menu, QIcon(), QStringLiteral("No table"), std::nullopt, !selectedId);
   menu->addSeparator();
   for (const DiningTable& table : tables) {
     const TableStage stage = stageOf(overviews, table.id);
-    QString text = table.mergedInto ? table.name + QStringLiteral(" (merged)") : table.name;
-    if (stage != TableStage::vacant) text += QStringLiteral("   ") + tableStageLabel(stage);
-    menuEntry(menu,
-              materialIcon(QStringLiteral("table_restaurant"), 18, IconStyle::outlined,
-                           QColor::fromRgba(stageColor(stage, dark))),
-              text, table.id, table.id == selectedId);
+    const QColor colour = QColor::fromRgba(stageColor(stage, dark));
+    const std::optional<TableMenuStage> shownStage =
+        stage == TableStage::vacant ? std::nullopt : std::optional(TableMenuStage{tableStageLabel(stage), colour});
+    addTableMenuRow(menu, materialIcon(QStringLiteral("table_restaurant"), 18, IconStyle::outlined, colour),
+                    table.mergedInto ? table.name + QStringLiteral(" (merged)") : table.name, table.id,
+                    table.id == selectedId, shownStage);
   }
   const std::optional<TableOverview> current =
       selected ? overviewOf(overviews, selected->id) : std::optional<TableOverview>();
   if (current && current->hasOrder()) {
     menu->addSeparator();
     const bool billed = current->stage() == TableStage::billed;
-    menuEntry(menu, materialIcon(QStringLiteral("receipt_long"), 18, IconStyle::outlined, ink),
-              billed ? QStringLiteral("Reprint bill") : QStringLiteral("Print bill"), kPrintBill);
-    menuEntry(menu, materialIcon(QStringLiteral("swap_horiz"), 18, IconStyle::outlined, ink),
-              QStringLiteral("Shift to another table"), kShiftOrder);
-    menuEntry(menu, materialIcon(QStringLiteral("merge"), 18, IconStyle::outlined, ink),
-              QStringLiteral("Merge into another table"), kMergeOrder);
-    menuEntry(menu, materialIcon(QStringLiteral("cancel"), 18, IconStyle::outlined, ink),
-              QStringLiteral("Cancel order"), kCancelOrder);
+    addTableMenuRow(menu, materialIcon(QStringLiteral("receipt_long"), 18, IconStyle::outlined, ink),
+                    billed ? QStringLiteral("Reprint bill") : QStringLiteral("Print bill"), kPrintBill);
+    addTableMenuRow(menu, materialIcon(QStringLiteral("swap_horiz"), 18, IconStyle::outlined, ink),
+                    QStringLiteral("Shift to another table"), kShiftOrder);
+    addTableMenuRow(menu, materialIcon(QStringLiteral("merge"), 18, IconStyle::outlined, ink),
+                    QStringLiteral("Merge into another table"), kMergeOrder);
+    addTableMenuRow(menu, materialIcon(QStringLiteral("cancel"), 18, IconStyle::outlined, ink),
+                    QStringLiteral("Cancel order"), kCancelOrder);
   }
   menu->addSeparator();
-  menuEntry(menu, materialIcon(QStringLiteral("settings"), 18, IconStyle::outlined, ink),
-            QStringLiteral("Manage tables"), kManage);
+  addTableMenuRow(menu, materialIcon(QStringLiteral("settings"), 18, IconStyle::outlined, ink),
+                  QStringLiteral("Manage tables"), kManage);
   connect(menu, &QMenu::triggered, this, [this](QAction* action) {
     choose(action->data().isValid() ? std::optional(action->data().toString()) : std::nullopt);
   });

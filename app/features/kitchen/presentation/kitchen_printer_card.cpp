@@ -128,8 +128,13 @@ KitchenPrinterCard::KitchenPrinterCard(ProviderContainer& container, QWidget* pa
   address_ = new QLineEdit(addressRow_);
   address_->setObjectName(QStringLiteral("kitchenAddress"));
   address_->setPlaceholderText(QStringLiteral("192.168.1.50  (port 9100 by default)"));
+  statusNote_ = mutedNote(QStringLiteral("This printer does not answer status: a KOT counts as printed once the "
+                                         "printer has taken every byte."),
+                          addressRow_);
+  statusNote_->setObjectName(QStringLiteral("kitchenStatusNote"));
   addressColumn->addWidget(addressLabel);
   addressColumn->addWidget(address_);
+  addressColumn->addWidget(statusNote_);
   column->addWidget(addressRow_);
   connect(address_, &QLineEdit::textEdited, this, [this](const QString& typed) {
     addressFilled_ = true;  // from now on the field holds what is typed
@@ -164,9 +169,12 @@ KitchenPrinterCard::KitchenPrinterCard(ProviderContainer& container, QWidget* pa
   keepUntilDestroyed(this, container_.listen(kitchenPrinterModeProvider, [this](KitchenPrinterMode) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(kitchenPrinterQueueProvider, [this](const QString&) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(kitchenPrinterAddressProvider, [this](const QString&) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(kitchenPrinterSilentHostProvider, [this](const QString&) { refresh(); }));
 }
 
 QString KitchenPrinterCard::destinationText() const { return destination_->text(); }
+
+QString KitchenPrinterCard::statusNote() const { return statusNote_->isVisibleTo(this) ? statusNote_->text() : QString(); }
 
 void KitchenPrinterCard::refresh() {
   const KitchenPrinterMode mode = container_.read(kitchenPrinterModeProvider);
@@ -176,6 +184,7 @@ void KitchenPrinterCard::refresh() {
   for (const auto& [choice, radio] : options_) radio->setChecked(choice == mode);
   queueRow_->setVisible(mode == KitchenPrinterMode::system);
   addressRow_->setVisible(mode == KitchenPrinterMode::network);
+  statusNote_->setVisible(kitchenPrinterIsSilent(container_));
   // Filled once from what was saved (it may arrive after the card shows); what is typed later stays.
   if (!addressFilled_ && !address.isEmpty()) {
     addressFilled_ = true;
@@ -220,9 +229,12 @@ Task<void> KitchenPrinterCard::sendTestKot(QPointer<KitchenPrinterCard> self, Pr
   const std::vector<CartItem> lines{
       CartItem{.item = customCartItem(-1, QStringLiteral("Test item"), 0), .quantity = 1, .priceIncludesTax = false}};
   std::exception_ptr failure;
+  KitchenDelivery delivery;
   try {
-    co_await container->read(kotPrintServiceProvider)
-        ->printCart(lines, QStringLiteral("Test"), QStringLiteral("TEST KOT"), KotSlipDetails{});
+    Task<KitchenDelivery> printing = container->read(kotPrintServiceProvider)
+                                         ->printCart(lines, QStringLiteral("Test"), QStringLiteral("TEST KOT"),
+                                                     KotSlipDetails{.testsPrinterStatus = true});
+    delivery = co_await std::move(printing);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -232,12 +244,17 @@ Task<void> KitchenPrinterCard::sendTestKot(QPointer<KitchenPrinterCard> self, Pr
     showAppSnackBar(QStringLiteral("Test KOT failed: ") + errorText(failure).remove(exceptionPrefix), kTestKotRed);
   } else {
     const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
-    showAppSnackBar(mode == KitchenPrinterMode::none
-                        ? QStringLiteral("Kitchen display only — nothing to print")
-                        : QStringLiteral("Test KOT sent to ") +
-                              kitchenDestination(mode, container->read(kitchenPrinterQueueProvider),
-                                                 container->read(kitchenPrinterAddressProvider)),
-                    kTableActionGreen);
+    QString told = mode == KitchenPrinterMode::none
+                       ? QStringLiteral("Kitchen display only — nothing to print")
+                       : QStringLiteral("Test KOT sent to ") +
+                             kitchenDestination(mode, container->read(kitchenPrinterQueueProvider),
+                                                container->read(kitchenPrinterAddressProvider));
+    if (delivery.answersStatus) {
+      told += *delivery.answersStatus ? QStringLiteral(" — the printer confirms each KOT it prints")
+                                      : QStringLiteral(" — this printer does not answer status, so a KOT counts as "
+                                                       "printed once it has taken every byte");
+    }
+    showAppSnackBar(told, kTableActionGreen);
   }
   self->testing_ = false;
   self->refresh();

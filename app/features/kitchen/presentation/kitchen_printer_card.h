@@ -2,7 +2,9 @@
 // of destination (the bill printer, another printer queue of this computer, a
 // network printer by IP address, or the kitchen display only), a test KOT sent
 // there, and the kitchen display. Every change is saved at once; a wrong
-// address or a missing printer shows when a KOT prints.
+// address or a missing printer shows when a KOT prints. The test of a network
+// printer also learns whether it answers status; one that never does is
+// trusted by the bytes it took, and the card says so.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -37,6 +39,8 @@ class KitchenPrinterCard : public QWidget {
   QComboBox* queueList() const { return queue_; }
   QToolButton* findPrintersButton() const { return find_; }
   QLineEdit* addressField() const { return address_; }
+  // What the card says of a network printer that never answers status; empty otherwise.
+  QString statusNote() const;
   QPushButton* testButton() const { return test_; }
   QPushButton* kitchenDisplayButton() const { return display_; }
   bool searching() const { return searching_; }
@@ -58,6 +62,7 @@ class KitchenPrinterCard : public QWidget {
   CircularProgressIndicator* finding_;
   QWidget* addressRow_;
   QLineEdit* address_;
+  QLabel* statusNote_;
   QPushButton* test_;
   QPushButton* display_;
   QStringList found_;

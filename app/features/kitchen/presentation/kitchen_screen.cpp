@@ -3,6 +3,7 @@
 #include "core/logging/app_log.h"
 #include "core/utils/clock.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/router/pushed_page.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
@@ -69,6 +70,8 @@ QWidget* kitchenEmptyView(QWidget* parent) {
 KitchenScreen::KitchenScreen(ProviderContainer& container, std::function<void()> back, QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("kitchenScreen"));
+  // Its bar has the back arrow: the pushed page adds none of its own.
+  setProperty(PushedPage::kOwnBackControl, true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

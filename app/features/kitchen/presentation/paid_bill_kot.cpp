@@ -2,6 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/table_action_messages.h"
 
 #include <functional>
@@ -23,8 +24,9 @@ Task<bool> printKot(ProviderContainer* container, CheckoutResult result, bool re
     failure = std::current_exception();
   }
   AppLog::w(QStringLiteral("KOT with bill failed"), failure);
-  showTableActionFailure(QStringLiteral("KOT not sent: ") + tableActionErrorText(failure),
-                         [container, result] { spawn(printKot(container, result, true)); });
+  const ShowKotNotice show = kotNoticesInAppBar();
+  show(kotFailureNotice(container, failure, QStringLiteral("KOT not sent: "),
+                        [container, result] { spawn(printKot(container, result, true)); }, show));
   co_return false;
 }
 

@@ -6,6 +6,7 @@
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/kitchen/data/kitchen_output.h"
 #include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/table_action_messages.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/staff/data/current_staff.h"
@@ -14,18 +15,22 @@ namespace morvado {
 
 namespace {
 
+// The kitchen's part of the order goes its own way; a failure is told with "Retry".
+Task<void> sendPendingKot(ProviderContainer* container, QString tableId) {
+  try {
+    co_await container->read(tableServiceProvider)->sendKot(tableId, currentStaffName(*container));
+  } catch (...) {
+    const ShowKotNotice show = kotNoticesInAppBar();
+    show(kotFailureNotice(container, std::current_exception(), QStringLiteral("KOT not sent: "),
+                          [container, tableId] { spawn(sendPendingKot(container, tableId)); }, show));
+  }
+}
+
 Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QString tableId) {
   const bool printerConnected = container->read(printerStatusProvider).connected;
   std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
-  if (container->read(kotEnabledProvider) && kotOutputReady(*container)) {
-    try {
-      co_await tables->sendKot(tableId, currentStaffName(*container));
-    } catch (...) {
-      // The bill goes on: the kitchen can be sent the order again later.
-      showTableActionMessage(QStringLiteral("KOT not sent: ") + tableActionErrorText(std::current_exception()),
-                             kTableActionOrange);
-    }
-  }
+  // The bill never waits for a kitchen printer: a stuck one would hold the guests' bill for its time limits.
+  if (container->read(kotEnabledProvider) && kotOutputReady(*container)) spawn(sendPendingKot(container, tableId));
 
   BillWithItems bill;
   try {

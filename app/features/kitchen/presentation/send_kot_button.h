@@ -1,6 +1,7 @@
 // The register's "KOT" button: the counter cart printed whole as a kitchen
 // ticket, or the selected table's changes since its last KOT. Shown while KOTs
-// are on and the cart has lines; it follows the register's cart itself.
+// are on and the cart has lines; it follows the register's cart itself. Its
+// messages show on its own screen (ScreenSnackBars), each behind the one shown.
 //
 //   header->addWidget(new SendKotButton(container, this));
 #pragma once

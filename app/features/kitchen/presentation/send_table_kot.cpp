@@ -1,6 +1,7 @@
 #include "features/kitchen/presentation/send_table_kot.h"
 
 #include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/table_action_messages.h"
 #include "features/staff/data/current_staff.h"
 
@@ -19,8 +20,9 @@ Task<void> sendChanges(ProviderContainer* container, QString tableId) {
     }
   } catch (...) {
     // Nothing was recorded as sent: "Retry" sends the same changes again.
-    showTableActionFailure(QStringLiteral("KOT failed: ") + tableActionErrorText(std::current_exception()),
-                           [container, tableId] { spawn(sendChanges(container, tableId)); });
+    const ShowKotNotice show = kotNoticesInAppBar();
+    show(kotFailureNotice(container, std::current_exception(), QStringLiteral("KOT failed: "),
+                          [container, tableId] { spawn(sendChanges(container, tableId)); }, show));
   }
 }
 

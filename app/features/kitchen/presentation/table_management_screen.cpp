@@ -4,6 +4,7 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/elided_label.h"
+#include "core/router/pushed_page.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
@@ -92,6 +93,8 @@ TableManagementScreen::TableManagementScreen(ProviderContainer& container, std::
                                              QWidget* parent)
     : QWidget(parent), container_(container) {
   setObjectName(QStringLiteral("tableManagementScreen"));
+  // Its bar has the back arrow: the pushed page adds none of its own.
+  setProperty(PushedPage::kOwnBackControl, true);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/theme_roles.h"
+#include "domain/amount_checks.h"
 #include "features/inventory/presentation/modal_dialog.h"
 
 #include <QFormLayout>
@@ -96,6 +97,11 @@ void CustomEstimateLineDialog::submit() {
     refusal = QStringLiteral("Enter a description");
   } else if (!priceRead || price < 0) {
     refusal = QStringLiteral("Enter a valid price");
+  } else if (const std::optional<QString> fault = priceFault(price, QStringLiteral("The price"))) {
+    // Priced to the paisa, a price of more decimals would be stored as another amount than the estimate's.
+    refusal = *fault;
+  } else if (const std::optional<QString> fault = percentFault(tax, QStringLiteral("The tax rate"))) {
+    refusal = *fault;
   } else if (quantity < 1) {
     refusal = QStringLiteral("Enter a valid quantity");
   }

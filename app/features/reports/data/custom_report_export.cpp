@@ -60,7 +60,7 @@ QString billItemsCsv(SqliteSession& session, const ReportRange& range) {
       rangeArguments(range), [&](std::vector<SqlValue>& row) {
         csv.addRow({Csv::integer(integerValue(row[0])),
                     Csv::word(localMinute(QDateTime::fromSecsSinceEpoch(integerValue(row[1])), range.zone())),
-                    Csv::text(textValue(row[3])), Csv::money(moneyValue(row[4])), Csv::plain(realValue(row[5])),
+                    Csv::text(textValue(row[3])), Csv::money(moneyValue(row[4])), Csv::quantity(realValue(row[5])),
                     Csv::twoDecimals(realValue(row[6])), Csv::twoDecimals(realValue(row[7])),
                     Csv::money(moneyValue(row[8])), Csv::text(textValue(row[9])), Csv::money(moneyValue(row[10]))});
       });
@@ -95,7 +95,7 @@ QString paymentBreakdownCsv(SqliteSession& session, const ReportRange& range) {
 QString itemSalesCsv(SqliteSession& session, const ReportRange& range) {
   Csv csv({QStringLiteral("Item"), QStringLiteral("Quantity_Sold"), QStringLiteral("Revenue")});
   for (const TopItemSalesRow& row : BillReads::topItemsByRevenue(session, range, kEveryItem)) {
-    csv.addRow({Csv::text(row.itemName), Csv::plain(row.totalQuantity), Csv::money(row.revenue)});
+    csv.addRow({Csv::text(row.itemName), Csv::quantity(row.totalQuantity), Csv::money(row.revenue)});
   }
   return csv.text();
 }
@@ -112,7 +112,7 @@ QString inventoryCsv(SqliteSession& session) {
       {}, [&csv](std::vector<SqlValue>& row) {
         csv.addRow({Csv::text(textValue(row[0])), Csv::text(textValue(row[1])),
                     Csv::text(textValue(row[2]).value_or(QStringLiteral("Uncategorized"))),
-                    Csv::money(moneyValue(row[3])), Csv::plain(realValue(row[4])), yesNo(integerValue(row[5]) != 0),
+                    Csv::money(moneyValue(row[3])), Csv::quantity(realValue(row[4])), yesNo(integerValue(row[5]) != 0),
                     Csv::twoDecimals(realValue(row[6])), Csv::text(textValue(row[7])),
                     Csv::twoDecimals(realValue(row[8])), Csv::money(moneyValue(row[9]))});
       });

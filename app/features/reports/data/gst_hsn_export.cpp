@@ -41,16 +41,10 @@ QString GstCsvExport::csvOf(const std::vector<HsnSummaryRow>& rows) {
   ReportCsv csv(kHsnExportHeader);
   for (const HsnSummaryRow& row : rows) {
     csv.addRow({ReportCsv::text(exportedCode(row.hsnCode)), ReportCsv::twoDecimals(row.taxPercent),
-                ReportCsv::plain(row.totalQuantity), ReportCsv::money(row.totalTaxableValue),
+                ReportCsv::quantity(row.totalQuantity), ReportCsv::money(row.totalTaxableValue),
                 ReportCsv::money(row.totalTaxAmount), ReportCsv::money(row.finalTotal)});
   }
   return csv.text();
-}
-
-Money GstCsvExport::sumTaxFromLines(std::span<const TaxedLine> lines) {
-  Money tax;
-  for (const LineTax& share : documentLineTaxes(lines, false)) tax += share.tax();
-  return tax;
 }
 
 Task<QByteArray> GstExcelExport::buildXlsx(DatabaseExecutor executor, ReportRange range) {

@@ -10,14 +10,12 @@
 
 #include "core/database/database_executor.h"
 #include "core/database/sqlite_session.h"
-#include "features/reports/data/line_tax_shares.h"
 #include "features/reports/data/report_range.h"
 #include "features/reports/data/sales_report_rows.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <span>
 #include <vector>
 
 namespace morvado {
@@ -29,10 +27,6 @@ class GstCsvExport {
   static Task<QString> buildCsv(DatabaseExecutor executor, ReportRange range);
   // The text of those rows.
   static QString csvOf(const std::vector<HsnSummaryRow>& rows);
-
-  // The tax inside tax-inclusive line totals (a sales return's refund tax), worked out per rate for the whole
-  // document as a credit note's GST is, so the two agree to the paisa. Lines at 0 % add nothing.
-  static Money sumTaxFromLines(std::span<const TaxedLine> lines);
 };
 
 class GstExcelExport {

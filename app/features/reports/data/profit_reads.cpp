@@ -27,6 +27,13 @@ std::vector<std::int64_t> profitFigures(SqliteSession& session, const QString& s
   return figures;
 }
 
+// The first row's first value as a real (0 for NULL).
+double profitReal(SqliteSession& session, const QString& sql, const std::vector<SqlValue>& arguments) {
+  double figure = 0;
+  forEachRow(session, sql, arguments, [&figure](std::vector<SqlValue>& row) { figure = realValue(row[0]); });
+  return figure;
+}
+
 }  // namespace
 
 ProfitSummary BillReads::profitInRange(SqliteSession& session, const ReportRange& range) {
@@ -40,14 +47,16 @@ ProfitSummary BillReads::profitInRange(SqliteSession& session, const ReportRange
   summary.billCount = sales[0];
   summary.netSales = Money::fromPaise(sales[1]);
 
-  const std::vector<std::int64_t> cost =
-      profitFigures(session,
-                    QStringLiteral("SELECT SUM(CASE WHEN cost IS NOT NULL THEN %1 ELSE 0 END), "
-                                   "SUM(CASE WHEN cost IS NULL THEN 1 ELSE 0 END) FROM (%2)")
-                        .arg(paiseTimesQuantity(QStringLiteral("cost"), QStringLiteral("qty")),
-                             countedLinesUnion(QStringLiteral("l.cost_price AS cost, l.quantity AS qty"))),
-                    rangeArguments(range));
-  summary.missing = cost[1];
+  // Costs as price presets store them keep fractions of a paisa: cost times quantity is summed as stored and the
+  // cost of goods rounded once.
+  const QString costsSql = QStringLiteral("SELECT TOTAL(CASE WHEN cost IS NOT NULL THEN cost * qty ELSE 0 END), "
+                                          "SUM(CASE WHEN cost IS NULL THEN 1 ELSE 0 END) FROM (%1)")
+                               .arg(countedLinesUnion(QStringLiteral("l.cost_price AS cost, l.quantity AS qty")));
+  double soldCost = 0;
+  forEachRow(session, costsSql, rangeArguments(range), [&](std::vector<SqlValue>& row) {
+    soldCost = realValue(row[0]);
+    summary.missing = integerValue(row[1]);
+  });
 
   const QString returnsInRange = QStringLiteral("r.return_date_time >= ? AND r.return_date_time < ?");
   const std::vector<std::int64_t> refunds = profitFigures(
@@ -58,19 +67,19 @@ ProfitSummary BillReads::profitInRange(SqliteSession& session, const ReportRange
   summary.returnsNet = Money::fromPaise(refunds[0]);
 
   // A returned line costs what its sold line cost, live or archived; else the item's cost now; else nothing.
-  const std::vector<std::int64_t> returnedCost = profitFigures(
+  const double returnedCost = profitReal(
       session,
       QStringLiteral(
-          "SELECT SUM(%1) FROM (SELECT ri.quantity AS qty, COALESCE("
+          "SELECT TOTAL(qty * unit_cost) FROM (SELECT ri.quantity AS qty, COALESCE("
           "(SELECT bi.cost_price FROM bill_items bi WHERE bi.bill_id = r.original_bill_id "
           "AND bi.item_name = ri.item_name AND bi.cost_price IS NOT NULL ORDER BY bi.id LIMIT 1), "
           "(SELECT abi.cost_price FROM archived_bill_items abi WHERE abi.bill_id = r.original_bill_id "
           "AND abi.item_name = ri.item_name AND abi.cost_price IS NOT NULL ORDER BY abi.id LIMIT 1), "
           "i.cost_price, 0) AS unit_cost FROM sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id "
-          "LEFT JOIN items i ON i.id = ri.item_id WHERE %2)")
-          .arg(paiseTimesQuantity(QStringLiteral("unit_cost"), QStringLiteral("qty")), returnsInRange),
+          "LEFT JOIN items i ON i.id = ri.item_id WHERE %1)")
+          .arg(returnsInRange),
       rangeArguments(range, 1));
-  summary.cogs = Money::fromPaise(cost[0] - returnedCost[0]);
+  summary.cogs = Money::clampedFromRupees(soldCost - returnedCost);
 
   const std::vector<std::int64_t> spent = profitFigures(
       session,

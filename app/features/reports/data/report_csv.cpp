@@ -1,6 +1,6 @@
 #include "features/reports/data/report_csv.h"
 
-#include "core/utils/double_text.h"
+#include "domain/sell_unit.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ ReportCsv::Field ReportCsv::twoDecimals(double value) {
   return money(Money::fromRupees(value));
 }
 
-ReportCsv::Field ReportCsv::plain(double value) { return {doubleToText(value)}; }
+ReportCsv::Field ReportCsv::quantity(double value) { return {trimmedQuantityText(value)}; }
 
 ReportCsv::Field ReportCsv::integer(std::int64_t value) { return {QString::number(value)}; }
 

@@ -37,8 +37,8 @@ class ReportCsv {
   static Field money(Money amount);
   // A percentage or another real with two decimals, rounded as money rounds (0.125 is 0.13).
   static Field twoDecimals(double value);
-  // The shortest text that reads back as the same number, whole numbers with ".0" (2.0, 1.5).
-  static Field plain(double value);
+  // A quantity to the thousandth, as the report screens show it: 2, 1.5, 0.125.
+  static Field quantity(double value);
   static Field integer(std::int64_t value);
   // A text the report itself writes ("yes", a date): never guarded.
   static Field word(const QString& value);

@@ -1,7 +1,7 @@
 // The sales figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
-#include "features/reports/data/line_tax_shares.h"
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 
@@ -125,12 +125,13 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
   std::vector<QString> codes;  // first seen first
 
   std::optional<std::int64_t> billId;
-  Money billTotal;
-  std::vector<TaxedLine> lines;
+  Bill bill;
+  std::vector<BillItem> lines;
   std::vector<HsnBillLine> details;
+  // Each line as its bill stored it: its part of the bill's total and tax, so the summary's tax is the bills'.
   const auto addBill = [&] {
-    const std::vector<LineTax> shares = billLineTaxes(billTotal, lines, false);
-    for (std::size_t i = 0; i < shares.size(); ++i) {
+    const BillGstShares shares = storedBillGst(bill, lines, GstSupply::unknown);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
       auto found = byCode.find(details[i].hsn);
       if (found == byCode.end()) {
         found = byCode.insert(details[i].hsn, {});
@@ -138,9 +139,9 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
       }
       HsnSums& sums = *found;
       sums.quantity += details[i].quantity;
-      sums.taxable += shares[i].taxable;
-      sums.tax += shares[i].tax();
-      sums.value += shares[i].value;
+      sums.taxable += shares.lines[i].taxable;
+      sums.tax += shares.lines[i].tax;
+      sums.value += shares.lines[i].total;
       sums.rates += lines[i].taxPercent;
       ++sums.lines;
     }
@@ -150,7 +151,9 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
   // Ordered by bill, so each bill's lines arrive together and are valued as one bill.
   forEachRow(session,
              countedLinesUnion(QStringLiteral("b.id AS bill_id, b.bill_date_time AS bill_time, l.id AS line_id, "
-                                              "b.total_amount, l.total, l.tax_percent, l.hsn_code, %1 AS quantity")
+                                              "b.total_amount, l.total, l.tax_percent, l.hsn_code, %1 AS quantity, "
+                                              "b.tax_amount, l.item_price, l.quantity, l.discount_percent, "
+                                              "l.discount_amount")
                                    .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")))) +
                  QStringLiteral(" ORDER BY bill_time, bill_id, line_id"),
              rangeArguments(range), [&](std::vector<SqlValue>& row) {
@@ -158,9 +161,14 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
                if (billId != id) {
                  if (billId) addBill();
                  billId = id;
-                 billTotal = moneyValue(row[3]);
+                 bill = Bill{.totalAmount = realValue(row[3]), .taxAmount = realValue(row[8])};
                }
-               lines.push_back({moneyValue(row[4]), realValue(row[5])});
+               lines.push_back(BillItem{.itemPrice = realValue(row[9]),
+                                        .taxPercent = realValue(row[5]),
+                                        .discountPercent = realValue(row[11]),
+                                        .discountAmount = realValue(row[12]),
+                                        .quantity = realValue(row[10]),
+                                        .total = realValue(row[4])});
                QString hsn = textValue(row[6]).value_or(QString()).trimmed();
                details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[7])});
              });

@@ -1,4 +1,5 @@
 #include "core/utils/currency.h"
+#include "domain/sell_unit.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/presentation/category_ring_chart.h"
 #include "features/reports/presentation/report_area.h"
@@ -47,7 +48,7 @@ QWidget* hsnTable(const ReportTabContext& context, const std::vector<HsnSummaryR
   for (const HsnSummaryRow& row : rows) {
     cells.push_back({{row.hsnCode, 600},
                      {QString::number(row.taxPercent, 'f', 1) + QLatin1Char('%')},
-                     {QString::number(row.totalQuantity, 'f', 0)},
+                     {trimmedQuantityText(row.totalQuantity)},
                      {formatCurrencyAmount(context.symbol, row.totalTaxableValue.rupees())},
                      {formatCurrencyAmount(context.symbol, row.totalTaxAmount.rupees()), 700, context.palette.accent},
                      {formatCurrencyAmount(context.symbol, row.finalTotal.rupees()), 600}});

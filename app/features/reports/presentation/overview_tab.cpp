@@ -109,7 +109,9 @@ QWidget* overviewProfit(const ReportTabContext& context, const ProfitSummary& pr
   line(QStringLiteral("Net sales (ex tax)"), profit.netSales, false, {},
        QStringLiteral("%1 bills, voided excluded").arg(profit.billCount), "profitNetSales");
   if (profit.returnsNet > Money()) line(minus + QStringLiteral("Refunds"), profit.returnsNet, false, {}, {}, "profitRefunds");
-  line(minus + QStringLiteral("Cost of goods"), profit.cogs, false, {}, {}, "profitCogs");
+  // Returns of goods sold before the range give cost back: then it adds, shown with one sign.
+  const QString costSign = profit.cogs.isNegative() ? QStringLiteral("+ ") : minus;
+  line(costSign + QStringLiteral("Cost of goods"), max(profit.cogs, -profit.cogs), false, {}, {}, "profitCogs");
   card->body()->addWidget(new Divider(card));
   const Money gross = profit.netSales - profit.returnsNet - profit.cogs;
   line(QStringLiteral("Gross profit"), gross, true, gross.isNegative() ? ReportPalette::bad : ReportPalette::good,

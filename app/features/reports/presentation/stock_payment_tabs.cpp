@@ -1,5 +1,6 @@
 #include "core/utils/currency.h"
 #include "core/widgets/material_icon.h"
+#include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/presentation/report_area.h"
@@ -148,7 +149,7 @@ QWidget* topItemsTable(const ReportTabContext& context, const std::vector<TopIte
   for (const TopItemSalesRow& row : rows) {
     cells.push_back({{QString::number(++position)},
                      {row.itemName, 600},
-                     {QString::number(row.totalQuantity, 'f', 0)},
+                     {trimmedQuantityText(row.totalQuantity)},
                      {formatCurrencyAmount(context.symbol, row.revenue.rupees()), 700}});
   }
   return reportTable(context.palette,

@@ -144,8 +144,10 @@ ReturnsScreen::ReturnsScreen(ProviderContainer& container, std::function<void()>
   setInputLabel(billCaption);
   billField_ = new QLineEdit(body);
   billField_->setObjectName(QStringLiteral("billNumber"));
-  billField_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), billField_));
-  billField_->setInputMethodHints(Qt::ImhDigitsOnly);
+  // A bill number, or the invoice or credit-note number a GST receipt prints in its place.
+  billField_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z/-]{0,24}")), billField_));
+  billField_->setPlaceholderText(QStringLiteral("Bill, invoice or credit note no."));
   billColumn->addWidget(billCaption);
   billColumn->addWidget(billField_);
   auto* load = new QPushButton(QStringLiteral("Load"), body);
@@ -193,24 +195,22 @@ ReturnsScreen::ReturnsScreen(ProviderContainer& container, std::function<void()>
 
 void ReturnsScreen::loadBill() {
   if (busy()) return;
-  bool ok = false;
-  const std::int64_t number = billField_->text().trimmed().toLongLong(&ok);
-  if (!ok) {
+  const QString typed = billField_->text().trimmed();
+  if (typed.isEmpty()) {
     say(QStringLiteral("Enter a valid bill number"));
     return;
   }
   loading_ = true;
-  spawn(loadSteps(this, &container_, number));
+  spawn(loadSteps(this, &container_, typed));
 }
 
-Task<void> ReturnsScreen::loadSteps(QPointer<ReturnsScreen> self, ProviderContainer* container,
-                                    std::int64_t number) {
+Task<void> ReturnsScreen::loadSteps(QPointer<ReturnsScreen> self, ProviderContainer* container, QString typed) {
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   std::optional<BillWithItems> found;
   std::set<std::int64_t> fractional;
   bool returned = false;
   try {
-    Task<std::optional<std::int64_t>> finding = findBillIdByNumber(database, number);
+    Task<std::optional<std::int64_t>> finding = findBillIdForReturn(database, typed);
     const std::optional<std::int64_t> billId = co_await std::move(finding);
     if (billId) {
       Task<bool> checking = SalesReturnService::hasReturnForBill(database, *billId);

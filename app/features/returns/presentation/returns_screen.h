@@ -1,7 +1,8 @@
-// Sales returns against one saved bill: load it by the number on its receipt,
-// enter how much of each line comes back, pick how the refund was paid, and
-// submit. The return service checks again as it writes that the bill still
-// has no return, so a second press or a second screen records nothing more.
+// Sales returns against one saved bill: load it by the number on its receipt
+// (its bill number, or the invoice number a GST receipt prints), enter how
+// much of each line comes back, pick how the refund was paid, and submit. The
+// return service checks again as it writes that the bill still has no return,
+// so a second press or a second screen records nothing more.
 //
 //   return std::make_unique<ReturnsScreen>(container, [&container] { container.read(goRouterProvider)->pop(); });
 #pragma once
@@ -50,7 +51,7 @@ class ReturnsScreen : public QWidget {
   bool busy() const { return loading_ || submitting_; }
 
  private:
-  static Task<void> loadSteps(QPointer<ReturnsScreen> self, ProviderContainer* container, std::int64_t number);
+  static Task<void> loadSteps(QPointer<ReturnsScreen> self, ProviderContainer* container, QString typed);
   static Task<void> submitSteps(QPointer<ReturnsScreen> self, ProviderContainer* container, std::int64_t billId,
                                 std::vector<SalesReturnLineInput> lines, QString refundMode);
   void showBill(BillWithItems bill, const std::set<std::int64_t>& fractionalItems);

@@ -36,6 +36,7 @@ ReturnLines returnLinesFor(const BillWithItems& bill, const QStringList& quantit
     std::optional<double> stockQty;
     if (line.stockQty) stockQty = *line.stockQty * quantity / line.quantity;
     built.lines.push_back({.itemId = *line.itemId,
+                           .billLineId = line.id,
                            .itemName = line.itemName,
                            .quantity = quantity,
                            .lineTotal = SalesReturnService::refundForLine(bill.bill, bill.items, line, quantity),
