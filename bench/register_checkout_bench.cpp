@@ -8,8 +8,8 @@
 //
 //   build/bench/register_checkout_bench [--bills N]    medians and 90th percentiles per bill, the ratio (target: at most 3)
 //   valgrind --tool=callgrind --instr-atstart=no build/bench/register_checkout_bench --bills 20
-//       one dump per bill and side ("register", "writer"); bench/checkout_instructions.sh-style sums:
-//       bench/register_checkout_instructions.sh build/bench/register_checkout_bench
+//       one dump per bill and side ("register", "writer"); the medians of both and their ratio:
+//       bench/register_checkout_instructions.sh build/bench/register_checkout_bench [bills]
 #include "features/billing/data/checkout_bill_writer.h"
 
 #include "register_till.h"
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     till.afterBill();
   }
   if (register_.empty()) {
-    std::printf("no bill was paid within 10 s\n");
+    std::printf("no bill was paid within two minutes\n");
     return 1;
   }
   const Spread ours = spreadOf(register_);
@@ -129,6 +129,6 @@ int main(int argc, char** argv) {
   std::printf("%-44s median %7.2f ms   p90 %7.2f ms   (%zu bills)\n", "floor: the checkout writer", base.median, base.p90,
               writer.size());
   std::printf("register/writer ratio (medians): %.2f (target: at most 3)\n", ours.median / base.median);
-  if (late > 0) std::printf("bills not paid within 10 s: %d\n", late);
+  if (late > 0) std::printf("bills not paid within two minutes: %d\n", late);
   return late > 0 ? 1 : 0;
 }

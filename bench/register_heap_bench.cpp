@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   RegisterTill till(kItems);
   const auto payBill = [&till](int bill) {
     till.fill(till.cartFor(bill));
-    if (!till.pay()) throw std::runtime_error("a bill was not paid within 10 s");
+    if (!till.pay()) throw std::runtime_error("a bill was not paid within two minutes");
     till.afterBill();
   };
   std::printf("%-28s heap %7.2f MB\n", "register open", heapMegabytes());

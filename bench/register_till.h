@@ -141,21 +141,22 @@ class RegisterTill {
 
   // The cart holds these lines and the screen shows them.
   void fill(std::vector<CartItem> lines) {
-    for (const CartItem& line : lines) stock_[line.item.id] -= line.quantity;
-    selling_ = lines;
+    selling_.clear();
+    for (const CartItem& line : lines) selling_[line.item.id] = stock_[line.item.id] -= line.quantity;
+    const std::size_t count = lines.size();
     if (!container().notifier(billingControllerProvider)->replaceCartContents(std::move(lines), Money{})) {
       throw std::runtime_error("the cart refused the lines");
     }
-    if (!runEventsUntil([this] { return std::size_t(screen_->cartView()->lineRows().size()) == selling_.size() && pay_->isEnabled(); })) {
+    if (!runEventsUntil([this, count] { return std::size_t(screen_->cartView()->lineRows().size()) == count && pay_->isEnabled(); })) {
       throw std::runtime_error("the cart view did not show the lines");
     }
     settle();
   }
 
-  // The pay press until the bill is paid; false when it was not within 10 s.
+  // The pay press until the bill is paid; false when it was not within two minutes (a hang, even under callgrind).
   bool pay() {
     QTest::mouseClick(pay_, Qt::LeftButton);
-    const bool done = runEventsUntil([this] { return paid(); }, 10000);
+    const bool done = runEventsUntil([this] { return paid(); }, 120000);
     if (done) ++paid_;
     return done;
   }
@@ -182,12 +183,15 @@ class RegisterTill {
     const RegisterStatusBar& status = *screen_->statusBar();
     if (status.chipText(QStringLiteral("itemsChip")) != QStringLiteral("0 items")) return false;
     if (!status.chipText(QStringLiteral("printsChip")).endsWith(QStringLiteral(" %1").arg(paid_ + 1))) return false;
-    std::map<std::int64_t, double> shown;
-    for (const Item& item : screen_->itemGrid()->shownItems()) shown[item.id] = item.stockQty;
-    for (const CartItem& line : selling_) {
-      if (shown[line.item.id] != stock_.at(line.item.id)) return false;
+    // Only the sold cards are looked at: the wait runs on the UI thread it times.
+    std::size_t sold = 0;
+    for (const Item& item : screen_->itemGrid()->shownItems()) {
+      const auto expected = selling_.find(item.id);
+      if (expected == selling_.end()) continue;
+      if (item.stockQty != expected->second) return false;
+      ++sold;
     }
-    return true;
+    return sold == selling_.size();
   }
 
   void closeDialogs() {
@@ -203,7 +207,7 @@ class RegisterTill {
   QAbstractButton* pay_ = nullptr;
   std::vector<Item> sold_;
   std::map<std::int64_t, double> stock_;
-  std::vector<CartItem> selling_;
+  std::map<std::int64_t, double> selling_;  // the stock each card of the bill shows once it is paid
   int paid_ = 0;
 };
 
