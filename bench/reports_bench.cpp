@@ -1,6 +1,7 @@
 // The reports over a register of 1,000,000 bills (two years, the older half archived, two lines a bill on
 // average): the daily sales series of both years and a month's GST return (GSTR-1 data), each set against the
-// same aggregation written by hand as one SQL statement and run through the raw C API, in the same run.
+// same figures worked out by hand through the raw C API (the series by streaming the bills and summing per day,
+// the return as one SQL statement), in the same run.
 //
 //   build/bench/reports_bench      builds the file once (REPORTS_BENCH_DB names it, default in the temporary
 //                                  folder, reused while it holds the bills), prints the times and the two
@@ -14,6 +15,7 @@
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
 #include "domain/gst_identification_number.h"
+#include "domain/money.h"
 #include "features/gst/data/gst_returns.h"
 #include "features/reports/data/bill_storage_queries.h"
 
@@ -70,32 +72,36 @@ void BM_DailySeries(benchmark::State& state) {
 }
 BENCHMARK(BM_DailySeries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// By hand: one statement, days by India's fixed offset, paise as the register rounds them.
+// By hand, the simplest fast way: the two tables' counted bills streamed in date order through the raw C API
+// and summed per day by India's fixed offset, each amount rounded to the paisa as the register rounds it.
 void BM_DailySeriesRawSql(benchmark::State& state) {
   bench();
   RawSqliteFile raw(millionbills::fileName());
-  const QString paise = QStringLiteral(
-      "CAST(ROUND(total_amount * 100 + (CASE WHEN total_amount < 0 THEN -1e-7 ELSE "
-      "1e-7 END)) AS INTEGER)");
-  const QByteArray sql =
-      QStringLiteral(
-          "SELECT (bill_date_time + %1) / 86400 AS day, SUM(%2) FROM (SELECT bill_date_time, total_amount "
-          "FROM bills WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND (status IS NULL OR status != "
-          "'voided') UNION ALL SELECT bill_date_time, total_amount FROM archived_bills WHERE bill_date_time "
-          ">= ?1 AND bill_date_time < ?2 AND (status IS NULL OR status != 'voided')) GROUP BY day ORDER BY day")
-          .arg(kIndiaOffset)
-          .arg(paise)
-          .toUtf8();
+  const char* counted =
+      "bill_date_time >= ?1 AND bill_date_time < ?2 AND (status IS NULL OR status != 'voided')";
+  const QByteArray sql = QStringLiteral("SELECT bill_date_time, total_amount FROM bills WHERE %1 UNION ALL "
+                                        "SELECT bill_date_time, total_amount FROM archived_bills WHERE %1")
+                             .arg(QString::fromLatin1(counted))
+                             .toUtf8();
   sqlite3_stmt* statement = raw.prepare(sql.constData());
   std::vector<std::pair<std::int64_t, std::int64_t>> days;
   for (auto _ : state) {
-    days.clear();
+    const std::int64_t firstDay = (kTwoYears.fromSeconds() + kIndiaOffset) / 86400;
+    std::vector<std::int64_t> paise(static_cast<std::size_t>((kTwoYears.toSeconds() + kIndiaOffset) / 86400 - firstDay));
+    std::vector<bool> sold(paise.size());
     raw.api().bindInt64(statement, 1, kTwoYears.fromSeconds());
     raw.api().bindInt64(statement, 2, kTwoYears.toSeconds());
     while (raw.api().step(statement) == SQLITE_ROW) {
-      days.emplace_back(raw.api().columnInt64(statement, 0), raw.api().columnInt64(statement, 1));
+      const auto day =
+          static_cast<std::size_t>((raw.api().columnInt64(statement, 0) + kIndiaOffset) / 86400 - firstDay);
+      paise[day] += Money::fromRupees(raw.api().columnDouble(statement, 1)).paise();
+      sold[day] = true;
     }
     raw.api().reset(statement);
+    days.clear();
+    for (std::size_t day = 0; day < paise.size(); ++day) {
+      if (sold[day]) days.emplace_back(firstDay + static_cast<std::int64_t>(day), paise[day]);
+    }
   }
   state.counters["days"] = static_cast<double>(days.size());
 

@@ -1,10 +1,10 @@
-// How soon the reports screen shows its first figures over a register of 1,000,000 bills: the screen opened on
-// a copy of the reports benchmark's file (build it first with build/bench/reports_bench) on the file's last day,
-// so it opens on its last month (~42,000 bills) as the register opens on its last 30 days; then its range set to
-// both of its years. The times until the Overview's KPI tiles show and until every area of the six tabs has its
-// result, and the first figures set against the same figures (sales, bills, top item) read by hand through the
-// raw C API, in the same run. Target: first figures within one second of opening, at most three times the
-// hand-written reads (the rest is the six tabs built on the UI thread).
+// How soon the reports screen shows its figures over a register of 1,000,000 bills: the screen opened on a copy
+// of the reports benchmark's file (build it first with build/bench/reports_bench) on the file's last day, so it
+// opens on its last month (~42,000 bills) as the register opens on its last 30 days; then its range set to both
+// of its years. The times until the Overview's KPI tiles show and until every area of the six tabs has its
+// result, each area's time, and both set against the same figures read by hand as plain SQL through the raw C
+// API on the same file, in the same run. Targets: the last month at most 1.5 times by hand; both years' first
+// figures within a second and every area within five.
 //
 //   build/bench/reports_screen_bench      (REPORTS_BENCH_DB names the file, as for reports_bench)
 #include "core/database/app_database.h"
@@ -24,17 +24,22 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 
 namespace {
 
 using namespace morvado;
 
+const QDate kFirstDay(2023, 4, 1);
 const QDate kLastDay(2025, 3, 31);
 
 std::vector<ReportArea*> areasOf(QWidget* root) {
@@ -60,55 +65,125 @@ class LastDayOfTheFile final : public Clock {
   SystemClock real_;
 };
 
-// Runs the event loop from `timer`'s start until every area has its result; gives the first figures' time.
-qint64 waitForFigures(ReportsScreen& screen, const QElapsedTimer& timer, const char* name) {
+// Runs the event loop from `timer`'s start until every area has its result, looking every 5 ms from a
+// timer (the loop sleeps between looks, so the wait takes next to none of the UI thread it times); gives the first
+// figures' and every area's times and prints when each area got its result.
+struct ScreenTimes {
   qint64 firstFigures = -1;
-  for (;;) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  qint64 everyArea = -1;
+};
+
+ScreenTimes waitForFigures(ReportsScreen& screen, const QElapsedTimer& timer, const char* name) {
+  qint64 firstFigures = -1;
+  std::map<QString, qint64> settled;
+  QEventLoop loop;
+  QTimer look;
+  look.setInterval(5);
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
     const std::vector<ReportArea*> areas = areasOf(&screen);
+    bool done = !areas.empty();
     for (ReportArea* area : areas) {
-      if (firstFigures < 0 && area->objectName() == QStringLiteral("summaryArea") &&
-          area->state() != ReportArea::State::waiting) {
-        firstFigures = timer.elapsed();
+      if (area->state() == ReportArea::State::waiting) {
+        done = false;
+        continue;
       }
+      settled.try_emplace(area->objectName(), timer.elapsed());
+      if (firstFigures < 0 && area->objectName() == QStringLiteral("summaryArea")) firstFigures = timer.elapsed();
     }
-    const bool done = !areas.empty() && std::none_of(areas.begin(), areas.end(), [](ReportArea* area) {
-      return area->state() == ReportArea::State::waiting;
-    });
-    if (done) break;
-  }
+    if (done) loop.quit();
+  });
+  look.start();
+  loop.exec();
   std::printf("%-30s first figures %6lld ms, every area %6lld ms\n", name, static_cast<long long>(firstFigures),
               static_cast<long long>(timer.elapsed()));
-  return firstFigures;
+  std::vector<std::pair<qint64, QString>> inOrder;
+  for (const auto& [area, at] : settled) inOrder.emplace_back(at, area);
+  std::sort(inOrder.begin(), inOrder.end());
+  for (const auto& [at, area] : inOrder) std::printf("    %-20s %6lld ms\n", qPrintable(area), static_cast<long long>(at));
+  return {firstFigures, timer.elapsed()};
 }
 
-// The KPI tiles' figures by hand: one statement for the bills' sales and count, one for the item sold for most.
-qint64 handWrittenSummaryMillis(const QString& file, const ReportRange& range) {
-  RawSqliteFile raw(file);
-  const QByteArray counted =
-      "bill_date_time >= ?1 AND bill_date_time < ?2 AND (status IS NULL OR status != 'voided')";
-  const QByteArray countedLines =
-      "b.bill_date_time >= ?1 AND b.bill_date_time < ?2 AND (b.status IS NULL OR b.status != 'voided')";
-  const QByteArray sales = "SELECT COUNT(*), SUM(total_amount) FROM (SELECT total_amount FROM bills WHERE " + counted +
-                           " UNION ALL SELECT total_amount FROM archived_bills WHERE " + counted + ")";
-  const QByteArray top =
-      "SELECT item_name, SUM(total) AS revenue FROM (SELECT l.item_name, l.total FROM bill_items l JOIN bills b ON "
-      "b.id = l.bill_id WHERE " +
-      countedLines +
-      " UNION ALL SELECT l.item_name, l.total FROM archived_bill_items l JOIN archived_bills b ON b.id = l.bill_id "
-      "WHERE " +
-      countedLines + ") GROUP BY item_name ORDER BY revenue DESC, item_name LIMIT 1";
-  sqlite3_stmt* statements[] = {raw.prepare(sales.constData()), raw.prepare(top.constData())};
+// The counted bills and their lines of both tables, for the statements by hand (?1 and ?2: the range).
+QByteArray countedBills(const char* columns) {
+  const QByteArray where = " WHERE bill_date_time >= ?1 AND bill_date_time < ?2 AND (status IS NULL OR status != "
+                           "'voided')";
+  return QByteArray("SELECT ") + columns + " FROM bills" + where + " UNION ALL SELECT " + columns +
+         " FROM archived_bills" + where;
+}
+QByteArray countedLines(const char* columns) {
+  const QByteArray where = " WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 AND (b.status IS NULL OR "
+                           "b.status != 'voided')";
+  return QByteArray("SELECT ") + columns + " FROM bill_items l JOIN bills b ON b.id = l.bill_id" + where +
+         " UNION ALL SELECT " + columns + " FROM archived_bill_items l JOIN archived_bills b ON b.id = l.bill_id" +
+         where;
+}
+
+// The KPI tiles' figures: the bills' sales and count, and the item sold for most.
+std::vector<QByteArray> summaryStatements() {
+  return {"SELECT COUNT(*), SUM(total_amount) FROM (" + countedBills("total_amount") + ")",
+          "SELECT item_name, SUM(total) AS revenue FROM (" + countedLines("l.item_name, l.total") +
+              ") GROUP BY item_name ORDER BY revenue DESC, item_name LIMIT 1"};
+}
+
+// The rest of the six tabs' figures as plain SQL: the daily series (streamed), the newest bills, the categories,
+// the HSN codes, the tenders, the top items, the tables and their tickets, the profit and the stock.
+std::vector<QByteArray> otherAreasStatements() {
+  return {
+      countedBills("bill_date_time, total_amount"),
+      "SELECT * FROM (" + countedBills("*") + ") ORDER BY bill_date_time DESC, id DESC LIMIT 50",
+      "SELECT c.name, SUM(x.total) FROM (" + countedLines("l.item_id, l.total") +
+          ") x JOIN items i ON i.id = x.item_id JOIN categories c ON c.id = i.category_id GROUP BY c.name",
+      "SELECT hsn, SUM(quantity), SUM(total), SUM(total * 100 / (100 + rate)) FROM (" +
+          countedLines("l.hsn_code AS hsn, l.quantity, l.total, l.tax_percent AS rate") + ") GROUP BY hsn",
+      "SELECT TRIM(payment_mode) AS mode, COUNT(*), SUM(total_amount) FROM (" +
+          countedBills("payment_mode, total_amount") + ") GROUP BY mode",
+      "SELECT item_name, SUM(quantity), SUM(total) AS revenue FROM (" +
+          countedLines("l.item_name, l.quantity, l.total") + ") GROUP BY item_name ORDER BY revenue DESC LIMIT 15",
+      "SELECT TRIM(table_label) AS label, COUNT(*), SUM(total_amount) FROM (" +
+          countedBills("table_label, total_amount") + ") GROUP BY label",
+      "SELECT bill_id, staff_name FROM kot_tickets WHERE bill_id IN (SELECT id FROM (" + countedBills("id") + "))",
+      "SELECT COUNT(*), SUM(total_amount - tax_amount) FROM (" + countedBills("total_amount, tax_amount") + ")",
+      "SELECT TOTAL(cost * qty) FROM (" + countedLines("l.cost_price AS cost, l.quantity AS qty") + ")",
+      "SELECT COUNT(*), SUM(price * stock_qty) FROM items WHERE is_active = 1",
+  };
+}
+
+// Runs the statements one after another by hand through the raw C API over `range`; gives the time they took.
+qint64 handWrittenMillis(RawSqliteFile& raw, const std::vector<QByteArray>& statements, const ReportRange& range) {
+  std::vector<sqlite3_stmt*> prepared;
+  for (const QByteArray& sql : statements) prepared.push_back(raw.prepare(sql.constData()));
   QElapsedTimer timer;
   timer.start();
-  for (sqlite3_stmt* statement : statements) {
-    raw.api().bindInt64(statement, 1, range.fromSeconds());
-    raw.api().bindInt64(statement, 2, range.toSeconds());
+  for (sqlite3_stmt* statement : prepared) {
+    if (raw.api().bindParameterCount(statement) >= 2) {
+      raw.api().bindInt64(statement, 1, range.fromSeconds());
+      raw.api().bindInt64(statement, 2, range.toSeconds());
+    }
     while (raw.api().step(statement) == SQLITE_ROW) {
     }
     raw.api().reset(statement);
   }
   return timer.elapsed();
+}
+
+struct ByHand {
+  qint64 firstFigures = 0;
+  qint64 everyArea = 0;
+};
+
+ByHand byHand(const QString& file, const ReportRange& range) {
+  RawSqliteFile raw(file);
+  ByHand times;
+  times.firstFigures = handWrittenMillis(raw, summaryStatements(), range);
+  times.everyArea = times.firstFigures + handWrittenMillis(raw, otherAreasStatements(), range);
+  return times;
+}
+
+void printAgainst(const char* name, qint64 firstFigures, qint64 everyArea, const ByHand& floor) {
+  std::printf("%-30s by hand: first figures %6lld ms, every area %6lld ms; ratios %.2f / %.2f\n", name,
+              static_cast<long long>(floor.firstFigures), static_cast<long long>(floor.everyArea),
+              static_cast<double>(firstFigures) / static_cast<double>(std::max<qint64>(floor.firstFigures, 1)),
+              static_cast<double>(everyArea) / static_cast<double>(std::max<qint64>(floor.everyArea, 1)));
 }
 
 }  // namespace
@@ -142,8 +217,10 @@ int main(int argc, char** argv) {
     container.read(themeModeProvider);
     container.read(currencyProvider);
     runTaskToCompletion(SystemClock().delay(std::chrono::milliseconds(500)));
-    const qint64 byHand = handWrittenSummaryMillis(copy, ReportRange::days(kLastDay.addDays(-30), kLastDay));
-    qint64 opening = 0;
+    const ReportRange lastMonth = ReportRange::days(kLastDay.addDays(-30), kLastDay);
+    const ReportRange twoYears = ReportRange::days(kFirstDay, kLastDay);
+    ScreenTimes opening;
+    ScreenTimes bothYears;
     {
       QElapsedTimer timer;
       timer.start();
@@ -152,14 +229,16 @@ int main(int argc, char** argv) {
       screen.show();
       opening = waitForFigures(screen, timer, "opening (last month, ~42,000)");
       timer.restart();
-      screen.setRange(QDate(2023, 4, 1), kLastDay);
+      screen.setRange(kFirstDay, kLastDay);
       // The pages of the month go now, so only the new ones are watched.
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      waitForFigures(screen, timer, "two years (1,000,000)");
+      bothYears = waitForFigures(screen, timer, "two years (1,000,000)");
     }
-    std::printf("hand-written first figures %lld ms; opening/hand-written ratio: %.2f (target: at most 3, and "
-                "opening at most 1000 ms)\n",
-                static_cast<long long>(byHand), static_cast<double>(opening) / static_cast<double>(std::max<qint64>(byHand, 1)));
+    // The same figures by hand on the same file, after the screen, so both read a file the cache has seen.
+    printAgainst("last month", opening.firstFigures, opening.everyArea, byHand(copy, lastMonth));
+    printAgainst("two years", bothYears.firstFigures, bothYears.everyArea, byHand(copy, twoYears));
+    std::printf("targets: last month at most 1.5 times by hand; two years first figures within 1000 ms and every "
+                "area within 5000 ms\n");
   }
   QThreadPool::globalInstance()->waitForDone();
   return 0;

@@ -52,6 +52,7 @@ CREATE INDEX IF NOT EXISTS idx_bills_shift_id ON bills (shift_id)
 CREATE INDEX IF NOT EXISTS idx_archived_bills_customer_id ON archived_bills (customer_id)
 CREATE INDEX IF NOT EXISTS idx_held_bills_table_id ON held_bills (table_id)
 CREATE INDEX IF NOT EXISTS idx_kot_tickets_table_id_created_at ON kot_tickets (table_id, created_at)
+CREATE INDEX IF NOT EXISTS idx_kot_tickets_bill_id ON kot_tickets (bill_id)
 CREATE UNIQUE INDEX IF NOT EXISTS idx_bills_invoice_no ON bills (invoice_no) WHERE invoice_no IS NOT NULL
 CREATE UNIQUE INDEX IF NOT EXISTS idx_archived_bills_invoice_no ON archived_bills (invoice_no) WHERE invoice_no IS NOT NULL
 CREATE UNIQUE INDEX IF NOT EXISTS idx_sales_returns_credit_note_no ON sales_returns (credit_note_no) WHERE credit_note_no IS NOT NULL

@@ -82,6 +82,23 @@ TEST_F(TableReportTest, ARangeWithoutBillsAsksForNoTickets) {
   for (const QString& statement : statements()) EXPECT_FALSE(statement.contains(QStringLiteral("FROM kot_tickets")));
 }
 
+// The range's tickets are found through their bill's index, not by reading every ticket the shop ever sent.
+TEST_F(TableReportTest, FindsTheRangesTicketsThroughTheirBillsIndex) {
+  addKot(addSale({.at = local(3, 13), .lines = {{.total = 100}}, .tableLabel = "T1"}), QStringLiteral("Ravi"));
+  ASSERT_EQ(march().at(0).kotCount, 1);
+  const QStringList read = statements().filter(QStringLiteral("FROM kot_tickets"));
+  ASSERT_EQ(read.size(), 1);
+  // The plan is the same whatever the range: every placeholder is left NULL.
+  const std::vector<SqlValue> unbound(static_cast<std::size_t>(read.front().count(u'?')));
+  QStringList plan;
+  for (const QueryRow& step :
+       await(db->customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + read.front(), unbound).get())) {
+    plan << step.read<QString>(QStringLiteral("detail"));
+  }
+  EXPECT_THAT(plan.join(u'\n').toStdString(), ::testing::AllOf(::testing::HasSubstr("idx_kot_tickets_bill_id"),
+                                                               ::testing::Not(::testing::HasSubstr("SCAN kot_tickets"))));
+}
+
 TEST(TableReportBusiestHour, TiesGoToTheEarlierHourAndHoursReadOnAClock) {
   std::vector<Bill> bills;
   for (const int hour : {13, 9, 13, 9}) {

@@ -1,13 +1,14 @@
 #include "features/reports/data/table_report.h"
 
 #include "features/billing/data/bill_repository.h"
-#include "features/reports/data/bill_reads.h"
 #include "features/reports/data/report_csv.h"
 #include "features/reports/data/report_snapshot.h"
+#include "features/reports/data/report_values.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <unordered_map>
 
 namespace morvado {
 
@@ -22,12 +23,36 @@ struct TableGroup {
   std::int64_t kotCount = 0;
 };
 
-std::optional<QString> tableLabelOf(const Bill& bill) {
-  if (!bill.tableLabel) return std::nullopt;
-  const QString label = bill.tableLabel->trimmed();
+// What the report needs of a bill.
+struct TableBill {
+  std::int64_t id = 0;
+  std::int64_t seconds = 0;
+  Money total;
+  std::optional<QString> label;  // trimmed; none when blank
+};
+
+std::optional<QString> trimmedLabel(const std::optional<QString>& stored) {
+  if (!stored) return std::nullopt;
+  QString label = stored->trimmed();
   if (label.isEmpty()) return std::nullopt;
   return label;
 }
+
+// The register's local hour of a second. Every time zone's offset and its changes fall on whole quarter hours, so
+// a quarter hour has one local hour: it is worked out once per quarter hour rather than once per bill.
+class LocalHours {
+ public:
+  int hourOf(std::int64_t seconds) {
+    const std::int64_t quarter = seconds >= 0 ? seconds / kQuarter : (seconds - kQuarter + 1) / kQuarter;
+    const auto [slot, added] = hours_.try_emplace(quarter, 0);
+    if (added) slot->second = QDateTime::fromSecsSinceEpoch(quarter * kQuarter).toLocalTime().time().hour();
+    return slot->second;
+  }
+
+ private:
+  static constexpr std::int64_t kQuarter = 15 * 60;
+  std::unordered_map<std::int64_t, int> hours_;
+};
 
 void countWaiter(TableGroup& group, const std::optional<QString>& staffName) {
   const QString name = staffName.value_or(QString()).trimmed();
@@ -66,29 +91,28 @@ QString quotedCsvText(const QString& text) {
 
 Money TableReportRow::averageBill() const { return billCount > 0 ? sales.timesRatio(1, billCount) : Money(); }
 
-std::vector<TableReportRow> buildTableReport(const std::vector<Bill>& bills, const std::vector<KotTicket>& kotTickets) {
-  std::map<std::int64_t, std::vector<const KotTicket*>> ticketsByBill;
-  for (const KotTicket& ticket : kotTickets) {
-    if (ticket.billId) ticketsByBill[*ticket.billId].push_back(&ticket);
-  }
+namespace {
+
+// `bills` newest first, voided ones left out; `staffByBill` each bill's tickets' staff names in ticket order.
+std::vector<TableReportRow> tableReportOf(const std::vector<TableBill>& bills,
+                                          const std::unordered_map<std::int64_t, std::vector<std::optional<QString>>>&
+                                              staffByBill) {
   Money rangeTotal;
   std::vector<TableGroup> groups;
   std::map<std::optional<QString>, std::size_t> groupIndex;
-  for (const Bill& bill : bills) {
-    if (bill.status == QString::fromLatin1(kVoidedBillStatus)) continue;
-    const Money total = Money::fromRupees(bill.totalAmount);
-    rangeTotal += total;
-    const std::optional<QString> label = tableLabelOf(bill);
-    const auto [slot, added] = groupIndex.try_emplace(label, groups.size());
-    if (added) groups.push_back({.label = label});
+  LocalHours hours;
+  for (const TableBill& bill : bills) {
+    rangeTotal += bill.total;
+    const auto [slot, added] = groupIndex.try_emplace(bill.label, groups.size());
+    if (added) groups.push_back({.label = bill.label});
     TableGroup& group = groups[slot->second];
     ++group.billCount;
-    group.sales += total;
-    ++group.billsPerHour[static_cast<std::size_t>(bill.billDateTime.toLocalTime().time().hour())];
-    if (const auto tickets = ticketsByBill.find(bill.id); tickets != ticketsByBill.end()) {
-      for (const KotTicket* ticket : tickets->second) {
+    group.sales += bill.total;
+    ++group.billsPerHour[static_cast<std::size_t>(hours.hourOf(bill.seconds))];
+    if (const auto staff = staffByBill.find(bill.id); staff != staffByBill.end()) {
+      for (const std::optional<QString>& name : staff->second) {
         ++group.kotCount;
-        countWaiter(group, ticket->staffName);
+        countWaiter(group, name);
       }
     }
   }
@@ -102,14 +126,49 @@ std::vector<TableReportRow> buildTableReport(const std::vector<Bill>& bills, con
   return rows;
 }
 
+}  // namespace
+
+std::vector<TableReportRow> buildTableReport(const std::vector<Bill>& bills, const std::vector<KotTicket>& kotTickets) {
+  std::unordered_map<std::int64_t, std::vector<std::optional<QString>>> staffByBill;
+  for (const KotTicket& ticket : kotTickets) {
+    if (ticket.billId) staffByBill[*ticket.billId].push_back(ticket.staffName);
+  }
+  std::vector<TableBill> counted;
+  counted.reserve(bills.size());
+  for (const Bill& bill : bills) {
+    if (bill.status == QString::fromLatin1(kVoidedBillStatus)) continue;
+    counted.push_back({.id = bill.id,
+                       .seconds = bill.billDateTime.toSecsSinceEpoch(),
+                       .total = Money::fromRupees(bill.totalAmount),
+                       .label = trimmedLabel(bill.tableLabel)});
+  }
+  return tableReportOf(counted, staffByBill);
+}
+
 Task<std::vector<TableReportRow>> tableReportInRange(DatabaseExecutor executor, ReportRange range) {
   return readInSnapshot<std::vector<TableReportRow>>(std::move(executor), [range](SqliteSession& session) {
-    const std::vector<Bill> bills = BillReads::billsInDateRange(session, range);
+    // Only the columns the report sums, newest bill first (the two tables merged by their date index).
+    std::vector<TableBill> bills;
+    forEachRow(session,
+               countedBillsUnion(QStringLiteral("b.id, b.bill_date_time, b.total_amount, b.table_label")) +
+                   QStringLiteral(" ORDER BY 2 DESC, 1 DESC"),
+               rangeArguments(range), [&bills](std::vector<SqlValue>& row) {
+                 bills.push_back({.id = integerValue(row[0]),
+                                  .seconds = integerValue(row[1]),
+                                  .total = Money::fromRupees(realValue(row[2])),
+                                  .label = trimmedLabel(textValue(row[3]))});
+               });
     if (bills.empty()) return std::vector<TableReportRow>{};
-    std::vector<std::int64_t> ids;
-    ids.reserve(bills.size());
-    for (const Bill& bill : bills) ids.push_back(bill.id);
-    return buildTableReport(bills, BillReads::kotTicketsForBills(session, ids));
+    // The tickets billed into the range's counted bills, found through their bill id's index.
+    std::unordered_map<std::int64_t, std::vector<std::optional<QString>>> staffByBill;
+    forEachRow(session,
+               QStringLiteral("SELECT bill_id, staff_name FROM kot_tickets WHERE bill_id IN (SELECT id FROM (%1)) "
+                              "ORDER BY id")
+                   .arg(countedBillsUnion(QStringLiteral("b.id"))),
+               rangeArguments(range), [&staffByBill](std::vector<SqlValue>& row) {
+                 staffByBill[integerValue(row[0])].push_back(textValue(row[1]));
+               });
+    return tableReportOf(bills, staffByBill);
   });
 }
 

@@ -1,3 +1,4 @@
+#include "core/utils/completer.h"
 #include "core/utils/currency.h"
 #include "domain/sell_unit.h"
 #include "features/reports/data/bill_storage_queries.h"
@@ -11,6 +12,19 @@
 namespace morvado {
 
 namespace {
+
+// One read for both cards: the ring's area reads the rows, and the table's area is handed the same ones.
+Task<std::vector<CategorySales>> readSharing(Task<std::vector<CategorySales>> reading,
+                                             Completer<std::vector<CategorySales>> share) {
+  try {
+    std::vector<CategorySales> rows = co_await std::move(reading);
+    share.complete(rows);
+    co_return rows;
+  } catch (...) {
+    share.fail(std::current_exception());
+    throw;
+  }
+}
 
 QWidget* categoryRingCard(const ReportTabContext& context, const std::vector<CategorySales>& rows) {
   if (rows.empty()) return reportLabel(QStringLiteral("No data available"), 13, 400, context.palette.secondary);
@@ -70,7 +84,10 @@ QWidget* buildCategoriesTab(const ReportTabContext& context) {
   auto* chartCard = new ReportCard(context.palette, QStringLiteral("Sales by Category"), page);
   chartCard->setFixedHeight(400);
   auto* ring = new ReportArea(QStringLiteral("categoryRingArea"), chartCard);
-  ring->load<std::vector<CategorySales>>(BillStorageQueries::categoryWiseSales(context.reports, context.range),
+  Completer<std::vector<CategorySales>> share;
+  Task<std::vector<CategorySales>> shared = share.task();
+  ring->load<std::vector<CategorySales>>(readSharing(BillStorageQueries::categoryWiseSales(context.reports, context.range),
+                                                     std::move(share)),
                                          [context](const std::vector<CategorySales>& rows) {
                                            return categoryRingCard(context, rows);
                                          });
@@ -79,10 +96,9 @@ QWidget* buildCategoriesTab(const ReportTabContext& context) {
 
   auto* tableCard = new ReportCard(context.palette, QStringLiteral("Category Breakdown"), page);
   auto* table = new ReportArea(QStringLiteral("categoryTableArea"), tableCard);
-  table->load<std::vector<CategorySales>>(BillStorageQueries::categoryWiseSales(context.reports, context.range),
-                                          [context](const std::vector<CategorySales>& rows) {
-                                            return categoryTable(context, rows);
-                                          });
+  table->load<std::vector<CategorySales>>(std::move(shared), [context](const std::vector<CategorySales>& rows) {
+    return categoryTable(context, rows);
+  });
   tableCard->body()->addWidget(table);
   tableCard->body()->addStretch();
   layout->addWidget(tableCard, 3, Qt::AlignTop);
