@@ -295,6 +295,39 @@ TEST_F(WaiterOrders, AnUnconfirmedKotCountsAsSentSoTheNextKotCarriesOnlyNewLines
   EXPECT_TRUE(await(db()->select(db()->appNotifications()).get()).empty()) << "nothing failed";
 }
 
+// The register sends its table's KOT while a waiter's order for that table comes in: each line goes to the kitchen once.
+TEST_F(WaiterOrders, AWaiterOrderBesideTheRegistersKotSendsEachLineOnce) {
+  RawPrinterListener printer;  // takes every ticket, never confirms one
+  restartWithKitchenPrinterOn(printer.port());
+  start();
+  const std::int64_t water = addItem({.name = QStringLiteral("Water"), .price = 10});
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
+  await(tables->openOnRegister(QStringLiteral("t1")));
+  cart->addItem(await(db()->select(db()->items()).where(db()->items().id.equals(water)).getSingle()));
+  ASSERT_EVENTUALLY_EQ(cart->state().items.size(), 1u);
+
+  bool registerSent = false;
+  spawn([](Task<std::optional<std::int64_t>> sending, bool* done) -> Task<void> {
+    try {
+      co_await std::move(sending);
+    } catch (const KotNotConfirmed&) {
+    }
+    *done = true;
+  }(tables->sendKot(QStringLiteral("t1"), std::nullopt), &registerSent));
+  const WaiterOrderResult placed = await(
+      container->read(waiterOrderServiceProvider)->placeOrder({{.itemId = tea, .qty = 1}}, QStringLiteral("t1"), QStringLiteral("Ravi")));
+  EXPECT_EQ(placed.kot, KotOutcome::unconfirmed);
+  ASSERT_EVENTUALLY(registerSent);
+
+  QStringList sent;
+  for (const KotTicket& ticket : tickets()) sent += ticketLines(ticket);
+  sent.sort();
+  EXPECT_EQ(sent, QStringList({"Tea 1", "Water 1"}));
+  EXPECT_EQ(await(tables->sendKot(QStringLiteral("t1"), std::nullopt)), std::nullopt) << "the kitchen has it all";
+  EXPECT_EQ(printer.connections(), 2);
+}
+
 TEST_F(WaiterOrders, AGuestTableOrdersOnItsHostAndTheSnapshotsFollowTheHost) {
   mergeInto(QStringLiteral("t2"), QStringLiteral("t1"));
   const HttpAnswer reply = order("t2", Json::array({line(tea, 2)}));
