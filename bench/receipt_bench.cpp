@@ -7,13 +7,18 @@
 // the same run, is what any raster receipt costs at least: its page already
 // drawn, only thresholded and encoded (BM_EncodeReceiptPages); the summary
 // gives receipts per second of both raster paths against the target of 100
-// and their time over the floor's. Time it in Release:
+// and their time over the floor's. BM_StrictReceiptBytes is strict mode as the
+// register prints it: the roll PDF drawn off the UI thread, rasterised by the
+// real PDF plugin through the engine's channel, encoded; the summary sets it
+// against BM_RollPdfRasterReceipts, the same work in one process. Time it in Release:
 //
 //   cmake -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target receipt_bench
 //
 //   build-release/bench/receipt_bench
 //   valgrind --tool=callgrind --toggle-collect='*formatRasterBill*' build/bench/receipt_bench \
 //       --benchmark_filter='BM_RasterReceipts' --benchmark_min_time=0
+//   valgrind --tool=callgrind build/bench/receipt_bench --benchmark_filter='Strict|RollPdfRaster' \
+//       --benchmark_min_time=0 --receipts 4     (--receipts: a shorter batch)
 #include "features/hardware/data/esc_pos_text_page.h"
 #include "features/hardware/data/paper_geometry.h"
 #include "features/hardware/data/pdf_receipt_generator.h"
@@ -21,9 +26,12 @@
 #include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_print_preparation.h"
+#include "features/hardware/data/strict_receipt_bytes.h"
+#include "core/utils/run_task.h"
+#include "running_engine.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPdfDocument>
 
 #include <benchmark/benchmark.h>
@@ -36,9 +44,18 @@ namespace {
 
 using namespace morvado;
 
-constexpr int kReceipts = 100;
+constexpr int kDefaultReceipts = 100;
 constexpr int kLines = 30;
 constexpr int kPaperMm = 80;
+
+// "--receipts N" shortens a run for callgrind.
+int receiptCount() {
+  const QStringList arguments = QCoreApplication::arguments();
+  const qsizetype at = arguments.indexOf(QStringLiteral("--receipts"));
+  bool ok = false;
+  const int count = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt(&ok) : 0;
+  return ok && count > 0 ? count : kDefaultReceipts;
+}
 
 RawReceiptJob receiptNumber(int number) {
   ShopProfile profile;
@@ -75,7 +92,7 @@ RawReceiptJob receiptNumber(int number) {
 
 std::vector<RawReceiptJob> receipts() {
   std::vector<RawReceiptJob> jobs;
-  for (int number = 1; number <= kReceipts; ++number) jobs.push_back(receiptNumber(number));
+  for (int number = 1; number <= receiptCount(); ++number) jobs.push_back(receiptNumber(number));
   return jobs;
 }
 
@@ -84,7 +101,7 @@ void BM_TextReceipts(benchmark::State& state) {
   for (auto _ : state) {
     for (const RawReceiptJob& job : jobs) benchmark::DoNotOptimize(formatBill(job, std::nullopt));
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
 }
 BENCHMARK(BM_TextReceipts)->Unit(benchmark::kMillisecond);
 
@@ -98,7 +115,7 @@ void BM_RasterReceipts(benchmark::State& state) {
       benchmark::DoNotOptimize(raster);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_RasterReceipts)->Unit(benchmark::kMillisecond);
@@ -111,7 +128,7 @@ void BM_DrawReceiptPages(benchmark::State& state) {
       benchmark::DoNotOptimize(drawEscPosTextPage(text, paperMmToPixels(kPaperMm), receiptCharsPerLine(kPaperMm)));
     }
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
 }
 BENCHMARK(BM_DrawReceiptPages)->Unit(benchmark::kMillisecond);
 
@@ -126,7 +143,7 @@ void BM_EncodeReceiptPages(benchmark::State& state) {
       benchmark::DoNotOptimize(processPages({.pages = {page}, .paperWidthPx = paperMmToPixels(kPaperMm)}));
     }
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
 }
 BENCHMARK(BM_EncodeReceiptPages)->Unit(benchmark::kMillisecond);
 
@@ -157,7 +174,7 @@ void BM_RollPdfRasterReceipts(benchmark::State& state) {
       benchmark::DoNotOptimize(raster);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_RollPdfRasterReceipts)->Unit(benchmark::kMillisecond);
@@ -168,28 +185,60 @@ void BM_RollPdfReceipts(benchmark::State& state) {
   for (auto _ : state) {
     for (const PdfReceiptJob& job : jobs) benchmark::DoNotOptimize(PdfReceiptGenerator::receiptPdf(job));
   }
-  state.SetItemsProcessed(state.iterations() * kReceipts);
+  state.SetItemsProcessed(state.iterations() * receiptCount());
 }
 BENCHMARK(BM_RollPdfReceipts)->Unit(benchmark::kMillisecond);
+
+// What a printer queue is sent in strict mode, as the register builds it: the
+// roll PDF drawn off the UI thread, rasterised by the real PDF plugin through
+// the engine's channel, then encoded.
+void BM_StrictReceiptBytes(benchmark::State& state) {
+  static morvado::testing::RunningEngine engine;
+  const std::vector<RawReceiptJob> jobs = receipts();
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const RawReceiptJob& job : jobs) {
+      const QByteArray raster = runTaskToCompletion(buildStrictReceiptBytes(engine.messenger(), job));
+      bytes += raster.size();
+      benchmark::DoNotOptimize(raster);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * receiptCount());
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_StrictReceiptBytes)->Unit(benchmark::kMillisecond);
 
 void printReceiptRates(const RunTimesReporter& runs) {
   const std::optional<double> floor = runs.time("BM_EncodeReceiptPages");
   for (const char* run : {"BM_RasterReceipts", "BM_RollPdfRasterReceipts"}) {
-    const std::optional<double> batch = runs.time(run);  // milliseconds per 100 receipts
+    const std::optional<double> batch = runs.time(run);  // milliseconds per batch of receipts
     if (!batch || *batch <= 0) continue;
-    std::cout << run << ": " << kReceipts * 1000 / *batch << " receipts/s at " << kPaperMm
+    std::cout << run << ": " << receiptCount() * 1000 / *batch << " receipts/s at " << kPaperMm
               << " mm (target: at least 100)";
     if (floor && *floor > 0) std::cout << ", " << *batch / *floor << "x the floor";
     std::cout << '\n';
   }
-  if (floor && *floor > 0) std::cout << "floor (encode only): " << kReceipts * 1000 / *floor << " receipts/s\n";
+  if (floor && *floor > 0) std::cout << "floor (encode only): " << receiptCount() * 1000 / *floor << " receipts/s\n";
+  // Strict mode as the register prints it, against the same page written by QPdfWriter, drawn by QtPdf and
+  // encoded in one process (BM_RollPdfRasterReceipts): what the PDF path costs at least.
+  const std::optional<double> strict = runs.time("BM_StrictReceiptBytes");
+  const std::optional<double> pdfFloor = runs.time("BM_RollPdfRasterReceipts");
+  if (strict && *strict > 0) {
+    std::cout << "strict receipts: " << receiptCount() * 1000 / *strict << " receipts/s, " << *strict / receiptCount()
+              << " ms each (target: at least 50/s, 20 ms)";
+    if (pdfFloor && *pdfFloor > 0) {
+      std::cout << "; QPdfWriter + QtPdf floor " << receiptCount() * 1000 / *pdfFloor << " receipts/s, ratio "
+                << *strict / *pdfFloor;
+    }
+    std::cout << '\n';
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
+  QApplication application(argc, argv);
   benchmark::Initialize(&argc, argv);
   RunTimesReporter reporter(printReceiptRates);
   benchmark::RunSpecifiedBenchmarks(&reporter);

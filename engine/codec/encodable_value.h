@@ -36,6 +36,11 @@ class EncodableValue {
   const T* as() const {
     return std::get_if<T>(&value_);
   }
+  // For the receiver of a value it owns, to move a large part (bytes) out of it.
+  template <class T>
+  T* as() {
+    return std::get_if<T>(&value_);
+  }
 
   // Either integer kind, widened; nothing for any other kind.
   std::optional<int64_t> integer() const;

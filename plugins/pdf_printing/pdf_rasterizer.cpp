@@ -10,7 +10,7 @@
 namespace morvado::plugins {
 
 void forEachPdfPage(const QByteArray& pdf, const std::vector<int>& pages, double dpi,
-                    const std::function<void(int index, const QImage& image)>& drawn) {
+                    const std::function<void(int index, QImage image)>& drawn) {
   if (!(dpi > 0 && dpi <= 1200)) throw std::invalid_argument("The resolution must be between 1 and 1200 dpi.");
   QTemporaryFile file;
   if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) {
@@ -27,16 +27,18 @@ void forEachPdfPage(const QByteArray& pdf, const std::vector<int>& pages, double
     const QSizeF points = document.pagePointSize(index);
     const QSize pixels(static_cast<int>(std::ceil(points.width() * dpi / 72.0)),
                        static_cast<int>(std::ceil(points.height() * dpi / 72.0)));
-    const QImage image = document.render(index, pixels);
+    QImage image = document.render(index, pixels);
     if (image.isNull()) throw std::runtime_error("A page of the PDF cannot be drawn.");
-    drawn(index, image);
+    drawn(index, std::move(image));
   }
 }
 
 std::vector<RasterPage> rasterizePdf(const QByteArray& pdf, const std::vector<int>& pages, double dpi) {
   std::vector<RasterPage> rendered;
-  forEachPdfPage(pdf, pages, dpi, [&rendered](int index, const QImage& image) {
-    rendered.push_back({index, image.convertToFormat(QImage::Format_RGBA8888)});
+  forEachPdfPage(pdf, pages, dpi, [&rendered](int index, QImage image) {
+    // In place: a receipt page is megabytes, and a second copy of it is as many fresh pages to fault in.
+    image.convertTo(QImage::Format_RGBA8888);
+    rendered.push_back({index, std::move(image)});
   });
   return rendered;
 }

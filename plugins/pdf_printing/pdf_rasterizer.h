@@ -17,7 +17,7 @@ struct RasterPage {
 // Draws the pages one at a time and hands each over before the next is drawn.
 // `pages` empty means every page; throws with a sentence when the PDF cannot be read.
 void forEachPdfPage(const QByteArray& pdf, const std::vector<int>& pages, double dpi,
-                    const std::function<void(int index, const QImage& image)>& drawn);
+                    const std::function<void(int index, QImage image)>& drawn);
 
 std::vector<RasterPage> rasterizePdf(const QByteArray& pdf, const std::vector<int>& pages, double dpi);
 

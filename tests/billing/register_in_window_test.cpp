@@ -1,10 +1,16 @@
 // The register inside the real window, driven by keys and clicks only: its
-// function keys after a dialog and after coming in from the rail, and the
-// checkout page once its bill is done.
+// function keys after a dialog and after coming in from the rail, the
+// checkout page once its bill is done, and what a paid bill leaves on screen
+// and behind it.
 #include "core/l10n/currency_notifier.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/checkout_page.h"
 #include "features/billing/presentation/billing_routes.h"
+#include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/cart_view.h"
+#include "features/billing/presentation/item_grid.h"
+#include "features/billing/presentation/item_grid_model.h"
+#include "features/inventory/data/stock_status.h"
 #include "features/dashboard/presentation/shell_layout/shell_layout.h"
 #include "features/dashboard/presentation/shell_layout/shell_nav_button.h"
 #include "app/pos_app.h"
@@ -15,7 +21,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QListView>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +123,88 @@ TEST_P(RegisterInWindow, TheCheckoutPageNeverShowsAnEmptiedCartAfterItsBill) {
     EXPECT_FALSE(shown && shown->isVisible());
   }
 }
+
+// Quick pay with no printer: the bill is saved, its PDF is offered, and the offer is closed.
+class PaidBillsInWindow : public RegisterInWindow {
+ protected:
+  BillingScreen* screen() { return window.pageAs<BillingScreen>(); }
+
+  void payWithQuickPay() {
+    auto* pay = screen()->findChild<QAbstractButton*>(QStringLiteral("quickPayButton"));
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EVENTUALLY(pay->isEnabled());
+    QTest::mouseClick(pay, Qt::LeftButton);
+    ASSERT_EVENTUALLY(cart().items.empty() && dialogInFront() != nullptr);
+    dialogInFront()->close();
+    ASSERT_EVENTUALLY(dialogInFront() == nullptr);
+    settle();
+  }
+
+  // The icon keys a cart line's buttons draw with.
+  std::vector<qint64> lineIconKeys() {
+    std::vector<qint64> keys;
+    const QList<QWidget*> rows = screen()->cartView()->lineRows();
+    if (rows.isEmpty()) return keys;
+    for (const QToolButton* button : rows.front()->findChildren<QToolButton*>()) {
+      if (!button->icon().isNull()) keys.push_back(button->icon().cacheKey());
+    }
+    return keys;
+  }
+};
+
+// A style keeps the pixmaps it scales from an icon in the global pixmap cache: icons made anew for every bill's
+// lines left new ones behind with each bill, and the heap grew all day.
+TEST_P(PaidBillsInWindow, EachBillsCartLinesDrawWithTheSameIcons) {
+  ASSERT_TRUE(window.ready());
+  window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
+  window.go(billingLocation());
+  std::vector<std::vector<qint64>> drawn;
+  for (int bill = 0; bill < 2; ++bill) {
+    SCOPED_TRACE(bill);
+    window.scan(QStringLiteral("8901234567890"));
+    ASSERT_EVENTUALLY_EQ(screen()->cartView()->lineRows().size(), 1);
+    settle();
+    drawn.push_back(lineIconKeys());
+    ASSERT_FALSE(drawn.back().empty());
+    payWithQuickPay();
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
+}
+
+// After a sale the grid shows the sold item's stock, and stays where the cashier scrolled it.
+TEST_P(PaidBillsInWindow, TheGridShowsTheSoldStockWhereItWasScrolled) {
+  ASSERT_TRUE(window.ready());
+  Item tea = window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
+  for (int shelf = 1; shelf <= 40; ++shelf) window.addItem(QStringLiteral("Biscuits %1").arg(shelf), 10);
+  window.go(billingLocation());
+  ItemGrid* grid = screen()->itemGrid();
+  ASSERT_NE(grid, nullptr);
+  QScrollBar* scroll = grid->cards()->verticalScrollBar();
+  ASSERT_EVENTUALLY(scroll->maximum() > 0) << "the catalogue fills more than one screen";
+  scroll->setValue(scroll->maximum() / 2);
+  settle();
+  const int scrolledTo = scroll->value();
+  const auto shownStock = [grid, &tea]() -> QString {
+    const auto* model = static_cast<const ItemGridModel*>(grid->cards()->model());
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (model->items()[std::size_t(row)].id == tea.id) {
+        return model->data(model->index(row), ItemGridModel::stockTextRole).toString();
+      }
+    }
+    return {};
+  };
+  ASSERT_EVENTUALLY_EQ(shownStock(), formatAvailableStock(tea));
+
+  window.scan(QStringLiteral("8901234567890"));
+  ASSERT_EVENTUALLY_EQ(cart().items.size(), 1u);
+  payWithQuickPay();
+  tea.stockQty -= 1;
+  ASSERT_EVENTUALLY_EQ(shownStock(), formatAvailableStock(tea));
+  EXPECT_EQ(scroll->value(), scrolledTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PaidBillsInWindow, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),
+                         testing::windowSizeName);
 
 INSTANTIATE_TEST_SUITE_P(Screens, RegisterInWindow, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),
                          testing::windowSizeName);

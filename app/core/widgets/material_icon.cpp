@@ -1,6 +1,8 @@
 #include "core/widgets/material_icon.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 
@@ -49,6 +51,7 @@ void MaterialIcon::setIcon(const QString& name, IconStyle style) {
 }
 
 void MaterialIcon::setColor(const QColor& color) {
+  if (color_ == color) return;  // the pay row and the cart set it on every cart change
   color_ = color;
   update();
 }
@@ -62,16 +65,32 @@ void MaterialIcon::paintEvent(QPaintEvent*) {
 }
 
 QIcon materialIcon(const QString& name, int size, IconStyle style, const QColor& color) {
+  // One icon per look for the whole run: each new icon leaves the pixmaps a style scales from it in the global
+  // pixmap cache, so icons made for every cart line grew the heap with every bill. The looks are few.
+  static QHash<QString, QIcon> made;
+  static const bool clearedAtExit = [] {
+    qAddPostRoutine([] { made.clear(); });  // the pixmaps go while the application still exists
+    return true;
+  }();
+  (void)clearedAtExit;
+  const bool drawn = iconFontAvailable(style);
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                          .arg(name)
+                          .arg(size)
+                          .arg(static_cast<int>(style))
+                          .arg(color.rgba())
+                          .arg(drawn);
+  if (const auto found = made.constFind(key); found != made.constEnd()) return *found;
   QPixmap pixmap(size * 2, size * 2);
   pixmap.setDevicePixelRatio(2.0);
   pixmap.fill(Qt::transparent);
-  if (iconFontAvailable(style)) {
+  if (drawn) {
     QPainter painter(&pixmap);
     painter.setFont(iconFont(style, size));
     painter.setPen(color);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
   }
-  return QIcon(pixmap);
+  return *made.insert(key, QIcon(pixmap));
 }
 
 }  // namespace morvado

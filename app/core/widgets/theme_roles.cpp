@@ -53,4 +53,8 @@ void setNavigationRailItem(QLabel* label, bool selected) {
   setRole(label, "railItem", selected ? QStringLiteral("selected") : QStringLiteral("unselected"));
 }
 
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet) {
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
+}
+
 }  // namespace morvado

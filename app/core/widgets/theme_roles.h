@@ -47,5 +47,7 @@ void setInputLabel(QLabel* label);
 // The navigation rail's background and its item labels.
 void setNavigationRail(QWidget* rail);
 void setNavigationRailItem(QLabel* label, bool selected);
+// Applying a style sheet re-polishes the widget and its children: it is set only when it changes.
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet);
 
 }  // namespace morvado

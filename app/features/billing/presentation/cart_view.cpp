@@ -46,11 +46,6 @@ QToolButton* iconButton(const QString& name, const QString& icon, int size, cons
   return button;
 }
 
-// Style sheets are costly to apply: a widget gets one only when it changes.
-void setStyleSheetIfChanged(QWidget* widget, const QString& sheet) {
-  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
-}
-
 QLabel* namedLabel(const QString& name, TextStyle style, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);

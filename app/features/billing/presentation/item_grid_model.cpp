@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace morvado {
 
 namespace {
@@ -61,10 +63,37 @@ FittedText fitPrice(const QFont& cardFont, const QString& text, int width) {
 }  // namespace
 
 void ItemGridModel::show(std::vector<Item> items, ItemCardLook look) {
-  beginResetModel();
+  const bool sameCards = items.size() == items_.size() &&
+                         std::equal(items.begin(), items.end(), items_.begin(),
+                                    [](const Item& next, const Item& shown) { return next.id == shown.id; });
+  if (!sameCards) {
+    beginResetModel();
+    items_ = std::move(items);
+    look_ = std::move(look);
+    endResetModel();
+    return;
+  }
+  // The same cards again (a sale changed some stock): only the cards that draw differently are redrawn, and the
+  // view keeps its layout and scroll position.
+  const bool sameLook = look.money == look_.money && look.showStock == look_.showStock && look.dark == look_.dark;
+  std::vector<bool> changed(items.size(), !sameLook);
+  if (sameLook) {
+    for (std::size_t row = 0; row < items.size(); ++row) {
+      changed[row] = !(items[row] == items_[row]) || look.price(items[row]) != look_.price(items_[row]);
+    }
+  }
   items_ = std::move(items);
   look_ = std::move(look);
-  endResetModel();
+  for (std::size_t first = 0; first < changed.size();) {
+    if (!changed[first]) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < changed.size() && changed[last + 1]) ++last;
+    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
+    first = last + 1;
+  }
 }
 
 int ItemGridModel::rowCount(const QModelIndex& parent) const {

@@ -222,11 +222,16 @@ void BillingPayActionsRow::refresh() {
       offeredPaymentMethods(configured.optionalValue(), container_.read(shopProfileProvider).country);
   const QString chosen = container_.read(billingQuickPayMethodProvider);
   {
+    // Every cart change refreshes the row: the list is filled again only when the methods changed.
     const QSignalBlocker quiet(methods_);
-    methods_->clear();
-    methods_->addItems(offered);
+    QStringList listed;
+    for (int index = 0; index < methods_->count(); ++index) listed << methods_->itemText(index);
+    if (listed != offered) {
+      methods_->clear();
+      methods_->addItems(offered);
+    }
     const int shown = offered.indexOf(chosen);
-    methods_->setCurrentIndex(shown >= 0 ? shown : 0);
+    if (methods_->currentIndex() != (shown >= 0 ? shown : 0)) methods_->setCurrentIndex(shown >= 0 ? shown : 0);
   }
   if (!offered.contains(chosen) && !offered.isEmpty()) {
     // After this drawing, so the listeners are not changed under it.
@@ -240,12 +245,14 @@ void BillingPayActionsRow::refresh() {
   checkout_->setEnabled(payable);
   const QColor accent = AppTheme::primaryFor(container_.read(themeModeProvider));
   const QColor faded = QColor(accent.red(), accent.green(), accent.blue(), 89);
-  quickPay_->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; }"
-                                          " QPushButton:disabled { background: %2; }")
-                               .arg(accent.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
-  checkout_->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
-                                          " border-radius: 8px; } QPushButton:disabled { color: %2; border-color: %2; }")
-                               .arg(accent.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+  setStyleSheetIfChanged(quickPay_,
+                         QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px; }"
+                                        " QPushButton:disabled { background: %2; }")
+                             .arg(accent.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
+  setStyleSheetIfChanged(checkout_,
+                         QStringLiteral("QPushButton { background: transparent; color: %1; border: 1.5px solid %1;"
+                                        " border-radius: 8px; } QPushButton:disabled { color: %2; border-color: %2; }")
+                             .arg(accent.name(QColor::HexArgb), faded.name(QColor::HexArgb)));
   for (QPushButton* button : {quickPay_, checkout_}) {
     const QColor ink = button == quickPay_ ? QColor(Qt::white) : (button->isEnabled() ? accent : faded);
     static_cast<PayButton*>(button)->setInk(ink);

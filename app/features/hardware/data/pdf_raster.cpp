@@ -4,7 +4,6 @@
 #include "core/utils/background.h"
 #include "features/hardware/data/paper_geometry.h"
 
-#include <cstring>
 #include <stdexcept>
 
 namespace morvado {
@@ -20,19 +19,22 @@ std::int64_t integerField(const vitrail::EncodableValue& page, const char* key) 
   return *number;
 }
 
-QImage pageImage(const vitrail::EncodableValue& page) {
+// The page's pixels taken over from the answer, not copied: a receipt page is megabytes.
+QImage pageImage(vitrail::EncodableValue& page) {
   const std::int64_t width = integerField(page, "width");
   const std::int64_t height = integerField(page, "height");
-  const vitrail::EncodableValue* value = vitrail::findValue(page, "pixels");
-  const auto* pixels = value != nullptr ? value->as<vitrail::EncodableBytes>() : nullptr;
+  auto* entries = page.as<vitrail::EncodableMap>();
+  vitrail::EncodableBytes* pixels = nullptr;
+  for (auto& [key, value] : *entries) {
+    if (const auto* name = key.as<std::string>(); name && *name == "pixels") pixels = value.as<vitrail::EncodableBytes>();
+  }
   if (pixels == nullptr || std::int64_t(pixels->size()) != width * height * 4) {
     throw std::runtime_error("A rasterised page of the PDF came back incomplete.");
   }
-  QImage image(int(width), int(height), QImage::Format_RGBA8888);
-  for (int y = 0; y < image.height(); ++y) {
-    std::memcpy(image.scanLine(y), pixels->data() + std::size_t(y) * std::size_t(width) * 4, std::size_t(width) * 4);
-  }
-  return image;
+  auto* owned = new vitrail::EncodableBytes(std::move(*pixels));
+  return QImage(
+      owned->data(), int(width), int(height), qsizetype(width) * 4, QImage::Format_RGBA8888,
+      [](void* bytes) { delete static_cast<vitrail::EncodableBytes*>(bytes); }, owned);
 }
 
 }  // namespace
@@ -43,11 +45,11 @@ Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> m
   arguments.emplace("doc", vitrail::EncodableBytes(pdf.begin(), pdf.end()));
   arguments.emplace("dpi", dpi);
   vitrail::EncodableValue answer = co_await channel.invokeMethod("rasterPdf", std::move(arguments));
-  co_return co_await runInBackground([answer = std::move(answer)] {
-    const auto* pages = answer.as<vitrail::EncodableList>();
+  co_return co_await runInBackground([answer = std::move(answer)]() mutable {
+    auto* pages = answer.as<vitrail::EncodableList>();
     if (pages == nullptr) throw std::runtime_error("The PDF plugin gave no pages.");
     std::vector<QImage> images;
-    for (const vitrail::EncodableValue& page : *pages) images.push_back(pageImage(page));
+    for (vitrail::EncodableValue& page : *pages) images.push_back(pageImage(page));
     return images;
   });
 }

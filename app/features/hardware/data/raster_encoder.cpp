@@ -72,6 +72,13 @@ RowSpan trimTopWhitespaceOnly(const QImage& image) {
   return {top, image.height() - top, 0};
 }
 
+// Without a branch per pixel, so the compiler checks many pixels at once.
+bool allWhite(const QRgb* pixels, int count) {
+  QRgb all = 0xFFFFFFFFu;
+  for (int x = 0; x < count; ++x) all &= pixels[x];
+  return all == 0xFFFFFFFFu;
+}
+
 // Rows are read straight from the image: no trimmed copy of a page is made.
 void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int firstRow, int rows, int threshold) {
   const int width = image.width();
@@ -87,11 +94,23 @@ void appendBand(QByteArray& out, const QImage& image, const RowSpan& span, int f
   const qsizetype start = out.size();
   out.resize(start + qsizetype(rowBytes) * rows, char(0));
   char* data = out.data() + start;
+  // pixelLuma(p) < threshold without a division per pixel: (S + 500) / 1000 < t exactly when S < 1000 t - 500.
+  const int inkBelow = threshold * 1000 - 500;
   for (int y = 0; y < rows && firstRow + y < span.rows; ++y) {
     const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(span.first + firstRow + y));
+    // Most of a receipt is paper: a white row, or eight white pixels, are no ink (the bytes are already 0).
+    if (allWhite(pixels, width)) continue;
     char* row = data + qsizetype(y) * rowBytes;
-    for (int x = 0; x < width; ++x) {
-      if (pixelLuma(pixels[x]) < threshold) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+    for (int x0 = 0; x0 < width; x0 += 8) {
+      const int count = std::min(8, width - x0);
+      if (allWhite(pixels + x0, count)) continue;
+      unsigned bits = 0;
+      for (int bit = 0; bit < count; ++bit) {
+        const QRgb pixel = pixels[x0 + bit];
+        const int weighted = 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel);
+        bits |= unsigned(weighted < inkBelow) << (7 - bit);
+      }
+      row[x0 / 8] = char(bits);
     }
   }
 }
