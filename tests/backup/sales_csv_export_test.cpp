@@ -83,6 +83,30 @@ TEST_F(SalesCsvExportTest, EveryBillLiveThenArchivedVoidedOnesTooGoesIntoTheChos
   EXPECT_EQ(fileAt(saved), expected) << "no byte-order mark, no line end after the last row";
 }
 
+Task<void> noteWhenRead(CustomSelect reading, bool* done) {
+  co_await reading.get();
+  *done = true;
+}
+
+// The register's own connection busy with a long statement, as with a checkout: the export reads beside it.
+TEST_F(SalesCsvExportTest, TheExportReadsBesideTheRegistersOwnStatements) {
+  run(QStringLiteral("INSERT INTO bills (id, total_amount, payment_mode) VALUES (3, 80.0, 'Cash')"));
+  run(QStringLiteral("INSERT INTO archived_bills (id, bill_date_time, total_amount, payment_mode) VALUES (1, 1767225600, 40.0, 'UPI')"));
+  std::shared_ptr<AppDatabase> database = fixture.container.read(appDatabaseProvider);
+  bool registerDone = false;
+  spawn(noteWhenRead(database->customSelect(QStringLiteral(
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) "
+                         "SELECT COUNT(*) AS c FROM n")),
+                     &registerDone));
+  const QString csv = runTaskToCompletion(salesReportCsv(database));
+  EXPECT_FALSE(registerDone) << "the export waited for the register's statement";
+  const QStringList rows = csv.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("3,"))) << "live bills first";
+  EXPECT_TRUE(rows[2].startsWith(QStringLiteral("1,"))) << "then the archived ones";
+  ASSERT_EVENTUALLY(registerDone);
+}
+
 TEST_F(SalesCsvExportTest, ARegisterWithoutBillsExportsTheHeaderAloneAndCancellingWritesNothing) {
   EXPECT_EQ(runTaskToCompletion(salesReportCsv(fixture.container.read(appDatabaseProvider))),
             QStringLiteral("Bill ID,Date,Amount,Tax,Discount,Payment Mode,Customer"));

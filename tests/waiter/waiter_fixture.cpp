@@ -4,6 +4,7 @@
 #include "core/database/generated/item_modifiers_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/utils/json_text.h"
+#include "features/hardware/data/network_printer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,7 @@ void WaiterTest::open() {
   overrides.push_back(clockProvider.overrideWithValue(clock));
   overrides.push_back(waiterServerBindingProvider.overrideWithValue(WaiterServerBinding{
       .address = QHostAddress(QHostAddress::LocalHost), .httpPort = httpPort_, .discoveryPort = 0, .limits = limits_}));
+  overrides.insert(overrides.end(), extraOverrides_.begin(), extraOverrides_.end());
   container = std::make_unique<ProviderContainer>(std::move(overrides));
   await(container->read(preferencesProvider)->load());
   await(server()->ready());
@@ -71,6 +73,15 @@ void WaiterTest::restartOn(quint16 port) {
 void WaiterTest::restartWith(const HttpServerLimits& limits) {
   limits_ = limits;
   restart();
+}
+
+void WaiterTest::restartWithKitchenPrinterOn(quint16 port) {
+  using namespace std::chrono_literals;
+  extraOverrides_ = {networkPrinterSenderProvider.overrideWithValue(
+      std::make_shared<NetworkPrinterSender>(NetworkPrinterLimits{.connect = 1500ms, .write = 1500ms, .status = 300ms}))};
+  restartWith({{"kitchen_printer_mode", "network"},
+               {"kitchen_printer_host", QStringLiteral("127.0.0.1:%1").arg(port).toStdString()},
+               {"print_mode", "raw"}});
 }
 
 void WaiterTest::settle() {

@@ -79,6 +79,9 @@ class WaiterTest : public ::testing::Test {
   void restartOn(quint16 port);
   // ... with these deadlines and caps on its clients.
   void restartWith(const HttpServerLimits& limits);
+  // ... with its KOTs sent as ESC/POS text to the network printer on this port
+  // of 127.0.0.1, which has 300 ms to answer its status.
+  void restartWithKitchenPrinterOn(quint16 port);
 
   TempAppFolder folder;
   std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
@@ -90,6 +93,7 @@ class WaiterTest : public ::testing::Test {
   std::optional<std::int64_t> mainCategory_;
   quint16 httpPort_ = 0;
   HttpServerLimits limits_;
+  std::vector<ProviderOverride> extraOverrides_;
 };
 
 }  // namespace morvado::testing

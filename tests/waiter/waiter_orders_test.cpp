@@ -9,12 +9,14 @@
 #include "features/billing/data/held_cart_codec.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
+#include "features/kitchen/data/table_service.h"
 #include "features/staff/data/staff_repository.h"
 #include "features/staff/data/staff_settings.h"
 #include "core/utils/json_text.h"
 #include "features/waiter/data/waiter_order_service.h"
 #include "features/waiter/data/waiter_settings.h"
 #include "features/waiter/data/waiter_table_sessions.h"
+#include "support/raw_printer_listener.h"
 #include "waiter/waiter_fixture.h"
 
 #include <QTcpSocket>
@@ -241,6 +243,91 @@ TEST_F(WaiterOrders, WithKotPrintingOffOrFailingTheLinesStayUnsentForTheNextKot)
   EXPECT_EQ(state().recent[0].kot, KotOutcome::failed);
 }
 
+// A kitchen printer that takes every ticket and never confirms one: each ticket
+// stays unconfirmed (a person retries it or marks it sent), and yet counts as
+// sent, so the next KOT of the table, from a phone or from the register,
+// carries only the lines no ticket carried.
+TEST_F(WaiterOrders, AnUnconfirmedKotCountsAsSentSoTheNextKotCarriesOnlyNewLines) {
+  RawPrinterListener printer;  // reads every byte, never answers its status
+  restartWithKitchenPrinterOn(printer.port());
+  start();
+  const std::string notConfirmed = QStringLiteral("Kitchen printer at 127.0.0.1:%1 took the ticket but did not confirm "
+                                                  "it printed (no status answer within 0.3 s).")
+                                       .arg(printer.port())
+                                       .toStdString();
+  const HttpAnswer first = order("t1", Json::array({line(tea, 2)}));
+  ASSERT_EQ(first.status, 200) << first.body.toStdString();
+  EXPECT_EQ(first.json()["kot"], "unconfirmed");
+  EXPECT_EQ(first.json()["kotError"], notConfirmed);
+  const HttpAnswer second = order("t1", Json::array({line(coffee, 1, {}, "no sugar")}));
+  EXPECT_EQ(second.json()["kot"], "unconfirmed");
+  ASSERT_EVENTUALLY_EQ(printer.jobs().size(), 2u);
+  EXPECT_TRUE(printer.jobs()[1].contains("KOT - ADD-ON"));
+  EXPECT_TRUE(printer.jobs()[1].contains("Coffee - no sugar"));
+  EXPECT_FALSE(printer.jobs()[1].contains("Tea")) << "the first ticket's lines are not sent again";
+
+  // The cashier adds a dish to the table on the register and sends its KOT.
+  const std::int64_t water = addItem({.name = QStringLiteral("Water"), .price = 10});
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
+  await(tables->openOnRegister(QStringLiteral("t1")));
+  ASSERT_EQ(cart->state().items.size(), 2u);
+  cart->addItem(await(db()->select(db()->items()).where(db()->items().id.equals(water)).getSingle()));
+  ASSERT_EVENTUALLY_EQ(cart->state().items.size(), 3u);
+  EXPECT_THROW(await(tables->sendKot(QStringLiteral("t1"), std::nullopt)), KotNotConfirmed);
+  ASSERT_EVENTUALLY_EQ(printer.jobs().size(), 3u);
+  EXPECT_TRUE(printer.jobs()[2].contains("Water"));
+  EXPECT_FALSE(printer.jobs()[2].contains("Tea"));
+  EXPECT_FALSE(printer.jobs()[2].contains("Coffee"));
+  EXPECT_EQ(await(tables->sendKot(QStringLiteral("t1"), std::nullopt)), std::nullopt) << "the kitchen has it all";
+
+  ASSERT_EQ(tickets().size(), 3u);
+  const std::vector<QStringList> carried{{"Tea 2"}, {"Coffee - no sugar 1"}, {"Water 1"}};
+  for (std::size_t at = 0; at < carried.size(); ++at) {
+    EXPECT_EQ(ticketLines(tickets()[at]), carried[at]);
+    EXPECT_EQ(tickets()[at].status, QStringLiteral("unconfirmed"));
+  }
+  EXPECT_EQ(printer.connections(), 3) << "nothing printed twice without a person asking";
+  ASSERT_EQ(state().recent.size(), 2u);
+  EXPECT_EQ(state().recent[0].kot, KotOutcome::unconfirmed);
+  EXPECT_EQ(state().recent[0].unconfirmedKot, (UnconfirmedKot{.ticketId = tickets()[1].id, .kotNo = 2}))
+      << "the counter can print it again or mark it sent";
+  EXPECT_TRUE(await(db()->select(db()->appNotifications()).get()).empty()) << "nothing failed";
+}
+
+// The register sends its table's KOT while a waiter's order for that table comes in: each line goes to the kitchen once.
+TEST_F(WaiterOrders, AWaiterOrderBesideTheRegistersKotSendsEachLineOnce) {
+  RawPrinterListener printer;  // takes every ticket, never confirms one
+  restartWithKitchenPrinterOn(printer.port());
+  start();
+  const std::int64_t water = addItem({.name = QStringLiteral("Water"), .price = 10});
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
+  await(tables->openOnRegister(QStringLiteral("t1")));
+  cart->addItem(await(db()->select(db()->items()).where(db()->items().id.equals(water)).getSingle()));
+  ASSERT_EVENTUALLY_EQ(cart->state().items.size(), 1u);
+
+  bool registerSent = false;
+  spawn([](Task<std::optional<std::int64_t>> sending, bool* done) -> Task<void> {
+    try {
+      co_await std::move(sending);
+    } catch (const KotNotConfirmed&) {
+    }
+    *done = true;
+  }(tables->sendKot(QStringLiteral("t1"), std::nullopt), &registerSent));
+  const WaiterOrderResult placed = await(
+      container->read(waiterOrderServiceProvider)->placeOrder({{.itemId = tea, .qty = 1}}, QStringLiteral("t1"), QStringLiteral("Ravi")));
+  EXPECT_EQ(placed.kot, KotOutcome::unconfirmed);
+  ASSERT_EVENTUALLY(registerSent);
+
+  QStringList sent;
+  for (const KotTicket& ticket : tickets()) sent += ticketLines(ticket);
+  sent.sort();
+  EXPECT_EQ(sent, QStringList({"Tea 1", "Water 1"}));
+  EXPECT_EQ(await(tables->sendKot(QStringLiteral("t1"), std::nullopt)), std::nullopt) << "the kitchen has it all";
+  EXPECT_EQ(printer.connections(), 2);
+}
+
 TEST_F(WaiterOrders, AGuestTableOrdersOnItsHostAndTheSnapshotsFollowTheHost) {
   mergeInto(QStringLiteral("t2"), QStringLiteral("t1"));
   const HttpAnswer reply = order("t2", Json::array({line(tea, 2)}));
@@ -325,19 +412,24 @@ TEST_F(WaiterOrders, ARepeatedOrderIdGetsTheFirstReplyAndIsPlacedOnce) {
   EXPECT_EQ(sessionLines(QStringLiteral("t5")), QStringList({"Tea 1 @20"}));
 }
 
-TEST_F(WaiterOrders, AnOrderThatFailedAfterItsKotIsNotPlacedAgain) {
+TEST_F(WaiterOrders, AnOrderThatFailedAfterItChangedTheRegisterIsNotPlacedAgain) {
+  std::shared_ptr<BillingController> cart = container->notifier(billingControllerProvider);
+  await(container->notifier(selectedBillingTableIdProvider)->select(QStringLiteral("t1")));
   await(db()->customStatement(QStringLiteral(
       "CREATE TRIGGER no_sessions BEFORE INSERT ON held_bills BEGIN SELECT RAISE(ABORT, 'disk is full'); END")));
   const std::string id = "partly";
   const HttpAnswer first = order("t1", Json::array({line(tea, 1)}), id);
   EXPECT_EQ(first.status, 500);
   EXPECT_EQ(first.body, R"({"error":"The register could not handle this request."})");
-  ASSERT_EQ(tickets().size(), 1u) << "the kitchen got it before the session failed";
+  ASSERT_EQ(cart->state().items.size(), 1u) << "the register's cart got the line before the session failed";
+  EXPECT_TRUE(tickets().empty()) << "no KOT of lines the table does not keep";
   await(db()->customStatement(QStringLiteral("DROP TRIGGER no_sessions")));
   const HttpAnswer again = order("t1", Json::array({line(tea, 1)}), id);
   EXPECT_EQ(again.body, first.body);
-  EXPECT_EQ(tickets().size(), 1u) << "never a second KOT for the same order";
+  EXPECT_EQ(cart->state().items.size(), 1u) << "never the same order twice";
+  EXPECT_EQ(cart->state().items[0].quantity, 1);
   EXPECT_EQ(order("t1", Json::array({line(tea, 1)}), "a new one").status, 200);
+  EXPECT_EQ(tickets().size(), 1u);
 }
 
 TEST_F(WaiterOrders, TwoOrdersSentTogetherRunOneAfterTheOther) {

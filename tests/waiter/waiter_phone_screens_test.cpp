@@ -355,6 +355,19 @@ TEST_F(WaiterPhoneScreens, AFailedSendOffersRetryWithTheSameOrderIdAndAChangedDr
   EXPECT_EQ(Json::parse(fake.requests().back().body.toStdString())["lines"][0]["qty"], 2.0);
   ASSERT_EVENTUALLY(snackText() ==
                     QStringLiteral("Order saved on Table 1, but the KOT did not print: Printer offline. Tell the counter."));
+
+  // Taken by the printer without a confirmation: the ticket is in the kitchen's hands, not to be sent again.
+  fake.on("POST", "/api/orders", [](const HttpRequest&) {
+    return HttpResponse{.body = R"({"ok":true,"kot":"unconfirmed","kotError":"No status answer","table":{"id":"t1","name":"Table 1","occupied":true}})"};
+  });
+  auto* next = orderScreenOn(fake.port());
+  QObject::connect(next, &WaiterOrderScreen::closed, [&closed] { ++closed; });
+  QTest::mouseClick(next->itemButtons()[1], Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(next->sendButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY(closed == 2);
+  ASSERT_EVENTUALLY(snackText() == QStringLiteral("Sent to kitchen · Table 1, but the printer did not confirm it printed. "
+                                                  "Check with the kitchen; the counter can print it again."));
 }
 
 TEST_F(WaiterPhoneScreens, BackWithADraftAsksAndOnlyDiscardLeaves) {

@@ -49,6 +49,12 @@ TEST(WaiterRecords, OptionalKeysAreWrittenOnlyWhenTheyCarrySomething) {
            .toJson(),
        R"({"ok":true,"kot":"failed","kotError":"No printer","table":{"id":"t1","name":"T1","occupied":false,)"
        R"("itemCount":0.0,"total":0.0}})"},
+      {"an unconfirmed KOT: its ticket stays on the register",
+       WaiterOrderResult{.kot = KotOutcome::unconfirmed, .kotError = "No status answer", .table = {.id = "t1", .name = "T1"},
+                         .unconfirmedKot = UnconfirmedKot{.ticketId = 4, .kotNo = 2}}
+           .toJson(),
+       R"({"ok":true,"kot":"unconfirmed","kotError":"No status answer","table":{"id":"t1","name":"T1","occupied":false,)"
+       R"("itemCount":0.0,"total":0.0}})"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(c.written), c.expected) << c.what;
 }
@@ -73,6 +79,7 @@ TEST(WaiterRecords, ReadersTakeAnyNumberAndRefuseMissingOrMistypedKeys) {
 TEST(WaiterRecords, KotOutcomeNamesAreExact) {
   EXPECT_EQ(kotOutcomeFromName(QStringLiteral("printed")), KotOutcome::printed);
   EXPECT_EQ(kotOutcomeFromName(QStringLiteral("off")), KotOutcome::off);
+  EXPECT_EQ(kotOutcomeFromName(QStringLiteral("unconfirmed")), KotOutcome::unconfirmed);
   for (const std::optional<QString>& other : {std::optional<QString>(QStringLiteral("PRINTED")),
                                               std::optional<QString>(QString()), std::optional<QString>()}) {
     EXPECT_EQ(kotOutcomeFromName(other), KotOutcome::failed);

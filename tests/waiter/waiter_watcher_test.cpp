@@ -2,6 +2,7 @@
 // question per newly paired phone, and a snack bar per waiter order.
 #include "core/database/generated/staff_users_table.h"
 #include "core/widgets/app_snack_bar.h"
+#include "features/kitchen/data/kot_tickets.h"
 #include "features/settings/presentation/manager_pin_dialog.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
@@ -130,6 +131,22 @@ TEST_F(WaiterWatcher, EachOrderIsReportedOnceInTheSnackBar) {
             QStringLiteral("Table 2: 2.5 items from Ravi. KOT not printed — printer offline"));
   EXPECT_EQ(snackBar()->background(), QColor(0xE5, 0x3E, 0x3E));
   EXPECT_EQ(snackBar()->leadingIcon(), QStringLiteral("print_disabled"));
+  scaffoldMessengerKey()->hideCurrent();
+
+  // A KOT the printer did not confirm: the counter answers it, as for a KOT of its own.
+  const DrawnKot drawn = await(storePrintingKot(
+      db(), KotTicketsCompanion::insert(0, QStringLiteral("[]"), {.tableId = QStringLiteral("t1")}), clock->now()));
+  await(markKotUnconfirmed(db(), drawn.id));
+  server()->recordOrder({.table = QStringLiteral("Table 1"), .waiter = QStringLiteral("Ravi"), .itemCount = 2,
+                         .kot = KotOutcome::unconfirmed, .kotError = QStringLiteral("no status answer"),
+                         .unconfirmedKot = UnconfirmedKot{.ticketId = drawn.id, .kotNo = drawn.kotNo}});
+  ASSERT_NE(snackBar(), nullptr);
+  EXPECT_EQ(snackBar()->message(), QStringLiteral("Table 1: 2 items from Ravi. KOT #1 not confirmed — no status answer"));
+  EXPECT_EQ(snackBar()->actionLabels(), QStringList({"Retry", "Mark as sent"}));
+  clock->advance(60s);
+  ASSERT_NE(snackBar(), nullptr) << "it waits for a person to answer it";
+  EXPECT_TRUE(snackBar()->triggerAction(QStringLiteral("Mark as sent")));
+  ASSERT_EVENTUALLY_EQ(await(kotTicketById(*db(), drawn.id))->status, kKotOpen);
   scaffoldMessengerKey()->hideCurrent();
 
   const QString token = pairApproved();

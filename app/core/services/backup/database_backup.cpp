@@ -185,7 +185,9 @@ Task<void> backupDatabase(std::shared_ptr<AppDatabase> database, QString target)
     removeIfThere(partial);
   });
   try {
-    co_await database->customStatement(QStringLiteral("VACUUM INTO ?"), {toSqlValue(partial)});
+    // On the reading connection: VACUUM INTO reads in one transaction of its own, so the copy is whole and
+    // consistent, and the register's writes (a checkout) go on beside it.
+    co_await database->reports().customStatement(QStringLiteral("VACUUM INTO ?"), {toSqlValue(partial)});
     co_await runInBackground([partial, target] {
       syncToDisk(partial);
       removeIfThere(target);

@@ -36,7 +36,8 @@ class RestoreRefused : public std::runtime_error {
 };
 
 // Writes a consistent copy of the database to `target`, replacing a file there
-// only once the copy is complete.
+// only once the copy is complete. It is read on the reading connection, so the
+// register's writes go on while it runs (and are not in the copy).
 Task<void> backupDatabase(std::shared_ptr<AppDatabase> database, QString target);
 
 // Throws RestoreRefused unless `file` opens as an SQLite database that passes

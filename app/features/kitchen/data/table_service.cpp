@@ -209,6 +209,8 @@ Task<std::optional<std::int64_t>> TableService::sendKot(QString tableId, std::op
   return sendTableChanges(this, &container_, sendTurns_, std::move(tableId), std::move(staffName));
 }
 
+Task<NumberTurn> TableService::holdKotSends() const { return KitchenTurns::next(sendTurns_); }
+
 Task<std::int64_t> TableService::printKot(std::vector<CartItem> lines, std::optional<OrderType> orderType,
                                           std::optional<QString> staffName, KotTicketOptions options) const {
   return printAndRecordKot(&container_, kotTurns_, std::move(lines), orderType, std::move(staffName),

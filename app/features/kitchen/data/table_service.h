@@ -112,6 +112,10 @@ class TableService {
   // Sends run one after another, so a second press finds nothing new; once a
   // cancellation printed, a failed addition leaves only the addition to send again.
   Task<std::optional<std::int64_t>> sendKot(QString tableId, std::optional<QString> staffName) const;
+  // While the turn is held no sendKot runs: a caller that adds lines to a
+  // table's order and prints them itself (a waiter's order) holds it from its
+  // read of the session to the end of its KOT, so those lines go out once.
+  Task<NumberTurn> holdKotSends() const;
   // The KOT number used; KOTs are numbered and printed one at a time.
   Task<std::int64_t> printKot(std::vector<CartItem> lines, std::optional<OrderType> orderType,
                               std::optional<QString> staffName, KotTicketOptions options = {}) const;

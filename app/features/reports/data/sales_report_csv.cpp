@@ -1,5 +1,6 @@
 #include "features/reports/data/sales_report_csv.h"
 
+#include "core/utils/background.h"
 #include "features/inventory/data/csv_text.h"
 
 #include <vector>
@@ -7,6 +8,9 @@
 namespace morvado {
 
 namespace {
+
+const QString kSalesCsvColumns =
+    QStringLiteral("id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, customer_name");
 
 void appendRows(std::vector<SheetRow>& sheet, const std::vector<QueryRow>& bills) {
   for (const QueryRow& bill : bills) {
@@ -38,20 +42,25 @@ SheetRow salesCsvRow(const SalesCsvBill& bill) {
 
 QString salesCsvStatement(const QString& table) {
   // The table name comes from this file's callers only, never from input.
-  return QStringLiteral("SELECT id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, "
-                        "customer_name FROM %1 ORDER BY bill_date_time, id")
-      .arg(table);
+  return QStringLiteral("SELECT %1 FROM %2 ORDER BY bill_date_time, id").arg(kSalesCsvColumns, table);
 }
 
 Task<QString> salesReportCsv(std::shared_ptr<AppDatabase> database) {
-  const std::vector<QueryRow> live = co_await database->customSelect(salesCsvStatement(QStringLiteral("bills"))).get();
-  const std::vector<QueryRow> archived =
-      co_await database->customSelect(salesCsvStatement(QStringLiteral("archived_bills"))).get();
-  std::vector<SheetRow> sheet{salesCsvHeaderRow()};
-  sheet.reserve(1 + live.size() + archived.size());
-  appendRows(sheet, live);
-  appendRows(sheet, archived);
-  co_return CsvText::write(sheet);
+  // On the reading connection, so a checkout goes on beside it; one statement is one read transaction, so a bill
+  // archived meanwhile is neither missed nor listed twice.
+  Task<std::vector<QueryRow>> reading =
+      database->reports()
+          .customSelect(QStringLiteral("SELECT 0 AS archived, %1 FROM bills UNION ALL "
+                                       "SELECT 1 AS archived, %1 FROM archived_bills ORDER BY archived, bill_date_time, id")
+                            .arg(kSalesCsvColumns))
+          .get();
+  std::vector<QueryRow> bills = co_await std::move(reading);
+  co_return co_await runInBackground([bills = std::move(bills)] {
+    std::vector<SheetRow> sheet{salesCsvHeaderRow()};
+    sheet.reserve(1 + bills.size());
+    appendRows(sheet, bills);
+    return CsvText::write(sheet);
+  });
 }
 
 }  // namespace morvado

@@ -21,7 +21,8 @@ namespace morvado {
 QString salesReportFileName(const QDateTime& now);
 
 // Header "Bill ID", "Date" (yyyy-MM-dd HH:mm, local time), "Amount", "Tax",
-// "Discount", "Payment Mode", "Customer" (empty when none).
+// "Discount", "Payment Mode", "Customer" (empty when none). Read in one
+// statement on the reading connection, written off the UI thread.
 Task<QString> salesReportCsv(std::shared_ptr<AppDatabase> database);
 
 // One bill as the report shows it.

@@ -249,7 +249,8 @@ Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterD
                          .waiter = waiter,
                          .itemCount = itemCount,
                          .kot = placed.result->kot,
-                         .kotError = placed.result->kotError});
+                         .kotError = placed.result->kotError,
+                         .unconfirmedKot = placed.result->unconfirmedKot});
   }
   co_return placed.reply;
 }

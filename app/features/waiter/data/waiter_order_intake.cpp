@@ -103,6 +103,10 @@ Task<WaiterOrderResult> WaiterOrderIntake::place(ProviderContainer* container, s
   const DiningTable host = waiterTableById(tables, hostId);
   Task<std::vector<OrderedLine>> building = cartLinesOf(container, lines);
   const std::vector<OrderedLine> ordered = co_await std::move(building);
+  // From the read of the session to the stored ticket no KOT of the register
+  // runs, so it neither sends these lines too nor finds a record gone stale.
+  std::optional<NumberTurn> sends;
+  sends.emplace(co_await access.holdKotSends());
   Task<std::optional<HeldCart>> loading = access.tableSession(hostId);
   const std::optional<HeldCart> session = co_await std::move(loading);
   // Merged into an empty cart, the next save would store it over the order the counter cannot read.
@@ -136,52 +140,58 @@ Task<WaiterOrderResult> WaiterOrderIntake::place(ProviderContainer* container, s
     } else {
       tableLines = mergeCartLines(session ? session->lines() : std::vector<CartItem>{}, added);
     }
+    // Saved before its KOT: the ticket moves the session's sent record as it is
+    // stored, and a KOT that fails leaves the lines on the table, unsent.
+    co_await access.saveTableSession(hostId, host.name, tableLines, std::nullopt, session);
+    changed = true;
 
     const std::vector<CartItem> sent = sentLinesOf(session);
-    std::optional<QString> kitchenRecord = session ? session->row().lastKotItemsJson : std::nullopt;
     KotOutcome outcome = KotOutcome::off;
     std::optional<QString> kotError;
+    std::optional<UnconfirmedKot> unconfirmed;
     if (container->read(waiterPrintKotProvider)) {
       try {
         const QString label = access.labelFor(hostId);
-        Task<std::int64_t> printing = access.printKot(added, printed, waiter, hostId, label, !sent.empty());
-        co_await std::move(printing);
-        changed = true;
-        kitchenRecord = HeldCartCodec::encode(mergeCartLines(sent, added));
-        outcome = KotOutcome::printed;
+        Task<WaiterKotSent> printing =
+            access.printKot(added, printed, waiter, hostId, label, !sent.empty(), mergeCartLines(sent, added));
+        const WaiterKotSent kot = co_await std::move(printing);
+        outcome = kot.unconfirmed ? KotOutcome::unconfirmed : KotOutcome::printed;
+        if (kot.unconfirmed) {
+          unconfirmed = kot.unconfirmed;
+          kotError = kot.notConfirmedReason;
+        }
       } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        changed = true;  // a slip may have printed before the failure
         outcome = KotOutcome::failed;
         kotError = withoutExceptionPrefix(errorText(failure));
         AppLog::w(QStringLiteral("Waiter order KOT failed"), failure);
       }
-      if (outcome == KotOutcome::failed) {
-        const QString key = nextNoticeKey(container->read(clockProvider)->nowMillis());
-        std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
-        try {
-          co_await AppNotifier::raise(
-              *database, {.title = QStringLiteral("KOT not printed: ") + host.name,
-                          .kind = NotificationKind::info,
-                          .dedupeKey = key,
-                          .body = waiter + QStringLiteral(" sent ") + QString::number(lines.size()) +
-                                  QStringLiteral(" item(s). ") + *kotError,
-                          .route = QStringLiteral("/billing")});
-        } catch (...) {
-          AppLog::w(QStringLiteral("The notice of a failed waiter KOT could not be stored"), std::current_exception());
-        }
+    }
+    sends.reset();
+    if (outcome == KotOutcome::failed) {
+      const QString key = nextNoticeKey(container->read(clockProvider)->nowMillis());
+      std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
+      try {
+        co_await AppNotifier::raise(
+            *database, {.title = QStringLiteral("KOT not printed: ") + host.name,
+                        .kind = NotificationKind::info,
+                        .dedupeKey = key,
+                        .body = waiter + QStringLiteral(" sent ") + QString::number(lines.size()) +
+                                QStringLiteral(" item(s). ") + *kotError,
+                        .route = QStringLiteral("/billing")});
+      } catch (...) {
+        AppLog::w(QStringLiteral("The notice of a failed waiter KOT could not be stored"), std::current_exception());
       }
     }
 
-    co_await access.saveTableSession(hostId, host.name, tableLines, kitchenRecord, session);
-    changed = true;
     co_await access.markOccupied(hostId);
 
     Task<std::vector<DiningTable>> relisting = access.diningTables();
     const std::vector<DiningTable> now = co_await std::move(relisting);
     co_return WaiterOrderResult{.kot = outcome,
                                 .kotError = kotError,
-                                .table = waiterTableSnapshot(waiterTableById(now, hostId), tableLines, false, true)};
+                                .table = waiterTableSnapshot(waiterTableById(now, hostId), tableLines, false, true),
+                                .unconfirmedKot = unconfirmed};
   } catch (const WaiterOrderException&) {
     if (changed) throw WaiterOrderIncomplete(std::current_exception());
     throw;

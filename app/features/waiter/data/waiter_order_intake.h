@@ -1,7 +1,8 @@
 // The steps of one waiter order, run by WaiterOrderService in its turn: the
 // order's lines from the current catalogue, merged into the host table's
-// session (or the register's cart while it bills that table), a KOT of the new
-// lines, the session saved, the table marked occupied.
+// session (or the register's cart while it bills that table), the session
+// saved, a KOT of the new lines that moves the table's sent record with its
+// ticket (also one the printer did not confirm), the table marked occupied.
 #pragma once
 
 #include "core/providers/provider_container.h"

@@ -164,13 +164,14 @@ const char* kotOutcomeName(KotOutcome outcome) {
   switch (outcome) {
     case KotOutcome::printed: return "printed";
     case KotOutcome::off: return "off";
+    case KotOutcome::unconfirmed: return "unconfirmed";
     case KotOutcome::failed: break;
   }
   return "failed";
 }
 
 KotOutcome kotOutcomeFromName(const std::optional<QString>& name) {
-  for (KotOutcome outcome : {KotOutcome::printed, KotOutcome::off, KotOutcome::failed}) {
+  for (KotOutcome outcome : {KotOutcome::printed, KotOutcome::off, KotOutcome::failed, KotOutcome::unconfirmed}) {
     if (name && *name == QLatin1String(kotOutcomeName(outcome))) return outcome;
   }
   return KotOutcome::failed;

@@ -105,16 +105,26 @@ struct WaiterOrderLine {
   bool operator==(const WaiterOrderLine&) const = default;
 };
 
-enum class KotOutcome { printed, off, failed };
+// unconfirmed: the kitchen printer took the ticket but did not confirm it printed;
+// it counts as sent, and only a person at the counter prints it again.
+enum class KotOutcome { printed, off, failed, unconfirmed };
 
 const char* kotOutcomeName(KotOutcome outcome);
 // The first outcome of that exact name; failed for none or any other text.
 KotOutcome kotOutcomeFromName(const std::optional<QString>& name);
 
+// The ticket of an unconfirmed KOT, for the counter's "Retry" and "Mark as sent".
+struct UnconfirmedKot {
+  std::int64_t ticketId = 0;
+  std::int64_t kotNo = 0;
+  bool operator==(const UnconfirmedKot&) const = default;
+};
+
 struct WaiterOrderResult {
   KotOutcome kot = KotOutcome::failed;
-  std::optional<QString> kotError;
+  std::optional<QString> kotError;  // failed: why it did not print; unconfirmed: why it is not confirmed
   WaiterTable table;
+  std::optional<UnconfirmedKot> unconfirmedKot;  // the register's own, never sent to the phone
 
   nlohmann::ordered_json toJson() const;
   static WaiterOrderResult fromJson(const nlohmann::ordered_json& json);

@@ -43,6 +43,17 @@ Task<void> occupy(ProviderContainer* container, QString hostId) {
   co_await container->notifier(diningTablesProvider)->setOccupied(hostId, true);
 }
 
+Task<WaiterKotSent> printWaiterKot(std::shared_ptr<TableService> tables, std::vector<CartItem> lines,
+                                   KotTicketOptions options, QString waiter) {
+  try {
+    co_await tables->printKot(std::move(lines), OrderType::dineIn, std::move(waiter), std::move(options));
+  } catch (const KotNotConfirmed& unsure) {
+    co_return WaiterKotSent{.unconfirmed = UnconfirmedKot{.ticketId = unsure.ticketId(), .kotNo = unsure.kotNo()},
+                            .notConfirmedReason = QString::fromStdString(unsure.what())};
+  }
+  co_return WaiterKotSent{};
+}
+
 }  // namespace
 
 Task<std::vector<DiningTable>> WaiterRegisterAccess::diningTables() const { return loadedTables(&container_); }
@@ -105,12 +116,20 @@ bool WaiterRegisterAccess::appendToRegister(std::vector<CartItem> lines) const {
   return container_.notifier(billingControllerProvider)->appendRemoteLines(std::move(lines));
 }
 
-Task<std::int64_t> WaiterRegisterAccess::printKot(std::vector<CartItem> lines, std::vector<CartItem> printLines,
-                                                  QString waiter, QString hostId, QString label, bool isAddOn) const {
-  return container_.read(tableServiceProvider)
-      ->printKot(std::move(lines), OrderType::dineIn, std::move(waiter),
-                 {.isAddOn = isAddOn, .printLines = std::move(printLines), .tableId = std::move(hostId),
-                  .tableLabel = std::move(label)});
+Task<NumberTurn> WaiterRegisterAccess::holdKotSends() const {
+  return container_.read(tableServiceProvider)->holdKotSends();
+}
+
+Task<WaiterKotSent> WaiterRegisterAccess::printKot(std::vector<CartItem> lines, std::vector<CartItem> printLines,
+                                                   QString waiter, QString hostId, QString label, bool isAddOn,
+                                                   std::vector<CartItem> sentRecordAfter) const {
+  return printWaiterKot(container_.read(tableServiceProvider), std::move(lines),
+                        {.isAddOn = isAddOn,
+                         .printLines = std::move(printLines),
+                         .tableId = std::move(hostId),
+                         .tableLabel = std::move(label),
+                         .sentRecordAfter = std::move(sentRecordAfter)},
+                        std::move(waiter));
 }
 
 Task<void> WaiterRegisterAccess::markOccupied(QString hostId) const { return occupy(&container_, std::move(hostId)); }

@@ -10,9 +10,11 @@
 #include "core/providers/provider_container.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
+#include "features/billing/data/bill_number_draw.h"
 #include "features/billing/data/cart_item.h"
 #include "features/billing/data/held_cart.h"
 #include "features/kitchen/data/dining_table.h"
+#include "features/waiter/data/waiter_protocol.h"
 
 #include <QString>
 
@@ -24,6 +26,12 @@
 #include <vector>
 
 namespace morvado {
+
+// A waiter's KOT that went out: printed, or taken by the printer without confirming.
+struct WaiterKotSent {
+  std::optional<UnconfirmedKot> unconfirmed;  // none: printed
+  QString notConfirmedReason;
+};
 
 class WaiterRegisterAccess {
  public:
@@ -58,10 +66,16 @@ class WaiterRegisterAccess {
   // False, with nothing changed, while the register checks out.
   bool appendToRegister(std::vector<CartItem> lines) const;
 
-  // A dine-in KOT for the host table from `waiter`; the number it took.
-  // Printer and settings failures reach the caller.
-  Task<std::int64_t> printKot(std::vector<CartItem> lines, std::vector<CartItem> printLines, QString waiter,
-                              QString hostId, QString label, bool isAddOn) const;
+  // Held from the read of a table's session to the end of its KOT, so no KOT
+  // of the register sends the order's lines meanwhile.
+  Task<NumberTurn> holdKotSends() const;
+  // A dine-in KOT for the host table from `waiter`. The table's sent record
+  // becomes `sentRecordAfter` with the stored ticket, also one the printer took
+  // without confirming. Printer and settings failures reach the caller, the
+  // record as it was.
+  Task<WaiterKotSent> printKot(std::vector<CartItem> lines, std::vector<CartItem> printLines, QString waiter,
+                              QString hostId, QString label, bool isAddOn,
+                              std::vector<CartItem> sentRecordAfter) const;
   // With table auto-status on, a host table not marked occupied becomes so.
   Task<void> markOccupied(QString hostId) const;
 

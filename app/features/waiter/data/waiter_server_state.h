@@ -24,6 +24,7 @@ struct WaiterOrderEvent {
   double itemCount = 0;
   KotOutcome kot = KotOutcome::off;
   std::optional<QString> kotError;
+  std::optional<UnconfirmedKot> unconfirmedKot;
 
   bool operator==(const WaiterOrderEvent&) const = default;
 };

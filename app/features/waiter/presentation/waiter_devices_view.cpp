@@ -448,14 +448,19 @@ void WaiterDevicesView::showRecent(const WaiterDevicesInputs& inputs) {
   showRows(recentRows_, keys, [&](int index) {
     const WaiterOrderEvent& event = inputs.server.recent[index];
     const bool failed = event.kot == KotOutcome::failed;
-    const auto [row, line, words] = iconRow(failed ? QStringLiteral("print_disabled") : QStringLiteral("receipt_long"),
-                                            20, failed ? kRed : kGreen, recent_);
+    const bool unsure = event.kot == KotOutcome::unconfirmed;
+    const auto [row, line, words] =
+        iconRow(failed || unsure ? QStringLiteral("print_disabled") : QStringLiteral("receipt_long"), 20,
+                failed ? kRed : unsure ? kOrange : kGreen, recent_);
     words->addWidget(textLabel(QStringLiteral("%1 · %2 items · %3")
                                    .arg(event.table, waiterItemCountText(event.itemCount), event.waiter),
                                TextStyle::bodyMedium, row));
     if (failed) {
       words->addWidget(colouredLabel(QStringLiteral("KOT not printed: ") + event.kotError.value_or(QString()),
                                      TextStyle::bodySmall, kRed, row));
+    } else if (unsure) {
+      words->addWidget(colouredLabel(QStringLiteral("KOT not confirmed: ") + event.kotError.value_or(QString()),
+                                     TextStyle::bodySmall, kOrange, row));
     }
     line->addWidget(textLabel(waiterClockTime(event.time), TextStyle::bodySmall, row), 0, Qt::AlignVCenter);
     return row;

@@ -29,6 +29,10 @@ namespace morvado {
 
 namespace {
 
+// The ticket may be in the kitchen: sending the order again would add its lines twice.
+const QString kNotConfirmedOnPhone =
+    QStringLiteral(", but the printer did not confirm it printed. Check with the kitchen; the counter can print it again.");
+
 QLabel* draftBadge(QWidget* parent) {
   auto* badge = new QLabel(parent);
   badge->setObjectName(QStringLiteral("waiterDraftBadge"));
@@ -430,6 +434,10 @@ Task<void> WaiterOrderScreen::runSend(QPointer<WaiterOrderScreen> self, std::sha
         break;
       case KotOutcome::off:
         showAppSnackBar(QStringLiteral("Order added to ") + name, kWaiterGreen, std::chrono::seconds(3));
+        break;
+      case KotOutcome::unconfirmed:
+        showAppSnackBar(QStringLiteral("Sent to kitchen · ") + name + kNotConfirmedOnPhone, kWaiterOrange,
+                        std::chrono::seconds(8));
         break;
       case KotOutcome::failed: {
         QString message = QStringLiteral("Order saved on ") + name + QStringLiteral(", but the KOT did not print");

@@ -6,6 +6,9 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/snack_bar.h"
+#include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/kot_notices.h"
+#include "features/kitchen/presentation/table_action_messages.h"
 #include "features/waiter/data/waiter_server_notifier.h"
 #include "features/waiter/presentation/waiter_approval_dialog.h"
 #include "features/waiter/presentation/waiter_texts.h"
@@ -57,17 +60,26 @@ void promptNewDevices(ProviderContainer& container, const QPointer<QWidget>& she
   dialog->open();
 }
 
-void reportNewOrder(const QPointer<QWidget>& shell, const WatcherState& watcher, const WaiterServerState& state) {
+void reportNewOrder(ProviderContainer& container, const QPointer<QWidget>& shell, const WatcherState& watcher,
+                    const WaiterServerState& state) {
   if (state.recent.empty()) return;
   const WaiterOrderEvent& newest = state.recent.front();
   if (!watcher.previous.recent.empty() && watcher.previous.recent.front().sequence == newest.sequence) return;
-  if (shell) showWaiterOrderSnackBar(shell, newest);
+  if (shell) showWaiterOrderSnackBar(container, shell, newest);
+}
+
+// The counter's two ways out for the ticket, as for a KOT of its own.
+std::vector<SnackBarAction> unconfirmedKotActions(ProviderContainer& container, const WaiterOrderEvent& event) {
+  const UnconfirmedKot& ticket = *event.unconfirmedKot;
+  const std::exception_ptr unsure = std::make_exception_ptr(
+      KotNotConfirmed(event.kotError.value_or(QString()).toStdString(), ticket.ticketId, ticket.kotNo));
+  return kotFailureNotice(&container, unsure, QString(), {}, kotNoticesInAppBar()).actions;
 }
 
 // A page with the snack bar of a failed KOT over it, as the shell shows it.
-Task<void> showShotOrder(QPointer<QWidget> page) {
+Task<void> showShotOrder(ProviderContainer* container, QPointer<QWidget> page) {
   if (page) {
-    showWaiterOrderSnackBar(page, {.table = QStringLiteral("Table 4"), .waiter = QStringLiteral("Ravi"), .itemCount = 3,
+    showWaiterOrderSnackBar(*container, page, {.table = QStringLiteral("Table 4"), .waiter = QStringLiteral("Ravi"), .itemCount = 3,
                                    .kot = KotOutcome::failed, .kotError = QStringLiteral("printer offline")});
   }
   co_return;
@@ -77,19 +89,30 @@ const ShotRegistration kWaiterOrderSnackBarShot{"waiter-order-snack-bar", [](Pro
                                                                              const ShotOptions&) {
   auto* page = new QWidget;
   SnackBarMessenger::install(page, container.read(clockProvider));
-  return ShotSubject{page, [page = QPointer(page)] { return showShotOrder(page); }};
+  return ShotSubject{page, [container = &container, page = QPointer(page)] { return showShotOrder(container, page); }};
 }};
 
 }  // namespace
 
-void showWaiterOrderSnackBar(QWidget* shell, const WaiterOrderEvent& event) {
+void showWaiterOrderSnackBar(ProviderContainer& container, QWidget* shell, const WaiterOrderEvent& event) {
   QPointer<SnackBarMessenger> messenger = scaffoldMessengerKey();
   if (!messenger) return;
   const bool failed = event.kot == KotOutcome::failed;
-  messenger->show(waiterOrderMessage(event), failed ? kFailedKot : QColor(), failed ? 10s : 4s);
+  const bool unsure = event.kot == KotOutcome::unconfirmed && event.unconfirmedKot;
+  if (unsure) {
+    // Until a person answers it: only they can say whether the kitchen has it.
+    messenger->showUntilClosed(waiterOrderMessage(event), kTableActionOrange);
+  } else {
+    messenger->show(waiterOrderMessage(event), failed ? kFailedKot : QColor(), failed ? 10s : 4s);
+  }
   SnackBar* bar = messenger->current();
   if (bar == nullptr) return;
-  bar->setLeadingIcon(failed ? QStringLiteral("print_disabled") : QStringLiteral("room_service"), 20);
+  if (unsure) {
+    for (SnackBarAction& action : unconfirmedKotActions(container, event)) {
+      bar->addAction(action.label, std::move(action.onPressed));
+    }
+  }
+  bar->setLeadingIcon(failed || unsure ? QStringLiteral("print_disabled") : QStringLiteral("room_service"), 20);
   if (shell->window()->width() > 600) bar->setMaxWidth(440);
   messenger->place();
 }
@@ -97,6 +120,10 @@ void showWaiterOrderSnackBar(QWidget* shell, const WaiterOrderEvent& event) {
 QString waiterOrderMessage(const WaiterOrderEvent& event) {
   const QString head =
       QStringLiteral("%1: %2 items from %3").arg(event.table, waiterItemCountText(event.itemCount), event.waiter);
+  if (event.kot == KotOutcome::unconfirmed) {
+    const QString number = event.unconfirmedKot ? QStringLiteral(" #%1").arg(event.unconfirmedKot->kotNo) : QString();
+    return head + QStringLiteral(". KOT") + number + QStringLiteral(" not confirmed — ") + event.kotError.value_or(QString());
+  }
   if (event.kot != KotOutcome::failed) return head + QStringLiteral(" · KOT sent");
   return head + QStringLiteral(". KOT not printed — ") + event.kotError.value_or(QStringLiteral("printer offline"));
 }
@@ -109,7 +136,7 @@ void startWaiterServerWatcher(ProviderContainer& container, QWidget* shell) {
   QPointer<QWidget> host(shell);
   keepUntilDestroyed(shell, container.listen(waiterServerProvider, [&container, host, watcher](const WaiterServerState& state) {
     promptNewDevices(container, host, *watcher, state);
-    reportNewOrder(host, *watcher, state);
+    reportNewOrder(container, host, *watcher, state);
     watcher->previous = state;
   }));
 }

@@ -15,7 +15,8 @@ void startWaiterServerWatcher(ProviderContainer& container, QWidget* shell);
 
 // The snack bar's text of a waiter order: "Table 4: 3 items from Ravi · KOT sent".
 QString waiterOrderMessage(const WaiterOrderEvent& event);
-// That text with its icon in the app's snack bar, red for a KOT that failed.
-void showWaiterOrderSnackBar(QWidget* shell, const WaiterOrderEvent& event);
+// That text with its icon in the app's snack bar, red for a KOT that failed;
+// a KOT the printer did not confirm stays, orange, with "Retry" and "Mark as sent".
+void showWaiterOrderSnackBar(ProviderContainer& container, QWidget* shell, const WaiterOrderEvent& event);
 
 }  // namespace morvado
