@@ -146,7 +146,8 @@ TEST_F(BillingControllerTest, PresetsAreLinesOfTheirOwnAtThePresetPrice) {
 // A pack's discount is the item's discount per unit times the pack, kept to the paisa as a bill keeps it: 0.33 a
 // kilogram off a half-kilogram pack is 0.17 a pack, and the cart is paid instead of refused for 0.165.
 TEST_F(BillingControllerTest, APacksDiscountIsKeptToThePaisaAndTheCartPays) {
-  Item rice = insertItem({.name = QStringLiteral("Rice"), .price = 60, .sellUnit = QStringLiteral("KGS"), .stockQty = 10});
+  Item rice =
+      insertItem({.name = QStringLiteral("Rice"), .price = 60, .sellUnit = QStringLiteral("KGS"), .stockQty = 10});
   rice.discountAmount = 0.33;
   cart()->addPreset(rice, ItemPricePreset{.id = 1, .itemId = rice.id, .quantity = 0.5, .price = 32});
   settle();

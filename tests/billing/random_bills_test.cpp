@@ -95,7 +95,9 @@ struct MonthSums {
 std::vector<Money> amountsOf(const QString& line) {
   static const QRegularExpression amount(QStringLiteral("(?:₹|Rs)(-?[0-9]+\\.[0-9]{2})"));
   std::vector<Money> amounts;
-  for (const QRegularExpressionMatch& match : amount.globalMatch(line)) amounts.push_back(rs(match.captured(1).toStdString()));
+  for (const QRegularExpressionMatch& match : amount.globalMatch(line)) {
+    amounts.push_back(rs(match.captured(1).toStdString()));
+  }
   return amounts;
 }
 
@@ -166,7 +168,8 @@ enum class Supply { local, localBuyer, otherStateBuyer, otherStateWalkIn, noPlac
 class RandomBillsTest : public CheckoutTest {
  protected:
   std::mt19937 random{kRandomBillsSeed};
-  std::int64_t meera = addCustomer(QStringLiteral("Meera"), QStringLiteral("98450 67890"), {.stateCode = QStringLiteral("29")});
+  std::int64_t meera =
+      addCustomer(QStringLiteral("Meera"), QStringLiteral("98450 67890"), {.stateCode = QStringLiteral("29")});
 
   std::int64_t below(std::int64_t limit) { return std::uniform_int_distribution<std::int64_t>(0, limit - 1)(random); }
 

@@ -149,18 +149,20 @@ TEST_F(Gstr1WorkbookTest, AMonthOfOddPaiseFilesCentralTaxEqualToStateTaxEachRoun
   const std::int64_t walkIn = addSale({.at = at(22, 10, 0, 2),
                                        .lines = {{.total = 21.21, .taxPercent = 5, .hsn = QStringLiteral("0401")}},
                                        .invoiceNo = QStringLiteral("INV/2024-25/0005")});
-  addReturn({.at = at(10, 12),
-             .billId = toBuyer,
-             .lines = {{.total = 18.01, .taxPercent = 12, .hsn = QStringLiteral("1905")}},
-             .creditNoteNo = QStringLiteral("CN/2024-25/0001")});
-  addReturn({.at = at(11, 12),
-             .billId = large,
-             .lines = {{.total = 1000.01, .taxPercent = 18, .hsn = QStringLiteral("8471")}},
-             .creditNoteNo = QStringLiteral("CN/2024-25/0002")});
-  addReturn({.at = at(12, 12),
-             .billId = walkIn,
-             .lines = {{.total = 10.28, .taxPercent = 5, .hsn = QStringLiteral("0401")}},
-             .creditNoteNo = QStringLiteral("CN/2024-25/0003")});
+  const struct {
+    std::int64_t bill;
+    double refund;
+    double taxPercent;
+    const char* hsn;
+  } notes[] = {{toBuyer, 18.01, 12, "1905"}, {large, 1000.01, 18, "8471"}, {walkIn, 10.28, 5, "0401"}};
+  for (int i = 0; i < 3; ++i) {
+    addReturn({.at = at(10 + i, 12),
+               .billId = notes[i].bill,
+               .lines = {{.total = notes[i].refund,
+                          .taxPercent = notes[i].taxPercent,
+                          .hsn = QString::fromLatin1(notes[i].hsn)}},
+               .creditNoteNo = QStringLiteral("CN/2024-25/000%1").arg(i + 1)});
+  }
   const GstReturnData data =
       await(GstReturns::compute(*db, ReportRange::month(2025, 3, india), gstinOf("33AABCS1234F1Z"), std::nullopt));
   const json book = readWorkbook(GstReturns::buildGstr1Xlsx(data));

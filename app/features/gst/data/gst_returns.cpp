@@ -40,8 +40,8 @@ QString returnedLinesSql() {
   };
   // The first line of the item on the sold bill, of the same name when `sameName`.
   const auto soldUnit = [](const char* lines, bool sameName) {
-    return QStringLiteral("(SELECT s.sell_unit FROM %1 s WHERE s.bill_id = r.original_bill_id AND s.item_id = ri.item_id "
-                          "AND s.sell_unit IS NOT NULL%2 ORDER BY s.id LIMIT 1)")
+    return QStringLiteral("(SELECT s.sell_unit FROM %1 s WHERE s.bill_id = r.original_bill_id "
+                          "AND s.item_id = ri.item_id AND s.sell_unit IS NOT NULL%2 ORDER BY s.id LIMIT 1)")
         .arg(QString::fromLatin1(lines), sameName ? QStringLiteral(" AND s.item_name = ri.item_name") : QString());
   };
   const QString unit = QStringLiteral("COALESCE(%1, %2, %3, %4, i.sell_unit)")

@@ -10,7 +10,9 @@ namespace morvado {
 std::vector<double> receiptLineTaxes(const Bill& bill, const std::vector<BillItem>& items) {
   std::vector<double> taxes;
   taxes.reserve(items.size());
-  for (const LineGstShare& line : storedBillGst(bill, items, GstSupply::unknown).lines) taxes.push_back(line.tax.rupees());
+  for (const LineGstShare& line : storedBillGst(bill, items, GstSupply::unknown).lines) {
+    taxes.push_back(line.tax.rupees());
+  }
   return taxes;
 }
 
