@@ -1,9 +1,11 @@
 // The sales figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
+#include "core/database/sales_summary.h"
 #include "features/billing/data/stored_bill_lines.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
+#include "features/reports/data/sales_summary_split.h"
 
 #include <QHash>
 
@@ -36,10 +38,18 @@ std::vector<DayRevenue> BillReads::dateWiseRevenue(SqliteSession& session, const
   const LocalDays days(range);
   std::vector<Money> revenue(days.size());
   std::vector<bool> sold(days.size());
-  forEachRow(session, countedBillsUnion(QStringLiteral("b.bill_date_time, b.total_amount")), rangeArguments(range),
-             [&](std::vector<SqlValue>& row) {
+  // A quarter hour lies in one local day unless a day of the zone starts inside one.
+  const SummarySplit split = days.startOnMultiplesOf(kSalesQuarterSeconds)
+                                 ? SummarySplit(range, kSalesQuarterSeconds)
+                                 : SummarySplit::billsOnly(range);
+  forEachRow(session,
+             QStringLiteral("SELECT quarter * %1, revenue FROM sales_quarter_hours WHERE %2 UNION ALL %3")
+                 .arg(QString::number(kSalesQuarterSeconds), SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("b.bill_date_time, ") +
+                                                 paiseOf(QStringLiteral("b.total_amount")))),
+             split.arguments(), [&](std::vector<SqlValue>& row) {
                const std::size_t day = days.indexOf(integerValue(row[0]));
-               revenue[day] += moneyValue(row[1]);
+               revenue[day] += Money::fromPaise(integerValue(row[1]));
                sold[day] = true;
              });
   std::vector<DayRevenue> rows;
@@ -52,9 +62,11 @@ std::vector<DayRevenue> BillReads::dateWiseRevenue(SqliteSession& session, const
 RevenueAndCount BillReads::revenueAndCount(SqliteSession& session, const ReportRange& range) {
   RevenueAndCount result;
   forEachRow(session,
-             QStringLiteral("SELECT COUNT(*), SUM(%1) FROM (%2)")
-                 .arg(paiseOf(QStringLiteral("total_amount")), countedBillsUnion(QStringLiteral("b.total_amount"))),
-             rangeArguments(range), [&result](std::vector<SqlValue>& row) {
+             QStringLiteral("SELECT SUM(bills), SUM(revenue) FROM (SELECT bills, revenue FROM sales_quarter_hours "
+                            "WHERE %1 UNION ALL %2)")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("1, ") + paiseOf(QStringLiteral("b.total_amount")))),
+             SummarySplit(range, kSalesQuarterSeconds).arguments(), [&result](std::vector<SqlValue>& row) {
                result.billCount = integerValue(row[0]);
                result.totalRevenue = Money::fromPaise(integerValue(row[1]));
              });
@@ -62,14 +74,17 @@ RevenueAndCount BillReads::revenueAndCount(SqliteSession& session, const ReportR
 }
 
 std::vector<TopItemSalesRow> BillReads::topItemsByRevenue(SqliteSession& session, const ReportRange& range, int limit) {
-  std::vector<SqlValue> arguments = rangeArguments(range);
+  std::vector<SqlValue> arguments = SummarySplit(range, kSalesDaySeconds).arguments();
   arguments.push_back(toSqlValue(limit));
+  const QString endLines = QStringLiteral("l.item_name, %1, %2")
+                               .arg(thousandthsOf(QStringLiteral("l.quantity")), paiseOf(QStringLiteral("l.total")));
   std::vector<TopItemSalesRow> rows;
   forEachRow(session,
-             QStringLiteral("SELECT item_name, SUM(%1), SUM(%2) AS revenue FROM (%3) GROUP BY item_name "
-                            "ORDER BY revenue DESC, item_name LIMIT ?")
-                 .arg(thousandthsOf(QStringLiteral("quantity")), paiseOf(QStringLiteral("total")),
-                      countedLinesUnion(QStringLiteral("l.item_name, l.quantity, l.total"))),
+             QStringLiteral("SELECT item_name, SUM(quantity), SUM(revenue) AS total FROM (SELECT item_name, quantity, "
+                            "revenue FROM sales_line_days WHERE %1 UNION ALL %2) GROUP BY item_name "
+                            "ORDER BY total DESC, item_name LIMIT ?")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("day")),
+                      SummarySplit::countedLines([&endLines](int) { return endLines; })),
              arguments, [&rows](std::vector<SqlValue>& row) {
                rows.push_back({textValue(row[0]).value_or(QString()), quantityFromThousandths(integerValue(row[1])),
                                Money::fromPaise(integerValue(row[2]))});
@@ -87,12 +102,13 @@ std::vector<TenderTotal> BillReads::tenderBreakdown(SqliteSession& session, cons
   std::vector<TenderTotal> tenders;
   // Modes equal once their blanks at both ends are gone are one tender; a blank mode is none.
   forEachRow(session,
-             QStringLiteral("SELECT mode, COUNT(*), SUM(%1) AS total FROM (SELECT TRIM(payment_mode, char(32, 9, 10, "
-                            "13)) AS mode, total_amount FROM (%2)) WHERE mode IS NOT NULL AND mode != '' "
-                            "GROUP BY mode ORDER BY total DESC, mode")
-                 .arg(paiseOf(QStringLiteral("total_amount")),
-                      countedBillsUnion(QStringLiteral("b.payment_mode, b.total_amount"))),
-             rangeArguments(range), [&tenders](std::vector<SqlValue>& row) {
+             QStringLiteral("SELECT mode, SUM(bills), SUM(revenue) AS total FROM (SELECT payment_mode AS mode, bills, "
+                            "revenue FROM sales_quarter_hours WHERE %1 UNION ALL %2) WHERE mode IS NOT NULL AND "
+                            "mode != '' GROUP BY mode ORDER BY total DESC, mode")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("TRIM(b.payment_mode, char(32, 9, 10, 13)), 1, ") +
+                                                 paiseOf(QStringLiteral("b.total_amount")))),
+             SummarySplit(range, kSalesQuarterSeconds).arguments(), [&tenders](std::vector<SqlValue>& row) {
                tenders.push_back({textValue(row[0]).value_or(QString()), integerValue(row[1]),
                                   Money::fromPaise(integerValue(row[2]))});
              });
@@ -100,21 +116,18 @@ std::vector<TenderTotal> BillReads::tenderBreakdown(SqliteSession& session, cons
 }
 
 std::vector<CategorySales> BillReads::categoryWiseSales(SqliteSession& session, const ReportRange& range) {
-  // Lines count under their item's current category; custom lines and lines of items or categories that are
-  // gone have none.
+  // Lines count under their item's current category; custom lines (item 0 in the summary) and lines of items or
+  // categories that are gone have none.
   const QString sql =
       QStringLiteral(
-          "SELECT c.name, SUM(%1) AS revenue, MIN(lines.archived) AS archived FROM (%2) AS lines "
-          "JOIN items i ON i.id = lines.item_id JOIN categories c ON c.id = i.category_id "
-          "GROUP BY c.name ORDER BY archived, revenue DESC, c.name")
-          .arg(paiseOf(QStringLiteral("lines.total")),
-               QStringLiteral("SELECT l.item_id, l.total, 0 AS archived FROM bill_items l JOIN bills b "
-                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1 "
-                              "UNION ALL SELECT l.item_id, l.total, 1 FROM archived_bill_items l JOIN archived_bills b "
-                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1")
-                   .arg(countedBill(QStringLiteral("b"))));
+          "SELECT c.name, SUM(lines.revenue) AS total, MIN(lines.archived) AS archived FROM (SELECT item_id, revenue, "
+          "archived FROM sales_line_days WHERE %1 UNION ALL %2) AS lines JOIN items i ON i.id = lines.item_id "
+          "JOIN categories c ON c.id = i.category_id GROUP BY c.name ORDER BY archived, total DESC, c.name")
+          .arg(SummarySplit::bucketTest(QStringLiteral("day")), SummarySplit::countedLines([](int archived) {
+                 return QStringLiteral("l.item_id, %1, %2").arg(paiseOf(QStringLiteral("l.total"))).arg(archived);
+               }));
   std::vector<CategorySales> rows;
-  forEachRow(session, sql, rangeArguments(range), [&rows](std::vector<SqlValue>& row) {
+  forEachRow(session, sql, SummarySplit(range, kSalesDaySeconds).arguments(), [&rows](std::vector<SqlValue>& row) {
     rows.push_back({textValue(row[0]).value_or(QString()), Money::fromPaise(integerValue(row[1]))});
   });
   return rows;
@@ -148,31 +161,35 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
     lines.clear();
     details.clear();
   };
-  // Ordered by bill, so each bill's lines arrive together and are valued as one bill.
-  forEachRow(session,
-             countedLinesUnion(QStringLiteral("b.id AS bill_id, b.bill_date_time AS bill_time, l.id AS line_id, "
-                                              "b.total_amount, l.total, l.tax_percent, l.hsn_code, %1 AS quantity, "
-                                              "b.tax_amount, l.item_price, l.quantity, l.discount_percent, "
-                                              "l.discount_amount")
-                                   .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")))) +
-                 QStringLiteral(" ORDER BY bill_time, bill_id, line_id"),
-             rangeArguments(range), [&](std::vector<SqlValue>& row) {
-               const std::int64_t id = integerValue(row[0]);
-               if (billId != id) {
-                 if (billId) addBill();
-                 billId = id;
-                 bill = Bill{.totalAmount = realValue(row[3]), .taxAmount = realValue(row[8])};
-               }
-               lines.push_back(BillItem{.itemPrice = realValue(row[9]),
-                                        .taxPercent = realValue(row[5]),
-                                        .discountPercent = realValue(row[11]),
-                                        .discountAmount = realValue(row[12]),
-                                        .quantity = realValue(row[10]),
-                                        .total = realValue(row[4])});
-               QString hsn = textValue(row[6]).value_or(QString()).trimmed();
-               details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[7])});
-             });
-  if (billId) addBill();
+  // Each table's lines by bill, so a bill's lines arrive together and are valued as one bill: the bills in the
+  // order of their date index, each one's lines in the order of theirs, so nothing is sorted.
+  for (const auto& [lineTable, billTable] : {std::pair{"bill_items", "bills"}, std::pair{"archived_bill_items", "archived_bills"}}) {
+    forEachRow(
+        session,
+        QStringLiteral("SELECT b.id, b.total_amount, b.tax_amount, l.total, l.tax_percent, l.hsn_code, %1, l.item_price, "
+                       "l.quantity, l.discount_percent, l.discount_amount FROM %2 b CROSS JOIN %3 l ON l.bill_id = b.id "
+                       "WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %4 ORDER BY b.bill_date_time, b.id, l.id")
+            .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")), QLatin1String(billTable),
+                 QLatin1String(lineTable), countedBill(QStringLiteral("b"))),
+        rangeArguments(range, 1), [&](std::vector<SqlValue>& row) {
+          const std::int64_t id = integerValue(row[0]);
+          if (billId != id) {
+            if (billId) addBill();
+            billId = id;
+            bill = Bill{.totalAmount = realValue(row[1]), .taxAmount = realValue(row[2])};
+          }
+          lines.push_back(BillItem{.itemPrice = realValue(row[7]),
+                                   .taxPercent = realValue(row[4]),
+                                   .discountPercent = realValue(row[9]),
+                                   .discountAmount = realValue(row[10]),
+                                   .quantity = realValue(row[8]),
+                                   .total = realValue(row[3])});
+          QString hsn = textValue(row[5]).value_or(QString()).trimmed();
+          details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[6])});
+        });
+    if (billId) addBill();
+    billId.reset();
+  }
 
   std::vector<HsnSummaryRow> rows;
   rows.reserve(codes.size());
