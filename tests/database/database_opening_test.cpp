@@ -43,7 +43,8 @@ QStringList storedSchema(const QString& file) {
   return stored;
 }
 
-const int kIndexCount = 6 + static_cast<int>(AppDatabase::lookupIndexStatements().size() +
+const int kIndexCount = 6 + static_cast<int>(salesSummaryIndexStatements().size() +
+                                              AppDatabase::lookupIndexStatements().size() +
                                               AppDatabase::uniqueIndexStatements().size());
 
 // Every statement the open runs on a file already at the current version, in order.
@@ -63,10 +64,11 @@ QByteArray fileBytes(const QString& path) {
 using DatabaseOpening = DatabaseTest;
 
 TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
-  // The golden file holds the 34 schema entities, the sales summary's triggers, then the look-up indexes, then the
-  // unique ones.
+  // The golden file holds the 34 schema entities, the sales summary's indexes and triggers, then the look-up
+  // indexes, then the unique ones.
   QStringList generated;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) generated << entity.createStatement;
+  for (const QString& index : salesSummaryIndexStatements()) generated << index;
   for (const QString& trigger : salesSummaryTriggerStatements()) generated << trigger;
   for (const QString& index : AppDatabase::lookupIndexStatements()) generated << index;
   for (const QString& index : AppDatabase::uniqueIndexStatements()) generated << index;
@@ -123,12 +125,13 @@ TEST_F(DatabaseOpening, AFileAtTheCurrentVersionWithoutTheLookUpIndexesGainsThem
                                                         "(sql LIKE 'CREATE INDEX %' OR sql LIKE 'CREATE UNIQUE INDEX %') AND name NOT IN "
                                                         "('idx_bills_bill_date_time', 'idx_archived_bills_bill_date_time', "
                                                         "'idx_quotations_created', 'idx_expenses_date', "
-                                                        "'idx_staff_attendance_date', 'idx_stock_movements_item')"))) {
+                                                        "'idx_staff_attendance_date', 'idx_stock_movements_item', "
+                                                        "'idx_sales_quarter_hours_read', 'idx_sales_line_days_read')"))) {
       raw.exec(QStringLiteral("DROP INDEX ") + name);
     }
     ASSERT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                          "'sqlite_%'")),
-              6);
+              8);
   }
   auto db = openDatabase();
   EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 1);

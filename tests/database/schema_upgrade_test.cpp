@@ -97,6 +97,7 @@ void expectCurrentSchema(const QString& file) {
     EXPECT_EQ(sorted(columnsOf(raw, entity.table->name())), sorted(names)) << entity.table->name().toStdString();
   }
   EXPECT_EQ(expectedIndexes.size(), 6);
+  for (const QString& index : salesSummaryIndexStatements()) expectedIndexes << index;
   // SQLite keeps an index statement without its "IF NOT EXISTS".
   for (const QString& lookup : AppDatabase::lookupIndexStatements()) {
     expectedIndexes << QString(lookup).replace(QStringLiteral("IF NOT EXISTS "), QString());

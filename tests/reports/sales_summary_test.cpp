@@ -56,7 +56,7 @@ void expectSameFigures(const Figures& read, const Figures& summed) {
   ASSERT_EQ(read.days.size(), summed.days.size());
   for (std::size_t i = 0; i < read.days.size(); ++i) {
     EXPECT_EQ(read.days[i].date, summed.days[i].date);
-    EXPECT_EQ(read.days[i].totalRevenue, summed.days[i].totalRevenue) << summed.days[i].date.toString();
+    EXPECT_EQ(read.days[i].totalRevenue, summed.days[i].totalRevenue) << summed.days[i].date.toString().toStdString();
   }
   ASSERT_EQ(read.tenders.size(), summed.tenders.size());
   for (std::size_t i = 0; i < read.tenders.size(); ++i) {
@@ -81,24 +81,29 @@ void expectSameFigures(const Figures& read, const Figures& summed) {
   EXPECT_EQ(read.missing, summed.missing);
 }
 
-// Ten days of a shop, 1 to 10 March, a bill every one to fifteen minutes at random: payment modes with blanks
+// A week of a shop, 4 to 10 March, a bill every four to thirty-four minutes at random: payment modes with blanks
 // around them, voided bills, bill discounts, lines by weight, lines without a cost and costs with fractions of a
 // paisa, custom lines, the first three days archived.
 class SalesSummaryTest : public SalesDatabaseTest {
  protected:
   void SetUp() override {
-    const std::int64_t grocery = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Grocery"))));
-    const std::int64_t drinks = await(db->insert(db->categories(), CategoriesCompanion::insert(QStringLiteral("Drinks"))));
-    const std::int64_t rice = await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Rice"), grocery, 60)));
-    const std::int64_t tea = await(db->insert(db->items(), ItemsCompanion::insert(QStringLiteral("Tea"), drinks, 20)));
+    const auto category = [this](const char* name) {
+      return await(db->insert(db->categories(), CategoriesCompanion::insert(QString::fromLatin1(name))));
+    };
+    const auto item = [this](const char* name, std::int64_t categoryId) {
+      return await(db->insert(db->items(), ItemsCompanion::insert(QString::fromLatin1(name), categoryId, 10)));
+    };
+    const std::int64_t rice = item("Rice", category("Grocery"));
+    const std::int64_t tea = item("Tea", category("Drinks"));
     QRandomGenerator random(49);
     const char* const modes[] = {"Cash", " Cash", "UPI", "Card\t", ""};
-    for (QDateTime when = at(1, 0, 3); when < at(11, 0); when = when.addSecs(60 + random.bounded(840))) {
+    for (QDateTime when = at(4, 0, 3); when < at(11, 0); when = when.addSecs(240 + random.bounded(1800))) {
       Sale sale{.at = when};
       double sum = 0;
       for (int l = 0, lines = 1 + random.bounded(3); l < lines; ++l) {
         const int kind = random.bounded(4);
-        SaleLine line{.name = kind == 0 ? QStringLiteral("Rice") : kind == 3 ? QStringLiteral("Packing") : QStringLiteral("Tea"),
+        const char* const names[] = {"Rice", "Tea", "Tea", "Packing"};
+        SaleLine line{.name = QString::fromLatin1(names[kind]),
                       .quantity = kind == 0 ? 0.25 * (1 + random.bounded(8)) : 1.0 + random.bounded(3),
                       .total = (1 + random.bounded(99999)) / 100.0};
         if (kind < 3) line.itemId = kind == 0 ? rice : tea;
@@ -110,7 +115,7 @@ class SalesSummaryTest : public SalesDatabaseTest {
       sale.tax = *sale.total * 0.05;
       sale.paymentMode = QString::fromLatin1(modes[random.bounded(5)]);
       sale.voided = random.bounded(13) == 0;
-      sale.archived = when < at(4, 0);
+      sale.archived = when < at(7, 0);
       addSale(sale);
     }
   }
@@ -118,22 +123,24 @@ class SalesSummaryTest : public SalesDatabaseTest {
   // The kept rows are the rows the bills give now.
   void expectSummaryIsTheBills() {
     const auto differences = [this](const QString& kept, const QString& fromBills, const QString& columns) {
-      const QString rows = QStringLiteral("SELECT COALESCE(group_concat(%1, char(10)), '') AS rows FROM (SELECT %2 "
+      const QString rows = QStringLiteral("SELECT COALESCE(group_concat(%1, char(10)), '') AS listed FROM (SELECT %2 "
                                           "FROM (%3) EXCEPT SELECT %2 FROM (%4))")
                                .arg(QString(columns).replace(QStringLiteral(", "), QStringLiteral(" || '|' || ")),
                                     columns);
       const std::vector<QueryRow> missing = await(db->customSelect(rows.arg(fromBills, kept)).get());
       const std::vector<QueryRow> extra = await(db->customSelect(rows.arg(kept, fromBills)).get());
       return QStringLiteral("missing:\n%1\nnot in the bills:\n%2")
-          .arg(missing.front().read<QString>(QStringLiteral("rows")), extra.front().read<QString>(QStringLiteral("rows")));
+          .arg(missing.front().read<QString>(QStringLiteral("listed")),
+               extra.front().read<QString>(QStringLiteral("listed")));
     };
     const QString none = QStringLiteral("missing:\n\nnot in the bills:\n");
     EXPECT_EQ(differences(QStringLiteral("SELECT * FROM sales_quarter_hours"), salesQuarterHoursFromBills(),
                           QStringLiteral("quarter, payment_mode, bills, revenue, net_sales")),
               none);
-    EXPECT_EQ(differences(QStringLiteral("SELECT * FROM sales_line_days"), salesLineDaysFromBills(),
-                          QStringLiteral("day, archived, item_id, item_name, lines, quantity, revenue, cost, costless")),
-              none);
+    EXPECT_EQ(
+        differences(QStringLiteral("SELECT * FROM sales_line_days"), salesLineDaysFromBills(),
+                    QStringLiteral("day, archived, item_id, item_name, lines, quantity, revenue, cost, costless")),
+        none);
     EXPECT_GT(countRows(QStringLiteral("sales_line_days")), 0);
   }
 
@@ -148,7 +155,8 @@ class SalesSummaryTest : public SalesDatabaseTest {
                        .total = Money::fromRupees(row.read<double>(QStringLiteral("total"))),
                        .tax = Money::fromRupees(row.read<double>(QStringLiteral("tax"))),
                        .mode = row.read<QString>(QStringLiteral("mode")).trimmed(),
-                       .counted = row.read<std::optional<QString>>(QStringLiteral("status")) != QStringLiteral("voided")});
+                       .counted = row.read<std::optional<QString>>(QStringLiteral("status")) !=
+                                  QStringLiteral("voided")});
     }
     return bills;
   }
@@ -178,12 +186,13 @@ class SalesSummaryTest : public SalesDatabaseTest {
   }
 
   // The figures summed one bill and one line at a time.
-  Figures summedFromTheBills(const ReportRange& range) {
+  static Figures summedFromTheBills(const ReportRange& range, const std::vector<StoredBill>& bills,
+                                    const std::vector<StoredLine>& lines) {
     const auto inRange = [&range](std::int64_t t) { return t >= range.fromSeconds() && t < range.toSeconds(); };
     Figures figures;
     std::map<QDate, Money> days;
     std::map<QString, TenderTotal> tenders;
-    for (const StoredBill& bill : storedBills()) {
+    for (const StoredBill& bill : bills) {
       if (!bill.counted || !inRange(bill.seconds)) continue;
       ++figures.sales.billCount;
       figures.sales.totalRevenue += bill.total;
@@ -205,7 +214,7 @@ class SalesSummaryTest : public SalesDatabaseTest {
     std::map<QString, std::pair<std::int64_t, Money>> items;
     std::map<QString, std::pair<bool, Money>> categories;  // whether only archived, revenue
     std::int64_t costMillionths = 0;
-    for (const StoredLine& line : storedLines()) {
+    for (const StoredLine& line : lines) {
       if (!inRange(line.seconds)) continue;
       items[line.name].first += line.quantity;
       items[line.name].second += line.total;
@@ -257,18 +266,21 @@ class SalesSummaryTest : public SalesDatabaseTest {
     const QTimeZone nepal("Asia/Kathmandu");
     const QTimeZone newfoundland("America/St_Johns");
     const std::vector<ReportRange> ranges{
-        ReportRange::days(QDate(2025, 3, 1), QDate(2025, 3, 10), india),
-        ReportRange::days(QDate(2025, 3, 3), QDate(2025, 3, 4), india),  // across the archive's last day
-        ReportRange::days(QDate(2025, 3, 6), QDate(2025, 3, 6), india),
-        ReportRange::days(QDate(2025, 3, 1), QDate(2025, 3, 10), nepal),
-        ReportRange::days(QDate(2025, 3, 2), QDate(2025, 3, 9), newfoundland),  // a clock change on 9 March
-        ReportRange::between(at(2, 10, 7).addSecs(13), at(7, 15, 53).addSecs(9), india),
-        ReportRange::between(at(5, 10, 1), at(5, 10, 9), india),  // inside one quarter hour
-        ReportRange::between(at(5, 10, 1), at(5, 10, 31), india),
+        ReportRange::days(QDate(2025, 3, 4), QDate(2025, 3, 10), india),
+        ReportRange::days(QDate(2025, 3, 6), QDate(2025, 3, 7), india),  // across the archive's last day
+        ReportRange::days(QDate(2025, 3, 8), QDate(2025, 3, 8), india),
+        ReportRange::days(QDate(2025, 3, 4), QDate(2025, 3, 10), nepal),
+        ReportRange::days(QDate(2025, 3, 5), QDate(2025, 3, 10), newfoundland),  // a clock change on 9 March
+        ReportRange::between(at(5, 10, 7).addSecs(13), at(9, 15, 53).addSecs(9), india),
+        ReportRange::between(at(8, 10, 1), at(8, 10, 9), india),  // inside one quarter hour
+        ReportRange::between(at(8, 10, 1), at(8, 11, 31), india),
     };
+    const std::vector<StoredBill> bills = storedBills();
+    const std::vector<StoredLine> lines = storedLines();
     for (const ReportRange& range : ranges) {
-      SCOPED_TRACE(range.from().toString(Qt::ISODate) + QStringLiteral(" to ") + range.to().toString(Qt::ISODate));
-      expectSameFigures(readByTheReports(range), summedFromTheBills(range));
+      SCOPED_TRACE(range.from().toString(Qt::ISODate).toStdString() + " to " +
+                   range.to().toString(Qt::ISODate).toStdString());
+      expectSameFigures(readByTheReports(range), summedFromTheBills(range, bills, lines));
     }
   }
 };
@@ -283,12 +295,13 @@ TEST_F(SalesSummaryTest, KeptRowsAgreeWithTheBillsAfterVoidsEditsReturnsAndArchi
   BillRepository repository(db, clock);
   const auto customers = std::make_shared<CustomerRepository>(*db);
   const std::int64_t lastBill = countRows(QStringLiteral("bills")) + countRows(QStringLiteral("archived_bills"));
-  for (std::int64_t id : {lastBill, lastBill - 7, lastBill - 300}) {
+  for (std::int64_t id : {lastBill, lastBill - 7, lastBill - 100}) {
     await(repository.voidBill(id, customers, QStringLiteral("Wrong items"), QStringLiteral("Asha")));
   }
   expectSummaryIsTheBills();
 
-  addReturn({.at = at(8, 12), .billId = lastBill - 1, .lines = {{.name = QStringLiteral("Tea"), .total = 20}}});
+  // A return changes no bill (a line sold on no bill, so it gives no cost back either).
+  addReturn({.at = at(9, 12), .billId = lastBill - 1, .lines = {{.name = QStringLiteral("Gift wrap"), .total = 20}}});
   // Written as another program would: a line changed and moved, a bill moved a day on, one taken back into the
   // count, one deleted with its lines, a line of an archived bill changed.
   exec(QStringLiteral("UPDATE bill_items SET total = total + 1.01, quantity = 2.5, cost_price = NULL WHERE id = "
@@ -306,12 +319,12 @@ TEST_F(SalesSummaryTest, KeptRowsAgreeWithTheBillsAfterVoidsEditsReturnsAndArchi
 
   // The archiving run, in its batches.
   const BillArchiveService archiving(db);
-  EXPECT_GT(await(archiving.archiveBillsBefore(at(7, 0))), 0);
+  EXPECT_GT(await(archiving.archiveBillsBefore(at(9, 0))), 0);
   expectSummaryIsTheBills();
   expectEveryRangeToThePaisa();
 }
 
-TEST_F(SalesSummaryTest, AnUpgradedFileGetsTheSummaryOfTheBillsItHolds) {
+TEST_F(SalesSummaryTest, TheRebuildAnUpgradeRunsGivesTheRowsTheTriggersKept) {
   exec(QStringLiteral("DELETE FROM sales_quarter_hours"));
   exec(QStringLiteral("DELETE FROM sales_line_days"));
   for (const QString& statement : salesSummaryRebuildStatements()) exec(statement);

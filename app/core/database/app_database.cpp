@@ -61,6 +61,7 @@ DatabaseSchema AppDatabase::schema() {
   DatabaseSchema schema;
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
+  for (const QString& index : salesSummaryIndexStatements()) schema.createStatements.push_back(index);
   for (const QString& trigger : salesSummaryTriggerStatements()) schema.createStatements.push_back(trigger);
   schema.lookupIndexStatements = lookupIndexStatements();
   schema.uniqueIndexStatements = uniqueIndexStatements();

@@ -36,7 +36,9 @@ QString modeOf(const QString& bill) {
   return QStringLiteral("COALESCE(TRIM(%1.payment_mode, char(32, 9, 10, 13)), '')").arg(bill);
 }
 
-QString quarterOf(const QString& bill) { return bucketOf(bill + QStringLiteral(".bill_date_time"), kSalesQuarterSeconds); }
+QString quarterOf(const QString& bill) {
+  return bucketOf(bill + QStringLiteral(".bill_date_time"), kSalesQuarterSeconds);
+}
 QString dayOf(const QString& bill) { return bucketOf(bill + QStringLiteral(".bill_date_time"), kSalesDaySeconds); }
 
 // What one bill adds to its quarter hour (`sign` -1 takes it away), in the order of kQuarterColumns.
@@ -57,7 +59,8 @@ QStringList lineDayValues(const QString& line, const QString& bill, int archived
           s,
           s + QStringLiteral(" * ") + thousandthsOf(line + QStringLiteral(".quantity")),
           s + QStringLiteral(" * ") + paiseOf(line + QStringLiteral(".total")),
-          s + QStringLiteral(" * COALESCE(%1, 0)").arg(millionthsOf(QStringLiteral("%1.cost_price * %1.quantity").arg(line))),
+          s + QStringLiteral(" * COALESCE(%1, 0)")
+                  .arg(millionthsOf(QStringLiteral("%1.cost_price * %1.quantity").arg(line))),
           s + QStringLiteral(" * (%1.cost_price IS NULL)").arg(line)};
 }
 
@@ -155,7 +158,9 @@ QString named(const QStringList& values, const QString& columns) {
 QString summed(const QString& columns, int keyColumns) {
   QStringList out;
   const QStringList names = columns.split(QStringLiteral(", "));
-  for (int i = 0; i < names.size(); ++i) out << (i < keyColumns ? names[i] : QStringLiteral("SUM(%1) AS %1").arg(names[i]));
+  for (int i = 0; i < names.size(); ++i) {
+    out << (i < keyColumns ? names[i] : QStringLiteral("SUM(%1) AS %1").arg(names[i]));
+  }
   return out.join(QStringLiteral(", "));
 }
 
@@ -164,6 +169,13 @@ QString keyOf(const QString& columns, int keyColumns) {
 }
 
 }  // namespace
+
+const std::vector<QString>& salesSummaryIndexStatements() {
+  static const std::vector<QString> statements{
+      QStringLiteral("CREATE INDEX idx_sales_quarter_hours_read ON sales_quarter_hours (%1)").arg(kQuarterColumns),
+      QStringLiteral("CREATE INDEX idx_sales_line_days_read ON sales_line_days (%1)").arg(kLineDayColumns)};
+  return statements;
+}
 
 const std::vector<QString>& salesSummaryTriggerStatements() {
   static const std::vector<QString> statements = [] {

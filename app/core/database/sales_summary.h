@@ -23,7 +23,9 @@ namespace morvado {
 inline constexpr std::int64_t kSalesQuarterSeconds = 15 * 60;
 inline constexpr std::int64_t kSalesDaySeconds = 24 * 60 * 60;
 
-// The triggers, in the order a new file creates them (after the tables).
+// The indexes the reports read a range of buckets through, every column in them so no row is looked up; then the
+// triggers. A new file creates them after the tables, in this order.
+const std::vector<QString>& salesSummaryIndexStatements();
 const std::vector<QString>& salesSummaryTriggerStatements();
 
 // The summary rows as the bills give them now, as a select of the tables' columns in order (without id): the

@@ -258,10 +258,11 @@ const std::vector<UpgradeStep>& upgradeSteps() {
          m.addColumns("bill_items", {"sell_unit"});
          m.addColumns("archived_bill_items", {"sell_unit"});
        }},
-      // The sales summary the reports read, its triggers, and its rows from the bills there are.
+      // The sales summary the reports read, its indexes and triggers, and its rows from the bills there are.
       {27, false,
        [](Migrator& m) {
          m.createTables({"sales_quarter_hours", "sales_line_days"});
+         for (const QString& index : salesSummaryIndexStatements()) m.run(index);
          for (const QString& trigger : salesSummaryTriggerStatements()) m.run(trigger);
          for (const QString& statement : salesSummaryRebuildStatements()) m.run(statement);
        }},
