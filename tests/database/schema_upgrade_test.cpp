@@ -3,6 +3,7 @@
 #include "core/database/generated/archived_bill_items_table.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/quotation_items_table.h"
+#include "core/database/sales_summary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ QStringList sorted(QStringList texts) {
 // The current version, every current column of every table, the schema's indexes, the look-up and the unique ones.
 void expectCurrentSchema(const QString& file) {
   RawSqliteFile raw(file);
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 27);
   QStringList expectedIndexes;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) {
     if (entity.table == nullptr) {
@@ -96,6 +97,7 @@ void expectCurrentSchema(const QString& file) {
     EXPECT_EQ(sorted(columnsOf(raw, entity.table->name())), sorted(names)) << entity.table->name().toStdString();
   }
   EXPECT_EQ(expectedIndexes.size(), 6);
+  for (const QString& index : salesSummaryIndexStatements()) expectedIndexes << index;
   // SQLite keeps an index statement without its "IF NOT EXISTS".
   for (const QString& lookup : AppDatabase::lookupIndexStatements()) {
     expectedIndexes << QString(lookup).replace(QStringLiteral("IF NOT EXISTS "), QString());
@@ -106,6 +108,9 @@ void expectCurrentSchema(const QString& file) {
   EXPECT_EQ(sorted(raw.texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))),
             sorted(expectedIndexes));
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%\\_new' ESCAPE '\\'")), 0);
+  const std::vector<QString>& triggers = salesSummaryTriggerStatements();
+  EXPECT_EQ(sorted(raw.texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"))),
+            sorted(QStringList(triggers.begin(), triggers.end())));
 }
 
 // A column the upgrade added to rows that were there holds its default, or the
@@ -305,7 +310,7 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardOutput())
-                  .startsWith(QStringLiteral("file: %1\nversion: 26\ntables: 26\n").arg(file)));
+                  .startsWith(QStringLiteral("file: %1\nversion: 27\ntables: 28\n").arg(file)));
   expectCurrentSchema(file);
 
   // Refused, and an existing file is never written over.
@@ -316,8 +321,8 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   };
   const std::vector<Refusal> refusals{
       {{"make-fixture", "9", file}, 1, "exists already; a fixture is only written to a new file."},
-      {{"make-fixture", "26", file + "26"}, 1, "There is no earlier schema version 26; give one from 1 to 25."},
-      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 25."},
+      {{"make-fixture", "27", file + "27"}, 1, "There is no earlier schema version 27; give one from 1 to 26."},
+      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 26."},
       {{"make-fixture", "nine", file + "nine"}, 2, "usage: dbprobe"},
       {{"make-fixture", "9"}, 2, "usage: dbprobe"},
       {{"open"}, 2, "usage: dbprobe"},
