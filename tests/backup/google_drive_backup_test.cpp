@@ -190,6 +190,26 @@ TEST_F(GoogleDriveBackupTest, AnIdThatIsNoDriveIdNeverReachesAPath) {
   for (const HttpRequest& request : server.requests()) EXPECT_EQ(request.path, QStringLiteral("/drive/v3/files"));
 }
 
+// Drive's answers are held to what a JSON answer weighs, and its sentences reach the owner without controls.
+TEST_F(GoogleDriveBackupTest, DrivesAnswersAreHeldToTheSizeOfAJsonAnswerAndItsReasonsCleaned) {
+  server.on("GET", "/drive/v3/files", [](const HttpRequest&) {
+    return HttpResponse{.body = R"({"files": [], "pad": ")" + QByteArray(kMaxJsonAnswerBytes, 'x') + "\"}"};
+  });
+  EXPECT_THROW(runTaskToCompletion(drive_().newestBackup()), HttpBodyTooLarge);
+
+  server.on("GET", "/drive/v3/files", [](const HttpRequest&) {
+    return HttpResponse{.status = 403,
+                        .body = "{\"error\": {\"message\": \"Rate\\u202e limit\\r\\nexceeded\\u0000 \\u001b[2J\"}}"};
+  });
+  try {
+    runTaskToCompletion(drive_().newestBackup());
+    ADD_FAILURE() << "listed";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              QStringLiteral("Google Drive could not list the backups (HTTP 403): Rate limit exceeded [2J"));
+  }
+}
+
 // Drive takes an access token for about an hour: one it turns down is renewed once with the stored refresh token,
 // and a refused renewal asks the owner to sign in again.
 Task<bool> noBrowser() { co_return false; }
