@@ -21,9 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QHostAddress>
 #include <QLabel>
-#include <QTcpServer>
 
 namespace morvado::testing {
 namespace {
@@ -178,16 +176,10 @@ TEST(PrinterSettingsQueues, EachQueueThatCannotPrintShowsItsStateInThePrinterSet
   RawPrinterListener counter;
   RawPrinterListener kitchen;
   RawPrinterListener bar;
-  quint16 switchedOff = 0;  // a port nothing listens on: the printer is off
-  {
-    QTcpServer taken;
-    taken.listen(QHostAddress::LocalHost, 0);
-    switchedOff = taken.serverPort();
-  }
   ASSERT_EQ(cups.addRawQueue("Counter", QStringLiteral("socket://127.0.0.1:%1").arg(counter.port())), QString());
   ASSERT_EQ(cups.addRawQueue("Kitchen", QStringLiteral("socket://127.0.0.1:%1").arg(kitchen.port())), QString());
   ASSERT_EQ(cups.addRawQueue("Bar", QStringLiteral("socket://127.0.0.1:%1").arg(bar.port())), QString());
-  ASSERT_EQ(cups.addRawQueue("Patio", QStringLiteral("socket://127.0.0.1:%1").arg(switchedOff)), QString());
+  ASSERT_EQ(cups.addOfflineQueue("Patio"), QString());
   ASSERT_EQ(cups.stopQueue("Kitchen"), QString());
   ASSERT_EQ(cups.rejectJobs("Bar"), QString());
   RunningEngine engine;
@@ -196,7 +188,7 @@ TEST(PrinterSettingsQueues, EachQueueThatCannotPrintShowsItsStateInThePrinterSet
   std::unique_ptr<AppRoot> root =
       app.start({1366, 768}, {platformMessengerProvider.overrideWithValue(engine.messenger())});
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
-  // A job for the printer that is off: the system tries to reach it and says so.
+  // A job for the printer that is off line: the system hands it over and the printer says it is off line.
   std::shared_ptr<PrinterQueueClient> queues = root->container().read(printerQueueClientProvider);
   runTaskToCompletion(queues->sendRaw(QStringLiteral("Patio"), QByteArray("KOT"), QStringLiteral("KOT")));
   const auto patioReasons = [&queues] {
@@ -205,7 +197,7 @@ TEST(PrinterSettingsQueues, EachQueueThatCannotPrintShowsItsStateInThePrinterSet
     }
     return QStringList();
   };
-  ASSERT_TRUE(waitUntil([&] { return patioReasons().contains(QStringLiteral("connecting-to-device")); }, 60000))
+  ASSERT_TRUE(waitUntil([&] { return patioReasons().contains(QStringLiteral("offline-report")); }, 60000))
       << patioReasons().join(", ").toStdString();
   root->container().read(goRouterProvider)->push(printerSettingsLocation());
 
@@ -221,7 +213,7 @@ TEST(PrinterSettingsQueues, EachQueueThatCannotPrintShowsItsStateInThePrinterSet
   ASSERT_EVENTUALLY_EQ(panel->queueCardTexts(),
                        (QStringList{"Bar · Printer not accepting jobs", "Counter · Available",
                                     "Kitchen · Printer stopped (paused)",
-                                    "Patio · Printer not reachable (connecting-to-device)"}));
+                                    "Patio · Printer not reachable (offline-report)"}));
   EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("driverCard")), nullptr);
   auto* tabs = shown(static_cast<PrinterConnectPanel*>(nullptr));
   ASSERT_NE(tabs, nullptr);
