@@ -474,9 +474,9 @@ class KilledRestoreTest : public KilledRunTest {
                                                                                                       : Stood::staging;
   }
 
-  const Side first{20'000, 7.0, {QStringLiteral("first_a.png"), QStringLiteral("first_b.png"), QStringLiteral("first_c.png")},
+  const Side first{8'000, 7.0, {QStringLiteral("first_a.png"), QStringLiteral("first_b.png"), QStringLiteral("first_c.png")},
                    QStringLiteral("First shop")};
-  const Side second{30'000, 11.0,
+  const Side second{12'000, 11.0,
                     {QStringLiteral("second_a.png"), QStringLiteral("second_b.png"), QStringLiteral("second_c.png"),
                      QStringLiteral("second_d.png"), QStringLiteral("second_e.png")},
                     QStringLiteral("Second shop")};
@@ -511,9 +511,12 @@ TEST_F(KilledRestoreTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
   EXPECT_GT(stood[Stood::committed], 0) << "kills that left the next start a committed restore to complete";
 }
 
+// A suite of its own: each kill suite runs as long as its fifty kills take.
+class RestoreBesideAWriterTest : public KilledRestoreTest {};
+
 // A tool that writes the file (a checkout) while a restore runs would write into the database about to be replaced:
 // it is turned down, and the restore goes on to its end.
-TEST_F(KilledRestoreTest, ACheckoutBesideARunningRestoreIsRefused) {
+TEST_F(RestoreBesideAWriterTest, ACheckoutBesideARunningRestoreIsRefused) {
   ASSERT_EQ(posctl(restoreArguments(archives[0])).exitCode, 0);
   const QString cart = QDir(folder.path()).filePath(QStringLiteral("cart.json"));
   QFile cartFile(cart);
@@ -550,7 +553,7 @@ class KilledBackupTest : public KilledRunTest {
     return [temp = folder.paths().tempDir] { return !QDir(temp).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot); };
   }
 
-  const Side shop{10'000, 7.0, {QStringLiteral("kept_a.png"), QStringLiteral("kept_b.png"), QStringLiteral("kept_c.png"),
+  const Side shop{6'000, 7.0, {QStringLiteral("kept_a.png"), QStringLiteral("kept_b.png"), QStringLiteral("kept_c.png"),
                                 QStringLiteral("kept_d.png"), QStringLiteral("kept_e.png")},
                   QString()};
 };
