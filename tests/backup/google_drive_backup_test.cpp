@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
 namespace morvado::testing {
 namespace {
 
@@ -260,6 +262,26 @@ TEST_F(ExpiredDriveTokenTest, ATokenDriveTurnsDownIsRenewedOnceAndTheBackupGoesT
     EXPECT_EQ(server.requests()[i].headers.value("authorization"), "Bearer ya29.renewed");
   }
   EXPECT_EQ(container->notifier(googleAccountProvider)->state()->accessToken, QStringLiteral("ya29.renewed"));
+}
+
+// Drive turning down the renewed token too ends the backup with the owner's next step; nothing is renewed again.
+TEST_F(ExpiredDriveTokenTest, ARenewedTokenTurnedDownTooEndsTheBackupWithoutRenewingAgain) {
+  auto renewals = std::make_shared<std::atomic<int>>(0);
+  server.on("POST", "/token", [renewals](const HttpRequest&) {
+    ++*renewals;
+    return HttpResponse{.body = R"({"access_token": "ya29.refused-too"})"};
+  });
+
+  try {
+    runTaskToCompletion(googleDriveBackupOf(*container)->upload("db"));
+    ADD_FAILURE() << "uploaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Google Drive turned down the Google sign-in. Sign in to Google again.");
+  }
+  EXPECT_EQ(renewals->load(), 1);
+  ASSERT_EQ(server.requests().size(), 3u) << "the folder's look-up, the renewal, the look-up again";
+  EXPECT_EQ(server.requests()[2].headers.value("authorization"), "Bearer ya29.refused-too");
+  EXPECT_TRUE(drive.files.empty());
 }
 
 TEST_F(ExpiredDriveTokenTest, ARefusedRenewalAsksTheOwnerToSignInAgain) {

@@ -109,8 +109,11 @@ Task<HttpResponse> GoogleDriveBackup::send(const Session& session, QByteArray me
   const QString renewed = co_await deps_.renewAccessToken();
   if (renewed.isEmpty()) failDrive(QStringLiteral("Your Google sign-in has expired. Sign in to Google again."));
   *session.bearer = QByteArrayLiteral("Bearer ") + renewed.toUtf8();
-  co_return co_await sendOnce(session, std::move(method), std::move(url), std::move(body), std::move(contentType),
-                              maxBodyBytes);
+  HttpResponse retried = co_await sendOnce(session, std::move(method), std::move(url), std::move(body),
+                                           std::move(contentType), maxBodyBytes);
+  // Turned down with a token just renewed: renewing again would only go round; the owner's sign-in has to change.
+  if (retried.status == 401) failDrive(QStringLiteral("Google Drive turned down the Google sign-in. Sign in to Google again."));
+  co_return retried;
 }
 
 Task<HttpResponse> GoogleDriveBackup::sendOnce(const Session& session, QByteArray method, QUrl url, QByteArray body,
