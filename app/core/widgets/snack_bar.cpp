@@ -123,6 +123,16 @@ SnackBar::SnackBar(const QString& message, const QColor& background, QWidget* pa
 
 QString SnackBar::message() const { return text_->fullText(); }
 
+// Hidden at once, so what lay under the bar and its shadow is painted again; deleted after the event that closed it.
+void SnackBar::dismiss() {
+  if (QWidget* over = parentWidget()) {
+    const QRect shadow = graphicsEffect() != nullptr ? graphicsEffect()->boundingRect().toAlignedRect() : rect();
+    over->update(shadow.united(rect()).translated(pos()));
+  }
+  hide();
+  deleteLater();
+}
+
 void SnackBar::clampMessage(int lines) { text_->clamp(lines); }
 
 void SnackBar::setAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {

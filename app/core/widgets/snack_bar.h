@@ -30,6 +30,8 @@ class SnackBar : public QFrame {
   SnackBar(const QString& message, const QColor& background, QWidget* parent = nullptr);
 
   QString message() const;
+  // Takes the bar off the window and repaints what it and its shadow covered; the bar is deleted later.
+  void dismiss();
   QColor background() const;
   // A text button before the close button ("View"); pressing it runs `onPressed`
   // and closes the bar. Set again, it replaces the first action.
