@@ -4,6 +4,7 @@
 #include "core/widgets/material_icon.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,12 +53,14 @@ QRect shownPart(const QWidget* widget) {
   QRect part = widget->rect();
   QPoint offset;
   bool clipsHeight = true;
+  bool clipsWidth = true;
   for (const QWidget* child = widget; !child->isWindow(); child = child->parentWidget()) {
     const QWidget* parent = child->parentWidget();
     offset += child->pos();
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-    bool clipsWidth = true;
     if (area != nullptr && area->viewport() == parent) {
+      // A list or table scrolls its cells both ways: what lies beyond its viewport scrolls into view.
+      if (qobject_cast<const QAbstractItemView*>(area) != nullptr) break;
       if (scrollsSideways(area)) {
         clipsWidth = false;
       } else {
@@ -263,7 +266,8 @@ class Finder {
       }
     }
     constexpr int kFieldTextMargin = 2;  // QLineEdit keeps this much clear on each side
-    const QSize needs(field->fontMetrics().horizontalAdvance(text) + 2 * kFieldTextMargin, field->fontMetrics().height());
+    // Only the width: a low field still shows its line, the style draws it over the padding.
+    const QSize needs(field->fontMetrics().horizontalAdvance(text) + 2 * kFieldTextMargin, 0);
     compare(field, text, needs, shrunkBy(room.size(), field, shown));
   }
 

@@ -32,7 +32,9 @@ QString widgetPath(const QWidget* widget, const QWidget* root);
 // The part of `widget` its ancestors let show, in its own coordinates. A
 // scroll area's viewport clips only sideways: what lies below it scrolls into
 // view, what lies beyond its right edge a person must scroll sideways for. A
-// strip that scrolls only sideways (chips in a row) is the other way round.
+// strip that scrolls only sideways (chips in a row) is the other way round,
+// and what lies within it is clipped by no scroll area around it. A list's or
+// table's viewport clips nothing: its cells scroll both ways.
 QRect shownPart(const QWidget* widget);
 bool scrollsSideways(const QAbstractScrollArea* area);
 
