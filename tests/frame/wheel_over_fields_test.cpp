@@ -205,7 +205,7 @@ TEST_P(WheelOverFields, TheOwnersFormsKeepWhatTheyShow) {
       {supplierPage, "Record payment"},
       {QStringLiteral("/customers/new"), nullptr},
       {QStringLiteral("/staff"), "Add staff"},
-      {QStringLiteral("/purchase-orders"), "New purchase order"},
+      {QStringLiteral("/purchase-orders"), "Invoice no. / notes"},
   };
   for (const auto& [location, button] : forms) {
     SCOPED_TRACE(location.toStdString() + " " + (button ? button : "page"));
