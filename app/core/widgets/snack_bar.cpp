@@ -169,6 +169,16 @@ void SnackBar::showProgress(qint64 done, qint64 total) {
   placeAtBottom();
 }
 
+// Hidden at once, so what lay under the bar and its shadow is painted again; deleted after the event that closed it.
+void SnackBar::dismiss() {
+  if (QWidget* over = parentWidget()) {
+    const QRect shadow = graphicsEffect() != nullptr ? graphicsEffect()->boundingRect().toAlignedRect() : rect();
+    over->update(shadow.united(rect()).translated(pos()));
+  }
+  hide();
+  deleteLater();
+}
+
 void SnackBar::clampMessage(int lines) { text_->clamp(lines); }
 
 void SnackBar::setAction(const QString& label, std::function<void()> onPressed, const QColor& colour) {

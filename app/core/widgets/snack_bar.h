@@ -37,6 +37,8 @@ class SnackBar : public QFrame {
   void showProgress(qint64 done, qint64 total);
   // The bar under the text; none until showProgress().
   QProgressBar* progress() const { return progress_; }
+  // Takes the bar off the window and repaints what it and its shadow covered; the bar is deleted later.
+  void dismiss();
   QColor background() const;
   // A text button before the close button ("View"); pressing it runs `onPressed`
   // and closes the bar. Set again, it replaces the first action.
