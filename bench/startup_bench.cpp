@@ -8,6 +8,7 @@
 // it starts the app as its entry does (fonts, the root app at 1366 x 768).
 //
 //   build/bench/startup_bench [--repeat 10]        the goal: 50,000 items at most 1.5x an empty catalogue
+//   build/bench/startup_bench --prepare DIR 50000  a folder to profile one start on (--child DIR)
 #include "register_till.h"
 
 #include "core/utils/app_paths.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -47,7 +49,8 @@ class PaintCounter : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && (object == window_ || window_->isAncestorOf(static_cast<QWidget*>(object)))) {
+    if (event->type() == QEvent::Paint && object->isWidgetType() &&
+        (object == window_ || window_->isAncestorOf(static_cast<QWidget*>(object)))) {
       ++paints;
     }
     return false;
@@ -133,6 +136,10 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--child") return runRegister(QString::fromLocal8Bit(argv[2]), 1, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QCoreApplication app(argc, argv);
+  if (argc == 4 && std::string(argv[1]) == "--prepare") {
+    prepareFolder(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    return 0;
+  }
   const qsizetype at = app.arguments().indexOf(QStringLiteral("--repeat"));
   const int repeat = at >= 0 && at + 1 < app.arguments().size() ? std::max(1, app.arguments()[at + 1].toInt()) : 10;
   const QString self = QCoreApplication::applicationFilePath();
