@@ -363,7 +363,7 @@ void runCatalogue(int size, int repeat, int queryCount) {
 
     series["stock-open"].add(timeStep(
         "stock-open", painted, [&] { router->push(QStringLiteral("/stock")); },
-        [&] { return stock() && static_cast<int>(stock()->levelsTab()->shownItems().size()) == size; },
+        [&] { return stock() && stock()->levelsTab()->shownCount() == size; },
         [&] { return stock(); }));
     series["stock-open-floor"].add(timeStep(
         "stock-open-floor", painted, [&] { spawn(readFloorItems(&floor, db, true)); },

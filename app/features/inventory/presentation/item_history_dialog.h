@@ -14,9 +14,13 @@
 
 #include <QDialog>
 
-class QVBoxLayout;
+class QLabel;
+class QListView;
+class QStackedWidget;
 
 namespace morvado {
+
+class MovementListModel;
 
 class ItemHistoryDialog : public QDialog {
   Q_OBJECT
@@ -28,9 +32,10 @@ class ItemHistoryDialog : public QDialog {
   void showMovements(const std::vector<StockMovement>& movements);
 
   Item item_;
-  QColor muted_;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* body_;
+  QStackedWidget* body_;
+  QLabel* empty_;
+  QListView* list_;
+  MovementListModel* model_;
   Subscription movements_;
 };
 

@@ -1,5 +1,5 @@
 // The History tab: the newest stock movements of every item, of one kind or
-// of all, each with its item's name.
+// of all, each with its item's name, as tiles of one list view.
 #pragma once
 
 // moc cannot read the coroutine headers; it needs none of their names.
@@ -15,9 +15,13 @@
 #include <optional>
 
 class QComboBox;
-class QVBoxLayout;
+class QLabel;
+class QListView;
+class QStackedWidget;
 
 namespace morvado {
+
+class MovementListModel;
 
 class StockHistoryTab : public QWidget {
   Q_OBJECT
@@ -26,6 +30,9 @@ class StockHistoryTab : public QWidget {
   explicit StockHistoryTab(ProviderContainer& container, QWidget* parent = nullptr);
 
   QComboBox* kindBox() const { return kind_; }
+  QListView* list() const { return list_; }
+  // "No stock changes recorded yet.", shown in place of the list when it is empty.
+  QLabel* emptyLabel() const { return empty_; }
   // The movements listed, newest first.
   const std::vector<MovementRow>& rows() const { return rows_; }
 
@@ -36,8 +43,10 @@ class StockHistoryTab : public QWidget {
   ProviderContainer& container_;
   std::vector<MovementRow> rows_;
   QComboBox* kind_;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* body_;
+  QStackedWidget* body_;
+  QLabel* empty_;
+  QListView* list_;
+  MovementListModel* model_;
   Subscription movements_;
 };
 
