@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,20 +48,9 @@ ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QW
   header->addWidget(close, 0, Qt::AlignTop);
   column->addLayout(header);
   column->addWidget(new Divider(this));
-  const QColor muted = palette().color(QPalette::PlaceholderText);
-  body_ = new QStackedWidget(this);
-  empty_ = new QLabel(QStringLiteral("No changes recorded yet"), body_);
-  empty_->setObjectName(QStringLiteral("emptyHistory"));
-  empty_->setAlignment(Qt::AlignCenter);
-  empty_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
-  list_ = newMovementList(body_);
-  list_->setObjectName(QStringLiteral("itemHistoryList"));
-  model_ = new MovementListModel(list_);
-  model_->setMutedText(muted);
-  list_->setModel(model_);
-  list_->setItemDelegate(new MovementTileDelegate(list_));
-  body_->addWidget(empty_);
-  body_->addWidget(list_);
+  body_ = new MovementHistoryView(QStringLiteral("No changes recorded yet"), this);
+  body_->emptyLabel()->setObjectName(QStringLiteral("emptyHistory"));
+  body_->list()->setObjectName(QStringLiteral("itemHistoryList"));
   column->addWidget(body_, 1);
   showMovements({});
   movements_ = container.listen(
@@ -74,8 +62,7 @@ void ItemHistoryDialog::showMovements(const std::vector<StockMovement>& movement
   std::vector<MovementTileRow> tiles;
   tiles.reserve(movements.size());
   for (const StockMovement& movement : movements) tiles.push_back({movement, item_});
-  model_->show(std::move(tiles), false);
-  body_->setCurrentWidget(movements.empty() ? static_cast<QWidget*>(empty_) : list_);
+  body_->showRows(std::move(tiles), false);
 }
 
 Task<void> showItemHistoryDialog(QWidget* context, ProviderContainer& container, Item item) {

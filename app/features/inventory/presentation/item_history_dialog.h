@@ -14,13 +14,10 @@
 
 #include <QDialog>
 
-class QLabel;
-class QListView;
-class QStackedWidget;
 
 namespace morvado {
 
-class MovementListModel;
+class MovementHistoryView;
 
 class ItemHistoryDialog : public QDialog {
   Q_OBJECT
@@ -32,10 +29,7 @@ class ItemHistoryDialog : public QDialog {
   void showMovements(const std::vector<StockMovement>& movements);
 
   Item item_;
-  QStackedWidget* body_;
-  QLabel* empty_;
-  QListView* list_;
-  MovementListModel* model_;
+  MovementHistoryView* body_;
   Subscription movements_;
 };
 

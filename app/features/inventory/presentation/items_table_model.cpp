@@ -3,6 +3,7 @@
 #include "core/utils/currency.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
+#include "features/inventory/presentation/changed_rows.h"
 
 #include <algorithm>
 
@@ -61,16 +62,7 @@ void ItemsTableModel::show(std::vector<Item> items, ItemsTableLook look) {
   items_ = std::move(items);
   look_ = std::move(look);
   if (std::find(changed.begin(), changed.end(), true) != changed.end()) ++revision_;
-  for (std::size_t first = 0; first < changed.size();) {
-    if (!changed[first]) {
-      ++first;
-      continue;
-    }
-    std::size_t last = first;
-    while (last + 1 < changed.size() && changed[last + 1]) ++last;
-    emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), columnCount() - 1));
-    first = last + 1;
-  }
+  for (const auto& [first, last] : changedRowRuns(changed)) emit dataChanged(index(first, 0), index(last, columnCount() - 1));
 }
 
 ItemsTableColumn ItemsTableModel::columnKind(int column) const {

@@ -8,6 +8,7 @@
 #include "features/inventory/presentation/stock_colors.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QListView>
 #include <QLocale>
 #include <QPainter>
@@ -215,17 +216,32 @@ void MovementTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
-QListView* newMovementList(QWidget* parent) {
-  auto* list = new QListView(parent);
-  list->setFrameShape(QFrame::NoFrame);
-  list->setSelectionMode(QAbstractItemView::NoSelection);
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setFocusPolicy(Qt::NoFocus);
-  list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+MovementHistoryView::MovementHistoryView(const QString& emptyText, QWidget* parent) : QStackedWidget(parent) {
+  const QColor muted = palette().color(QPalette::PlaceholderText);
+  empty_ = new QLabel(emptyText, this);
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
+  list_ = new QListView(this);
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   // A new width wraps the subtitles again.
-  list->setResizeMode(QListView::Adjust);
-  list->viewport()->setAutoFillBackground(false);
-  return list;
+  list_->setResizeMode(QListView::Adjust);
+  list_->viewport()->setAutoFillBackground(false);
+  model_ = new MovementListModel(list_);
+  model_->setMutedText(muted);
+  list_->setModel(model_);
+  list_->setItemDelegate(new MovementTileDelegate(list_));
+  addWidget(empty_);
+  addWidget(list_);
+}
+
+void MovementHistoryView::showRows(std::vector<MovementTileRow> rows, bool showItemName) {
+  const bool none = rows.empty();
+  model_->show(std::move(rows), showItemName);
+  setCurrentWidget(none ? static_cast<QWidget*>(empty_) : list_);
 }
 
 }  // namespace morvado

@@ -5,9 +5,11 @@
 // MovementTileDelegate, so a long history costs one view; the subtitle wraps,
 // and a line parts one tile from the next.
 //
-//   model->show(rows, /*showItemName=*/true);
-//   list->setModel(model);
-//   list->setItemDelegate(new MovementTileDelegate(list));
+// MovementHistoryView holds the list, or in its place a line saying there is
+// nothing yet.
+//
+//   auto* history = new MovementHistoryView(QStringLiteral("No changes recorded yet"), this);
+//   history->showRows(rows, /*showItemName=*/true);
 #pragma once
 
 #include "core/database/generated/items_table.h"
@@ -15,11 +17,13 @@
 
 #include <QAbstractListModel>
 #include <QColor>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
 
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QListView;
 
 namespace morvado {
@@ -66,7 +70,19 @@ class MovementTileDelegate : public QStyledItemDelegate {
   QListView* list_;
 };
 
-// A list view set up for movement tiles: no frame, no selection, scrolling by pixels.
-QListView* newMovementList(QWidget* parent);
+class MovementHistoryView : public QStackedWidget {
+ public:
+  // `emptyText` stands centred, muted, while there are no movements.
+  MovementHistoryView(const QString& emptyText, QWidget* parent);
+
+  QLabel* emptyLabel() const { return empty_; }
+  QListView* list() const { return list_; }
+  void showRows(std::vector<MovementTileRow> rows, bool showItemName);
+
+ private:
+  QLabel* empty_;
+  QListView* list_;
+  MovementListModel* model_;
+};
 
 }  // namespace morvado

@@ -4,6 +4,7 @@
 #include "core/widgets/material_icon.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
+#include "features/inventory/presentation/changed_rows.h"
 #include "features/inventory/presentation/painted_text.h"
 #include "features/inventory/presentation/stock_qty_display.h"
 
@@ -81,16 +82,7 @@ void StockCardModel::show(StockItems items, std::vector<std::uint32_t> shown, St
   items_ = std::move(items);
   shown_ = std::move(shown);
   look_ = std::move(look);
-  for (std::size_t first = 0; first < changed.size();) {
-    if (!changed[first]) {
-      ++first;
-      continue;
-    }
-    std::size_t last = first;
-    while (last + 1 < changed.size() && changed[last + 1]) ++last;
-    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
-    first = last + 1;
-  }
+  for (const auto& [first, last] : changedRowRuns(changed)) emit dataChanged(index(first), index(last));
 }
 
 QString StockCardModel::subtitleOf(const Item& item) const {

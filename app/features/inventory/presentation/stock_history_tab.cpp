@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -21,20 +20,9 @@ StockHistoryTab::StockHistoryTab(ProviderContainer& container, QWidget* parent)
   kind_->addItem(QStringLiteral("All changes"));
   for (const StockMovementType type : StockMovementType::values()) kind_->addItem(type.label(), type.storageCode());
   column->addWidget(kind_, 0, Qt::AlignLeft);
-  body_ = new QStackedWidget(this);
-  const QColor muted = palette().color(QPalette::PlaceholderText);
-  empty_ = new QLabel(QStringLiteral("No stock changes recorded yet."), body_);
-  empty_->setObjectName(QStringLiteral("historyEmpty"));
-  empty_->setAlignment(Qt::AlignCenter);
-  empty_->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
-  list_ = newMovementList(body_);
-  list_->setObjectName(QStringLiteral("historyList"));
-  model_ = new MovementListModel(list_);
-  model_->setMutedText(muted);
-  list_->setModel(model_);
-  list_->setItemDelegate(new MovementTileDelegate(list_));
-  body_->addWidget(empty_);
-  body_->addWidget(list_);
+  body_ = new MovementHistoryView(QStringLiteral("No stock changes recorded yet."), this);
+  body_->emptyLabel()->setObjectName(QStringLiteral("historyEmpty"));
+  body_->list()->setObjectName(QStringLiteral("historyList"));
   column->addWidget(body_, 1);
   connect(kind_, &QComboBox::currentIndexChanged, this, &StockHistoryTab::watchKind);
   watchKind();
@@ -56,12 +44,15 @@ void StockHistoryTab::watchKind() {
   showRows();
 }
 
+QListView* StockHistoryTab::list() const { return body_->list(); }
+
+QLabel* StockHistoryTab::emptyLabel() const { return body_->emptyLabel(); }
+
 void StockHistoryTab::showRows() {
   std::vector<MovementTileRow> tiles;
   tiles.reserve(rows_.size());
   for (const MovementRow& row : rows_) tiles.push_back({row.movement, row.item});
-  model_->show(std::move(tiles), true);
-  body_->setCurrentWidget(rows_.empty() ? static_cast<QWidget*>(empty_) : list_);
+  body_->showRows(std::move(tiles), true);
 }
 
 }  // namespace morvado

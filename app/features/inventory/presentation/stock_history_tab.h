@@ -17,11 +17,10 @@
 class QComboBox;
 class QLabel;
 class QListView;
-class QStackedWidget;
 
 namespace morvado {
 
-class MovementListModel;
+class MovementHistoryView;
 
 class StockHistoryTab : public QWidget {
   Q_OBJECT
@@ -30,9 +29,9 @@ class StockHistoryTab : public QWidget {
   explicit StockHistoryTab(ProviderContainer& container, QWidget* parent = nullptr);
 
   QComboBox* kindBox() const { return kind_; }
-  QListView* list() const { return list_; }
+  QListView* list() const;
   // "No stock changes recorded yet.", shown in place of the list when it is empty.
-  QLabel* emptyLabel() const { return empty_; }
+  QLabel* emptyLabel() const;
   // The movements listed, newest first.
   const std::vector<MovementRow>& rows() const { return rows_; }
 
@@ -43,10 +42,7 @@ class StockHistoryTab : public QWidget {
   ProviderContainer& container_;
   std::vector<MovementRow> rows_;
   QComboBox* kind_;
-  QStackedWidget* body_;
-  QLabel* empty_;
-  QListView* list_;
-  MovementListModel* model_;
+  MovementHistoryView* body_;
   Subscription movements_;
 };
 
