@@ -23,7 +23,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,14 +165,28 @@ TEST_P(ScanIntoNumberFields, AStockAdjustmentStoresNoCodeAsItsQuantity) {
   ASSERT_TRUE(window.ready());
   const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
   window.push(QStringLiteral("/stock"));
-  QWidget* card = nullptr;
+  QListView* cards = nullptr;
+  QModelIndex soapCard;
   ASSERT_EVENTUALLY([&] {
-    for (QWidget* each : window.page()->findChildren<QWidget*>(QStringLiteral("stockCard"))) {
-      if (each->isVisible() && testing::showsText(each, QStringLiteral("Soap"))) card = each;
-    }
-    return card != nullptr;
+    cards = window.page()->findChild<QListView*>(QStringLiteral("stockCards"));
+    if (!cards || !cards->isVisible()) return false;
+    const QModelIndexList found =
+        cards->model()->match(cards->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Soap"), 1, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    soapCard = found.front();
+    return true;
   }());
-  QTest::mouseClick(card, Qt::LeftButton);
+  // The card's own part, away from its history button, brought into the page's view first.
+  const QPoint onCard(cards->visualRect(soapCard).left() + 40, cards->visualRect(soapCard).center().y());
+  for (QWidget* up = cards->parentWidget(); up; up = up->parentWidget()) {
+    if (auto* page = qobject_cast<QScrollArea*>(up)) {
+      const QPoint inPage = cards->viewport()->mapTo(page->widget(), onCard);
+      page->ensureVisible(inPage.x(), inPage.y());
+      break;
+    }
+  }
+  settle();
+  QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, onCard);
   QPointer<StockAdjustDialog> dialog;
   ASSERT_EVENTUALLY((dialog = testing::visibleDialog<StockAdjustDialog>()) != nullptr);
   dialog->quantityField()->setFocus();
