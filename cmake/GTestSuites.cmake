@@ -49,7 +49,12 @@ if(DEFINED MORVADO_TEST_EXECUTABLE)
   endforeach()
   foreach(suite IN LISTS suites)
     add_test("${suite}" "${MORVADO_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*:-*.Child*")
+    # The kill suites start a program and kill it fifty times over: on a loaded two-core machine that takes longer.
+    set(timeout "${MORVADO_TEST_TIMEOUT}")
+    if(suite MATCHES "^Killed" AND timeout)
+      math(EXPR timeout "${timeout} * 2")
+    endif()
     set_tests_properties("${suite}" PROPERTIES
-      TIMEOUT "${MORVADO_TEST_TIMEOUT}" ENVIRONMENT "${MORVADO_TEST_ENVIRONMENT}")
+      TIMEOUT "${timeout}" ENVIRONMENT "${MORVADO_TEST_ENVIRONMENT}")
   endforeach()
 endif()

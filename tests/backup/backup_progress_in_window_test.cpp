@@ -72,8 +72,7 @@ TEST_P(BackupProgressInWindow, ALongBackupShowsItsStepAndBytesOnABarUntilItEnds)
   // Then every half second, until the backup's own end replaces it; a message in between gives way to it again.
   std::vector<Seen> seen;
   bool replaced = false;
-  std::size_t seenBeforeReplacing = 0;
-  int ticksSinceReplacing = 0;
+  int ticksShowingTheOther = 0;
   const auto giveUp = std::chrono::steady_clock::now() + 5min;
   for (;;) {
     ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "the backup did not end";
@@ -84,13 +83,12 @@ TEST_P(BackupProgressInWindow, ALongBackupShowsItsStepAndBytesOnABarUntilItEnds)
         (bar->message().startsWith(QStringLiteral("✓")) || bar->message().startsWith(QStringLiteral("Backup failed")))) {
       break;
     }
-    if (replaced) ++ticksSinceReplacing;
+    if (bar != nullptr && bar->message() == QStringLiteral("Another message")) ++ticksShowingTheOther;
     if (bar != nullptr && bar->progress() != nullptr) {
       seen.push_back({bar->message(), bar->progress()->maximum(), bar->progress()->value(),
                       QRect(bar->mapTo(bar->window(), QPoint(0, 0)), bar->size())});
       if (!replaced && seen.back().maximum > 0) {
         replaced = true;
-        seenBeforeReplacing = seen.size();
         showAppSnackBar(QStringLiteral("Another message"), kSnackBarGreen);
       }
     }
@@ -113,8 +111,10 @@ TEST_P(BackupProgressInWindow, ALongBackupShowsItsStepAndBytesOnABarUntilItEnds)
     if (step.value > 0 && step.value < step.maximum) ++filling;
   }
   EXPECT_GT(filling, 0) << "a bar part filled while the archive was written";
-  // The other message shows at the next turn and gives way at the tick after it, unless the backup ended first.
-  if (ticksSinceReplacing >= 2) EXPECT_GT(seen.size(), seenBeforeReplacing) << "the progress came back after another message";
+  // The other message shows at the next turn and gives way at the tick after it, to the progress or, when the
+  // backup ended meanwhile, to its end a turn later.
+  EXPECT_TRUE(replaced);
+  EXPECT_LE(ticksShowingTheOther, 2) << "the progress came back after another message";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BackupProgressInWindow, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),

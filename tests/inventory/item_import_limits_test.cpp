@@ -83,7 +83,8 @@ TEST(ItemImportLimits, FilesBeyondWhatASheetHoldsAreRefusedWithASentence) {
     dialog->selectFile(folder.filePath(QString::fromLatin1(c.file)));
     static_cast<QDialog*>(dialog)->accept();  // as its Open button does
 
-    ASSERT_EVENTUALLY(snackBarText() == c.refusal);
+    // Reading a million rows under the sanitizers on a loaded two-core machine takes longer than the usual wait.
+    ASSERT_TRUE(waitUntil([&] { return snackBarText() == c.refusal; }, 180000)) << snackBarText().toStdString();
     EXPECT_EQ(runTaskToCompletion(db->select(db->items()).get()).size(), catalogue);
   }
 }

@@ -5,6 +5,7 @@
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/item_reorder.h"
 #include "features/inventory/presentation/items_screen.h"
+#include "features/inventory/presentation/items_table_model.h"
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/inventory/presentation/price_preset_editor.h"
 #include "stock_screen_fixture.h"
@@ -97,6 +98,9 @@ TEST_F(ItemsScreenTest, ASaleRedrawsOnlyTheRowWhoseStockChanged) {
   ItemsScreen* screen = open(1200);
   ASSERT_EVENTUALLY_EQ(names(screen), (QStringList{"Tea", "Coffee", "Soda"}));
   QAbstractItemModel* model = screen->table()->model();
+  // The category names may come after the products; their arrival redraws every row.
+  const int categoryColumn = static_cast<ItemsTableModel*>(model)->columnOf(ItemsTableColumn::category);
+  ASSERT_EVENTUALLY_EQ(model->index(0, categoryColumn).data().toString(), QStringLiteral("Drinks"));
   QSignalSpy resets(model, &QAbstractItemModel::modelReset);
   QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
   await(StockLedger::adjust(*db, {.itemId = coffee, .delta = -1, .type = StockMovementType::sale, .refId = 1}));

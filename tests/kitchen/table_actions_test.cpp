@@ -225,7 +225,7 @@ class SlowKitchenPrinterTest : public TableActionsTest {
  protected:
   SlowKitchenPrinterTest()
       : TableActionsTest({networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
-            NetworkPrinterLimits{.connect = 1500ms, .write = 1500ms, .status = 2s}))}) {}
+            NetworkPrinterLimits{.connect = 5s, .write = 5s, .status = 5s}))}) {}
 };
 
 // The printer misses the write limit with most of the ticket still queued for
@@ -248,7 +248,7 @@ TEST_F(SlowKitchenPrinterTest, AGivenUpTicketLeavesNoRestAtThePrinterAndTheCashi
 
   EXPECT_TRUE(screen->runShortcut(Qt::Key_F4, {}));
   const QString givenUp =
-      QStringLiteral("KOT failed: Kitchen printer at 127.0.0.1:%1 did not take the whole ticket within 1.5 s (")
+      QStringLiteral("KOT failed: Kitchen printer at 127.0.0.1:%1 did not take the whole ticket within 5 s (")
           .arg(slow.port());
   ASSERT_EVENTUALLY(shownMessage().startsWith(givenUp));
   EXPECT_TRUE(shownMessage().endsWith(QStringLiteral("; it may have printed in part."))) << shownMessage().toStdString();

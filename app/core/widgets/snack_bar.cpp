@@ -264,7 +264,10 @@ bool SnackBar::event(QEvent* event) {
   if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange) {
     followTheme();
   }
-  return QFrame::event(event);
+  const bool handled = QFrame::event(event);
+  // A text, font or progress bar that changed what the bar needs: it grows or shrinks from the bottom edge.
+  if (event->type() == QEvent::LayoutRequest) placeAtBottom();
+  return handled;
 }
 
 void SnackBar::followTheme() {
