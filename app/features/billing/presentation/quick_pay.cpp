@@ -4,6 +4,7 @@
 #include "core/logging/error_text.h"
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
+#include "core/providers/container_gone.h"
 #include "core/logging/app_log.h"
 #include "core/utils/money.h"
 #include "core/widgets/app_snack_bar.h"
@@ -165,7 +166,9 @@ Task<void> printBillReceipt(ProviderContainer& container, Bill bill, std::vector
   if (!status.connected) throw std::runtime_error("No printer connected.");
   const ShopProfile profile = container.read(shopProfileProvider);
   const QStringList footer = resolveReceiptFooterLines(profile);
+  const LifetimeWatch containerAlive = container.watch();
   PreparedReceiptPrint prepared = co_await prepareReceiptPrint(container.read(appDatabaseProvider), profile, items);
+  if (!containerAlive.alive()) throw ContainerGone();
   co_await container.notifier(printerStatusProvider)
       ->trackPrintJob(printReceiptJob(&container, status, std::move(bill), std::move(items), profile,
                                       std::move(prepared), footer));

@@ -3,6 +3,7 @@
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/logging/error_text.h"
+#include "core/providers/container_gone.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
 #include "features/billing/data/billing_controller.h"
@@ -23,8 +24,10 @@ namespace {
 Task<std::int64_t> printAndRecordKot(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns,
                                      std::vector<CartItem> lines, std::optional<OrderType> orderType,
                                      std::optional<QString> staffName, KotTicketOptions options) {
+  const LifetimeWatch containerAlive = container->watch();
   // One ticket at a time: slips come out in number order and a failed one leaves no gap.
   const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  if (!containerAlive.alive()) throw ContainerGone();
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   const std::vector<CartItem> printed = options.printLines ? *options.printLines : lines;
   // A cancellation keeps its negative lines; otherwise what the slip shows.
@@ -42,6 +45,11 @@ Task<std::int64_t> printAndRecordKot(ProviderContainer* container, std::shared_p
   Task<DrawnKot> storing =
       storePrintingKot(database, std::move(ticket), container->read(clockProvider)->now(), std::move(sent));
   const DrawnKot drawn = co_await std::move(storing);
+  if (!containerAlive.alive()) {
+    // Nothing went to the kitchen: the ticket goes again and the table's record is as it was.
+    co_await recordKotSend(database, drawn, KotSendOutcome::failed);
+    throw ContainerGone();
+  }
 
   const KotSlipDetails slip{
       .orderType = orderType, .isAddOn = options.isAddOn, .staffName = staffName, .kotNumber = drawn.kotNo};
@@ -88,14 +96,18 @@ std::vector<CartItem> withQuantitiesNegated(const std::vector<CartItem>& lines) 
 Task<std::optional<std::int64_t>> sendTableChanges(const TableService* service, ProviderContainer* container,
                                                    std::shared_ptr<KitchenTurns> turns, QString tableId,
                                                    std::optional<QString> staffName) {
+  const LifetimeWatch containerAlive = container->watch();
   const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  if (!containerAlive.alive()) throw ContainerGone();
   const QString host = service->hostOf(tableId);
   co_await service->flushRegister();
+  if (!containerAlive.alive()) throw ContainerGone();
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
   Task<std::optional<HeldCart>> loading = heldBills->loadTableSession(host);
   const std::optional<HeldCart> session = co_await std::move(loading);
   if (!session) co_return std::nullopt;
   if (!session->isReadable()) throw HeldCartReadError(session->readError().toStdString());
+  if (!containerAlive.alive()) throw ContainerGone();
   const std::optional<QString>& sentJson = session->row().lastKotItemsJson;
   const std::vector<CartItem> sent = sentJson ? HeldCartCodec::decode(*sentJson) : std::vector<CartItem>{};
   const std::vector<CartItem> current = session->lines();
@@ -116,6 +128,8 @@ Task<std::optional<std::int64_t>> sendTableChanges(const TableService* service, 
                                        .title = QStringLiteral("KOT - CANCELLED"),
                                        .sentRecordAfter = added.empty() ? current : kotDelta(added, current)});
   }
+  // The additions stay in the table's record as not sent, for the next send.
+  if (!added.empty() && !containerAlive.alive()) throw ContainerGone();
   if (!added.empty()) {
     last = co_await service->printKot(
         added, orderType, staffName,
@@ -147,11 +161,15 @@ Task<void> reprintTicket(ProviderContainer* container, KotTicket ticket, std::op
 
 Task<bool> retryTicket(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns, std::int64_t ticketId,
                        std::optional<QString> staffName) {
+  const LifetimeWatch containerAlive = container->watch();
   const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  if (!containerAlive.alive()) throw ContainerGone();
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   Task<std::optional<KotTicket>> reading = kotTicketById(*database, ticketId);
   const std::optional<KotTicket> ticket = co_await std::move(reading);
   if (!ticket || ticket->status != kKotUnconfirmed) co_return false;
+  // Unprinted, it stays unconfirmed.
+  if (!containerAlive.alive()) throw ContainerGone();
   // The slip as it first went out: its title, its number.
   const std::optional<QString> title = isCancellation(*ticket) ? std::optional(QStringLiteral("KOT - CANCELLED"))
                                                                : std::nullopt;
@@ -174,8 +192,10 @@ Task<void> markTicketSent(std::shared_ptr<AppDatabase> database, std::int64_t ti
 }
 
 Task<std::vector<KotTicket>> reviewTickets(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns) {
+  const LifetimeWatch containerAlive = container->watch();
   // Holding the turn, no ticket of this run is being printed: every one left printing is from a run that ended.
   const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
+  if (!containerAlive.alive()) throw ContainerGone();
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   co_await settleInterruptedKots(database);
   Task<std::vector<KotTicket>> reading = unconfirmedKots(*database);

@@ -1,3 +1,4 @@
+#include "core/providers/container_gone.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
 #include "features/billing/data/bill_number_service.h"
@@ -17,8 +18,10 @@ const char kNoOrderToBill[] = "This table has no order to bill.";
 // The number the table keeps: drawn at its first pre-bill, the same for every reprint and its checkout.
 Task<std::int64_t> reservedNumberOf(ProviderContainer* container, HeldBill session) {
   if (session.reservedBillNumber) co_return *session.reservedBillNumber;
+  const LifetimeWatch containerAlive = container->watch();
   Task<BillNumberPlan> planning = container->read(billNumberServiceProvider)->plan();
   const BillNumberPlan plan = co_await std::move(planning);
+  if (!containerAlive.alive()) throw ContainerGone();
   Task<std::optional<std::int64_t>> keeping = container->read(heldBillsRepositoryProvider)
                                                   ->reserveBillNumber(*session.tableId, plan,
                                                                       container->read(clockProvider)->now());
@@ -35,16 +38,21 @@ Task<std::optional<Customer>> billCustomer(ProviderContainer* container, std::op
 
 Task<BillWithItems> preBill(const TableService* service, ProviderContainer* container, QString tableId) {
   const QString host = service->hostOf(tableId);
+  const LifetimeWatch containerAlive = container->watch();
   co_await service->flushRegister();
+  if (!containerAlive.alive()) throw ContainerGone();
   Task<std::optional<HeldCart>> loading = container->read(heldBillsRepositoryProvider)->loadTableSession(host);
   const std::optional<HeldCart> session = co_await std::move(loading);
   if (session && !session->isReadable()) throw HeldCartReadError(session->readError().toStdString());
   if (!session || session->lines().empty()) throw TableStateError(kNoOrderToBill);
+  if (!containerAlive.alive()) throw ContainerGone();
 
   Task<std::int64_t> numbering = reservedNumberOf(container, session->row());
   const std::int64_t billNumber = co_await std::move(numbering);
+  if (!containerAlive.alive()) throw ContainerGone();
   Task<std::optional<Customer>> reading = billCustomer(container, session->row().customerId);
   const std::optional<Customer> customer = co_await std::move(reading);
+  if (!containerAlive.alive()) throw ContainerGone();
 
   const BillingState cart{.items = session->lines(), .discount = session->discount()};
   const CartTotals totals = cart.totals();

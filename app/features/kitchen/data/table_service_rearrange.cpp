@@ -58,13 +58,17 @@ Task<void> mergeTables(const TableService* service, ProviderContainer* container
   if (source.mergedInto) throw TableStateError((source.name + " is already merged with another table.").toStdString());
   const DiningTable hostTable = service->table(host);
   const std::optional<QString> onRegister = registerTableId(*container);
+  const LifetimeWatch containerAlive = container->watch();
   co_await service->flushRegister();
+  if (!containerAlive.alive()) co_return;
   const auto registerHeld = service->holdRegister();
 
   Task<std::optional<HeldCart>> readingSource = readableSession(container, tableId);
   const std::optional<HeldCart> sourceSession = co_await std::move(readingSource);
+  if (!containerAlive.alive()) co_return;
   Task<std::optional<HeldCart>> readingHost = readableSession(container, host);
   const std::optional<HeldCart> hostSession = co_await std::move(readingHost);
+  if (!containerAlive.alive()) co_return;
   if (sourceSession) {
     const HeldBill& from = sourceSession->row();
     const HeldBill* into = hostSession ? &hostSession->row() : nullptr;
@@ -87,10 +91,14 @@ Task<void> mergeTables(const TableService* service, ProviderContainer* container
     Task<void> writing = database->transaction(
         [database, order](Transaction tx) { return writeMergedOrder(std::move(tx), database, order); });
     co_await std::move(writing);
+    // The order is whole on the host; the tables' marks wait for the next run's merge.
+    if (!containerAlive.alive()) co_return;
   }
   std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
   co_await tables->setMergedInto(tableId, host);
+  if (!containerAlive.alive()) co_return;
   co_await tables->relinkMerged(tableId, host);
+  if (!containerAlive.alive()) co_return;
   if (onRegister == tableId || onRegister == host) co_await service->loadRegister(host);
 }
 
@@ -109,7 +117,9 @@ Task<void> shiftTable(const TableService* service, ProviderContainer* container,
     throw TableStateError((destination.name + " is merged with another table.").toStdString());
   const DiningTable source = service->table(from);
   const std::optional<QString> onRegister = registerTableId(*container);
+  const LifetimeWatch containerAlive = container->watch();
   co_await service->flushRegister();
+  if (!containerAlive.alive()) co_return;
   const auto registerHeld = service->holdRegister();
 
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
@@ -119,16 +129,22 @@ Task<void> shiftTable(const TableService* service, ProviderContainer* container,
   Task<std::optional<HeldBill>> readingDestination = heldBills->sessionForTable(toId);
   if (co_await std::move(readingDestination))
     throw TableStateError((destination.name + " already has an order. Merge instead.").toStdString());
+  if (!containerAlive.alive()) co_return;
 
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   Task<void> moving = database->transaction([database, from, toId, name = destination.name](Transaction tx) {
     return writeMovedOrder(std::move(tx), database, from, toId, name);
   });
   co_await std::move(moving);
+  // The order is whole on its new table; the tables' marks are only shown state.
+  if (!containerAlive.alive()) co_return;
   std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
   co_await tables->setOccupied(from, false);
+  if (!containerAlive.alive()) co_return;
   co_await tables->setOccupied(toId, true);
+  if (!containerAlive.alive()) co_return;
   co_await tables->relinkMerged(from, toId);
+  if (!containerAlive.alive()) co_return;
   if (onRegister == from) co_await service->loadRegister(toId);
 }
 
@@ -145,10 +161,15 @@ Task<void> cancelTable(const TableService* service, ProviderContainer* container
   const QString host = service->hostOf(tableId);
   const DiningTable hostTable = service->table(host);
   const std::optional<QString> onRegister = registerTableId(*container);
+  const LifetimeWatch containerAlive = container->watch();
   co_await service->flushRegister();
+  if (!containerAlive.alive()) co_return;
   const auto registerHeld = service->holdRegister();
   Task<std::optional<HeldCart>> loading = readableSession(container, host);
   const std::optional<HeldCart> session = co_await std::move(loading);
+  if (!containerAlive.alive()) co_return;
+  // Taken before the slip prints: once the kitchen is told, the order is cancelled even if the register ends.
+  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   if (container->read(kotEnabledProvider)) {
     try {
       const std::vector<CartItem> sent = sentRecordOf(session);
@@ -161,12 +182,14 @@ Task<void> cancelTable(const TableService* service, ProviderContainer* container
       AppLog::w(QStringLiteral("Cancellation slip not printed"), std::current_exception());
     }
   }
-  std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   Task<void> cancelling = database->transaction(
       [database, host](Transaction tx) { return writeCancelledOrder(std::move(tx), database, host); });
   co_await std::move(cancelling);
+  if (!containerAlive.alive()) co_return;
   co_await container->notifier(diningTablesProvider)->setOccupied(host, false);
+  if (!containerAlive.alive()) co_return;
   co_await service->releaseMerged(host);
+  if (!containerAlive.alive()) co_return;
   if (onRegister == host) co_await service->loadRegister(std::nullopt);
 }
 

@@ -25,8 +25,11 @@ Task<void> writeRegisterBack(const TableService* service, ProviderContainer* con
   if (!cartIsTheTables(*register_)) co_return;
 
   std::shared_ptr<HeldBillsRepository> heldBills = container->read(heldBillsRepositoryProvider);
+  const LifetimeWatch containerAlive = container->watch();
   Task<std::optional<HeldBill>> reading = heldBills->sessionForTable(*tableId);
   const std::optional<HeldBill> session = co_await std::move(reading);
+  // The register ended meanwhile: the order stays as last stored.
+  if (!containerAlive.alive()) co_return;
   // Meanwhile a checkout may have paid the order or an operation moved it: written now, it would come back.
   if (!cartIsTheTables(*register_) || registerTableId(*container) != tableId) co_return;
   const BillingState cart = register_->state();
@@ -58,6 +61,7 @@ Task<std::optional<Customer>> sessionCustomer(ProviderContainer* container, std:
 }
 
 Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> hostId) {
+  const LifetimeWatch containerAlive = container->watch();
   if (!container->exists(billingControllerProvider)) {
     // The register, once opened, restores the order of the table selected.
     co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
@@ -69,26 +73,31 @@ Task<void> showOnRegister(ProviderContainer* container, std::optional<QString> h
     session = co_await std::move(loading);
     // Shown empty, the next write-back would store the empty cart over the order.
     if (session && !session->isReadable()) throw HeldCartReadError(session->readError().toStdString());
+    if (!containerAlive.alive()) co_return;
   }
   std::shared_ptr<BillingController> register_ = container->notifier(billingControllerProvider);
   const BillingController::TableOrderHold loading = register_->holdTableOrder();
   register_->resetCartKeepTable();
   co_await container->notifier(selectedBillingTableIdProvider)->select(hostId);
+  if (!containerAlive.alive()) co_return;
   // The register's own restore of a first pick ends first, so none lands in the cart after it was loaded.
   co_await register_->tableRestored();
-  if (!session || session->lines().empty()) co_return;
+  if (!containerAlive.alive() || !session || session->lines().empty()) co_return;
   register_->replaceCartContents(session->lines(), session->discount(), std::nullopt,
                                  orderTypeFromStorage(session->row().orderType));
   Task<std::optional<Customer>> reading = sessionCustomer(container, session->row().customerId);
   std::optional<Customer> customer = co_await std::move(reading);
-  if (customer) container->notifier(selectedBillingCustomerProvider)->set(std::move(customer));
+  if (!customer || !containerAlive.alive()) co_return;
+  container->notifier(selectedBillingCustomerProvider)->set(std::move(customer));
 }
 
 Task<void> openTable(const TableService* service, ProviderContainer* container, QString tableId) {
   const QString host = service->hostOf(tableId);
+  const LifetimeWatch containerAlive = container->watch();
   co_await service->flushRegister();
+  if (!containerAlive.alive()) co_return;
   co_await service->loadRegister(host);
-  if (container->read(tableAutoStatusProvider))
+  if (containerAlive.alive() && container->read(tableAutoStatusProvider))
     co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
 }
 

@@ -17,9 +17,12 @@ namespace {
 
 // The kitchen's part of the order goes its own way; a failure is told with "Retry".
 Task<void> sendPendingKot(ProviderContainer* container, QString tableId) {
+  const LifetimeWatch containerAlive = container->watch();
   try {
     co_await container->read(tableServiceProvider)->sendKot(tableId, currentStaffName(*container));
   } catch (...) {
+    // The register ended meanwhile: nobody is left to tell, and the table's record keeps what was not sent.
+    if (!containerAlive.alive()) co_return;
     const ShowKotNotice show = kotNoticesInAppBar();
     show(kotFailureNotice(container, std::current_exception(), QStringLiteral("KOT not sent: "),
                           [container, tableId] { spawn(sendPendingKot(container, tableId)); }, show));
@@ -27,6 +30,7 @@ Task<void> sendPendingKot(ProviderContainer* container, QString tableId) {
 }
 
 Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QString tableId) {
+  const LifetimeWatch containerAlive = container->watch();
   const bool printerConnected = container->read(printerStatusProvider).connected;
   std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
   // The bill never waits for a kitchen printer: a stuck one would hold the guests' bill for its time limits.
@@ -36,6 +40,7 @@ Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QS
   try {
     bill = co_await tables->tableBill(tableId);
   } catch (...) {
+    if (!containerAlive.alive()) co_return false;
     showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
     co_return false;
   }
@@ -48,6 +53,8 @@ Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QS
       AppLog::w(QStringLiteral("Table bill print failed"), std::current_exception());
       notPrinted = QStringLiteral("Bill not printed: ") + tableActionErrorText(std::current_exception());
     }
+    // The bill is not marked printed: the table's stage stays as it was.
+    if (!containerAlive.alive()) co_return false;
   } else {
     notPrinted = QStringLiteral("No printer connected. Share or print the table bill instead.");
   }
@@ -55,15 +62,18 @@ Task<bool> printBill(QPointer<QWidget> context, ProviderContainer* container, QS
     // Without its screen the PDF cannot be offered: the bill was not produced.
     if (!context) co_return false;
     co_await showBillPdfOptions(context, *container, bill.bill, bill.items, notPrinted);
+    if (!containerAlive.alive()) co_return false;
   }
 
   try {
     co_await tables->markBillPrinted(tableId);
+    if (!containerAlive.alive()) co_return false;
     const QString name = tables->table(tableId).name;
     showTableActionMessage(QStringLiteral("Bill #%1 · %2 — waiting for payment")
                                .arg(QString::number(bill.bill.billNumber.value_or(0)), name),
                            kTableActionGreen);
   } catch (...) {
+    if (!containerAlive.alive()) co_return false;
     showTableActionMessage(tableActionErrorText(std::current_exception()), kTableActionOrange);
     co_return false;
   }

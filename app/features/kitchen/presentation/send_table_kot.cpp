@@ -10,6 +10,7 @@ namespace morvado {
 namespace {
 
 Task<void> sendChanges(ProviderContainer* container, QString tableId) {
+  const LifetimeWatch containerAlive = container->watch();
   try {
     const std::optional<std::int64_t> kot =
         co_await container->read(tableServiceProvider)->sendKot(tableId, currentStaffName(*container));
@@ -19,6 +20,8 @@ Task<void> sendChanges(ProviderContainer* container, QString tableId) {
       showTableActionMessage(QStringLiteral("Nothing new to send — the kitchen has every item"));
     }
   } catch (...) {
+    // The register ended meanwhile: nobody is left to tell.
+    if (!containerAlive.alive()) co_return;
     // Nothing was recorded as sent: "Retry" sends the same changes again.
     const ShowKotNotice show = kotNoticesInAppBar();
     show(kotFailureNotice(container, std::current_exception(), QStringLiteral("KOT failed: "),
