@@ -109,12 +109,13 @@ QString kindOf(const QWidget* widget) {
 }
 
 // Clickables whose press cannot be taken back or changes what every later screen shows are left alone: a switch
-// or a choice (the language, the register's role, a print mode), signing out, a restore, a reset, the tour (which
-// walks the pages itself; its first step has a case of its own).
+// or a choice (the language, the register's role, a print mode), signing out, a restore, a reset, starting the tour
+// (which walks the pages itself; its first step has a case of its own). "Replay tour" is pressed: the walk goes on
+// with the tour it starts.
 bool leftAlone(const QWidget* widget) {
   static const QRegularExpression dangerous(
       QStringLiteral("sign out|log out|lock|restore|reset|delete all|erase|quit|exit|switch user|"
-                     "close (the )?day|end shift|close shift|(start|replay|take) (the )?tour"),
+                     "close (the )?day|end shift|close shift|(start|take) (the )?tour"),
       QRegularExpression::CaseInsensitiveOption);
   if (const auto* button = qobject_cast<const QAbstractButton*>(widget); button && button->isCheckable()) return true;
   if (widget->inherits("morvado::ChoiceButton") || widget->metaObject()->className() == QByteArray("morvado::OptionTile")) {
@@ -378,8 +379,13 @@ TEST_P(EveryScreenInWindow, EveryScreenAndTheDialogsItsButtonsOpenFitTheWindow) 
     });
   }
 
-  // The weight dialog as a scanned weighed item opens it, and after a scan typed into it.
+  // The weight dialog as a scanned weighed item opens it, and after a scan typed into it. "Replay tour" left the
+  // tour over the register; the owner skips it first.
   walk.open(billingLocation(), false);
+  auto* shell = dynamic_cast<ShellLayout*>(qobject_cast<PosApp*>(window.root().bootstrap()->current())->routerView()->shellFrame());
+  ASSERT_NE(shell, nullptr);
+  if (shell->tourActive()) shell->tourOverlay()->skipButton()->click();
+  walk.quiet();
   window.scan(QString::fromLatin1(kRiceCode));
   QPointer<QtyEntryDialog> weight;
   ASSERT_EVENTUALLY((weight = testing::visibleDialog<QtyEntryDialog>()) != nullptr);

@@ -152,8 +152,14 @@ void BillingScreen::resizeEvent(QResizeEvent* event) {
 }
 
 void BillingScreen::rebuildBody() {
-  delete body_;
-  delete footer_;
+  // A resize may come from inside the old body's own code (a child shown lays out the window above it):
+  // the old parts go once that code has returned.
+  for (QWidget* old : {body_, footer_}) {
+    if (!old) continue;
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  }
   body_ = new QWidget(content_);
   body_->setObjectName(QStringLiteral("registerBody"));
   auto* layout = new QVBoxLayout(body_);

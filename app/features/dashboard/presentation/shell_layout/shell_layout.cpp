@@ -139,6 +139,8 @@ void ShellLayout::rebuildNavigation() {
   } else {
     buildRail();
   }
+  // Shown now, not when the layout would show it later: a layout pass in between gives the page the bar's room.
+  (compact_ ? bottomBar_ : rail_)->show();
   // A new bar is stacked above what was there; the tour's dimming stays on top of it.
   if (overlay_->isVisible()) overlay_->raise();
 }
