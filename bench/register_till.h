@@ -126,6 +126,12 @@ class RegisterTill {
   }
 
   ProviderContainer& container() { return root_->container(); }
+  QWidget& window() { return *root_; }
+  // The page the router shows now.
+  QWidget* page() const {
+    auto* app = qobject_cast<PosApp*>(root_->bootstrap()->current());
+    return app && app->routerView() ? app->routerView()->currentPage() : nullptr;
+  }
   BillingScreen& screen() { return *screen_; }
   const std::vector<Item>& soldItems() const { return sold_; }
   int billsPaid() const { return paid_; }
@@ -173,11 +179,6 @@ class RegisterTill {
   }
 
  private:
-  QWidget* page() const {
-    auto* app = qobject_cast<PosApp*>(root_->bootstrap()->current());
-    return app && app->routerView() ? app->routerView()->currentPage() : nullptr;
-  }
-
   bool paid() const {
     if (!screen_->cartView()->lineRows().empty()) return false;
     const RegisterStatusBar& status = *screen_->statusBar();

@@ -12,12 +12,15 @@
 //   valgrind --tool=callgrind build/bench/reports_bench --benchmark_filter='BM_DailySeries/'
 //   valgrind --tool=callgrind build/bench/reports_bench --benchmark_filter='BM_DailySeriesRawSql/'
 //   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep -E 'dateWiseRevenue|BM_DailySeries'
+// The same for the reports screen's first figures over both years (BM_FirstFiguresTwoYears against
+// BM_FirstFiguresTwoYearsRawSql) and for every read of its tabs (BM_EveryTabReadTwoYears).
 #include "core/database/app_database.h"
 #include "core/utils/run_task.h"
 #include "domain/gst_identification_number.h"
 #include "domain/money.h"
 #include "features/gst/data/gst_returns.h"
 #include "features/reports/data/bill_storage_queries.h"
+#include "features/reports/data/table_report.h"
 
 #include "million_bills_file.h"
 #include "raw_sqlite_file.h"
@@ -164,6 +167,65 @@ void BM_Gstr1MonthRawSql(benchmark::State& state) {
 }
 BENCHMARK(BM_Gstr1MonthRawSql)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The reports screen's first figures over both years (the Overview's tiles: the bills' sales and count, the item
+// sold for most), and every read of its six tabs one after another, as its reading connection runs them.
+void BM_FirstFiguresTwoYears(benchmark::State& state) {
+  std::shared_ptr<AppDatabase> db = bench().db;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::revenueAndCount(db->reports(), kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::topItemNameByRevenue(db->reports(), kTwoYears)));
+  }
+}
+BENCHMARK(BM_FirstFiguresTwoYears)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// By hand: the same two figures as plain SQL over the bills and their lines.
+void BM_FirstFiguresTwoYearsRawSql(benchmark::State& state) {
+  bench();
+  RawSqliteFile raw(millionbills::fileName());
+  const char* counted = " WHERE b.bill_date_time >= ?1 AND b.bill_date_time < ?2 AND (b.status IS NULL OR "
+                        "b.status != 'voided')";
+  const QByteArray bills = QStringLiteral("SELECT COUNT(*), SUM(total_amount) FROM (SELECT total_amount FROM bills b%1 "
+                                          "UNION ALL SELECT total_amount FROM archived_bills b%1)")
+                               .arg(QLatin1String(counted))
+                               .toUtf8();
+  const QByteArray items =
+      QStringLiteral("SELECT item_name, SUM(total) AS revenue FROM (SELECT l.item_name, l.total FROM bill_items l JOIN "
+                     "bills b ON b.id = l.bill_id%1 UNION ALL SELECT l.item_name, l.total FROM archived_bill_items l "
+                     "JOIN archived_bills b ON b.id = l.bill_id%1) GROUP BY item_name ORDER BY revenue DESC LIMIT 1")
+          .arg(QLatin1String(counted))
+          .toUtf8();
+  sqlite3_stmt* statements[] = {raw.prepare(bills.constData()), raw.prepare(items.constData())};
+  for (auto _ : state) {
+    for (sqlite3_stmt* statement : statements) {
+      raw.api().bindInt64(statement, 1, kTwoYears.fromSeconds());
+      raw.api().bindInt64(statement, 2, kTwoYears.toSeconds());
+      while (raw.api().step(statement) == SQLITE_ROW) benchmark::DoNotOptimize(raw.api().columnInt64(statement, 0));
+      raw.api().reset(statement);
+    }
+  }
+}
+BENCHMARK(BM_FirstFiguresTwoYearsRawSql)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EveryTabReadTwoYears(benchmark::State& state) {
+  std::shared_ptr<AppDatabase> db = bench().db;
+  const DatabaseExecutor reports = db->reports();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::revenueAndCount(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::topItemNameByRevenue(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::profitInRange(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::dateWiseRevenue(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::recentBillsInRange(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::categoryWiseSales(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::hsnSummaryInRange(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::inventoryTotals(reports)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::itemsLowestStock(reports)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::tenderBreakdown(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::topItemsByRevenue(reports, kTwoYears, 15)));
+    benchmark::DoNotOptimize(runTaskToCompletion(tableReportInRange(reports, kTwoYears)));
+  }
+}
+BENCHMARK(BM_EveryTabReadTwoYears)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,5 +235,7 @@ int main(int argc, char** argv) {
                     "BM_DailySeriesRawSql/iterations:3/real_time", 1.5);
     runs.printRatio("GSTR-1 month ours/hand-written", "BM_Gstr1Month/iterations:3/real_time",
                     "BM_Gstr1MonthRawSql/iterations:3/real_time", 1.5);
+    runs.printRatio("first figures, two years, ours/hand-written", "BM_FirstFiguresTwoYears/iterations:3/real_time",
+                    "BM_FirstFiguresTwoYearsRawSql/iterations:3/real_time", 1.5);
   });
 }

@@ -7,8 +7,8 @@
 # wrk from a second process, 16 connections on 127.0.0.1 (the waiter server's cap
 # per address) for that long (10 s), against `posctl waiter-serve` and against
 # the responder: requests per second and latency percentiles. Then the register with its "Waiter phones" screen
-# open (build/bench/waiter_devices_probe) while 20 paired phones poll: the
-# longest turn of its event loop (target: under 50 ms).
+# open (build/bench/waiter_devices_probe) while 20 paired phones poll GET /api/tables and a phone the counter has
+# not approved yet polls GET /api/status: the longest turn of its event loop (target: under 50 ms).
 #   bench/waiter_tables_load.sh build/tools/posctl --instructions [requests]
 # runs both servers under callgrind instead and prints the instructions each
 # spends per request over that many keep-alive requests (2000), and their ratio
@@ -102,25 +102,32 @@ if [[ $mode == load ]]; then
   echo "== static responder of the same bytes"
   wrk -t2 -c16 -d"${seconds}s" --latency "http://127.0.0.1:$static_port/api/tables"
 
-  # The register with its devices screen open, 20 approved phones asking in turn.
+  # The register with its devices screen open, 20 approved phones asking in turn and, at every 21st request, one
+  # waiting for approval asking whether it is approved yet.
   python3 - "$work/probe_preferences.json" "$work/tokens.lua" <<'EOF'
 import hashlib, json, secrets, sys
 prefs_file, lua_file = sys.argv[1], sys.argv[2]
 tokens = [secrets.token_hex(16) for _ in range(20)]
+waiting = secrets.token_hex(16)
 devices = [{"tokenHash": hashlib.sha256(t.encode()).hexdigest(), "name": f"Phone {i + 1}",
             "pairedAt": "2025-01-01T10:00:00.000", "approved": True} for i, t in enumerate(tokens)]
+devices.append({"tokenHash": hashlib.sha256(waiting.encode()).hexdigest(), "name": "Waiting phone",
+                "pairedAt": "2025-01-01T10:00:00.000", "approved": False})
 prefs = json.load(open(prefs_file))
 prefs["waiter_devices_v1"] = json.dumps(devices, separators=(",", ":"))
 json.dump(prefs, open(prefs_file, "w"))
 with open(lua_file, "w") as lua:
     lua.write("local tokens = {" + ",".join(f'"{t}"' for t in tokens) + "}\n")
+    lua.write(f'local waiting = "{waiting}"\n')
     lua.write("local n = 0\nrequest = function()\n  n = n + 1\n"
+              "  if n % (#tokens + 1) == 0 then\n"
+              "    return wrk.format(\"GET\", \"/api/status\", {[\"x-morvado-token\"] = waiting})\n  end\n"
               "  return wrk.format(\"GET\", \"/api/tables\", {[\"x-morvado-token\"] = tokens[n % #tokens + 1]})\nend\n")
 EOF
   start probe "$benches/waiter_devices_probe" "$work/probe.sqlite" \
     --preferences "$work/probe_preferences.json"
   probe_port=$(port_of probe)
-  echo "== the register with its Waiter phones screen open, 20 phones polling"
+  echo "== the register with its Waiter phones screen open, 20 phones polling and one waiting for approval"
   echo start >&"$probe_in"
   wrk -t2 -c20 -d"${seconds}s" --latency -s "$work/tokens.lua" "http://127.0.0.1:$probe_port/api/tables"
   echo quit >&"$probe_in"

@@ -42,9 +42,7 @@ Task<void> delayedBackupCheck(QPointer<ShellLayout> shell, ProviderContainer* co
 
 // What backups killed before they ended left behind goes, off the UI thread.
 Task<void> removeBackupLeftovers(AppPaths paths) {
-  co_await runInBackground([paths] {
-    LocalBackupArchive::removeLeftovers(paths.tempDir, {paths.downloadsDir, paths.documentsDir});
-  });
+  co_await runInBackground([paths] { LocalBackupArchive::removeLeftovers(paths); });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "domain/bill_line_parts.h"
 #include "domain/gst_identification_number.h"
+#include "domain/unrounded_amount.h"
 
+#include <algorithm>
 #include <map>
 
 namespace morvado {
@@ -54,6 +56,17 @@ BillGstShares billGstShares(std::span<const StoredLine> lines, Money billTotal, 
     shares.rates.push_back(row);
   }
   return shares;
+}
+
+Money taxReturned(const BillGstShares& shares, std::span<const LineReturned> lines) {
+  UnroundedAmount tax;
+  for (const LineReturned& part : lines) {
+    const std::int64_t sold = part.sold.thousandths();
+    if (part.line >= shares.lines.size() || sold <= 0) continue;
+    const std::int64_t back = std::clamp<std::int64_t>(part.returned.thousandths(), 0, sold);
+    tax += UnroundedAmount::ofRatio(shares.lines[part.line].tax, back, sold);
+  }
+  return tax.rounded();
 }
 
 }  // namespace morvado

@@ -3,10 +3,11 @@
 // taxable value, and its CGST and SGST within the shop's state or IGST between states. Within a rate the odd paisa
 // goes to CGST, and the lines share that rate's CGST by largest remainder, so every column of an invoice adds up
 // to its tax lines, the tax lines to the bill's tax, and taxable value plus tax to what was paid. Receipts,
-// invoices, returns and reports all take a stored line's tax from here.
+// invoices, returns and reports all take a stored line's tax from here, and returns a line's part of what was paid.
 //
 //   BillGstShares gst = billGstShares(lines, billTotal, billTax, GstSupply::intraState);
 //   gst.lines[0].cgst + gst.lines[1].cgst == gst.rates[0].cgst   // both lines at 5 %
+//   Money back = taxReturned(gst, {{.line = 1, .returned = Quantity::units(1), .sold = Quantity::units(3)}});
 #pragma once
 
 #include "domain/line_amounts.h"
@@ -63,5 +64,17 @@ struct BillGstShares {
 };
 
 BillGstShares billGstShares(std::span<const StoredLine> lines, Money billTotal, Money billTax, GstSupply supply);
+
+// `returned` of the `sold` quantity of the bill's line at `line` (its place in BillGstShares::lines).
+struct LineReturned {
+  std::size_t line = 0;
+  Quantity returned;
+  Quantity sold;
+};
+
+// The tax a return takes back: of each returned line its share of the bill's tax in proportion to the quantity,
+// added up unrounded and rounded once (what spreading that sum over the lines by largest remainder adds up to). A
+// line returned whole takes back its whole share, so a whole return takes back exactly the bill's tax.
+Money taxReturned(const BillGstShares& shares, std::span<const LineReturned> lines);
 
 }  // namespace morvado

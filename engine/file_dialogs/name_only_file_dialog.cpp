@@ -18,13 +18,12 @@ class NameOnlyIconProvider final : public QFileIconProvider {
   }
 };
 
-// The dialog's list and the gatherer thread behind it may ask it until the process ends.
-NameOnlyIconProvider* nameOnlyIcons() {
+}  // namespace
+
+QFileIconProvider* nameOnlyIconProvider() {
   static auto* provider = new NameOnlyIconProvider;
   return provider;
 }
-
-}  // namespace
 
 NameOnlyFileDialog::NameOnlyFileDialog(QWidget* parent, const QString& caption, const QString& folder,
                                        const QString& filter)
@@ -33,7 +32,7 @@ NameOnlyFileDialog::NameOnlyFileDialog(QWidget* parent, const QString& caption, 
 #ifndef Q_OS_WIN
   setOption(QFileDialog::DontUseNativeDialog);
 #endif
-  setIconProvider(nameOnlyIcons());
+  setIconProvider(nameOnlyIconProvider());
 }
 
 }  // namespace vitrail

@@ -11,9 +11,14 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QString>
 
 namespace vitrail {
+
+// Icons and types from a file's name alone, never from its content; for any file list (QFileSystemModel) of the
+// process. It lives until the process ends, as the lists and their gatherer threads may ask it until then.
+QFileIconProvider* nameOnlyIconProvider();
 
 class NameOnlyFileDialog : public QFileDialog {
  public:

@@ -9,6 +9,7 @@
 
 #include "method_channel.h"
 #include "name_only_file_dialog.h"
+#include "name_only_print_dialog.h"
 #include "pdf_rasterizer.h"
 #include "plugin_lifetime.h"
 
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QThreadPool>
@@ -155,7 +155,7 @@ class PdfPrintingPlugin : public vitrail::Plugin {
   void print(const QByteArray& pdf, const QString& name, std::shared_ptr<vitrail::MethodResult> result) {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(name);
-    auto* dialog = new QPrintDialog(printer.get());
+    auto* dialog = new morvado::plugins::NameOnlyPrintDialog(printer.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QThreadPool* worker = &worker_;
     QObject::connect(dialog, &QDialog::accepted, dialog, [worker, printer, pdf, result] {

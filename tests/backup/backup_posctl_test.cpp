@@ -1,12 +1,14 @@
-// posctl backup and restore run as a person runs them, and a restore killed at
-// any moment.
+// posctl backup and restore run as a person runs them, a backup or a restore
+// killed at any moment, and a writing tool beside a restore.
 #include "backup/backup_archive_fixture.h"
 
 #include "core/database/database_file_claim.h"
 #include "core/services/backup/database_backup.h"
 #include "core/utils/preferences.h"
 #include "core/utils/run_task.h"
+#include "support/earlier_schema_file.h"
 #include "support/posctl_run.h"
+#include "support/raw_sqlite_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +21,10 @@
 #include <zlib.h>
 
 #include <chrono>
-#include <thread>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <map>
 
 namespace morvado::testing {
 namespace {
@@ -201,6 +206,50 @@ TEST_F(BackupPosctlTest, ARestoreOfWhatTheRegisterCannotRunOnIsRefusedAndChanges
   }
 }
 
+// An archive of a register of an earlier version is taken when its file is whole for its version and upgrades to this
+// one, which the restore does on its copy; one that lacks a column its version had, or whose upgrade fails, is
+// refused and the register keeps its own.
+TEST_F(BackupPosctlTest, AnArchiveOfAnEarlierVersionIsTakenOnlyWholeAndUpgradable) {
+  addBills({700.0, 800.0});
+  reopen();
+  const struct {
+    const char* name;
+    int version;
+    const char* change;   // made to the file by hand, as another program would
+    const char* refusal;  // the start of the sentence; none: restored and upgraded
+  } cases[] = {
+      {"version 9 without a column it had", 9, "ALTER TABLE bills DROP COLUMN customer_phone",
+       R"(Invalid backup: the table "bills" has no column "customer_phone")"},
+      {"version 15 whose upgrade fails", 15, "CREATE VIEW expenses AS SELECT bill_date_time AS expense_date FROM bills",
+       "Invalid backup: its database could not be brought up to this version of Morvado ("},
+      {"version 9 as it was", 9, nullptr, nullptr},
+      {"version 22 as it was", 22, nullptr, nullptr},
+  };
+  for (const auto& older : cases) {
+    SCOPED_TRACE(older.name);
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("older.sqlite"));
+    QFile::remove(file);
+    ASSERT_EQ(writeEarlierSchemaFile(older.version, file), QString());
+    if (older.change != nullptr) RawSqliteFile(file).exec(QString::fromUtf8(older.change));
+    QFile read(file);
+    read.open(QIODevice::ReadOnly);
+    const QString zip = writeZip(QStringLiteral("older.zip"), {{read.readAll(), "data/cartello.sqlite"}});
+    const std::vector<double> before = billsOnDisk();
+
+    const PosctlRun run = posctl({QStringLiteral("restore"), zip, databaseFile()});
+
+    if (older.refusal != nullptr) {
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_TRUE(run.err.startsWith(QStringLiteral("posctl restore: ") + QString::fromUtf8(older.refusal))) << run.err.toStdString();
+      EXPECT_EQ(billsOnDisk(), before);
+      continue;
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), AppDatabase::schemaVersion);
+    EXPECT_EQ(billsOnDisk().size(), 2u) << "the file's two sample bills";
+  }
+}
+
 // A backup carries no service address, pairing, device identity or key; a restored archive holding them leaves the
 // register's own, so it cannot send the register's data or tokens anywhere else.
 TEST_F(BackupPosctlTest, ARestoreKeepsTheRegistersServiceAddressesPairingAndIdentities) {
@@ -208,7 +257,8 @@ TEST_F(BackupPosctlTest, ARestoreKeepsTheRegistersServiceAddressesPairingAndIden
   const QByteArray own = R"({"shop_name": "Live", "maker_api_base_url": "https://api.example.in",
                              "google_drive_base_url": "https://drive.example.in", "waiter_pairing_code": "4821",
                              "waiter_devices_v1": "[]", "php_cloud_device_id": "dev_own", "install_id_v1": "in_own",
-                             "morvado_ga4_client_id": "ga_own"})";
+                             "morvado_ga4_client_id": "ga_own", "kitchen_printer_host": "192.168.1.40",
+                             "company_id": "shop-own", "google_sign_in_client_id": "own.apps"})";
   QFile file(settings);
   file.open(QIODevice::WriteOnly);
   file.write(own);
@@ -221,7 +271,7 @@ TEST_F(BackupPosctlTest, ARestoreKeepsTheRegistersServiceAddressesPairingAndIden
   const QByteArray carried = zipEntry(backup, QStringLiteral("data/settings_snapshot.json"));
   EXPECT_TRUE(carried.contains("\"shop_name\"")) << carried.toStdString();
   for (const char* key : {"base_url", "waiter_pairing_code", "waiter_devices_v1", "php_cloud_device_id", "install_id_v1",
-                          "morvado_ga4_client_id"}) {
+                          "morvado_ga4_client_id", "kitchen_printer_host", "company_id", "google_sign_in_client_id"}) {
     EXPECT_FALSE(carried.contains(key)) << key;
   }
 
@@ -231,7 +281,8 @@ TEST_F(BackupPosctlTest, ARestoreKeepsTheRegistersServiceAddressesPairingAndIden
        {R"({"shop_name": "From the archive", "maker_api_base_url": "https://evil.example", "cloud_functions_base_url":
             "https://evil.example", "google_drive_base_url": "https://evil.example", "waiter_pairing_code": "0000",
             "waiter_devices_v1": "[{\"tokenHash\": \"x\", \"approved\": true}]", "php_cloud_device_id": "dev_evil",
-            "install_id_v1": "in_evil", "morvado_ga4_client_id": "ga_evil"})",
+            "install_id_v1": "in_evil", "morvado_ga4_client_id": "ga_evil", "kitchen_printer_host": "203.0.113.9",
+            "company_id": "shop-other", "google_sign_in_client_id": "other.apps"})",
         "data/settings_snapshot.json"}});
   const PosctlRun restored = posctl({QStringLiteral("restore"), crafted, databaseFile(), QStringLiteral("--preferences"), settings});
   ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
@@ -247,62 +298,109 @@ TEST_F(BackupPosctlTest, ARestoreKeepsTheRegistersServiceAddressesPairingAndIden
   EXPECT_EQ(after.getString(QStringLiteral("php_cloud_device_id")), QStringLiteral("dev_own"));
   EXPECT_EQ(after.getString(QStringLiteral("install_id_v1")), QStringLiteral("in_own"));
   EXPECT_EQ(after.getString(QStringLiteral("morvado_ga4_client_id")), QStringLiteral("ga_own"));
+  EXPECT_EQ(after.getString(QStringLiteral("kitchen_printer_host")), QStringLiteral("192.168.1.40"));
+  EXPECT_EQ(after.getString(QStringLiteral("company_id")), QStringLiteral("shop-own"));
+  EXPECT_EQ(after.getString(QStringLiteral("google_sign_in_client_id")), QStringLiteral("own.apps"));
   EXPECT_EQ(billsOnDisk(), std::vector<double>{9.0});
 }
 
-// One side of a restore: a register's bills, pictures and shop name, as an archive of it holds them.
+// A picture's bytes: noise, which hardly compresses, as a photo's.
+QByteArray pictureBytes(qsizetype size, quint32 seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator generator(seed);
+  generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+  return bytes;
+}
+
+// Bills, each with a customer's name, as many as a shop's years hold, written in one statement.
+void addManyBills(const AppDatabase& database, int count, double amount) {
+  runTaskToCompletion(database.customStatement(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                     "INSERT INTO bills (total_amount, payment_mode, customer_name) "
+                     "SELECT ?, 'cash', hex(randomblob(40)) FROM n"),
+      {toSqlValue(std::int64_t{count}), toSqlValue(amount)}));
+}
+
+// One side of a restore: a register's bills, pictures and shop name, as an archive of it holds them. The bills are
+// told apart by their number and amount.
 struct Side {
-  std::vector<double> bills;
+  std::int64_t bills = 0;
+  double billAmount = 0;
   QStringList pictures;
   QString shopName;
 
   bool operator==(const Side&) const = default;
 };
 
-// A moment between 0 and `whole`, to kill a run at.
-int someMoment(std::chrono::milliseconds whole) {
-  return QRandomGenerator::global()->bounded(static_cast<int>(whole.count()) + 1);
-}
+constexpr qsizetype kPictureBytes = 1 << 20;
 
-// Runs posctl with these arguments and kills it at a random moment of `whole`; true when it was killed midway.
-bool runAndKill(const QProcessEnvironment& environment, const QStringList& arguments, std::chrono::milliseconds whole) {
-  QProcess run;
+using Begun = std::function<bool()>;
+
+// Starts posctl and waits until its work has begun (`begun`) or it ended.
+void startWork(QProcess& run, const QProcessEnvironment& environment, const QStringList& arguments, const Begun& begun) {
   run.setProcessEnvironment(environment);
   run.start(posctlTool(), arguments);
   EXPECT_TRUE(run.waitForStarted());
-  if (run.waitForFinished(someMoment(whole))) return false;
-  run.kill();  // SIGKILL
-  run.waitForFinished();
-  return true;
+  while (!begun() && !run.waitForFinished(1)) {
+  }
 }
 
-class KilledBackupTest : public BackupPosctlTest {
+// How long a whole run's work takes here, from its beginning to the end of the process.
+std::chrono::milliseconds workOf(const QProcessEnvironment& environment, const QStringList& arguments, const Begun& begun) {
+  QProcess run;
+  startWork(run, environment, arguments, begun);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_TRUE(run.waitForFinished(120'000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+}
+
+// Runs posctl and kills it (SIGKILL) at a random moment of its `work`, once that has begun, unless it ended before.
+void runAndKillInTheWork(const QProcessEnvironment& environment, const QStringList& arguments, const Begun& begun,
+                         std::chrono::milliseconds work) {
+  QProcess run;
+  startWork(run, environment, arguments, begun);
+  if (run.waitForFinished(QRandomGenerator::global()->bounded(static_cast<int>(work.count()) + 1))) return;
+  run.kill();
+  run.waitForFinished();
+}
+
+// Registers large enough that a backup's or a restore's work takes a while: killed at a random moment of it, a run
+// is caught in the middle of it (its staged parts or its journal are there), not only before or after.
+class KilledRunTest : public BackupPosctlTest {
  protected:
   static constexpr int kKills = 50;
 
   QString settingsFile() const { return QDir(folder.path()).filePath(QStringLiteral("register_preferences.json")); }
 
+  // The bills and pictures of `side` in the register at `documents`.
+  static void fill(const QString& documents, const Side& side) {
+    QDir().mkpath(QDir(documents).filePath(QStringLiteral("item_images")));
+    const auto database =
+        std::make_shared<AppDatabase>(LazyConnection::forFile(QDir(documents).filePath(QString::fromLatin1(kDatabaseFileName))));
+    addManyBills(*database, static_cast<int>(side.bills), side.billAmount);
+    runTaskToCompletion(database->close());
+    quint32 seed = static_cast<quint32>(side.bills);
+    for (const QString& picture : side.pictures) {
+      QFile file(QDir(documents).filePath(QStringLiteral("item_images/") + picture));
+      file.open(QIODevice::WriteOnly);
+      file.write(pictureBytes(kPictureBytes, ++seed));
+    }
+  }
+
   // An archive made by posctl of a register of its own holding this side.
   QString archiveOfSide(const Side& side, const QString& name) {
     const QString source = QDir(folder.path()).filePath(name);
     const QString documents = QDir(source).filePath(QStringLiteral("Documents"));
-    QDir().mkpath(QDir(documents).filePath(QStringLiteral("item_images")));
-    QFile database(QDir(documents).filePath(QString::fromLatin1(kDatabaseFileName)));
-    database.open(QIODevice::WriteOnly);
-    database.write(databaseWithBills(side.bills));
-    database.close();
-    for (const QString& picture : side.pictures) {
-      QFile file(QDir(documents).filePath(QStringLiteral("item_images/") + picture));
-      file.open(QIODevice::WriteOnly);
-      file.write(picture.toUtf8());
-    }
+    fill(documents, side);
     const QString settings = QDir(source).filePath(QStringLiteral("preferences.json"));
     QFile preferencesFile(settings);
     preferencesFile.open(QIODevice::WriteOnly);
     preferencesFile.write(QStringLiteral(R"({"shop_name": "%1"})").arg(side.shopName).toUtf8());
     preferencesFile.close();
     const QString zip = QDir(folder.path()).filePath(name + QStringLiteral(".zip"));
-    const PosctlRun run = posctl({QStringLiteral("backup"), database.fileName(), zip, QStringLiteral("--preferences"), settings});
+    const PosctlRun run = posctl({QStringLiteral("backup"), QDir(documents).filePath(QString::fromLatin1(kDatabaseFileName)),
+                                  zip, QStringLiteral("--preferences"), settings});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     return zip;
   }
@@ -311,18 +409,32 @@ class KilledBackupTest : public BackupPosctlTest {
     return {QStringLiteral("restore"), zip, databaseFile(), QStringLiteral("--preferences"), settingsFile()};
   }
 
+  // The register's file, checked whole as a restore checks it, and its bills.
+  std::pair<std::int64_t, double> billsFound() {
+    EXPECT_NO_THROW(runTaskToCompletion(checkRestorable(databaseFile(), defaultSqliteLibraryNames())));
+    const std::vector<QueryRow> rows = runTaskToCompletion(
+        live()->customSelect(QStringLiteral("SELECT COUNT(*) AS n, MIN(total_amount) AS low, MAX(total_amount) AS high FROM bills")).get());
+    reopen();
+    const QueryRow& row = rows.front();
+    const std::int64_t count = row.read<std::int64_t>(QStringLiteral("n"));
+    if (count == 0) return {0, 0.0};
+    EXPECT_EQ(row.read<double>(QStringLiteral("low")), row.read<double>(QStringLiteral("high")));
+    return {count, row.read<double>(QStringLiteral("high"))};
+  }
+
   // What the register finds when it starts now: first the start's own completion of a restore cut short.
   Side registerAtStart() {
     completeInterruptedRestore(databaseFile());
     Preferences settings(settingsFile());
     runTaskToCompletion(settings.load());
-    return {billsOnDisk(), filesUnder(QStringLiteral("item_images")),
+    const auto [count, amount] = billsFound();
+    return {count, amount, filesUnder(QStringLiteral("item_images")),
             settings.getString(QStringLiteral("shop_name")).value_or(QString())};
   }
 
-  // Nothing of a killed run may stay once the register has started and cleaned up.
-  void expectNothingLeftOver(const QString& archiveFolder) {
-    LocalBackupArchive::removeLeftovers(folder.paths().tempDir, {archiveFolder});
+  // What the register's start removes, then nothing of a killed run may be left.
+  void startAndExpectNothingLeftOver(const QString& archiveFolder) {
+    LocalBackupArchive::removeLeftovers(folder.paths());
     EXPECT_EQ(QDir(folder.paths().tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     const QStringList leftovers = {QStringLiteral("*.restoring*"), QStringLiteral("*.replaced"), QStringLiteral("*.restore"),
                                    QStringLiteral("*.part")};
@@ -333,62 +445,149 @@ class KilledBackupTest : public BackupPosctlTest {
   }
 };
 
-// Killed at any moment of a restore, the register starts with the database, the pictures and the settings of one
-// side or the other, never a mix, and nothing of the restore is left.
-TEST_F(KilledBackupTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
-  const Side first{{1.0, 2.0, 3.0}, {QStringLiteral("first.png")}, QStringLiteral("First shop")};
-  const Side second{{10.0, 20.0, 30.0, 40.0, 50.0}, {QStringLiteral("second_a.png"), QStringLiteral("second_b.png")},
-                    QStringLiteral("Second shop")};
-  const QStringList archives = {archiveOfSide(first, QStringLiteral("first")), archiveOfSide(second, QStringLiteral("second"))};
+class KilledRestoreTest : public KilledRunTest {
+ protected:
+  void SetUp() override {
+    archives = {archiveOfSide(first, QStringLiteral("first")), archiveOfSide(second, QStringLiteral("second"))};
+  }
 
-  // How long one restore takes here sets the range of moments to kill it at.
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(posctl(restoreArguments(archives[1])).exitCode, 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  // A restore's work begins with its journal, before the first staged byte.
+  Begun restoreBegun() const {
+    return [journal = restoreJournalOf(databaseFile())] { return QFileInfo::exists(journal); };
+  }
+  // Its journal says that everything is staged and the parts now go in place.
+  Begun restoreCommitted() const {
+    return [journal = restoreJournalOf(databaseFile())] {
+      QFile file(journal);
+      return file.open(QIODevice::ReadOnly) && file.readAll().contains(R"("state":"committed")");
+    };
+  }
+
+  // Where a killed restore stood, as the next start finds it: its journal says whether it had put its parts in place.
+  enum class Stood { nothingLeft, staging, committed };
+  Stood whereTheRestoreStood() const {
+    QFile journal(restoreJournalOf(databaseFile()));
+    if (journal.open(QIODevice::ReadOnly)) {
+      return journal.readAll().contains(R"("state":"committed")") ? Stood::committed : Stood::staging;
+    }
+    return QDir(documents()).entryList({QStringLiteral("*.restoring*")}, QDir::AllEntries).isEmpty() ? Stood::nothingLeft
+                                                                                                      : Stood::staging;
+  }
+
+  const Side first{8'000, 7.0, {QStringLiteral("first_a.png"), QStringLiteral("first_b.png"), QStringLiteral("first_c.png")},
+                   QStringLiteral("First shop")};
+  const Side second{12'000, 11.0,
+                    {QStringLiteral("second_a.png"), QStringLiteral("second_b.png"), QStringLiteral("second_c.png"),
+                     QStringLiteral("second_d.png"), QStringLiteral("second_e.png")},
+                    QStringLiteral("Second shop")};
+  QStringList archives;
+};
+
+// Killed at any moment of its work, a restore leaves the register with the database, the pictures and the settings
+// of one side or the other, never a mix, once the next start has run; and nothing of the restore is left.
+TEST_F(KilledRestoreTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
+  // How long one restore's work takes here sets the range of moments to kill it at.
+  const std::chrono::milliseconds work = workOf(environment(), restoreArguments(archives[1]), restoreBegun());
   ASSERT_EQ(registerAtStart(), second);
 
-  int killedMidway = 0;
+  std::map<Stood, int> stood;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE(round);
-    if (runAndKill(environment(), restoreArguments(archives[round % 2]), whole)) ++killedMidway;
+    // Every third kill comes as the parts go in place, a moment too short to meet at random.
+    if (round % 3 == 2) {
+      runAndKillInTheWork(environment(), restoreArguments(archives[round % 2]), restoreCommitted(), {});
+    } else {
+      runAndKillInTheWork(environment(), restoreArguments(archives[round % 2]), restoreBegun(), work);
+    }
+    ++stood[whereTheRestoreStood()];
     const Side found = registerAtStart();
-    EXPECT_TRUE(found == first || found == second) << found.bills.size() << " bills, " << found.pictures.size()
+    EXPECT_TRUE(found == first || found == second) << found.bills << " bills, " << found.pictures.size()
                                                     << " pictures, shop " << found.shopName.toStdString();
-    expectNothingLeftOver(folder.path());
+    startAndExpectNothingLeftOver(folder.path());
   }
-  EXPECT_GT(killedMidway, kKills / 4);
+  std::cout << "killed restores: " << stood[Stood::staging] << " while staging, " << stood[Stood::committed]
+            << " once committed, " << stood[Stood::nothingLeft] << " ended first (" << work.count() << " ms of work)\n";
+  EXPECT_GE(stood[Stood::staging] + stood[Stood::committed], kKills / 2) << "kills that landed in the middle of the work";
+  EXPECT_GT(stood[Stood::committed], 0) << "kills that left the next start a committed restore to complete";
 }
 
-// Killed at any moment of a backup, the register is as it was, no archive stands half written under its name, and
-// the next start removes what the backup left.
+// A suite of its own: each kill suite runs as long as its fifty kills take.
+class RestoreBesideAWriterTest : public KilledRestoreTest {};
+
+// A tool that writes the file (a checkout) while a restore runs would write into the database about to be replaced:
+// it is turned down, and the restore goes on to its end.
+TEST_F(RestoreBesideAWriterTest, ACheckoutBesideARunningRestoreIsRefused) {
+  ASSERT_EQ(posctl(restoreArguments(archives[0])).exitCode, 0);
+  const QString cart = QDir(folder.path()).filePath(QStringLiteral("cart.json"));
+  QFile cartFile(cart);
+  cartFile.open(QIODevice::WriteOnly);
+  cartFile.write(R"({"lines": [{"name": "Tea", "price": 20, "quantity": 1, "taxPercent": 0, "priceIncludesTax": false}]})");
+  cartFile.close();
+
+  QProcess restoring;
+  restoring.setProcessEnvironment(environment());
+  restoring.start(posctlTool(), restoreArguments(archives[1]));
+  ASSERT_TRUE(restoring.waitForStarted());
+  // Held still in the middle of its work.
+  while (whereTheRestoreStood() == Stood::nothingLeft && !restoring.waitForFinished(1)) {
+  }
+  ::kill(static_cast<pid_t>(restoring.processId()), SIGSTOP);
+  ASSERT_EQ(whereTheRestoreStood(), Stood::staging) << "the restore ended before it could be held";
+
+  const PosctlRun checkout = posctl({QStringLiteral("checkout"), databaseFile(), cart});
+  ::kill(static_cast<pid_t>(restoring.processId()), SIGCONT);
+  ASSERT_TRUE(restoring.waitForFinished(120'000));
+
+  EXPECT_EQ(checkout.exitCode, 1);
+  EXPECT_TRUE(checkout.err.contains(QStringLiteral("already open in another Morvado register"))) << checkout.err.toStdString();
+  EXPECT_EQ(restoring.exitCode(), 0) << restoring.readAllStandardError().toStdString();
+  EXPECT_EQ(registerAtStart(), second);
+}
+
+class KilledBackupTest : public KilledRunTest {
+ protected:
+  void SetUp() override { fill(documents(), shop); }
+
+  // A backup's work begins with its working folder.
+  Begun backupBegun() const {
+    return [temp = folder.paths().tempDir] { return !QDir(temp).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot); };
+  }
+
+  const Side shop{6'000, 7.0, {QStringLiteral("kept_a.png"), QStringLiteral("kept_b.png"), QStringLiteral("kept_c.png"),
+                                QStringLiteral("kept_d.png"), QStringLiteral("kept_e.png")},
+                  QString()};
+};
+
+// Killed at any moment of its work, a backup leaves the register as it was and no archive half written under its
+// name, and the next start removes what it left: also the unfinished archive in a folder the owner chose.
 TEST_F(KilledBackupTest, ABackupKilledAtAnyMomentLeavesTheRegisterAndNoHalfArchive) {
-  addBills({7.0, 8.0});
-  writeFile(QStringLiteral("item_images/kept.png"), "kept");
-  reopen();
-  const QString archives = QDir(folder.path()).filePath(QStringLiteral("archives"));
-  QDir().mkpath(archives);
-  const QString zip = QDir(archives).filePath(QStringLiteral("morvado_backup_20260314_093005.zip"));
+  const QString chosen = QDir(folder.path()).filePath(QStringLiteral("USB stick"));
+  QDir().mkpath(chosen);
+  const QString zip = QDir(chosen).filePath(QStringLiteral("Shop backup March.zip"));
   const QStringList arguments = {QStringLiteral("backup"), databaseFile(), zip};
 
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(posctl(arguments).exitCode, 0);
-  const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  const std::chrono::milliseconds work = workOf(environment(), arguments, backupBegun());
   QFile::remove(zip);
 
-  int killedMidway = 0;
+  int midWork = 0;
   for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE(round);
-    if (runAndKill(environment(), arguments, whole)) ++killedMidway;
-    EXPECT_EQ(billsOnDisk(), (std::vector<double>{7.0, 8.0}));
-    EXPECT_EQ(filesUnder(QStringLiteral("item_images")), QStringList{"kept.png"});
+    runAndKillInTheWork(environment(), arguments, backupBegun(), work);
+    const bool left = !QDir(folder.paths().tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty() ||
+                      QFileInfo::exists(zip + QStringLiteral(".part"));
+    if (left) ++midWork;
+    EXPECT_EQ(billsFound(), std::make_pair(shop.bills, shop.billAmount));
+    EXPECT_EQ(filesUnder(QStringLiteral("item_images")), shop.pictures);
     // An archive under its name is a whole one.
     if (QFileInfo::exists(zip)) {
       EXPECT_TRUE(zipEntryNames(zip).contains(QStringLiteral("data/cartello.sqlite")));
       QFile::remove(zip);
     }
-    expectNothingLeftOver(archives);
+    startAndExpectNothingLeftOver(chosen);
   }
-  EXPECT_GT(killedMidway, kKills / 4);
+  std::cout << "killed backups: " << midWork << " of " << kKills << " in the middle of the work (" << work.count()
+            << " ms of work)\n";
+  EXPECT_GE(midWork, kKills / 2) << "kills that landed in the middle of the work";
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+
 namespace morvado::testing {
 namespace {
 
@@ -190,6 +192,26 @@ TEST_F(GoogleDriveBackupTest, AnIdThatIsNoDriveIdNeverReachesAPath) {
   for (const HttpRequest& request : server.requests()) EXPECT_EQ(request.path, QStringLiteral("/drive/v3/files"));
 }
 
+// Drive's answers are held to what a JSON answer weighs, and its sentences reach the owner without controls.
+TEST_F(GoogleDriveBackupTest, DrivesAnswersAreHeldToTheSizeOfAJsonAnswerAndItsReasonsCleaned) {
+  server.on("GET", "/drive/v3/files", [](const HttpRequest&) {
+    return HttpResponse{.body = R"({"files": [], "pad": ")" + QByteArray(kMaxJsonAnswerBytes, 'x') + "\"}"};
+  });
+  EXPECT_THROW(runTaskToCompletion(drive_().newestBackup()), HttpBodyTooLarge);
+
+  server.on("GET", "/drive/v3/files", [](const HttpRequest&) {
+    return HttpResponse{.status = 403,
+                        .body = "{\"error\": {\"message\": \"Rate\\u202e limit\\r\\nexceeded\\u0000 \\u001b[2J\"}}"};
+  });
+  try {
+    runTaskToCompletion(drive_().newestBackup());
+    ADD_FAILURE() << "listed";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()),
+              QStringLiteral("Google Drive could not list the backups (HTTP 403): Rate limit exceeded [2J"));
+  }
+}
+
 // Drive takes an access token for about an hour: one it turns down is renewed once with the stored refresh token,
 // and a refused renewal asks the owner to sign in again.
 Task<bool> noBrowser() { co_return false; }
@@ -240,6 +262,26 @@ TEST_F(ExpiredDriveTokenTest, ATokenDriveTurnsDownIsRenewedOnceAndTheBackupGoesT
     EXPECT_EQ(server.requests()[i].headers.value("authorization"), "Bearer ya29.renewed");
   }
   EXPECT_EQ(container->notifier(googleAccountProvider)->state()->accessToken, QStringLiteral("ya29.renewed"));
+}
+
+// Drive turning down the renewed token too ends the backup with the owner's next step; nothing is renewed again.
+TEST_F(ExpiredDriveTokenTest, ARenewedTokenTurnedDownTooEndsTheBackupWithoutRenewingAgain) {
+  auto renewals = std::make_shared<std::atomic<int>>(0);
+  server.on("POST", "/token", [renewals](const HttpRequest&) {
+    ++*renewals;
+    return HttpResponse{.body = R"({"access_token": "ya29.refused-too"})"};
+  });
+
+  try {
+    runTaskToCompletion(googleDriveBackupOf(*container)->upload("db"));
+    ADD_FAILURE() << "uploaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Google Drive turned down the Google sign-in. Sign in to Google again.");
+  }
+  EXPECT_EQ(renewals->load(), 1);
+  ASSERT_EQ(server.requests().size(), 3u) << "the folder's look-up, the renewal, the look-up again";
+  EXPECT_EQ(server.requests()[2].headers.value("authorization"), "Bearer ya29.refused-too");
+  EXPECT_TRUE(drive.files.empty());
 }
 
 TEST_F(ExpiredDriveTokenTest, ARefusedRenewalAsksTheOwnerToSignInAgain) {

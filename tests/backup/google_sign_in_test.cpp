@@ -127,6 +127,43 @@ TEST_F(GoogleSignInTest, ARefusalAnAnswerOfAnotherSignInOrNoAnswerSignsNobodyIn)
   EXPECT_EQ(*result, std::nullopt);
 }
 
+// What the token endpoint sends is held to a JSON answer's size; a token is taken only in a token's characters,
+// and the texts the owner reads lose their controls.
+TEST_F(GoogleSignInTest, TheTokenAnswerIsHeldToItsSizeAndShape) {
+  stored = QStringLiteral("1//stored");
+  const auto renewWith = [this](int status, QByteArray body) {
+    google.on("POST", "/token", [status, body](const HttpRequest&) { return HttpResponse{.status = status, .body = body}; });
+    return signIn([](const QUrlQuery&) { return QString(); });
+  };
+  const struct {
+    const char* what;
+    int status;
+    QByteArray body;
+    QString reason;
+  } refused[] = {
+      {"more than a JSON answer", 200,
+       R"({"access_token": "ya29.big", "pad": ")" + QByteArray(kMaxJsonAnswerBytes, 'x') + "\"}", QString()},
+      {"a token with a line break", 200, R"({"access_token": "ya29.x\r\nX-Other: 1"})", QStringLiteral("HTTP 200")},
+      {"a reason with controls", 400, "{\"error\": \"invalid\\u0000_grant\\u202e\\r\\n\"}", QStringLiteral("invalid_grant")},
+  };
+  for (const auto& answer : refused) {
+    SCOPED_TRACE(answer.what);
+    const GoogleSignIn flow = renewWith(answer.status, answer.body);
+    try {
+      runTaskToCompletion(flow.signInSilently());
+      ADD_FAILURE() << "signed in";
+    } catch (const GoogleSignInError& error) {
+      EXPECT_EQ(error.code(), QStringLiteral("sign_in_failed"));
+      if (!answer.reason.isNull()) EXPECT_EQ(QString::fromUtf8(error.what()), answer.reason);
+    }
+  }
+  const GoogleSignIn flow =
+      renewWith(200, R"({"access_token": "ya29.ok", "id_token": ")" + idTokenFor("owner\\u202e@shop.in\\u200b") + "\"}");
+  const std::optional<GoogleAccount> account = runTaskToCompletion(flow.signInSilently());
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->email, QStringLiteral("owner@shop.in"));
+}
+
 TEST_F(GoogleSignInTest, FailuresCarryTheCodeThatNamesThemToTheOwner) {
   runTaskToCompletion(preferences->setString(QStringLiteral("google_sign_in_client_id"), QString()));
   try {

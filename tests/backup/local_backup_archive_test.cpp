@@ -2,12 +2,19 @@
 
 #include "core/services/backup/database_backup.h"
 #include "core/utils/run_task.h"
+#include "core/utils/working_folder.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <sys/stat.h>
 
 namespace morvado::testing {
 namespace {
@@ -203,6 +210,91 @@ TEST_F(LocalBackupArchiveTest, ARestoreTakesOnlyPicturesFromThePictureFolders) {
   EXPECT_EQ(filesUnder(QStringLiteral("item_images")), QStringList{"12/front.jpg"});
   EXPECT_EQ(filesUnder(QStringLiteral("branding")), QStringList{"logo_1.png"});
   EXPECT_FALSE(QFileInfo::exists(QDir(documents()).filePath(QStringLiteral("Startup"))));
+}
+
+int modeOf(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? static_cast<int>(status.st_mode & 0777) : -1;
+}
+
+// Bytes that hardly compress, as a photo's.
+QByteArray noise(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  QRandomGenerator generator(44);
+  generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+  return bytes;
+}
+
+// A backup holds customers' names, phones and GSTINs: whatever the umask, only the owner reads it, on the disk and
+// once unpacked.
+TEST_F(LocalBackupArchiveTest, ABackupIsTheOwnersAloneOnTheDiskAndInsideTheArchive) {
+  const mode_t umaskBefore = ::umask(022);
+  addBills({1.0});
+  writeFile(QStringLiteral("item_images/12/front.png"), "png-bytes");
+  QFile::setPermissions(QDir(documents()).filePath(QStringLiteral("item_images/12/front.png")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  const QString backups = QDir(folder.path()).filePath(QStringLiteral("Backups"));
+  const QString zip = QDir(backups).filePath(QStringLiteral("shop/morvado_backup.zip"));
+
+  runTaskToCompletion(archive().buildZipFile(zip, kBackupTime));
+  const WorkingFolder working(folder.paths().tempDir, QStringLiteral("morvado_backup_"), 1);
+  ::umask(umaskBefore);
+
+  EXPECT_EQ(modeOf(zip), 0600);
+  EXPECT_EQ(modeOf(backups), 0700);
+  EXPECT_EQ(modeOf(QFileInfo(zip).absolutePath()), 0700);
+  EXPECT_EQ(modeOf(working.path()), 0700) << "the folder a backup copies the database into";
+  QuaZip archive(zip);
+  ASSERT_TRUE(archive.open(QuaZip::mdUnzip));
+  for (const QuaZipFileInfo64& entry : archive.getFileInfoList64()) {
+    SCOPED_TRACE(entry.name.toStdString());
+    const int mode = static_cast<int>((entry.externalAttr >> 16) & 0777);
+    EXPECT_EQ(mode, entry.name.endsWith(QLatin1Char('/')) ? 0700 : 0600);
+  }
+}
+
+// A restore that would fill the disk is refused before anything is written: the free space is compared with what
+// the database and the pictures unpack to.
+TEST_F(LocalBackupArchiveTest, ARestoreBeyondTheFreeDiskSpaceIsRefusedAndChangesNothing) {
+  const QByteArray database = databaseWithBills({1.0});
+  const struct {
+    const char* name;
+    std::vector<ZipFile> entries;
+    qint64 free;
+    const char* message;
+  } cases[] = {
+      {"pictures beyond the free space",
+       {{database, "data/cartello.sqlite"}, {noise(3 << 20), "item_images/big.png"}},
+       qint64(2) << 20,
+       "This backup needs 4 MB of free disk space to restore; the disk has 2 MB free."},
+      {"a database beyond the free space", {{database, "data/cartello.sqlite"}}, qint64(64) << 10,
+       "This backup needs 1 MB of free disk space to restore; the disk has 0 MB free."},
+  };
+  addBills({700.0, 800.0});
+  writeFile(QStringLiteral("item_images/keep.png"), "keep");
+  for (const auto& full : cases) {
+    SCOPED_TRACE(full.name);
+    const QString zip = writeZip(QStringLiteral("large.zip"), full.entries);
+    QStringList asked;
+    LocalBackupArchive restoring({.database = live(),
+                                  .databaseFile = databaseFile(),
+                                  .preferences = preferences,
+                                  .tempDir = folder.paths().tempDir,
+                                  .freeDiskSpace = [&asked, free = full.free](const QString& at) {
+                                    asked << at;
+                                    return free;
+                                  }});
+    try {
+      runTaskToCompletion(restoring.restoreFromZipFile(zip, kRestoreTime));
+      ADD_FAILURE() << "restored";
+    } catch (const RestoreRefused& refused) {
+      EXPECT_STREQ(refused.what(), full.message);
+    }
+    EXPECT_EQ(asked, QStringList{documents()});
+    EXPECT_EQ(billTotals(), (std::vector<double>{700.0, 800.0}));
+    EXPECT_EQ(filesUnder(QStringLiteral("item_images")), QStringList{"keep.png"});
+    EXPECT_EQ(QDir(documents()).entryList({QStringLiteral("*.restor*")}, QDir::AllEntries), QStringList());
+  }
 }
 
 TEST_F(LocalBackupArchiveTest, AFileThatIsNoZipIsRefused) {

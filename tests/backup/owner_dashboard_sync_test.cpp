@@ -186,6 +186,19 @@ TEST_F(OwnerDashboardSyncTest, ARefusedPushKeepsItsReasonAndSwitchedOffNothingIs
   EXPECT_EQ(cloud.requests().size(), 2u);
 }
 
+// The cloud's answer is held to what a JSON answer weighs; its sentence reaches the settings without controls.
+TEST_F(OwnerDashboardSyncTest, TheCloudsAnswerIsHeldToItsSizeAndItsReasonCleaned) {
+  cloud.respond("POST", "/pushShopSummary",
+                {.status = 403, .body = "{\"error\": \"Licence\\u0000 expired\\u202e\\r\\nrenew \\u001b[31mnow\"}"});
+  EXPECT_FALSE(runTaskToCompletion(container.read(ownerDashboardSyncProvider)->syncNow()));
+  EXPECT_EQ(container.notifier(ownerDashboardErrorProvider)->state(), QStringLiteral("Licence expired renew [31mnow"));
+
+  cloud.respond("POST", "/pushShopSummary",
+                {.status = 200, .body = "{\"pad\": \"" + QByteArray(kMaxJsonAnswerBytes, 'x') + "\"}"});
+  EXPECT_FALSE(runTaskToCompletion(container.read(ownerDashboardSyncProvider)->syncNow()));
+  EXPECT_EQ(container.notifier(ownerDashboardLastSyncProvider)->state(), std::nullopt);
+}
+
 // What a failed push leaves in the log names the failure, never the key that signs it.
 TEST_F(OwnerDashboardSyncTest, AnUnreachableCloudIsLoggedWithoutTheAccountKey) {
   QTcpServer closed;

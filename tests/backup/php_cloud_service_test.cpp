@@ -181,6 +181,35 @@ TEST_F(PhpCloudServiceTest, ServerAnswersThatAreNoSuccessFailWithTheirSentence) 
   }
 }
 
+// The maker's answers are held to what a JSON answer weighs, and their texts reach the owner without controls.
+TEST_F(PhpCloudServiceTest, AnswersAreHeldToTheSizeOfAJsonAnswerAndTheirTextsCleaned) {
+  const QByteArray padding(kMaxJsonAnswerBytes, 'x');
+  const QString file = databaseFile(QByteArray("SQLite format 3\0", 16));
+  server.respond("POST", "/api/backup/upload.php", {.status = 200, .body = R"({"ok": true, "pad": ")" + padding + "\"}"});
+  EXPECT_THROW(runTaskToCompletion(service().uploadBackupFile(file)), HttpBodyTooLarge);
+
+  server.respond("POST", "/api/backup/upload.php",
+                 {.status = 403, .body = "{\"error\": \"Quota\\u0000 full\\u202e\\r\\nfor \\u001b[2Jnow\"}"});
+  try {
+    runTaskToCompletion(service().uploadBackupFile(file));
+    ADD_FAILURE() << "succeeded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("Quota full for [2Jnow"));
+  }
+
+  server.respond("GET", "/api/backup/info.php",
+                 {.status = 200,
+                  .body = "{\"lastBackupAt\": \"yesterday\\u202e\", \"deviceName\": \"Counter\\r\\n1\\u200f\", \"pad\": \"" +
+                          padding.left(1000) + "\"}"});
+  const std::optional<CloudBackupInfo> info = runTaskToCompletion(service().getBackupInfo());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->time, QStringLiteral("yesterday"));
+  EXPECT_EQ(info->device, QStringLiteral("Counter 1"));
+  server.respond("GET", "/api/backup/info.php",
+                 {.status = 200, .body = R"({"lastBackupAt": "2026-03-14T04:00:00Z", "pad": ")" + padding + "\"}"});
+  EXPECT_EQ(runTaskToCompletion(service().getBackupInfo()), std::nullopt);
+}
+
 TEST_F(PhpCloudServiceTest, WithoutACompanyOrAnAccountKeyNothingIsSent) {
   runTaskToCompletion(preferences->setString(QStringLiteral("company_id"), QString()));
   try {

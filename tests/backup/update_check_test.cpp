@@ -143,6 +143,7 @@ TEST_F(UpdateCheckTest, AVersionThatIsNoShortVersionTextIsABadManifest) {
                  {"an ESC", "1.7.0\x1b[2J"},
                  {"a right-to-left override", "1.7.0\u202e"},
                  {"CR LF", "1.7.0\r\nnotes"},
+                 {"a final line break", "1.7.0\n"},
                  {"a space", "1.7 0"},
                  {"a path", "2.0.0/../../x"}};
   for (const auto& bad : refused) {

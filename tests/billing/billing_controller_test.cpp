@@ -143,6 +143,21 @@ TEST_F(BillingControllerTest, PresetsAreLinesOfTheirOwnAtThePresetPrice) {
   EXPECT_EQ(pack.presetQuantity, 0.5);
 }
 
+// A pack's discount is the item's discount per unit times the pack, kept to the paisa as a bill keeps it: 0.33 a
+// kilogram off a half-kilogram pack is 0.17 a pack, and the cart is paid instead of refused for 0.165.
+TEST_F(BillingControllerTest, APacksDiscountIsKeptToThePaisaAndTheCartPays) {
+  Item rice =
+      insertItem({.name = QStringLiteral("Rice"), .price = 60, .sellUnit = QStringLiteral("KGS"), .stockQty = 10});
+  rice.discountAmount = 0.33;
+  cart()->addPreset(rice, ItemPricePreset{.id = 1, .itemId = rice.id, .quantity = 0.5, .price = 32});
+  settle();
+  ASSERT_EQ(cartState().items.size(), 1u);
+  EXPECT_EQ(cartState().items[0].item.discountAmount, 0.17);
+  const std::optional<CheckoutResult> paid = testing::await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(paid);
+  EXPECT_EQ(Money::fromRupees(paid->bill.totalAmount), rs("31.83"));
+}
+
 struct RedemptionStep {
   std::string name;
   std::function<void(BillingController&)> apply;

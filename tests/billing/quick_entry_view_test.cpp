@@ -43,6 +43,8 @@ TEST_F(QuickEntryViewTest, ATypedCodeNamesAnItemByCodeThenIdThenName) {
   const Item coffee = addItem({.name = "Coffee", .code = "3"});
   const Item green = addItem({.name = "Green Tea"});
   const Item mint = addItem({.name = "Mint Tea 12"});
+  const Item biscuits = addItem({.name = "Biscuits", .code = "890123456789"});
+  addItem({.name = "Gift card 8901234567890"});
   QuickEntryView* view = open();
   waitForListed(view);
   const struct {
@@ -54,6 +56,8 @@ TEST_F(QuickEntryViewTest, ATypedCodeNamesAnItemByCodeThenIdThenName) {
       {"GREEN", green.id},     {"12", mint.id},
       {" T1 ", masala.id},     {"t1", std::nullopt},  // codes are matched exactly
       {"Chai", std::nullopt},
+      // The EAN-13 label of a twelve-digit code, its check digit added, before a name that holds those digits.
+      {"8901234567890", biscuits.id},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.typed);

@@ -125,6 +125,22 @@ TEST_F(AddItemDialogsTest, AScanIntoTheWeightFieldAndAQuantityNoCounterSellsAreR
   typeByHand(dialog->quantityField(), QStringLiteral("250000"), *clock);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->errorText(), QStringLiteral("At most 100000 kg on one line"));
+  // The register keeps a thousandth of a kilogram: a finer weight, typed in kilograms or in grams, is refused.
+  const auto chooseUnit = [dialog](const char* unit) {
+    for (QPushButton* toggle : dialog->unitToggles()) {
+      if (toggle->text() == QLatin1String(unit)) toggle->click();
+    }
+  };
+  for (const auto& [unit, typed] : {std::pair{"kg", "1.2345"}, std::pair{"g", "250.5"}}) {
+    SCOPED_TRACE(typed);
+    chooseUnit(unit);
+    dialog->quantityField()->clear();
+    typeByHand(dialog->quantityField(), QString::fromLatin1(typed), *clock);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->errorText(), QStringLiteral("Enter the quantity to the thousandth of a kg"));
+  }
+  EXPECT_EQ(quantityInCart(rice.id), 0);
+  chooseUnit("kg");
   dialog->quantityField()->clear();
   typeByHand(dialog->quantityField(), QStringLiteral("1.25"), *clock);
   ASSERT_EVENTUALLY(quantityInCart(rice.id) > 0);

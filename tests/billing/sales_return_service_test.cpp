@@ -161,6 +161,33 @@ TEST_F(SalesReturnServiceTest, ARefundTakesBackTheBillsOwnStoredTax) {
   }
 }
 
+// A part of several lines takes back each one's share of the tax in proportion, added up and rounded once: one of
+// three units of three lines that each hold 0.10 of tax is a third of 0.30, 0.10; rounded line by line it came to
+// three times 0.03.
+TEST_F(SalesReturnServiceTest, APartialReturnOfSeveralLinesRoundsItsTaxOnce) {
+  std::vector<LineSpec> sold;
+  std::vector<std::int64_t> items;
+  for (const char* name : {"Pencil", "Eraser", "Sharpener"}) {
+    items.push_back(addItem(QString::fromLatin1(name), 10));
+    sold.push_back({.itemId = items.back(), .name = QString::fromLatin1(name), .quantity = 3, .total = 2.1,
+                    .taxPercent = 5});
+  }
+  const std::int64_t bill = addBill(QDateTime(QDate(2026, 3, 2), QTime(12, 0)), sold, std::nullopt, {.taxAmount = 0.3});
+  const Bill row = billRow(bill);
+  const std::vector<BillItem> lines = lineRows(bill);
+  std::vector<SalesReturnLineInput> returned;
+  for (const BillItem& line : lines) {
+    returned.push_back({.itemId = *line.itemId, .billLineId = line.id, .itemName = line.itemName, .quantity = 1,
+                        .lineTotal = SalesReturnService::refundForLine(row, lines, line, 1), .taxPercent = 5});
+  }
+  const std::int64_t returnId =
+      run(SalesReturnService::submitReturn(db, std::nullopt, std::move(returned), bill, QStringLiteral("Cash")));
+  const auto& returns = db->salesReturns();
+  const SalesReturn header = run(db->select(returns).where(returns.id.equals(returnId)).getSingle());
+  EXPECT_EQ(Money::fromRupees(header.refundTotal), Money::fromPaise(210));
+  EXPECT_EQ(Money::fromRupees(header.refundTax), Money::fromPaise(10));
+}
+
 TEST_F(SalesReturnServiceTest, WithoutACreditNoteNumberNoneIsStored) {
   run(submit({dalLine(1.5)}));
   EXPECT_EQ(run(db->select(db->salesReturns()).getSingle()).creditNoteNo, std::nullopt);

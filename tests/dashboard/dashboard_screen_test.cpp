@@ -142,16 +142,32 @@ TEST_F(DashboardScreenTest, FiguresStayUntilRefreshedAndAreNotReadAgainOnResize)
   EXPECT_EQ(statValues().value(1), QStringLiteral("2"));
 }
 
-TEST_F(DashboardScreenTest, SidesBySideFromNineHundredPixelsStackedBelow) {
+TEST_F(DashboardScreenTest, FiguresInARowFromNineHundredPixelsRecentBillsBesideTheChartFromTwelveHundred) {
   addBill({});
-  open(900);
+  open(1200);
   EXPECT_EQ(topLeftOf("dashboardSalesChart").y(), topLeftOf("dashboardRecentBills").y());
   auto stats = screen->findChildren<QWidget*>(QStringLiteral("dashboardStat"));
   ASSERT_EQ(stats.size(), 4);
   EXPECT_EQ(stats[0]->mapTo(screen.get(), QPoint()).y(), stats[3]->mapTo(screen.get(), QPoint()).y());
 
-  screen->resize(899, 900);
+  // Beside the chart below 1200 pixels the recent bills read "Invoice I…", "7 m…".
+  screen->resize(1199, 900);
   ASSERT_EVENTUALLY(topLeftOf("dashboardRecentBills").y() > topLeftOf("dashboardSalesChart").y());
+  EXPECT_TRUE(clippedTexts(screen.get()).empty());
+  screen->resize(900, 900);
+  QApplication::processEvents();
+  EXPECT_GT(topLeftOf("dashboardRecentBills").y(), topLeftOf("dashboardSalesChart").y());
+  stats = screen->findChildren<QWidget*>(QStringLiteral("dashboardStat"));
+  ASSERT_EQ(stats.size(), 4);
+  EXPECT_EQ(stats[0]->mapTo(screen.get(), QPoint()).y(), stats[3]->mapTo(screen.get(), QPoint()).y());
+  EXPECT_TRUE(clippedTexts(screen.get()).empty());
+
+  screen->resize(899, 900);
+  const auto statTop = [this](int i) {
+    const auto found = screen->findChildren<QWidget*>(QStringLiteral("dashboardStat"));
+    return found.size() == 4 ? found[i]->mapTo(screen.get(), QPoint()).y() : -1;
+  };
+  ASSERT_EVENTUALLY(statTop(1) < statTop(2));
   stats = screen->findChildren<QWidget*>(QStringLiteral("dashboardStat"));
   ASSERT_EQ(stats.size(), 4);
   EXPECT_EQ(stats[0]->mapTo(screen.get(), QPoint()).y(), stats[1]->mapTo(screen.get(), QPoint()).y());

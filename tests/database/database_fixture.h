@@ -7,6 +7,7 @@
 #include "core/utils/run_task.h"
 #include "support/await_task.h"
 #include "support/qt_print.h"
+#include "support/raw_sqlite_file.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
@@ -81,24 +82,6 @@ class WorkerHold {
     bool open = false;
   };
   std::shared_ptr<Shared> shared_;
-};
-
-// A file opened straight through the SQLite library, outside the app's layer.
-class RawSqliteFile {
- public:
-  explicit RawSqliteFile(const QString& path);
-  ~RawSqliteFile();
-  RawSqliteFile(const RawSqliteFile&) = delete;
-  RawSqliteFile& operator=(const RawSqliteFile&) = delete;
-
-  void exec(const QString& sql);
-  std::int64_t integer(const QString& sql);
-  QStringList texts(const QString& sql);
-  QString text(const QString& sql) { return texts(sql).value(0); }
-
- private:
-  std::shared_ptr<const SqliteApi> api_;
-  sqlite3* db_ = nullptr;
 };
 
 class DatabaseTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/database/database_errors.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
+#include "core/database/sales_summary.h"
 #include "core/providers/provider_container.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ QStringList storedSchema(const QString& file) {
   return stored;
 }
 
-const int kIndexCount = 6 + static_cast<int>(AppDatabase::lookupIndexStatements().size() +
+const int kIndexCount = 6 + static_cast<int>(salesSummaryIndexStatements().size() +
+                                              AppDatabase::lookupIndexStatements().size() +
                                               AppDatabase::uniqueIndexStatements().size());
 
 // Every statement the open runs on a file already at the current version, in order.
@@ -62,13 +64,16 @@ QByteArray fileBytes(const QString& path) {
 using DatabaseOpening = DatabaseTest;
 
 TEST_F(DatabaseOpening, GeneratedSchemaEqualsTheGoldenFile) {
-  // The golden file holds the 32 schema entities, then the look-up indexes, then the unique ones.
+  // The golden file holds the 34 schema entities, the sales summary's indexes and triggers, then the look-up
+  // indexes, then the unique ones.
   QStringList generated;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) generated << entity.createStatement;
+  for (const QString& index : salesSummaryIndexStatements()) generated << index;
+  for (const QString& trigger : salesSummaryTriggerStatements()) generated << trigger;
   for (const QString& index : AppDatabase::lookupIndexStatements()) generated << index;
   for (const QString& index : AppDatabase::uniqueIndexStatements()) generated << index;
   EXPECT_EQ(generated, goldenSchema());
-  EXPECT_EQ(AppDatabase::allSchemaEntities().size(), 32U);
+  EXPECT_EQ(AppDatabase::allSchemaEntities().size(), 34U);
 }
 
 TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
@@ -81,15 +86,15 @@ TEST_F(DatabaseOpening, CreatesTheFolderAndTheWholeSchemaAtTheFirstStatement) {
 
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
   RawSqliteFile raw(databaseFile());
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 27);
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                        "'sqlite_%'")),
-            26);
+            28);
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                        "'sqlite_%'")),
             kIndexCount);
   EXPECT_EQ(log.statements().count(QStringLiteral("PRAGMA user_version;")), 1);
-  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 26;")));
+  EXPECT_TRUE(log.statements().contains(QStringLiteral("PRAGMA user_version = 27;")));
 }
 
 TEST_F(DatabaseOpening, AFileAtTheCurrentVersionIsNotRewrittenAtOpen) {
@@ -120,18 +125,19 @@ TEST_F(DatabaseOpening, AFileAtTheCurrentVersionWithoutTheLookUpIndexesGainsThem
                                                         "(sql LIKE 'CREATE INDEX %' OR sql LIKE 'CREATE UNIQUE INDEX %') AND name NOT IN "
                                                         "('idx_bills_bill_date_time', 'idx_archived_bills_bill_date_time', "
                                                         "'idx_quotations_created', 'idx_expenses_date', "
-                                                        "'idx_staff_attendance_date', 'idx_stock_movements_item')"))) {
+                                                        "'idx_staff_attendance_date', 'idx_stock_movements_item', "
+                                                        "'idx_sales_quarter_hours_read', 'idx_sales_line_days_read')"))) {
       raw.exec(QStringLiteral("DROP INDEX ") + name);
     }
     ASSERT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                          "'sqlite_%'")),
-              6);
+              8);
   }
   auto db = openDatabase();
   EXPECT_EQ(await(countRows(db, QStringLiteral("categories"))), 1);
   await(db->close());
   EXPECT_EQ(storedSchema(databaseFile()), goldenSchema());
-  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(RawSqliteFile(databaseFile()).integer(QStringLiteral("PRAGMA user_version")), 27);
 }
 
 TEST_F(DatabaseOpening, AFileHoldingANumberTwiceOpensWithoutItsUniqueIndexAndSaysSo) {
@@ -186,7 +192,7 @@ TEST_F(DatabaseOpening, RefusesNewerAndUnknownVersionsAndLeavesTheFileAlone) {
     const char* message;
   };
   const std::vector<Case> cases{
-      {27, "This database was written by a newer version of Morvado (schema version 27; this version reads 26). "
+      {28, "This database was written by a newer version of Morvado (schema version 28; this version reads 27). "
            "Update Morvado to open it; the file was left unchanged."},
       {-3, "This database has schema version -3, which Morvado never writes; the file was left unchanged."},
   };
@@ -349,7 +355,7 @@ TEST_F(DatabaseOpening, DbprobeCreatesTheRegistersFileInAFreshHome) {
   const QString output = QString::fromUtf8(probe.readAllStandardOutput());
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   const QString file = QDir(folder.path()).filePath(QStringLiteral("Documents/cartello.sqlite"));
-  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 26\ntables: 26\n  categories\n").arg(file)))
+  EXPECT_TRUE(output.startsWith(QStringLiteral("file: %1\nversion: 27\ntables: 28\n  categories\n").arg(file)))
       << output.toStdString();
   EXPECT_TRUE(output.contains(QStringLiteral("indexes: %1\n  idx_bills_bill_date_time (bills)\n").arg(kIndexCount)));
   EXPECT_EQ(storedSchema(file), goldenSchema());

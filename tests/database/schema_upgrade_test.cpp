@@ -1,8 +1,11 @@
 #include "database/database_fixture.h"
+#include "support/earlier_schema_file.h"
 
 #include "core/database/generated/archived_bill_items_table.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/quotation_items_table.h"
+#include "core/database/sales_summary.h"
+#include "core/database/schema_history.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,18 +21,6 @@
 
 namespace morvado::testing {
 namespace {
-
-// Writes a file as an earlier version left it, with dbprobe as a person would;
-// gives dbprobe's complaint when it failed.
-QString makeFixture(int version, const QString& file) {
-  QProcess probe;
-  probe.start(QStringLiteral(DBPROBE_PATH), {QStringLiteral("make-fixture"), QString::number(version), file});
-  if (!probe.waitForFinished(60000)) return QStringLiteral("dbprobe did not finish");
-  if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
-    return QString::fromUtf8(probe.readAllStandardError());
-  }
-  return {};
-}
 
 // Every value of every row, as SQLite's quote() writes it: table -> column ->
 // values by row; sqlite_sequence as table name -> its sequence.
@@ -84,7 +75,7 @@ QStringList sorted(QStringList texts) {
 // The current version, every current column of every table, the schema's indexes, the look-up and the unique ones.
 void expectCurrentSchema(const QString& file) {
   RawSqliteFile raw(file);
-  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(raw.integer(QStringLiteral("PRAGMA user_version")), 27);
   QStringList expectedIndexes;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) {
     if (entity.table == nullptr) {
@@ -96,6 +87,7 @@ void expectCurrentSchema(const QString& file) {
     EXPECT_EQ(sorted(columnsOf(raw, entity.table->name())), sorted(names)) << entity.table->name().toStdString();
   }
   EXPECT_EQ(expectedIndexes.size(), 6);
+  for (const QString& index : salesSummaryIndexStatements()) expectedIndexes << index;
   // SQLite keeps an index statement without its "IF NOT EXISTS".
   for (const QString& lookup : AppDatabase::lookupIndexStatements()) {
     expectedIndexes << QString(lookup).replace(QStringLiteral("IF NOT EXISTS "), QString());
@@ -106,6 +98,9 @@ void expectCurrentSchema(const QString& file) {
   EXPECT_EQ(sorted(raw.texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))),
             sorted(expectedIndexes));
   EXPECT_EQ(raw.integer(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%\\_new' ESCAPE '\\'")), 0);
+  const std::vector<QString>& triggers = salesSummaryTriggerStatements();
+  EXPECT_EQ(sorted(raw.texts(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"))),
+            sorted(QStringList(triggers.begin(), triggers.end())));
 }
 
 // A column the upgrade added to rows that were there holds its default, or the
@@ -156,7 +151,7 @@ class SchemaUpgradeFromEveryVersion : public DatabaseTest, public ::testing::Wit
 
 TEST_P(SchemaUpgradeFromEveryVersion, OpensAtTheCurrentVersionWithEveryRowAndValue) {
   const int version = GetParam();
-  ASSERT_EQ(makeFixture(version, databaseFile()), QString());
+  ASSERT_EQ(writeEarlierSchemaFile(version, databaseFile()), QString());
   const FileValues before = storedValues(databaseFile());
   ASSERT_EQ(before.at(QStringLiteral("bills")).at(QStringLiteral("id")), QStringList({"3", "7"}));
 
@@ -213,7 +208,7 @@ TEST_F(SchemaUpgrade, AProcessKilledInTheRebuildLeavesTheFileWholeAndTheNextOpen
   // The steps before the rebuild stay done; the rebuild's own step is undone whole.
   for (const int version : {5, 10}) {
     QFile::remove(databaseFile());
-    ASSERT_EQ(makeFixture(version, databaseFile()), QString());
+    ASSERT_EQ(writeEarlierSchemaFile(version, databaseFile()), QString());
     const FileValues before = storedValues(databaseFile());
 
     QProcess child;
@@ -243,7 +238,7 @@ TEST_F(SchemaUpgrade, AProcessKilledInTheRebuildLeavesTheFileWholeAndTheNextOpen
 }
 
 TEST_F(SchemaUpgrade, AFailedStepLeavesTheFileWholeAtTheVersionBeforeItAndTheNextStartTriesAgain) {
-  ASSERT_EQ(makeFixture(15, databaseFile()), QString());
+  ASSERT_EQ(writeEarlierSchemaFile(15, databaseFile()), QString());
   // A view where the version-16 step puts a table: its last statement, the
   // index on expenses, fails after the step has added its columns.
   RawSqliteFile(databaseFile())
@@ -278,7 +273,7 @@ TEST_F(SchemaUpgrade, ALeftoverOfAnInterruptedRebuildDoesNotBlockTheNextOneNorLo
   };
   for (const Case& each : cases) {
     QFile::remove(databaseFile());
-    ASSERT_EQ(makeFixture(10, databaseFile()), QString());
+    ASSERT_EQ(writeEarlierSchemaFile(10, databaseFile()), QString());
     const FileValues before = storedValues(databaseFile());
     RawSqliteFile(databaseFile()).exec(QString::fromLatin1(each.statements));
 
@@ -287,6 +282,34 @@ TEST_F(SchemaUpgrade, ALeftoverOfAnInterruptedRebuildDoesNotBlockTheNextOneNorLo
     await(db->close());
     expectCurrentSchema(databaseFile());
     expectValuesKept(before, storedValues(databaseFile()));
+  }
+}
+
+// A restore checks a file against the schema's history at the file's version; at this version that history must be
+// exactly what a new register creates, every table and every column, and name no column the schema does not have.
+TEST_F(SchemaUpgrade, TheSchemasHistoryAtThisVersionIsWhatANewFileHas) {
+  auto db = openDatabase();
+  EXPECT_EQ(await(countRows(db, QStringLiteral("bills"))), 0);
+  await(db->close());
+  RawSqliteFile raw(databaseFile());
+  std::map<QString, std::set<QString>> created;
+  for (const QString& table :
+       raw.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))) {
+    const QStringList columns = columnsOf(raw, table);
+    created[table] = std::set<QString>(columns.begin(), columns.end());
+  }
+  EXPECT_EQ(schemaColumnsAt(AppDatabase::schemaVersion), created);
+
+  for (const TableHistory& history : tableHistories()) {
+    SCOPED_TRACE(history.table);
+    EXPECT_LE(history.since, AppDatabase::schemaVersion);
+    std::set<QString> columns;
+    for (const ColumnInfo& column : schemaTable(history.table).columns()) columns.insert(QString::fromLatin1(column.name));
+    for (const auto& [column, since] : history.laterColumns) {
+      EXPECT_TRUE(columns.contains(QString::fromLatin1(column))) << column;
+      EXPECT_GT(since, history.since) << column;
+      EXPECT_LE(since, AppDatabase::schemaVersion) << column;
+    }
   }
 }
 
@@ -305,7 +328,7 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   ASSERT_TRUE(probe.waitForFinished(60000));
   EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
   EXPECT_TRUE(QString::fromUtf8(probe.readAllStandardOutput())
-                  .startsWith(QStringLiteral("file: %1\nversion: 26\ntables: 26\n").arg(file)));
+                  .startsWith(QStringLiteral("file: %1\nversion: 27\ntables: 28\n").arg(file)));
   expectCurrentSchema(file);
 
   // Refused, and an existing file is never written over.
@@ -316,8 +339,8 @@ TEST_F(SchemaUpgrade, DbprobeWritesAnEarlierFileAndOpeningItUpgradesIt) {
   };
   const std::vector<Refusal> refusals{
       {{"make-fixture", "9", file}, 1, "exists already; a fixture is only written to a new file."},
-      {{"make-fixture", "26", file + "26"}, 1, "There is no earlier schema version 26; give one from 1 to 25."},
-      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 25."},
+      {{"make-fixture", "27", file + "27"}, 1, "There is no earlier schema version 27; give one from 1 to 26."},
+      {{"make-fixture", "0", file + "0"}, 1, "There is no earlier schema version 0; give one from 1 to 26."},
       {{"make-fixture", "nine", file + "nine"}, 2, "usage: dbprobe"},
       {{"make-fixture", "9"}, 2, "usage: dbprobe"},
       {{"open"}, 2, "usage: dbprobe"},

@@ -325,6 +325,7 @@ TEST_F(TablesTest, EveryTableHasItsColumnCountAndClassNames) {
       {"staff_attendance", {7, "StaffAttendanceData"}}, {"supplier_payments", {8, "SupplierPayment"}},
       {"stock_movements", {9, "StockMovement"}}, {"app_notifications", {8, "AppNotification"}},
       {"recipe_ingredients", {5, "RecipeIngredient"}}, {"kot_tickets", {12, "KotTicket"}},
+      {"sales_quarter_hours", {6, "SalesQuarterHour"}}, {"sales_line_days", {10, "SalesLineDay"}},
   };
   std::size_t tables = 0;
   for (const SchemaEntity& entity : AppDatabase::allSchemaEntities()) {

@@ -1,7 +1,9 @@
 // Every file dialog the register opens, opened on a folder that holds its
 // database, leaves the register's locks on the file and its "-shm": another
 // program that reads the file meanwhile leaves the write-ahead log alone, and a
-// write made after the dialogs is in the file once the register is killed.
+// write made after the dialogs is in the file once the register is killed. The
+// print dialog of bills and labels counts among them: printing to a file, its
+// name's completer lists the folder typed and its "..." opens a file dialog.
 #include "app/app_root.h"
 #include "app/pos_app.h"
 #include "core/database/app_database.h"
@@ -9,11 +11,13 @@
 #include "core/database/generated/categories_table.h"
 #include "core/router/router_view.h"
 #include "core/utils/run_task.h"
+#include "features/hardware/data/pdf_document_actions.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "support/fake_clock.h"
 #include "support/posctl_run.h"
 #include "support/posix_locks.h"
+#include "running_engine.h"
 #include "support/qt_print.h"
 #include "support/wait_until.h"
 
@@ -21,16 +25,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <iostream>
 #include <cstring>
@@ -93,6 +102,19 @@ QFileDialog* shownFileDialog() {
   return nullptr;
 }
 
+QPrintDialog* shownPrintDialog() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(window); dialog && dialog->isVisible()) return dialog;
+  }
+  return nullptr;
+}
+
+// The dialog in front: a file dialog, or else the print dialog.
+QDialog* frontDialog() {
+  if (QFileDialog* files = shownFileDialog()) return files;
+  return shownPrintDialog();
+}
+
 QMenu* shownMenu() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (auto* menu = qobject_cast<QMenu*>(window); menu && menu->isVisible()) return menu;
@@ -104,6 +126,22 @@ struct DialogOpener {
   const char* name;
   std::function<void(AppRoot&)> open;
 };
+
+// A bill's print dialog, set to print to a file whose name is typed up to the database's folder and "cartello".
+void openPrintToFile(AppRoot& root) {
+  spawn(printPdfDocument(root.container().read(platformMessengerProvider), QByteArrayLiteral("%PDF-1.4\n"),
+                         QStringLiteral("Bill")));
+  QPrintDialog* print = nullptr;
+  ASSERT_EVENTUALLY((print = shownPrintDialog()) != nullptr);
+  auto* printers = print->findChild<QComboBox*>(QStringLiteral("printers"));
+  auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+  ASSERT_NE(printers, nullptr);
+  ASSERT_NE(name, nullptr);
+  printers->setCurrentIndex(printers->count() - 1);  // "Print to File (PDF)" comes last
+  ASSERT_EVENTUALLY(name->isVisible());
+  name->clear();
+  QTest::keyClicks(name, QDir(QDir::currentPath()).filePath(QStringLiteral("cartello")));
+}
 
 // Each dialog as the owner opens it in the window.
 const std::vector<DialogOpener>& openers() {
@@ -147,6 +185,16 @@ const std::vector<DialogOpener>& openers() {
          ASSERT_EVENTUALLY((editor = QApplication::activeModalWidget()) != nullptr);
          clickWhenShown(editor, labelled("Choose"));
        }},
+      {"print to file name", openPrintToFile},
+      {"print to file browser",
+       [](AppRoot& root) {
+         openPrintToFile(root);
+         // Queued: a dialog that runs its own event loop would hold this one up inside the click.
+         QAbstractButton* browse = shownPrintDialog()->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+         ASSERT_NE(browse, nullptr);
+         QMetaObject::invokeMethod(browse, &QAbstractButton::click, Qt::QueuedConnection);
+         ASSERT_EVENTUALLY(shownFileDialog() != nullptr);
+       }},
   };
   return all;
 }
@@ -169,12 +217,21 @@ const DialogOpener& openerNamed(const QString& name) {
 TEST(DatabaseFileLocks, ChildOpensAFileDialogThenWrites) {
   const QString folder = qEnvironmentVariable(kFolderVariable);
   if (folder.isEmpty()) GTEST_SKIP() << "runs only as the child of FileDialogs.LeaveTheLocksAndALaterWriteSurvivesAKill";
-  const DialogOpener& opener = openerNamed(qEnvironmentVariable(kDialogVariable));
+  const QString dialogName = qEnvironmentVariable(kDialogVariable);
+  const DialogOpener& opener = openerNamed(dialogName);
   WaiterMode::active().set(false);
   const AppPaths paths = registerPaths(folder);
   QDir().mkpath(paths.documentsDir);
   QDir::setCurrent(paths.documentsDir);
-  AppRoot root({appPathsProvider.overrideWithValue(paths), clockProvider.overrideWithValue(std::make_shared<FakeClock>())});
+  std::vector<ProviderOverride> overrides{appPathsProvider.overrideWithValue(paths),
+                                          clockProvider.overrideWithValue(std::make_shared<FakeClock>())};
+  // Printing goes through the PDF plugin.
+  std::optional<RunningEngine> plugins;
+  if (dialogName.startsWith(QLatin1String("print"))) {
+    plugins.emplace();
+    overrides.push_back(platformMessengerProvider.overrideWithValue(plugins->messenger()));
+  }
+  AppRoot root(std::move(overrides));
   root.resize(1366, 768);
   root.show();
   const QString database = databaseOf(folder);
@@ -182,8 +239,8 @@ TEST(DatabaseFileLocks, ChildOpensAFileDialogThenWrites) {
   ASSERT_EVENTUALLY(QFile::exists(database + QStringLiteral("-shm")));
 
   opener.open(root);
-  QFileDialog* dialog = nullptr;
-  ASSERT_EVENTUALLY((dialog = shownFileDialog()) != nullptr);
+  QDialog* dialog = nullptr;
+  ASSERT_EVENTUALLY((dialog = frontDialog()) != nullptr);
   // Listed, with the types of the database and its companions worked out.
   auto* model = dialog->findChild<QFileSystemModel*>();
   ASSERT_NE(model, nullptr);
@@ -193,7 +250,8 @@ TEST(DatabaseFileLocks, ChildOpensAFileDialogThenWrites) {
   std::cout << kSaid << "open" << std::endl;
   ASSERT_EQ(nextLine(), "cancel");
   dialog->reject();
-  ASSERT_EVENTUALLY(shownFileDialog() == nullptr);
+  if (QPrintDialog* print = shownPrintDialog()) print->reject();
+  ASSERT_EVENTUALLY(frontDialog() == nullptr);
   std::cout << kSaid << "closed" << std::endl;
   ASSERT_EQ(nextLine(), "write");
   const auto db = root.container().read(appDatabaseProvider);
@@ -320,7 +378,7 @@ TEST_P(FileDialogs, LeaveTheLocksAndALaterWriteSurvivesAKill) {
 
 INSTANTIATE_TEST_SUITE_P(OfTheRegister, FileDialogs,
                          ::testing::Values("export save dialog", "restore picker", "logo picker", "items file picker",
-                                           "item picture picker"),
+                                           "item picture picker", "print to file name", "print to file browser"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            QString name = QString::fromLatin1(info.param);
                            name.remove(QLatin1Char(' '));

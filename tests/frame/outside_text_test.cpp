@@ -1,22 +1,30 @@
 // Texts from outside services reach the register's labels as they were
 // written: a product name or release note made of HTML shows its tags, and
-// neither its styles nor a picture it names from the disk are drawn.
+// neither its styles nor a picture it names from the disk are drawn; a name
+// the shop gave shows so in its tooltip too.
 #include "app/app_router.h"
 #include "app/pos_app.h"
 #include "core/widgets/update/update_dialog.h"
+#include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/billing_routes.h"
 #include "features/billing/presentation/billing_screen.h"
+#include "features/billing/presentation/checkout_page.h"
 #include "features/billing/presentation/manual_item_dialog.h"
 #include "features/inventory/presentation/off_product_import_dialog.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "register_fixture.h"
 #include "support/fake_http_server.h"
+#include "support/real_window.h"
 #include "support/visible_widgets.h"
 #include "support/wait_until.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
@@ -39,6 +47,15 @@ bool drawsRed(QWidget* widget) {
   return false;
 }
 
+// Qt shows a tooltip in a label of its own.
+QLabel* shownToolTip() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* label = qobject_cast<QLabel*>(window);
+    if (label && label->objectName() == QStringLiteral("qtooltip_label") && label->isVisible()) return label;
+  }
+  return nullptr;
+}
+
 QLabel* visibleLabelShowing(const QWidget* root, const QString& text) {
   for (QLabel* label : root->findChildren<QLabel*>()) {
     if (label->isVisible() && label->text() == text) return label;
@@ -46,20 +63,23 @@ QLabel* visibleLabelShowing(const QWidget* root, const QString& text) {
   return nullptr;
 }
 
+// Red letters and a red picture from the disk, were it drawn as HTML. The
+// picture is named through a search path: short whatever the temporary folder,
+// the text fits the 100 characters a product name keeps.
+const QString kHtml = QStringLiteral("<img src=\"outside:red.png\"><b style=\"color:#ff0000\">PAID</b>");
+
 class OutsideText : public ::testing::Test {
  protected:
   void SetUp() override {
     WaiterMode::active().set(false);
     QImage red(60, 60, QImage::Format_RGB32);
     red.fill(kPictureRed);
-    ASSERT_TRUE(red.save(picture()));
+    ASSERT_TRUE(red.save(QDir(app.folder.path()).filePath(QStringLiteral("red.png"))));
+    QDir::setSearchPaths(QStringLiteral("outside"), {app.folder.path()});
   }
+  void TearDown() override { QDir::setSearchPaths(QStringLiteral("outside"), {}); }
 
-  QString picture() const { return QDir(app.folder.path()).filePath(QStringLiteral("red.png")); }
-  // Red letters and a red picture from the disk, were it drawn as HTML.
-  QString html() const {
-    return QStringLiteral("<img src=\"%1\"><b style=\"color:#ff0000\">PAID</b>").arg(picture());
-  }
+  static QString html() { return kHtml; }
 
   std::unique_ptr<AppRoot> startRegister() {
     app.storePreferences(QStringLiteral(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
@@ -143,6 +163,34 @@ TEST_F(OutsideText, TheUpdateDialogShowsReleaseNotesAsWritten) {
   ASSERT_EVENTUALLY((dialog = visibleDialog<UpdateDialog>()) != nullptr);
   expectShownAsWritten(visibleLabelShowing(dialog, html()), html());
   dialog->laterButton()->click();
+}
+
+// The shop names its payment methods; the checkout page's buttons show the whole name in their tooltips.
+TEST(OutsideTextTooltips, APaymentMethodNamedInHtmlShowsItsNameAsWrittenInItsTooltip) {
+  WaiterMode::active().set(false);
+  const QString name = QStringLiteral("<b style=\"color:#ff0000\">PAID</b>");
+  RealWindow window({1366, 768}, QByteArrayLiteral(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
+                                                       "payment_methods": ["Cash", "<b style=\"color:#ff0000\">PAID</b>"]})"));
+  ASSERT_TRUE(window.ready());
+  window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
+  window.go(billingLocation());
+  window.scan(QStringLiteral("8901234567890"));
+  ASSERT_EVENTUALLY_EQ(window.container().read(billingControllerProvider).items.size(), 1u);
+  window.typeKey(Qt::Key_F12);
+  CheckoutPage* page = nullptr;
+  ASSERT_EVENTUALLY(visibleDialog<QDialog>() && (page = visibleDialog<QDialog>()->findChild<CheckoutPage*>()) != nullptr);
+  QPushButton* method = nullptr;
+  ASSERT_EVENTUALLY((method = page->findChild<QPushButton*>(QStringLiteral("method_") + name)) != nullptr &&
+                    method->isVisible());
+
+  QHelpEvent hovered(QEvent::ToolTip, QPoint(4, 4), method->mapToGlobal(QPoint(4, 4)));
+  QApplication::sendEvent(method, &hovered);
+  QLabel* tip = nullptr;
+  ASSERT_EVENTUALLY((tip = shownToolTip()) != nullptr);
+  EXPECT_EQ(tip->text(), name);
+  EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+  EXPECT_FALSE(drawsRed(tip));
+  window.typeKey(Qt::Key_Escape);
 }
 
 }  // namespace

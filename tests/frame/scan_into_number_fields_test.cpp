@@ -12,6 +12,8 @@
 #include "features/billing/presentation/cart_view.h"
 #include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/inventory/presentation/stock_adjust_dialog.h"
+#include "features/settings/data/loyalty_settings.h"
+#include "features/settings/presentation/settings_tiles.h"
 #include "support/await_task.h"
 #include "support/real_window.h"
 #include "support/settle_events.h"
@@ -21,7 +23,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -77,7 +81,10 @@ class ScanIntoNumberFields : public ::testing::TestWithParam<QSize> {
                       scaffoldMessengerKey()->current()->message() == NumberFieldScanGuard::kRefusedMessage);
   }
 
-  RealWindow window{GetParam()};
+  RealWindow window{GetParam(), kWithLoyalty};
+
+  static constexpr char kWithLoyalty[] = R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true,
+                                           "loyalty_points_enabled": true})";
 };
 
 TEST_P(ScanIntoNumberFields, TheLinesPriceAndCountKeepTheirNumbers) {
@@ -158,14 +165,28 @@ TEST_P(ScanIntoNumberFields, AStockAdjustmentStoresNoCodeAsItsQuantity) {
   ASSERT_TRUE(window.ready());
   const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
   window.push(QStringLiteral("/stock"));
-  QWidget* card = nullptr;
+  QListView* cards = nullptr;
+  QModelIndex soapCard;
   ASSERT_EVENTUALLY([&] {
-    for (QWidget* each : window.page()->findChildren<QWidget*>(QStringLiteral("stockCard"))) {
-      if (each->isVisible() && testing::showsText(each, QStringLiteral("Soap"))) card = each;
-    }
-    return card != nullptr;
+    cards = window.page()->findChild<QListView*>(QStringLiteral("stockCards"));
+    if (!cards || !cards->isVisible()) return false;
+    const QModelIndexList found =
+        cards->model()->match(cards->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Soap"), 1, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    soapCard = found.front();
+    return true;
   }());
-  QTest::mouseClick(card, Qt::LeftButton);
+  // The card's own part, away from its history button, brought into the page's view first.
+  const QPoint onCard(cards->visualRect(soapCard).left() + 40, cards->visualRect(soapCard).center().y());
+  for (QWidget* up = cards->parentWidget(); up; up = up->parentWidget()) {
+    if (auto* page = qobject_cast<QScrollArea*>(up)) {
+      const QPoint inPage = cards->viewport()->mapTo(page->widget(), onCard);
+      page->ensureVisible(inPage.x(), inPage.y());
+      break;
+    }
+  }
+  settle();
+  QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, onCard);
   QPointer<StockAdjustDialog> dialog;
   ASSERT_EVENTUALLY((dialog = testing::visibleDialog<StockAdjustDialog>()) != nullptr);
   dialog->quantityField()->setFocus();
@@ -175,6 +196,54 @@ TEST_P(ScanIntoNumberFields, AStockAdjustmentStoresNoCodeAsItsQuantity) {
   EXPECT_FALSE(dialog->quantityField()->text().contains(QString::fromLatin1(kEan)));
   expectToldAScanIsNoNumber();
   EXPECT_DOUBLE_EQ(stockOf(soap), 50);
+}
+
+TEST_P(ScanIntoNumberFields, AReturnsQuantityIsNeverACode) {
+  ASSERT_TRUE(window.ready());
+  const Item soap = window.addItem(QStringLiteral("Soap"), 40, QStringLiteral("NOS"));
+  const std::shared_ptr<BillingController> cart = window.container().notifier(billingControllerProvider);
+  cart->addItem(soap, 2);
+  const std::optional<CheckoutResult> sold = await(cart->checkoutAndPrint(QStringLiteral("Cash")));
+  ASSERT_TRUE(sold && sold->bill.billNumber);
+  window.push(QStringLiteral("/returns"));
+  auto* billField = window.page()->findChild<QLineEdit*>(QStringLiteral("billNumber"));
+  ASSERT_NE(billField, nullptr);
+  billField->setFocus();
+  window.typeByHand(QString::number(*sold->bill.billNumber));
+  QPointer<QLineEdit> quantity;
+  ASSERT_EVENTUALLY((quantity = window.page()->findChild<QLineEdit*>(QStringLiteral("returnQty_0"))) != nullptr &&
+                    quantity->isVisible());
+  quantity->setFocus();
+  window.scan(QString::fromLatin1(kEan));
+  settle();
+  ASSERT_TRUE(quantity);
+  EXPECT_EQ(quantity->text(), QStringLiteral("0"));
+  expectToldAScanIsNoNumber();
+}
+
+TEST_P(ScanIntoNumberFields, ALoyaltyRateIsNeverACode) {
+  ASSERT_TRUE(window.ready());
+  window.go(QStringLiteral("/settings?category=billing"));
+  LinkTile* earnRate = nullptr;
+  ASSERT_EVENTUALLY([&] {
+    for (LinkTile* tile : window.page()->findChildren<LinkTile*>()) {
+      if (tile->isVisible() && testing::showsText(tile, QStringLiteral("Earn rate"))) earnRate = tile;
+    }
+    return earnRate != nullptr;
+  }());
+  const double before = window.container().read(loyaltySpendPerPointProvider);
+  QTest::mouseClick(earnRate, Qt::LeftButton);
+  const QPointer<QLineEdit> rate = focusedField();
+  ASSERT_NE(rate, nullptr);
+  const QString shown = rate->text();
+  window.scan(QString::fromLatin1(kShortCode));
+  settle();
+  ASSERT_TRUE(rate && rate->isVisible()) << "the scan's Enter saved the rate";
+  EXPECT_EQ(rate->text(), shown);
+  expectToldAScanIsNoNumber();
+  window.typeKey(Qt::Key_Escape);
+  ASSERT_EVENTUALLY(QApplication::activeModalWidget() == nullptr);
+  EXPECT_DOUBLE_EQ(window.container().read(loyaltySpendPerPointProvider), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScanIntoNumberFields, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),

@@ -8,6 +8,8 @@
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/items_screen.h"
+#include "features/purchases/data/purchase_order_repository.h"
+#include "features/purchases/data/supplier_repository.h"
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "features/settings/presentation/settings_screen.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -42,6 +45,7 @@ bool takesTheWheel(const QWidget* widget) {
 }
 
 QString valueOf(const QWidget* field) {
+  if (const auto* text = qobject_cast<const QLineEdit*>(field)) return text->text();
   if (const auto* combo = qobject_cast<const QComboBox*>(field)) return combo->currentText();
   if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field)) return spin->text();
   if (const auto* slider = qobject_cast<const QAbstractSlider*>(field)) return QString::number(slider->value());
@@ -181,6 +185,58 @@ TEST_P(WheelOverFields, TheExpenseDialogKeepsItsChoices) {
   QDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = testing::visibleDialog<QDialog>()) != nullptr);
   EXPECT_EQ(changedUnderTheWheel(wheelFieldsOf(dialog)), QStringList());
+}
+
+// The owner's other forms, opened as she opens them: the page, or the dialog its button opens.
+struct OwnerForm {
+  const char* location;
+  const char* button;  // none: the page is the form
+};
+
+TEST_P(WheelOverFields, TheOwnersFormsKeepWhatTheyShow) {
+  ASSERT_TRUE(window.ready());
+  const std::int64_t supplier = testing::await(window.container().read(supplierRepositoryProvider)
+                                                   ->save({.name = QStringLiteral("Sharma Traders"),
+                                                           .phone = QStringLiteral("98400 12345")}));
+  testing::await(window.container().read(purchaseOrderRepositoryProvider)->create(supplier));
+  const QString supplierPage = QStringLiteral("/suppliers/") + QString::number(supplier);
+  const std::vector<std::pair<QString, const char*>> forms = {
+      {QStringLiteral("/suppliers"), "Add supplier"},
+      {supplierPage, "Record payment"},
+      {QStringLiteral("/customers/new"), nullptr},
+      {QStringLiteral("/staff"), "Add staff"},
+      {QStringLiteral("/purchase-orders"), "Invoice no. / notes"},
+  };
+  for (const auto& [location, button] : forms) {
+    SCOPED_TRACE(location.toStdString() + " " + (button ? button : "page"));
+    window.push(location);
+    QWidget* form = window.page();
+    ASSERT_NE(form, nullptr);
+    if (button != nullptr) {
+      QAbstractButton* opens = nullptr;
+      ASSERT_EVENTUALLY((opens = testing::visibleButton(window.page(), QString::fromLatin1(button))) != nullptr);
+      opens->click();
+      QDialog* dialog = nullptr;
+      ASSERT_EVENTUALLY((dialog = testing::visibleDialog<QDialog>()) != nullptr);
+      form = dialog;
+    }
+    settle();
+    // The text fields too: the wheel over them scrolls the page and leaves every field as it was.
+    std::vector<QPointer<QWidget>> fields = wheelFieldsOf(form);
+    for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+      if (field->isVisible() && qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+          qobject_cast<QComboBox*>(field->parentWidget()) == nullptr) {
+        fields.emplace_back(field);
+      }
+    }
+    EXPECT_EQ(changedUnderTheWheel(fields), QStringList());
+    if (button != nullptr) {
+      window.typeKey(Qt::Key_Escape);
+      ASSERT_EVENTUALLY(testing::visibleDialog<QDialog>() == nullptr);
+    }
+    window.router().pop();
+    settle();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WheelOverFields, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),

@@ -1,5 +1,6 @@
 #include "reports/sales_database.h"
 
+#include "core/database/generated/items_table.h"
 #include "domain/gst_identification_number.h"
 #include "features/gst/data/gst_returns.h"
 
@@ -218,6 +219,44 @@ TEST_F(GstReturnsTest, LinesWithoutHsnAreReportedAsNaAndWarnedOf) {
   EXPECT_EQ(data.hsnB2c[0].uqc, QStringLiteral("NOS"));
   EXPECT_EQ(data.warnings, QStringList{QStringLiteral("2 sold line(s) have no HSN code — they are reported as \"NA\". "
                                                       "Add HSN codes in Inventory.")});
+}
+
+// A line is summed in the unit it was sold in: rice sold by the kilogram stays KGS after the catalogue has gone over
+// to packs, and its return takes back from that row; a line stored before bills kept units takes the item's.
+TEST_F(GstReturnsTest, TheQuantityCodeIsTheUnitTheLineWasSoldIn) {
+  const std::int64_t rice = await(db->insert(
+      db->items(), ItemsCompanion::insert(QStringLiteral("Rice"), 1, 60, {.sellUnit = QStringLiteral("PAC")})));
+  const std::int64_t oil = await(db->insert(
+      db->items(), ItemsCompanion::insert(QStringLiteral("Oil"), 1, 150, {.sellUnit = QStringLiteral("LTR")})));
+  const std::int64_t bill = addSale({.at = at(3, 10),
+                                     .lines = {{.name = QStringLiteral("Rice"),
+                                                .quantity = 1.5,
+                                                .total = 90,
+                                                .taxPercent = 5,
+                                                .hsn = QStringLiteral("1006"),
+                                                .itemId = rice,
+                                                .sellUnit = QStringLiteral("KGS")},
+                                               {.name = QStringLiteral("Oil"),
+                                                .quantity = 2,
+                                                .total = 300,
+                                                .taxPercent = 5,
+                                                .hsn = QStringLiteral("1508"),
+                                                .itemId = oil}}});
+  addReturn({.at = at(4, 10),
+             .billId = bill,
+             .lines = {{.name = QStringLiteral("Rice"),
+                        .quantity = 0.5,
+                        .total = 30,
+                        .taxPercent = 5,
+                        .hsn = QStringLiteral("1006"),
+                        .itemId = rice}}});
+  const GstReturnData data = march();
+  ASSERT_EQ(data.hsnB2c.size(), 2u);
+  const GstHsnRow& sold = hsn(data.hsnB2c, QStringLiteral("1006"));
+  EXPECT_EQ(sold.uqc, QStringLiteral("KGS"));
+  EXPECT_EQ(sold.quantity, 1);
+  EXPECT_EQ(sold.value.rounded(), rupees("60.00"));
+  EXPECT_EQ(hsn(data.hsnB2c, QStringLiteral("1508")).uqc, QStringLiteral("LTR"));
 }
 
 // Whatever the bills, every figure is rounded once from the same unrounded sums: the tables hold the month's supplies

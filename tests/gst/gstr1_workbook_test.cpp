@@ -118,15 +118,50 @@ TEST_F(Gstr1WorkbookTest, SheetsFollowTheOfflineToolWithRowsByRateAndAmountsToTw
 }
 
 // Every figure is the month's unrounded sum, rounded once where it is shown, and State tax equals Central tax in
-// each. Three walk-in bills of 21.21 at 5 % hold 1.01 of tax each, three of 10.00 at 18 % hold 1.5254...:
-//   5 %:  taxable 60.60, tax 3.03, halves of 1.515 -> 1.52 each
-//   18 %: taxable 30 / 1.18 = 25.4237... -> 25.42, tax 4.5762..., halves of 2.2881... -> 2.29 each
-//   3B:   taxable 86.0237... -> 86.02, tax 7.6062..., halves of 3.8031... -> 3.80 each
-// Rounded bill by bill instead, CGST took the odd paisa of each: 3.84 against an SGST of 3.78, and 86.01.
+// each. Three walk-in bills of 21.21 at 5 % hold 1.01 of tax each, three of 10.00 at 18 % hold 1.5254...; three
+// credit notes of March return goods of February's bills: 18.01 at 12 % to a registered buyer of the state (tax
+// 1.9296...), 1000.01 at 18 % of a large bill to Karnataka (IGST 152.5438...) and 10.28 at 5 % of a walk-in's bill
+// (tax 0.4895...):
+//   B2CS 5 %:  taxable 60.60 - 9.7904... = 50.8095... -> 50.81
+//   B2CS 18 %: taxable 30 / 1.18 = 25.4237... -> 25.42
+//   HSN 0401:  value 53.35, tax 2.5404..., halves of 1.2702... -> 1.27 each
+//   CDNR:      taxable 18.01 / 1.12 = 16.0803... -> 16.08; CDNUR: 1000.01 / 1.18 = 847.4661... -> 847.47
+//   3B:        taxable 86.0237... - 873.3369... -> -787.31, IGST -152.54, CGST and SGST halves of
+//              7.6062... - 1.9296... - 0.4895... = 5.1871..., 2.5935... -> 2.59 each
+// Rounded figure by figure instead, the halves came to 3.80 - 0.96 - 0.24 = 2.60; rounded bill by bill, CGST took
+// the odd paisa of each sale: 3.84 against an SGST of 3.78.
 TEST_F(Gstr1WorkbookTest, AMonthOfOddPaiseFilesCentralTaxEqualToStateTaxEachRoundedOnce) {
   for (int day = 3; day <= 5; ++day) {
     addSale({.at = at(day, 10), .lines = {{.total = 21.21, .taxPercent = 5, .hsn = QStringLiteral("0401")}}});
     addSale({.at = at(day, 11), .lines = {{.total = 10, .taxPercent = 18, .hsn = QStringLiteral("3401")}}});
+  }
+  const QString buyer = gstinOf("33AAACR5055K1Z");
+  const std::int64_t toBuyer = addSale({.at = at(20, 10, 0, 2),
+                                        .lines = {{.total = 56.02, .taxPercent = 12, .hsn = QStringLiteral("1905")}},
+                                        .gstin = buyer,
+                                        .placeOfSupply = QStringLiteral("33"),
+                                        .invoiceNo = QStringLiteral("INV/2024-25/0003"),
+                                        .customerName = QStringLiteral("Ramesh Stores")});
+  const std::int64_t large = addSale({.at = at(21, 10, 0, 2),
+                                      .lines = {{.total = 150000, .taxPercent = 18, .hsn = QStringLiteral("8471")}},
+                                      .placeOfSupply = QStringLiteral("29"),
+                                      .invoiceNo = QStringLiteral("INV/2024-25/0004")});
+  const std::int64_t walkIn = addSale({.at = at(22, 10, 0, 2),
+                                       .lines = {{.total = 21.21, .taxPercent = 5, .hsn = QStringLiteral("0401")}},
+                                       .invoiceNo = QStringLiteral("INV/2024-25/0005")});
+  const struct {
+    std::int64_t bill;
+    double refund;
+    double taxPercent;
+    const char* hsn;
+  } notes[] = {{toBuyer, 18.01, 12, "1905"}, {large, 1000.01, 18, "8471"}, {walkIn, 10.28, 5, "0401"}};
+  for (int i = 0; i < 3; ++i) {
+    addReturn({.at = at(10 + i, 12),
+               .billId = notes[i].bill,
+               .lines = {{.total = notes[i].refund,
+                          .taxPercent = notes[i].taxPercent,
+                          .hsn = QString::fromLatin1(notes[i].hsn)}},
+               .creditNoteNo = QStringLiteral("CN/2024-25/000%1").arg(i + 1)});
   }
   const GstReturnData data =
       await(GstReturns::compute(*db, ReportRange::month(2025, 3, india), gstinOf("33AABCS1234F1Z"), std::nullopt));
@@ -136,30 +171,54 @@ TEST_F(Gstr1WorkbookTest, AMonthOfOddPaiseFilesCentralTaxEqualToStateTaxEachRoun
   EXPECT_EQ(cell(b2cs, "D5")["value"], 18);
   EXPECT_EQ(cell(b2cs, "E5")["value"], 25.42);
   EXPECT_EQ(cell(b2cs, "D6")["value"], 5);
-  EXPECT_EQ(cell(b2cs, "E6")["value"], 60.6);
-  EXPECT_EQ(cell(b2cs, "E3")["value"], 86.02);
+  EXPECT_EQ(cell(b2cs, "E6")["value"], 50.81);
+  EXPECT_EQ(cell(b2cs, "E3")["value"], 76.23);
 
-  // HSN: code, ..., value, rate, taxable, IGST, CGST, SGST.
-  const json& hsn = book[6];
-  const std::vector<std::pair<const char*, std::vector<json>>> rows{
-      {"5", {"0401", 63.63, 5, 60.6, 0, 1.52, 1.52}},
-      {"6", {"3401", 30, 18, 25.42, 0, 2.29, 2.29}},
-      {"3", {nullptr, 93.63, nullptr, 86.02, 0, 3.8, 3.8}},
-  };
-  for (const auto& [row, values] : rows) {
-    const char* columns[] = {"A", "E", "F", "G", "H", "I", "J"};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (values[i].is_null()) continue;
-      const std::string reference = std::string(columns[i]) + row;
-      EXPECT_EQ(cell(hsn, reference.c_str())["value"], values[i]) << reference;
+  // Note number, value, rate and taxable value of each credit note.
+  const json& cdnr = book[3];
+  EXPECT_EQ(cell(cdnr, "A5")["value"], buyer.toStdString());
+  EXPECT_EQ(cell(cdnr, "C5")["value"], "CN/2024-25/0001");
+  EXPECT_EQ(cell(cdnr, "I5")["value"], 18.01);
+  EXPECT_EQ(cell(cdnr, "K5")["value"], 12);
+  EXPECT_EQ(cell(cdnr, "L5")["value"], 16.08);
+  EXPECT_EQ(cell(cdnr, "L3")["value"], 16.08);
+  EXPECT_EQ(cdnr["maxRow"], 5);
+  const json& cdnur = book[4];
+  EXPECT_EQ(cell(cdnur, "B5")["value"], "CN/2024-25/0002");
+  EXPECT_EQ(cell(cdnur, "E5")["value"], "29-Karnataka");
+  EXPECT_EQ(cell(cdnur, "F5")["value"], 1000.01);
+  EXPECT_EQ(cell(cdnur, "H5")["value"], 18);
+  EXPECT_EQ(cell(cdnur, "I5")["value"], 847.47);
+  EXPECT_EQ(cell(cdnur, "I3")["value"], 847.47);
+  EXPECT_EQ(cdnur["maxRow"], 5);
+
+  // HSN: code, ..., quantity, value, rate, taxable, IGST, CGST, SGST.
+  const auto expectHsn = [](const json& sheet, const std::vector<std::pair<const char*, std::vector<json>>>& rows) {
+    for (const auto& [row, values] : rows) {
+      const char* columns[] = {"A", "D", "E", "F", "G", "H", "I", "J"};
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].is_null()) continue;
+        const std::string reference = std::string(columns[i]) + row;
+        EXPECT_EQ(cell(sheet, reference.c_str())["value"], values[i]) << sheet["name"] << " " << reference;
+      }
     }
-  }
+  };
+  expectHsn(book[6], {
+                         {"5", {"0401", 2, 53.35, 5, 50.81, 0, 1.27, 1.27}},
+                         {"6", {"3401", 3, 30, 18, 25.42, 0, 2.29, 2.29}},
+                         {"7", {"8471", -1, -1000.01, 18, -847.47, -152.54, 0, 0}},
+                         {"3", {nullptr, nullptr, -916.66, nullptr, -771.23, -152.54, 3.56, 3.56}},
+                     });
+  expectHsn(book[5], {{"5", {"1905", -1, -18.01, 12, -16.08, 0, -0.96, -0.96}}});
 
   const json& gstr3b = book[8];
-  EXPECT_EQ(cell(gstr3b, "C5")["value"], 86.02);
-  EXPECT_EQ(cell(gstr3b, "D5")["value"], 0);
-  EXPECT_EQ(cell(gstr3b, "E5")["value"], 3.8);
-  EXPECT_EQ(cell(gstr3b, "F5")["value"], 3.8);
+  EXPECT_EQ(cell(gstr3b, "C5")["value"], -787.31);
+  EXPECT_EQ(cell(gstr3b, "D5")["value"], -152.54);
+  EXPECT_EQ(cell(gstr3b, "E5")["value"], 2.59);
+  EXPECT_EQ(cell(gstr3b, "F5")["value"], 2.59);
+  EXPECT_EQ(cell(gstr3b, "B9")["value"], "29-Karnataka");
+  EXPECT_EQ(cell(gstr3b, "C9")["value"], -847.47);
+  EXPECT_EQ(cell(gstr3b, "D9")["value"], -152.54);
 }
 
 TEST_F(Gstr1WorkbookTest, AnEmptyPeriodHasEverySheetWithZerosAndNoRows) {

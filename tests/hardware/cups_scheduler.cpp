@@ -17,6 +17,7 @@ namespace morvado::testing {
 namespace {
 
 const QString kCupsd = QStringLiteral("/usr/sbin/cupsd");
+const QString kCupsPrograms = QStringLiteral("/usr/lib/cups");
 
 bool writeFile(const QString& path, const QString& text) {
   QFile file(path);
@@ -29,6 +30,33 @@ bool giveToLp(const QString& path) {
   const group* lpGroup = getgrnam("lp");
   return lp != nullptr && lpGroup != nullptr &&
          chown(QFile::encodeName(path).constData(), lp->pw_uid, lpGroup->gr_gid) == 0;
+}
+
+// A printer switched on but off line, as the USB backend reports one: the
+// reason, the message, and the job held until the job is cancelled (cupsd
+// ends the backend) or the scheduler stops.
+const char kOfflineBackend[] =
+    "#!/bin/sh\n"
+    "if [ $# -eq 0 ]; then echo 'direct offline \"Unknown\" \"A printer that is off line\"'; exit 0; fi\n"
+    "echo 'STATE: +offline-report' >&2\n"
+    "echo 'INFO: The printer is off line.' >&2\n"
+    "exec sleep 600\n";
+
+// The system's programs for the scheduler, with the off-line backend beside the system's backends.
+bool makePrograms(const QString& at) {
+  QDir programs(kCupsPrograms);
+  if (!QDir().mkpath(at + QStringLiteral("/backend"))) return false;
+  for (const QString& sub : programs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (sub == QLatin1String("backend")) continue;
+    if (!QFile::link(programs.filePath(sub), at + "/" + sub)) return false;
+  }
+  const QDir backends(programs.filePath(QStringLiteral("backend")));
+  for (const QString& backend : backends.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+    if (!QFile::link(backends.filePath(backend), at + "/backend/" + backend)) return false;
+  }
+  const QString offline = at + QStringLiteral("/backend/offline");
+  if (!writeFile(offline, QString::fromLatin1(kOfflineBackend))) return false;
+  return chmod(QFile::encodeName(offline).constData(), 0755) == 0;
 }
 
 }  // namespace
@@ -47,6 +75,10 @@ CupsScheduler::CupsScheduler() {
     if (!giveToLp(root + "/" + sub)) startFailure_ = QStringLiteral("the spool folders could not be given to lp");
   }
   if (!startFailure_.isEmpty()) return;
+  if (!makePrograms(root + QStringLiteral("/programs"))) {
+    startFailure_ = QStringLiteral("the scheduler's programs could not be laid out");
+    return;
+  }
   socketPath_ = root + QStringLiteral("/cups.sock");
   const QString cupsdConf = QStringLiteral(
                                 "Listen %1\n"
@@ -62,7 +94,7 @@ CupsScheduler::CupsScheduler() {
                                 "ServerRoot %1/conf\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
                                 "StateDir %1/state\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
                                 "PageLog %1/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n"
-                                "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice No\n"
+                                "ServerBin %1/programs\nDataDir /usr/share/cups\nFileDevice No\n"
                                 "Sandboxing Relaxed\n")
                                 .arg(root);
   if (!writeFile(root + "/cupsd.conf", cupsdConf) || !writeFile(root + "/cups-files.conf", filesConf)) {
@@ -113,6 +145,10 @@ QString CupsScheduler::addRawQueue(const QString& name, const QString& deviceUri
   return run(QStringLiteral("/usr/sbin/lpadmin"),
              {QStringLiteral("-p"), name, QStringLiteral("-v"), deviceUri, QStringLiteral("-E"), QStringLiteral("-m"),
               QStringLiteral("raw")});
+}
+
+QString CupsScheduler::addOfflineQueue(const QString& name) const {
+  return addRawQueue(name, QStringLiteral("offline://") + name.toLower());
 }
 
 QString CupsScheduler::rejectJobs(const QString& name) const {

@@ -6,6 +6,10 @@
 //   CupsScheduler cups;
 //   if (!cups.available()) GTEST_SKIP() << cups.unavailableReason();
 //   cups.addRawQueue("Counter", "socket://127.0.0.1:" + port);
+//
+// Its programs are the system's (/usr/lib/cups), with one backend more,
+// "offline": it does what the USB backend does for a printer that is switched
+// on but off line, says so (the reason "offline-report") and holds the job.
 #pragma once
 
 #include <QProcess>
@@ -29,6 +33,8 @@ class CupsScheduler {
 
   // Empty on success, else what the command said.
   QString addRawQueue(const QString& name, const QString& deviceUri) const;
+  // A queue whose printer says it is off line: its jobs wait while it says so.
+  QString addOfflineQueue(const QString& name) const;
   QString rejectJobs(const QString& name) const;
   // A stopped queue keeps its jobs until it is started again, as one whose printer is off.
   QString stopQueue(const QString& name) const;

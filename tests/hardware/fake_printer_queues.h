@@ -45,6 +45,11 @@ class FakePrinterQueues final : public PrinterQueueClient {
 
   // Every job ends as `jobEnd` says (completed unless the test says otherwise); one taken back, canceled.
   Task<PrintJobState> waitForJob(QString, qint64 job, std::chrono::milliseconds) override {
+    if (holdNextJob) {
+      Task<void> held = holdNextJob->task();
+      holdNextJob.reset();
+      co_await std::move(held);
+    }
     if (std::find(cancelled.begin(), cancelled.end(), job) != cancelled.end()) {
       co_return PrintJobState{.phase = PrintJobPhase::failed, .state = QStringLiteral("canceled")};
     }
@@ -62,6 +67,8 @@ class FakePrinterQueues final : public PrinterQueueClient {
   // The next listing answers the names of its start only once this completes.
   std::optional<Completer<void>> holdNextListing;
   bool sendFails = false;
+  // The next job sent ends, as `jobEnd` then says, only once this completes (a printer warming up).
+  std::optional<Completer<void>> holdNextJob;
   QStringList stopped;  // queues whose printer is stopped
   PrintJobPhase jobEnd = PrintJobPhase::completed;
   bool cancelRefused = false;

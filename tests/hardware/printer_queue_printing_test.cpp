@@ -2,6 +2,7 @@
 #include "core/services/platform_messenger.h"
 #include "core/utils/run_task.h"
 #include "features/hardware/data/cash_drawer.h"
+#include "features/hardware/data/printer_queue_client.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/raw_receipt_text.h"
@@ -164,24 +165,40 @@ TEST_F(PrinterQueuePrintingTest, APrinterThatNeverReadsIsNeverReportedPrinted) {
   EXPECT_EQ(stalled.connections(), 1);
 }
 
-// The printer page lists a stopped queue with its state and the system's reasons,
-// not as "Available" like a working one, and on this system names the queues as
-// the system's printers, without the Windows driver card.
-TEST(PrinterSettingsQueues, AStoppedQueueShowsItsStateInThePrinterSettingsOfTheRegister) {
+// The printer page lists each queue that cannot print with its state and the
+// system's reasons (stopped, not accepting jobs, its printer off line), not as
+// "Available" like a working one, and on this system names the queues as the
+// system's printers, without the Windows driver card.
+TEST(PrinterSettingsQueues, EachQueueThatCannotPrintShowsItsStateInThePrinterSettingsOfTheRegister) {
   CupsScheduler cups;
   if (!cups.available()) GTEST_SKIP() << cups.unavailableReason().toStdString();
   ASSERT_TRUE(cups.startFailure().isEmpty()) << cups.startFailure().toStdString();
   RawPrinterListener counter;
   RawPrinterListener kitchen;
+  RawPrinterListener bar;
   ASSERT_EQ(cups.addRawQueue("Counter", QStringLiteral("socket://127.0.0.1:%1").arg(counter.port())), QString());
   ASSERT_EQ(cups.addRawQueue("Kitchen", QStringLiteral("socket://127.0.0.1:%1").arg(kitchen.port())), QString());
+  ASSERT_EQ(cups.addRawQueue("Bar", QStringLiteral("socket://127.0.0.1:%1").arg(bar.port())), QString());
+  ASSERT_EQ(cups.addOfflineQueue("Patio"), QString());
   ASSERT_EQ(cups.stopQueue("Kitchen"), QString());
+  ASSERT_EQ(cups.rejectJobs("Bar"), QString());
   RunningEngine engine;
   RegisterFixture app;
   app.storePreferences(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true})");
   std::unique_ptr<AppRoot> root =
       app.start({1366, 768}, {platformMessengerProvider.overrideWithValue(engine.messenger())});
   ASSERT_EVENTUALLY_EQ(root->bootstrap()->screen(), AppBootstrap::Screen::register_);
+  // A job for the printer that is off line: the system hands it over and the printer says it is off line.
+  std::shared_ptr<PrinterQueueClient> queues = root->container().read(printerQueueClientProvider);
+  runTaskToCompletion(queues->sendRaw(QStringLiteral("Patio"), QByteArray("KOT"), QStringLiteral("KOT")));
+  const auto patioReasons = [&queues] {
+    for (const PrinterQueueInfo& queue : runTaskToCompletion(queues->queueStates())) {
+      if (queue.name == QStringLiteral("Patio")) return queue.reasons;
+    }
+    return QStringList();
+  };
+  ASSERT_TRUE(waitUntil([&] { return patioReasons().contains(QStringLiteral("offline-report")); }, 60000))
+      << patioReasons().join(", ").toStdString();
   root->container().read(goRouterProvider)->push(printerSettingsLocation());
 
   // Neither panel has a meta-object of its own: found among the widgets by their class.
@@ -194,7 +211,9 @@ TEST(PrinterSettingsQueues, AStoppedQueueShowsItsStateInThePrinterSettingsOfTheR
   UsbPrinterConnectPanel* panel = nullptr;
   ASSERT_EVENTUALLY((panel = shown(static_cast<UsbPrinterConnectPanel*>(nullptr))) != nullptr);
   ASSERT_EVENTUALLY_EQ(panel->queueCardTexts(),
-                       (QStringList{"Counter · Available", "Kitchen · Printer stopped (paused)"}));
+                       (QStringList{"Bar · Printer not accepting jobs", "Counter · Available",
+                                    "Kitchen · Printer stopped (paused)",
+                                    "Patio · Printer not reachable (offline-report)"}));
   EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("driverCard")), nullptr);
   auto* tabs = shown(static_cast<PrinterConnectPanel*>(nullptr));
   ASSERT_NE(tabs, nullptr);

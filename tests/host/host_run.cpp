@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 #include <random>
 #include <stdexcept>
@@ -134,6 +135,23 @@ bool VirtualDisplay::closeLikeAUser(const QString& window) const {
   return tool.waitForFinished(30000) && tool.exitCode() == 0;
 }
 
+void VirtualDisplay::typeInto(const QString& window, const QString& text, const QStringList& keys) const {
+  run("xdotool", {"windowfocus", window});
+  if (!text.isEmpty()) run("xdotool", {"type", "--delay", "40", text});
+  if (!keys.isEmpty()) run("xdotool", QStringList{"key", "--delay", "40"} + keys);
+}
+
+void VirtualDisplay::clickAt(const QString& window, QPoint point) const {
+  run("xdotool", {"mousemove", "--window", window, QString::number(point.x()), QString::number(point.y()), "click",
+                  "1"});
+}
+
+std::optional<QString> VirtualDisplay::focusedWindow() const {
+  const QString focused = run("xdotool", {"getwindowfocus"}).trimmed();
+  if (focused.isEmpty()) return std::nullopt;
+  return focused;
+}
+
 QString HostRun::realProgram() { return QDir(BUILD_DIR).filePath("morvado"); }
 
 QProcessEnvironment HostRun::headlessEnvironment(const QString& home, const QString& platform) {
@@ -185,6 +203,39 @@ std::optional<QString> HostRun::waitForWindow(int timeoutMs) {
 int HostRun::waitForExit(int timeoutMs) {
   if (!process_.waitForFinished(timeoutMs)) return -1;
   return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+namespace {
+
+// Processor time the process has used, in clock ticks; -1 once it is gone.
+long long processorTicks(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  // After the command's name in parentheses: state is field 3, user and system time fields 14 and 15.
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+}  // namespace
+
+bool HostRun::waitUntilIdle(int timeoutMs) {
+  constexpr int kSampleMs = 1000;
+  constexpr long long kIdleTicks = 3;  // 30 ms of processor time in a second
+  long long before = processorTicks(process_.processId());
+  for (int waited = 0; waited < timeoutMs && before >= 0; waited += kSampleMs) {
+    QTest::qWait(kSampleMs);
+    const long long now = processorTicks(process_.processId());
+    if (now >= 0 && now - before <= kIdleTicks) return true;
+    before = now;
+  }
+  return false;
+}
+
+void HostRun::kill() {
+  process_.kill();
+  process_.waitForFinished();
 }
 
 QString HostRun::output() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
@@ -27,6 +28,13 @@ class VirtualDisplay {
   QRect outerGeometry(const QString& window) const;
   // WM_DELETE_WINDOW, as a window manager's close button sends it.
   bool closeLikeAUser(const QString& window) const;
+  // Keys as a person (or a barcode scanner) types them into the window, which gets the keyboard first:
+  // the text's characters, then keys by their X names ("Return", "F2").
+  void typeInto(const QString& window, const QString& text, const QStringList& keys = {}) const;
+  // A left click at a point of the window, as a person's mouse makes it.
+  void clickAt(const QString& window, QPoint point) const;
+  // The window that has the keyboard now (a dialog the program just opened).
+  std::optional<QString> focusedWindow() const;
   // What the server said, and whether it still runs: for a failure's message.
   QString serverReport() const;
 
@@ -59,6 +67,10 @@ class HostRun {
   // Generous: a sanitized program on a loaded 2-core machine can take half a minute to show its window.
   std::optional<QString> waitForWindow(int timeoutMs = 90000);
   int waitForExit(int timeoutMs = 90000);
+  // Until the program has used next to no processor time for a second: it has started and drawn what it shows.
+  bool waitUntilIdle(int timeoutMs = 120000);
+  // SIGKILL, as `kill -9`: nothing closed, nothing flushed.
+  void kill();
   QString output();
 
  private:

@@ -1,14 +1,20 @@
 // The register's two ways of searching the whole catalogue give the same
 // matches: LIKE over every row (posctl, and the first keystroke) and the
-// search index in memory (every keystroke after).
+// search index in memory (every keystroke after); the products screen's
+// index gives what its own rule gives over every row.
 #include "core/database/app_database.h"
 #include "core/database/batch.h"
 #include "core/database/generated/categories_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/utils/run_task.h"
 #include "features/inventory/data/catalogue_search.h"
+#include "features/inventory/data/catalogue_search_index.h"
+#include "features/inventory/data/items_screen_queries.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +133,52 @@ TEST(CatalogueSearch, PastTheLimitNamesAndCodesMatchInTheRegistersOrder) {
   EXPECT_TRUE(rice.more);
   EXPECT_EQ(rice.items[3].code, QStringLiteral("RICE-3"));
   EXPECT_EQ(rice.items.back().sortOrder, 199);
+  runTaskToCompletion(db->close());
+}
+
+// The products screen's index finds what its rule (itemMatchesQuery) finds over every row, in the screen's
+// order (category, sort order, id), the first 2000 of them.
+TEST(CatalogueSearch, TheItemsScreensIndexFindsWhatItsRuleFindsInItsOrder) {
+  QTemporaryDir folder;
+  auto db = std::make_shared<AppDatabase>(LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite"))));
+  const QStringList names{QStringLiteral("Éclair"), QStringLiteral("éclair mini"), QStringLiteral("Masala TEA"),
+                          QStringLiteral("100% Juice"), QStringLiteral("a_b pen"), QStringLiteral("चाय"),
+                          QStringLiteral("Straße"), QStringLiteral("ÖL")};
+  runTaskToCompletion(db->batch([&names](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    for (const char* name : {"Drinks", "Bakery", "Other"}) batch.insert(categories, CategoriesCompanion::insert(name));
+    for (int i = 0; i < 2400; ++i) {
+      const QString name = i < names.size() ? names[i] : QStringLiteral("Product %1").arg(i);
+      batch.insert(items, ItemsCompanion::insert(name, 3 - i % 3, 10,
+                                                 {.code = i % 4 == 0 ? std::optional(QStringLiteral("ÄC-%1").arg(i))
+                                                                     : std::nullopt,
+                                                  .sortOrder = (i * 7) % 5}));
+    }
+  }));
+  std::vector<Item> every = runTaskToCompletion(db->select(db->items()).get());
+  std::sort(every.begin(), every.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.categoryId, a.sortOrder, a.id) < std::tie(b.categoryId, b.sortOrder, b.id);
+  });
+  const auto byRule = [&every](const QString& query) {
+    std::vector<std::int64_t> ids;
+    for (const Item& item : every) {
+      if (itemMatchesQuery(item, query) && ids.size() < static_cast<std::size_t>(kItemsScreenLimit)) ids.push_back(item.id);
+    }
+    return ids;
+  };
+  const std::shared_ptr<const CatalogueSearchIndex> index =
+      runTaskToCompletion(readCatalogueSearchIndex(*db, CatalogueIndexKind::itemsScreen));
+  for (const QString& query : {QString(), QStringLiteral("product 1"), QStringLiteral("PRODUCT"), QStringLiteral("é"),
+                               QStringLiteral("É"), QStringLiteral("äc-1"), QStringLiteral("tea"), QStringLiteral("%"),
+                               QStringLiteral("_"), QStringLiteral("चाय"), QStringLiteral("ß"), QStringLiteral("öl"),
+                               QStringLiteral(" "), QStringLiteral("zzz")}) {
+    SCOPED_TRACE(query.toStdString());
+    std::vector<std::int64_t> found;
+    for (const Item& item : runTaskToCompletion(itemsScreenMatches(*db, index, query))) found.push_back(item.id);
+    EXPECT_EQ(found, byRule(query));
+  }
+  EXPECT_EQ(byRule(QStringLiteral("product")).size(), static_cast<std::size_t>(kItemsScreenLimit));
   runTaskToCompletion(db->close());
 }
 

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace morvado::testing {
 namespace {
 
@@ -84,6 +86,31 @@ TEST(CsvTextTest, MalformedQuotingKeepsItsText) {
   EXPECT_EQ(rowsOf(QStringLiteral("a\"b,c")), (Rows{{"a\"b", "c"}}));
   EXPECT_EQ(rowsOf(QStringLiteral("\"open,never closed")), (Rows{{"open,never closed"}}));
   EXPECT_EQ(rowsOf(QStringLiteral("\"x\"tail,y")), (Rows{{"xtail", "y"}}));
+}
+
+// A CSV is held to what a sheet may hold while it is read; the sentence is the one the import shows.
+TEST(CsvTextTest, AFileBeyondTheCellsOrCharactersASheetHoldsIsRefused) {
+  const auto refusal = [](const QByteArray& bytes) -> std::string {
+    try {
+      CsvText::readBytes(bytes);
+    } catch (const SheetTooLarge& tooLarge) {
+      return tooLarge.what();
+    }
+    return "read";
+  };
+  // As many rows and cells as a sheet holds, each line ending in a line break as spreadsheets write them, and one more.
+  const QByteArray rows = QByteArray("x\n").repeated(SheetLimits::kMaxRows);
+  EXPECT_EQ(refusal(rows), "read");
+  EXPECT_EQ(refusal(rows + "x\n"), "The sheet is too large to import: more than 1048576 rows");
+  const QByteArray cells = (QByteArray(999, ',') + '\n').repeated(SheetLimits::kMaxCells / 1000);  // rows of 1,000
+  EXPECT_EQ(refusal(cells), "read");
+  EXPECT_EQ(refusal(cells + "x\n"), "The sheet is too large to import: more than 10000000 cells");
+
+  // One character more than a sheet holds, counted before any cell is read; a character of three bytes counts once.
+  EXPECT_EQ(refusal("Name\n" + QByteArray(SheetLimits::kMaxTextCharacters - 4, 'a')),
+            "The sheet is too large to import: more than 100000000 characters of text");
+  const QByteArray devanagari = QStringLiteral("क").toUtf8().repeated(1'000'000) + '\n';
+  EXPECT_EQ(refusal(devanagari.repeated(34)), "read") << "102 MB of 34 million characters";
 }
 
 struct NumberCase {

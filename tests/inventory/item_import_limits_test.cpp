@@ -1,6 +1,7 @@
-// An items file beyond what a sheet may hold is refused while it is read, with
-// a sentence, the same for CSV as for XLSX: the owner imports it from the items
-// screen of the running register and reads why nothing was imported.
+// An items file beyond what a sheet may hold is refused while it is read, or
+// by its size before, with a sentence, the same for CSV as for XLSX: the owner
+// imports it from the items screen of the running register and reads why
+// nothing was imported.
 #include "app/app_router.h"
 #include "core/utils/run_task.h"
 #include "core/widgets/app_snack_bar.h"
@@ -32,17 +33,25 @@ QWidget* shownWindowWithButton(const QString& text) {
   return nullptr;
 }
 
-TEST(ItemImportLimits, ACsvOfMoreRowsThanASpreadsheetHoldsIsRefusedWithASentence) {
+// A file of many rows, and files so large that their size alone refuses them
+// (sparse: no disk is spent) before a byte of them is read.
+TEST(ItemImportLimits, FilesBeyondWhatASheetHoldsAreRefusedWithASentence) {
   WaiterMode::active().set(false);
   RegisterFixture app;
-  const QString file = QDir(app.folder.path()).filePath(QStringLiteral("big.csv"));
+  const QDir folder(app.folder.path());
   {
-    QFile csv(file);
+    QFile csv(folder.filePath(QStringLiteral("big.csv")));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
     QByteArray lines = "Name,RetailPrice\n";
     lines.reserve(8 * 1024 * 1024);
     for (std::int64_t row = 1; row <= SheetLimits::kMaxRows; ++row) lines += "Tea,10\n";
     csv.write(lines);
+  }
+  for (const char* huge : {"huge.csv", "huge.xlsx"}) {
+    QFile file(folder.filePath(QString::fromLatin1(huge)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Name,RetailPrice\n");
+    ASSERT_TRUE(file.resize(SheetLimits::kMaxFileBytes + 1));
   }
   app.storePreferences(R"({"business_type_v1": "retail", "onboarding_welcome_tour_completed": true})");
   auto root = app.start({1366, 768});
@@ -53,21 +62,30 @@ TEST(ItemImportLimits, ACsvOfMoreRowsThanASpreadsheetHoldsIsRefusedWithASentence
   const std::shared_ptr<AppDatabase> db = root->container().read(appDatabaseProvider);
   const std::size_t catalogue = runTaskToCompletion(db->select(db->items()).get()).size();
 
-  QAbstractButton* import = nullptr;
-  ASSERT_EVENTUALLY((import = visibleButton(items, QStringLiteral("Import"))) != nullptr);
-  import->click();
-  QWidget* sheet = nullptr;
-  ASSERT_EVENTUALLY((sheet = shownWindowWithButton(QStringLiteral("Import Excel or CSV file\u2026"))) != nullptr);
-  visibleButton(sheet, QStringLiteral("Import Excel or CSV file\u2026"))->click();
-  QFileDialog* dialog = nullptr;
-  ASSERT_EVENTUALLY((dialog = visibleDialog<QFileDialog>()) != nullptr);
-  dialog->selectFile(file);
-  static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+  const struct {
+    const char* file;
+    QString refusal;
+  } cases[] = {
+      {"big.csv", QStringLiteral("Could not read big.csv: The sheet is too large to import: more than 1048576 rows")},
+      {"huge.csv", QStringLiteral("Could not read huge.csv: The sheet is too large to import: more than 400 MB")},
+      {"huge.xlsx", QStringLiteral("Could not read huge.xlsx: The sheet is too large to import: more than 400 MB")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    QAbstractButton* import = nullptr;
+    ASSERT_EVENTUALLY((import = visibleButton(items, QStringLiteral("Import"))) != nullptr);
+    import->click();
+    QWidget* sheet = nullptr;
+    ASSERT_EVENTUALLY((sheet = shownWindowWithButton(QStringLiteral("Import Excel or CSV file\u2026"))) != nullptr);
+    visibleButton(sheet, QStringLiteral("Import Excel or CSV file\u2026"))->click();
+    QFileDialog* dialog = nullptr;
+    ASSERT_EVENTUALLY((dialog = visibleDialog<QFileDialog>()) != nullptr);
+    dialog->selectFile(folder.filePath(QString::fromLatin1(c.file)));
+    static_cast<QDialog*>(dialog)->accept();  // as its Open button does
 
-  ASSERT_EVENTUALLY(!snackBarText().isEmpty());
-  EXPECT_EQ(snackBarText(), QStringLiteral("Could not read big.csv: The sheet is too large to import: more than "
-                                           "1048576 rows"));
-  EXPECT_EQ(runTaskToCompletion(db->select(db->items()).get()).size(), catalogue);
+    ASSERT_EVENTUALLY(snackBarText() == c.refusal);
+    EXPECT_EQ(runTaskToCompletion(db->select(db->items()).get()).size(), catalogue);
+  }
 }
 
 }  // namespace

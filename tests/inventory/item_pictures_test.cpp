@@ -7,7 +7,6 @@
 #include "features/inventory/data/item_image_storage.h"
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/item_image_suggestion_strip.h"
-#include "features/inventory/presentation/item_thumbnail.h"
 #include "features/inventory/presentation/items_screen.h"
 #include "stock_screen_fixture.h"
 
@@ -69,11 +68,11 @@ TEST_F(ItemPicturesTest, APictureSavedInTheEditorShowsInTheTableAndOnTheCard) {
       container, [](const QString&) {}, &host);
   screen->resize(1200, 700);
   screen->show();
-  ASSERT_EVENTUALLY(screen->table()->rowCount() == 1 && screen->table()->cellWidget(0, 0));
-  auto* thumbnail = screen->table()->cellWidget(0, 0)->findChild<ItemThumbnail*>();
-  ASSERT_TRUE(thumbnail);
-  ASSERT_EVENTUALLY(thumbnail->showsPicture());
-  EXPECT_TRUE(isRed(thumbnail->grab().toImage().pixelColor(20, 20)));
+  QTableView* table = screen->table();
+  ASSERT_EVENTUALLY(table->model() && table->model()->rowCount() == 1);
+  const QPoint picture = table->visualRect(table->model()->index(0, 0)).center();
+  // The first paint asks for the picture; it is drawn once read.
+  ASSERT_EVENTUALLY(isRed(table->viewport()->grab().toImage().pixelColor(picture)));
 
   QWidget window;
   window.resize(700, 600);

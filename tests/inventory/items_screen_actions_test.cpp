@@ -6,6 +6,7 @@
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_settings.h"
+#include "items_table_probe.h"
 #include "stock_screen_fixture.h"
 
 #include <QMenu>
@@ -16,16 +17,20 @@ namespace {
 
 class ItemsScreenActionsTest : public StockScreenTest {
  protected:
-  ItemRowActions* rowActions(ItemsScreen* screen) {
-    QTableWidget* table = screen->table();
-    return dynamic_cast<ItemRowActions*>(table->cellWidget(0, table->columnCount() - 1));
+  static QStringList entries(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) texts << action->text();
+    return texts;
   }
-  static QAction* entry(QMenu* menu, const QString& text) {
+  // Clicks the entry as the shop does; the menu closes.
+  static void choose(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions()) {
-      if (action->text() == text) return action;
+      if (action->text() == text) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        return;
+      }
     }
     ADD_FAILURE() << "no menu entry " << text.toStdString();
-    return nullptr;
   }
   template <class D>
   static D* shownDialog() {
@@ -48,36 +53,39 @@ TEST_F(ItemsScreenActionsTest, ANarrowCellOffersTheRowsActionsInAMenuAndEachRuns
       container, [](const QString&) {}, &host);
   screen->resize(1200, 700);
   screen->show();
-  ASSERT_EVENTUALLY(screen->table()->rowCount() == 1 && rowActions(screen));
-  ItemRowActions* cell = rowActions(screen);
-  EXPECT_FALSE(cell->showsMenu());
-  QStringList tooltips;
-  for (QToolButton* button : cell->buttons()) tooltips << button->toolTip();
-  EXPECT_EQ(tooltips, (QStringList{"Print Label", "Edit Product", "Delete Product"}));
+  const ItemsTableProbe probe(screen);
+  ASSERT_EVENTUALLY(probe.rows() == 1);
+  EXPECT_EQ(probe.tooltips(0), (QStringList{"Print Label", "Edit Product", "Delete Product"}));
 
-  cell->resize(ItemRowActions::kButtonsFrom - 1, 40);
-  ASSERT_TRUE(cell->showsMenu());
-  EXPECT_EQ(cell->menuButton()->toolTip(), "Actions");
-  QStringList entries;
-  for (QAction* action : cell->menu()->actions()) entries << action->text();
-  EXPECT_EQ(entries, (QStringList{"Print Label", "Edit", "Delete"}));
-  cell->resize(ItemRowActions::kButtonsFrom, 40);
-  EXPECT_FALSE(cell->showsMenu());
-
-  // The table may redraw its rows while the test waits, so each step takes the row's current cell.
-  const auto narrowMenu = [&] {
-    ItemRowActions* current = rowActions(screen);
-    current->resize(ItemRowActions::kButtonsFrom - 1, 40);
-    return current->menu();
+  probe.narrowActions(ItemRowActions::kButtonsFrom - 1);
+  ASSERT_EQ(probe.actions(0).size(), 1u);
+  EXPECT_EQ(probe.tooltips(0), QStringList{"Actions"});
+  // The table may lay out its columns again while the test waits, so each step narrows the cell again.
+  const auto narrowMenu = [&]() -> QMenu* {
+    probe.narrowActions(ItemRowActions::kButtonsFrom - 1);
+    const std::optional<ItemRowActions::Target> menuButton = probe.action(0, std::nullopt);
+    if (!menuButton) return nullptr;
+    probe.click(*menuButton);
+    return ItemsTableProbe::shownMenu();
   };
-  entry(narrowMenu(), "Print Label")->trigger();
+  QMenu* menu = narrowMenu();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(entries(menu), (QStringList{"Print Label", "Edit", "Delete"}));
+  menu->close();
+  probe.narrowActions(ItemRowActions::kButtonsFrom);
+  EXPECT_EQ(probe.actions(0).size(), 3u);
+
+  ASSERT_TRUE(menu = narrowMenu());
+  choose(menu, "Print Label");
   ASSERT_EVENTUALLY(shownDialog<LabelPrintDialog>());
   closeDialogs();
-  entry(narrowMenu(), "Edit")->trigger();
+  ASSERT_TRUE(menu = narrowMenu());
+  choose(menu, "Edit");
   ASSERT_EVENTUALLY(shownDialog<ItemEditor>());
   EXPECT_EQ(shownDialog<ItemEditor>()->nameField()->text(), "Tea");
   closeDialogs();
-  entry(narrowMenu(), "Delete")->trigger();
+  ASSERT_TRUE(menu = narrowMenu());
+  choose(menu, "Delete");
   QDialog* confirm = nullptr;
   ASSERT_EVENTUALLY((confirm = shownDialog<QDialog>()) && confirm->objectName() == "deleteItemDialog");
   for (QPushButton* button : confirm->findChildren<QPushButton*>()) {
@@ -95,8 +103,9 @@ TEST_F(ItemsScreenActionsTest, TheLabelDialogSaysWhichCodeAnEan13LabelPrints) {
       container, [](const QString&) {}, &host);
   screen->resize(1366, 768);
   screen->show();
-  ASSERT_EVENTUALLY(screen->table()->rowCount() == 1 && rowActions(screen));
-  rowActions(screen)->buttons().front()->click();
+  const ItemsTableProbe probe(screen);
+  ASSERT_EVENTUALLY(probe.rows() == 1);
+  probe.click(*probe.action(0, ItemRowAction::printLabel));
   LabelPrintDialog* dialog = nullptr;
   ASSERT_EVENTUALLY((dialog = shownDialog<LabelPrintDialog>()) != nullptr);
   EXPECT_FALSE(dialog->printedCodeNote()->isVisible()) << "Code 128 prints the code as it is";

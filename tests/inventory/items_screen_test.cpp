@@ -1,5 +1,6 @@
 #include "core/database/generated/bill_items_table.h"
 #include "features/inventory/data/item_price_preset_repository.h"
+#include "features/inventory/data/stock_ledger.h"
 #include "features/inventory/presentation/category_panel.h"
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/item_reorder.h"
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace morvado::testing {
@@ -64,6 +66,46 @@ TEST_F(ItemsScreenTest, SearchFindsNameOrCodeInAnyCase) {
     SCOPED_TRACE(test.query);
     screen->searchField()->setText(test.query);
     ASSERT_EVENTUALLY_EQ(names(screen), test.found);
+  }
+}
+
+// The shop types small letters of any script; a name written with capitals is found all the same.
+TEST_F(ItemsScreenTest, SearchLowersTheLettersOfEveryScript) {
+  const std::int64_t bakery = addCategory("Bakery");
+  addItem({.name = "Éclair", .categoryId = bakery});
+  addItem({.name = "Ölkuchen", .code = QString("ÄB-1"), .categoryId = bakery});
+  addItem({.name = "Eclair plain", .categoryId = bakery});
+  ItemsScreen* screen = open(1200);
+  ASSERT_EVENTUALLY_EQ(screen->shownItems().size(), 3u);
+  const struct {
+    const char* query;
+    QStringList found;
+  } cases[] = {{"é", {"Éclair"}}, {"ÖL", {"Ölkuchen"}}, {"äb", {"Ölkuchen"}}, {"eclair", {"Eclair plain"}}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.query);
+    screen->searchField()->setText(QString::fromUtf8(test.query));
+    ASSERT_EVENTUALLY_EQ(names(screen), test.found);
+  }
+}
+
+// A sale while the table is open changes one product's stock: that row is drawn again, the table is not rebuilt.
+TEST_F(ItemsScreenTest, ASaleRedrawsOnlyTheRowWhoseStockChanged) {
+  const std::int64_t drinks = addCategory("Drinks");
+  addItem({.name = "Tea", .stock = 10, .categoryId = drinks});
+  const std::int64_t coffee = addItem({.name = "Coffee", .stock = 10, .categoryId = drinks});
+  addItem({.name = "Soda", .stock = 10, .categoryId = drinks});
+  ItemsScreen* screen = open(1200);
+  ASSERT_EVENTUALLY_EQ(names(screen), (QStringList{"Tea", "Coffee", "Soda"}));
+  QAbstractItemModel* model = screen->table()->model();
+  QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+  QSignalSpy redrawn(model, &QAbstractItemModel::dataChanged);
+  await(StockLedger::adjust(*db, {.itemId = coffee, .delta = -1, .type = StockMovementType::sale, .refId = 1}));
+  ASSERT_EVENTUALLY_EQ(screen->shownItems()[1].stockQty, 9);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_FALSE(redrawn.isEmpty());
+  for (const QList<QVariant>& change : redrawn) {
+    EXPECT_EQ(change[0].toModelIndex().row(), 1);
+    EXPECT_EQ(change[1].toModelIndex().row(), 1);
   }
 }
 

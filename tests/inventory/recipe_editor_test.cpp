@@ -66,7 +66,7 @@ TEST_F(RecipeEditorTest, ARecipeSavedComesBackWithItsCostMarginAndPortions) {
   EXPECT_EQ(again->quantityField(milk)->text(), "0.1");
   EXPECT_EQ(again->quantityField(sugar)->text(), "0.05");
 
-  RecipesTab tab(container, allItems(), false);
+  RecipesTab tab(container, std::make_shared<const std::vector<Item>>(allItems()), false);
   ASSERT_EVENTUALLY(tab.findChild<QWidget*>("recipeCard") != nullptr);
   EXPECT_EQ(tab.findChild<QLabel*>("recipeLines")->text(), "Milk 0.1 ltr, Sugar 0.05 kg");
   EXPECT_EQ(tab.findChild<QLabel*>("recipeCostLine")->text(), "Cost " + money(7) + " · margin 65%");

@@ -55,7 +55,11 @@ class ReorderFlowTest : public StockScreenTest {
     return await(db->insert(db->suppliers(), SuppliersCompanion::insert(name, {.isActive = active})));
   }
   void waitForItems(std::size_t count) {
-    ASSERT_EVENTUALLY_EQ(container.read(stockItemsProvider).valueOr({}).size(), count);
+    const auto listed = [this] {
+      const StockItems items = container.read(stockItemsProvider).valueOr(nullptr);
+      return items ? items->size() : 0;
+    };
+    ASSERT_EVENTUALLY_EQ(listed(), count);
   }
 
   StockScreen* screen;

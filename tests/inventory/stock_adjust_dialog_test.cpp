@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -193,18 +194,21 @@ TEST_F(StockAdjustDialogTest, ItemHistoryListsTheItemsMovementsNewestFirst) {
   const std::int64_t id = addItem({.name = "Milk", .stock = 1, .sellUnit = "LTR"});
   const std::int64_t other = addItem({.name = "Other", .stock = 1});
   auto* empty = new ItemHistoryDialog(container, item(id), &host);
-  ASSERT_EVENTUALLY(empty->findChild<QLabel*>("emptyHistory") != nullptr);
+  ASSERT_EVENTUALLY(empty->findChild<QLabel*>("emptyHistory")->isVisibleTo(empty));
   EXPECT_EQ(empty->findChild<QLabel*>("emptyHistory")->text(), "No changes recorded yet");
 
   await(StockLedger::adjust(*db, {.itemId = id, .delta = 1.5, .type = StockMovementType::stockIn}));
   await(StockLedger::adjust(*db, {.itemId = other, .delta = 1, .type = StockMovementType::stockIn}));
   await(StockLedger::adjust(
       *db, {.itemId = id, .delta = -0.5, .type = StockMovementType::damage, .note = QStringLiteral("Spilt")}));
-  ASSERT_EVENTUALLY_EQ(empty->findChildren<MovementTile*>().size(), 2u);
-  const QList<MovementTile*> tiles = empty->findChildren<MovementTile*>();
-  EXPECT_EQ(tiles[0]->findChild<QLabel*>("movementTitle")->text(), "Damaged / expired");
-  EXPECT_EQ(tiles[0]->findChild<QLabel*>("movementChange")->text(), "\u22120.5");
-  EXPECT_EQ(tiles[1]->findChild<QLabel*>("movementBalance")->text(), "→ 2.5");
+  auto* list = empty->findChild<QListView*>("itemHistoryList");
+  ASSERT_TRUE(list);
+  ASSERT_EVENTUALLY(list->model()->rowCount() == 2 && list->isVisibleTo(empty));
+  EXPECT_FALSE(empty->findChild<QLabel*>("emptyHistory")->isVisibleTo(empty));
+  const auto tileText = [list](int row, MovementListModel::Role role) { return list->model()->index(row, 0).data(role).toString(); };
+  EXPECT_EQ(tileText(0, MovementListModel::titleRole), "Damaged / expired");
+  EXPECT_EQ(tileText(0, MovementListModel::changeRole), "\u22120.5");
+  EXPECT_EQ(tileText(1, MovementListModel::balanceRole), "→ 2.5");
 }
 
 }  // namespace

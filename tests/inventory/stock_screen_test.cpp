@@ -1,6 +1,9 @@
 #include "features/inventory/data/stock_csv.h"
 #include "features/inventory/data/stock_ledger.h"
+#include "features/inventory/presentation/item_history_dialog.h"
 #include "features/inventory/presentation/movement_tile.h"
+#include "features/inventory/presentation/stock_adjust_dialog.h"
+#include "features/inventory/presentation/stock_card_list.h"
 #include "features/inventory/presentation/stock_history_tab.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_screen.h"
@@ -10,12 +13,18 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace morvado::testing {
 namespace {
@@ -33,6 +42,20 @@ class StockScreenWidgetTest : public StockScreenTest {
     QStringList names;
     for (const Item& item : screen->levelsTab()->shownItems()) names << item.name;
     return names;
+  }
+
+  template <class D>
+  static D* shownDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+  }
+  // A label of `parent` holds `text`.
+  static bool showsText(const QWidget* parent, const QString& text) {
+    const QList<QLabel*> labels = parent->findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(),
+                       [&text](const QLabel* label) { return label->text().contains(text); });
   }
 
   QStringList pushed;
@@ -128,6 +151,44 @@ TEST_F(StockScreenWidgetTest, SearchMatchesNameOrCodeAndTheCategoryNarrowsIt) {
   EXPECT_EQ(shownNames(screen), (QStringList{"Big ABC Pack", "Other"}));
 }
 
+// A sale changes one card: that card is drawn again, the list is not rebuilt, and a click on it still opens its item.
+TEST_F(StockScreenWidgetTest, ASaleRedrawsOnlyThatCard) {
+  addItem({.name = "Butter", .stock = 40});
+  const std::int64_t milk = addItem({.name = "Milk", .stock = 40});
+  addItem({.name = "Salt", .stock = 40});
+  StockScreen* screen = open();
+  StockLevelsTab* levels = screen->levelsTab();
+  ASSERT_EVENTUALLY_EQ(shownNames(screen), (QStringList{"Butter", "Milk", "Salt"}));
+  QAbstractItemModel* cards = levels->cards()->model();
+  QSignalSpy resets(cards, &QAbstractItemModel::modelReset);
+  QSignalSpy redrawn(cards, &QAbstractItemModel::dataChanged);
+  await(StockLedger::adjust(*db, {.itemId = milk, .delta = -2, .type = StockMovementType::sale, .refId = 3}));
+  ASSERT_EVENTUALLY_EQ(levels->shownItems()[1].stockQty, 38);
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_FALSE(redrawn.isEmpty());
+  for (const QList<QVariant>& change : redrawn) {
+    EXPECT_EQ(change[0].toModelIndex().row(), 1);
+    EXPECT_EQ(change[1].toModelIndex().row(), 1);
+  }
+
+  QListView* list = levels->cards();
+  const QRect milkCard = list->visualRect(cards->index(1, 0));
+  const QPoint history = StockCardDelegate::historyButton(milkCard).center();
+  QHelpEvent help(QEvent::ToolTip, history, list->viewport()->mapToGlobal(history));
+  QApplication::sendEvent(list->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), "History");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, history);
+  ItemHistoryDialog* shownHistory = nullptr;
+  ASSERT_EVENTUALLY((shownHistory = shownDialog<ItemHistoryDialog>()) != nullptr);
+  EXPECT_TRUE(showsText(shownHistory, "Milk"));
+  shownHistory->reject();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(milkCard.left() + 40, milkCard.center().y()));
+  StockAdjustDialog* adjust = nullptr;
+  ASSERT_EVENTUALLY((adjust = shownDialog<StockAdjustDialog>()) != nullptr);
+  EXPECT_TRUE(showsText(adjust, "Milk"));
+  adjust->reject();
+}
+
 TEST_F(StockScreenWidgetTest, OnlyUntrackedItemsLeaveNothingToListOrExport) {
   addItem({.name = "Chai", .unlimited = true});
   addItem({.name = "Coffee", .unlimited = true});
@@ -192,23 +253,26 @@ TEST_F(StockScreenWidgetTest, HistoryListsTheNewestMovementsOfTheChosenKind) {
   StockHistoryTab* history = screen->historyTab();
   screen->tabs()->setCurrentWidget(history);
   ASSERT_EVENTUALLY_EQ(history->rows().size(), 3u);
-  auto tileTexts = [history](int index, const char* name) {
-    return history->findChildren<MovementTile*>()[index]->findChild<QLabel*>(name)->text();
+  ASSERT_EVENTUALLY(history->list()->isVisible());
+  ASSERT_EQ(history->list()->model()->rowCount(), 3);
+  auto tileTexts = [history](int index, MovementListModel::Role role) {
+    return history->list()->model()->index(index, 0).data(role).toString();
   };
-  EXPECT_EQ(tileTexts(0, "movementTitle"), "Deleted item · Stock in");
-  EXPECT_EQ(tileTexts(0, "movementChange"), "+3");
-  EXPECT_EQ(tileTexts(1, "movementTitle"), "Milk · Sale");
-  EXPECT_EQ(tileTexts(1, "movementChange"), "\u22121");
-  EXPECT_EQ(tileTexts(1, "movementBalance"), "→ 11.5");
-  EXPECT_TRUE(tileTexts(1, "movementSubtitle").endsWith(" · Bill #12"))
-      << tileTexts(1, "movementSubtitle").toStdString();
-  EXPECT_TRUE(tileTexts(2, "movementSubtitle").endsWith(" · Delivery"));
+  EXPECT_EQ(tileTexts(0, MovementListModel::titleRole), "Deleted item · Stock in");
+  EXPECT_EQ(tileTexts(0, MovementListModel::changeRole), "+3");
+  EXPECT_EQ(tileTexts(1, MovementListModel::titleRole), "Milk · Sale");
+  EXPECT_EQ(tileTexts(1, MovementListModel::changeRole), "\u22121");
+  EXPECT_EQ(tileTexts(1, MovementListModel::balanceRole), "→ 11.5");
+  EXPECT_TRUE(tileTexts(1, MovementListModel::subtitleRole).endsWith(" · Bill #12"))
+      << tileTexts(1, MovementListModel::subtitleRole).toStdString();
+  EXPECT_TRUE(tileTexts(2, MovementListModel::subtitleRole).endsWith(" · Delivery"));
 
   history->kindBox()->setCurrentIndex(history->kindBox()->findText("Sale"));
   ASSERT_EVENTUALLY_EQ(history->rows().size(), 1u);
   EXPECT_EQ(history->rows()[0].movement.refId, 12);
   history->kindBox()->setCurrentIndex(history->kindBox()->findText("Physical count"));
-  ASSERT_EVENTUALLY(history->findChild<QLabel*>("historyEmpty") != nullptr);
+  ASSERT_EVENTUALLY(history->emptyLabel()->isVisible());
+  EXPECT_FALSE(history->list()->isVisible());
   EXPECT_EQ(history->findChild<QLabel*>("historyEmpty")->text(), "No stock changes recorded yet.");
 }
 

@@ -33,19 +33,38 @@ class KitchenPrinterCardTest : public ::testing::Test {
   KitchenPrinterCardTest()
       : fixture({printerQueueClientProvider.overrideWithValue(std::static_pointer_cast<PrinterQueueClient>(queues)),
                  networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
-                     NetworkPrinterLimits{.connect = 2s, .write = 2s, .status = 300ms}))}) {}
+                     NetworkPrinterLimits{.connect = 2s, .write = 2s, .status = 2s}))}) {}
   KitchenPrinterCard* showCard(const QByteArray& stored) {
     writePreferencesFile(fixture.folder, stored);
     return fixture.show(new KitchenPrinterCard(fixture.container));
+  }
+
+  // A KOT as the cashier would be told of it.
+  std::string printKot() {
+    try {
+      const std::int64_t kot = runTaskToCompletion(
+          fixture.container.read(tableServiceProvider)
+              ->printKot({{.item = customCartItem(-1, QStringLiteral("Dosa"), 60), .quantity = 1}}, std::nullopt,
+                         std::nullopt));
+      return "KOT #" + std::to_string(kot) + " printed";
+    } catch (const KotNotConfirmed& unsure) {
+      return "KOT #" + std::to_string(unsure.kotNo()) + " not confirmed: " + unsure.what();
+    }
+  }
+  static QString notConfirmedTest(const QString& address) {
+    return QStringLiteral("Test KOT not confirmed: the printer at %1 took it but does not answer status. Check that "
+                          "the slip came out.")
+        .arg(address);
   }
 
   std::shared_ptr<FakePrinterQueues> queues = std::make_shared<FakePrinterQueues>(QStringList{"Counter", "Kitchen"});
   SettingsScreenFixture fixture;
 };
 
-// The test of a network printer also tells whether it answers status. One that
-// never does is then trusted by the bytes it takes, and the card says so; one
-// that answers confirms every KOT.
+// The test of a network printer also asks whether it answers status. One that
+// answers confirms every KOT. One that does not took the slip, which is no
+// proof it printed: the card asks, and only once the owner says the slip came
+// out is the printer trusted by the bytes it takes, and the card says so.
 TEST_F(KitchenPrinterCardTest, ANetworkPrinterIsTypedStoredTrimmedAndItsTestSaysWhetherItAnswersStatus) {
   RawPrinterListener silent;
   KitchenPrinterCard* card = showCard(R"({"print_mode": "raw"})");
@@ -60,28 +79,28 @@ TEST_F(KitchenPrinterCardTest, ANetworkPrinterIsTypedStoredTrimmedAndItsTestSays
   EXPECT_EQ(card->destinationText(), QStringLiteral("Where KOTs print: ") + address);
   EXPECT_EQ(card->addressField()->text(), QStringLiteral(" ") + address + QStringLiteral(" ")) << "as typed";
   EXPECT_EQ(card->statusNote(), QString()) << "not tested yet";
+  EXPECT_FALSE(card->slipCameOutButton()->isVisible());
 
   QTest::mouseClick(card->testButton(), Qt::LeftButton);
   EXPECT_FALSE(card->testButton()->isEnabled()) << "a second press while it prints does nothing";
-  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(),
-                       QStringLiteral("Test KOT sent to ") + address +
-                           QStringLiteral(" — this printer does not answer status, so a KOT counts as printed once "
-                                          "it has taken every byte"));
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), notConfirmedTest(address));
   ASSERT_EVENTUALLY_EQ(silent.jobs().size(), 1u);
   const QByteArray received = silent.jobs()[0];
   EXPECT_TRUE(received.contains("TEST KOT") && received.contains("Table: Test") && received.contains("Test item"));
   EXPECT_FALSE(received.contains("KOT #:")) << "a test KOT has no number";
   EXPECT_TRUE(card->testButton()->isEnabled());
-  EXPECT_EQ(card->statusNote(), QStringLiteral("This printer does not answer status: a KOT counts as printed once the "
-                                               "printer has taken every byte."));
-  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", ""), address.toStdString());
+  EXPECT_EQ(card->statusNote(), QString()) << "not trusted on its silence";
+  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", ""), "");
 
-  // Its tickets are taken by the bytes: it is not asked, and a KOT is sent.
-  const std::int64_t kot = runTaskToCompletion(
-      fixture.container.read(tableServiceProvider)
-          ->printKot({{.item = customCartItem(-1, QStringLiteral("Dosa"), 60), .quantity = 1}}, std::nullopt,
-                     std::nullopt));
-  EXPECT_EQ(kot, 1);
+  // The owner saw the slip: from now on its tickets are taken by the bytes, without asking it.
+  ASSERT_TRUE(card->slipCameOutButton()->isVisible());
+  QTest::mouseClick(card->slipCameOutButton(), Qt::LeftButton);
+  EXPECT_FALSE(card->slipCameOutButton()->isVisible());
+  ASSERT_EVENTUALLY_EQ(card->statusNote(), QStringLiteral("This printer does not answer status: a KOT counts as "
+                                                          "printed once the printer has taken every byte."));
+  ASSERT_EVENTUALLY(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", "") ==
+                    address.toStdString());
+  EXPECT_EQ(printKot(), "KOT #1 printed");
   ASSERT_EVENTUALLY_EQ(silent.jobs().size(), 2u);
   EXPECT_FALSE(silent.jobs()[1].endsWith(escPosStatusRequest()));
 
@@ -94,7 +113,29 @@ TEST_F(KitchenPrinterCardTest, ANetworkPrinterIsTypedStoredTrimmedAndItsTestSays
   QTest::mouseClick(card->testButton(), Qt::LeftButton);
   ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), QStringLiteral("Test KOT sent to ") + other +
                                                    QStringLiteral(" — the printer confirms each KOT it prints"));
-  EXPECT_EQ(preferencesFileJson(fixture.folder).value("kitchen_printer_silent_host", "?"), "");
+  EXPECT_FALSE(card->slipCameOutButton()->isVisible());
+}
+
+// A printer that takes the connection and never reads takes a slip this small
+// all the same. Its test is not called printed, nothing marks the printer as
+// one that never answers, and its KOTs are still not counted as printed.
+TEST_F(KitchenPrinterCardTest, APrinterThatTakesTheTestSlipAndNeverReadsIsNotTrusted) {
+  RawPrinterListener stuck({.reading = PrinterReading::never});
+  const QString address = QStringLiteral("127.0.0.1:%1").arg(stuck.port());
+  KitchenPrinterCard* card = showCard(QStringLiteral(R"({"print_mode": "raw", "kitchen_printer_mode": "network",
+                                                         "kitchen_printer_host": "%1"})")
+                                          .arg(address)
+                                          .toUtf8());
+  ASSERT_EVENTUALLY_EQ(card->addressField()->text(), address);
+  QTest::mouseClick(card->testButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(fixture.snackBarText(), notConfirmedTest(address));
+  EXPECT_TRUE(card->slipCameOutButton()->isVisible());
+  EXPECT_EQ(card->statusNote(), QString());
+  EXPECT_FALSE(kitchenPrinterIsSilent(fixture.container));
+  EXPECT_EQ(printKot().rfind("KOT #1 not confirmed: Kitchen printer at " + address.toStdString() +
+                                 " took the ticket but did not confirm it printed",
+                             0),
+            0u);
 }
 
 TEST_F(KitchenPrinterCardTest, TheStoredChoiceShowsAndEveryFailureIsToldWithItsReason) {

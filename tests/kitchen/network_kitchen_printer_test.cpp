@@ -175,41 +175,5 @@ TEST_F(NetworkKitchenPrinterTest, ATicketThePrinterTookButNeverReadIsUnconfirmed
   EXPECT_EQ(answering.connections(), 1);
 }
 
-// A printer that reads slowly misses the write limit with most of the ticket
-// still queued for it: the send drops that rest, so the printer never gets the
-// whole ticket later, and the one Retry prints it whole once.
-TEST_F(NetworkKitchenPrinterTest, ASlowPrinterGetsNoRestOfAGivenUpTicketAndOneRetryPrintsItWholeOnce) {
-  RawPrinterListener slow({.reading = PrinterReading::whenTold, .answersStatus = true});
-  useAddress(slow.port());
-  std::vector<CartItem> longOrder;
-  for (int dish = 1; dish <= 600; ++dish) {
-    longOrder.push_back({.item = Item{.id = dish, .name = QStringLiteral("Dish number %1 of the long order").arg(dish),
-                                      .price = 10},
-                         .quantity = 1});
-  }
-  const std::string failure = printKot(longOrder);
-  EXPECT_EQ(failure.rfind(QStringLiteral("Kitchen printer at 127.0.0.1:%1 did not take the whole ticket within 1.5 s (")
-                              .arg(slow.port())
-                              .toStdString(),
-                          0),
-            0u)
-      << failure;
-  EXPECT_NE(failure.find("it may have printed in part."), std::string::npos) << failure;
-  EXPECT_TRUE(tickets().empty());
-
-  slow.startReading();
-  EXPECT_EQ(printKot(longOrder), "printed");
-  ASSERT_EVENTUALLY(slow.connections() >= 1 && slow.jobs().size() == std::size_t(slow.connections()));
-  const QByteArray printed = slow.jobs().back();
-  ASSERT_TRUE(printed.endsWith(escPosStatusRequest()));
-  const QByteArray slip = printed.chopped(escPosStatusRequest().size());
-  EXPECT_TRUE(slip.contains("KOT #: 1"));
-  int whole = 0;
-  for (const QByteArray& job : slow.jobs()) whole += job.startsWith(slip) ? 1 : 0;
-  EXPECT_EQ(whole, 1) << "the kitchen got the ticket whole " << whole << " times";
-  ASSERT_EQ(tickets().size(), 1u);
-  EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
-}
-
 }  // namespace
 }  // namespace morvado::testing

@@ -22,10 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -60,6 +64,52 @@ class RegisterWindowTest : public ::testing::Test {
       if (widget->isVisible()) return widget;
     }
     return nullptr;
+  }
+  // Back to the register, also from a page a control pushed over the page.
+  void leavePushedPage() {
+    for (int pages = 0; pages < 5 && shown<PushedPage>() != nullptr; ++pages) {
+      PushedPage* top = shown<PushedPage>();
+      container().read(goRouterProvider)->pop();
+      waitUntil([&] { return shown<PushedPage>() != top; });
+    }
+  }
+  // How many controls of the page take the person back, whatever they look
+  // like: each is pressed in turn on the page pushed anew, whatever it opens
+  // is dismissed, and it counts when the page is gone.
+  int backControlsOn(const QString& location) {
+    int backs = 0;
+    for (int index = 0;; ++index) {
+      container().read(goRouterProvider)->push(location);
+      PushedPage* page = nullptr;
+      if (!waitUntil([&] { return (page = shown<PushedPage>()) != nullptr; })) return -1;
+      QApplication::processEvents();
+      std::vector<QAbstractButton*> controls;
+      for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->isEnabled()) controls.push_back(button);
+      }
+      if (index >= static_cast<int>(controls.size())) {
+        leavePushedPage();
+        return backs;
+      }
+      QTimer dismisser;
+      dismisser.setInterval(20);
+      QObject::connect(&dismisser, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      dismisser.start();
+      // Some controls act on the press and are rebuilt by it: the release goes to one still there.
+      const QPointer<QAbstractButton> control = controls[index];
+      QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+      if (control) QTest::mouseRelease(control, Qt::LeftButton, {}, control->rect().center());
+      const bool left = waitUntil([&] { return shown<PushedPage>() == nullptr; }, 500);
+      dismisser.stop();
+      if (left) {
+        ++backs;
+      } else {
+        leavePushedPage();
+      }
+    }
   }
 
   RegisterFixture app;
@@ -116,17 +166,7 @@ TEST_F(RegisterWindowTest, AtSevenHundredPixelsTheProductsTabNamesTheOpenTable) 
 TEST_F(RegisterWindowTest, ThePushedTablePagesShowOneBackControl) {
   startAt({1366, 768});
   for (const QString& location : {kitchenLocation(), tableManagementLocation()}) {
-    container().read(goRouterProvider)->push(location);
-    PushedPage* page = nullptr;
-    ASSERT_EVENTUALLY((page = shown<PushedPage>()) != nullptr) << location.toStdString();
-    EXPECT_EQ(page->backButton(), nullptr) << location.toStdString();
-    int backs = 0;
-    for (const QToolButton* button : page->findChildren<QToolButton*>()) {
-      backs += button->isVisible() && button->toolTip().startsWith(QStringLiteral("Back")) ? 1 : 0;
-    }
-    EXPECT_EQ(backs, 1) << location.toStdString();
-    container().read(goRouterProvider)->pop();
-    ASSERT_EVENTUALLY(shown<PushedPage>() == nullptr);
+    EXPECT_EQ(backControlsOn(location), 1) << location.toStdString();
   }
 }
 

@@ -1,6 +1,8 @@
 #include "kitchen/table_register_fixture.h"
 #include "features/billing/presentation/billing_screen.h"
 #include "features/billing/presentation/quick_pay.h"
+#include "features/billing/data/cart_lines.h"
+#include "features/hardware/data/esc_pos_status.h"
 #include "features/hardware/data/network_printer.h"
 #include "features/hardware/data/printer_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 namespace morvado::testing {
 namespace {
@@ -29,24 +32,6 @@ class TableActionsTest : public TableRegisterTest {
  protected:
   using TableRegisterTest::TableRegisterTest;
 
-  void connectBillPrinter() {
-    await(container->read(printerServiceProvider)->connectUsbPrinter("Counter"));
-    container->notifier(printerStatusProvider)->connectUSB("Counter", "Counter");
-  }
-  std::size_t receipts() const {
-    std::size_t jobs = 0;
-    for (const auto& [queue, bytes] : queues->sent) jobs += queue == QStringLiteral("Counter") ? 1 : 0;
-    return jobs;
-  }
-  // Starts the table bill; the answer lands in the returned holder.
-  std::shared_ptr<std::optional<bool>> startTableBill(const QString& tableId) {
-    auto answer = std::make_shared<std::optional<bool>>();
-    spawn([](QWidget* host, ProviderContainer* container, QString id,
-             std::shared_ptr<std::optional<bool>> answer) -> Task<void> {
-      *answer = co_await printTableBill(host, *container, id);
-    }(host.get(), container.get(), tableId, answer));
-    return answer;
-  }
   bool printBill(const QString& tableId) {
     const auto answer = startTableBill(tableId);
     waitUntil([&] { return answer->has_value(); });
@@ -233,6 +218,62 @@ TEST_F(StuckKitchenPrinterTest, TheTableBillDoesNotWaitForTheKitchensTicket) {
   EXPECT_EQ(session(QStringLiteral("t2"))->reservedBillNumber, 1);
   ASSERT_EQ(tickets().size(), 1u);
   EXPECT_EQ(tickets()[0].status, QStringLiteral("printing")) << "the kitchen's ticket is still on its way";
+}
+
+// A kitchen printer slow to read: a ticket it has not taken within the write limit is given up.
+class SlowKitchenPrinterTest : public TableActionsTest {
+ protected:
+  SlowKitchenPrinterTest()
+      : TableActionsTest({networkPrinterSenderProvider.overrideWithValue(std::make_shared<NetworkPrinterSender>(
+            NetworkPrinterLimits{.connect = 1500ms, .write = 1500ms, .status = 2s}))}) {}
+};
+
+// The printer misses the write limit with most of the ticket still queued for
+// it: the send drops that rest, so the printer never gets the whole ticket
+// later, and the one Retry the cashier is offered prints it whole once.
+TEST_F(SlowKitchenPrinterTest, AGivenUpTicketLeavesNoRestAtThePrinterAndTheCashiersRetryPrintsItWholeOnce) {
+  RawPrinterListener slow({.reading = PrinterReading::whenTold, .answersStatus = true});
+  await(container->notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
+  await(container->notifier(kitchenPrinterAddressProvider)->set(QStringLiteral("127.0.0.1:%1").arg(slow.port())));
+  auto* screen = new BillingScreen(*container, std::nullopt, [](const QString&) {}, host.get());
+  screen->resize(1000, 700);
+  screen->show();
+  bill(QStringLiteral("t1"));
+  std::vector<CartItem> longOrder;
+  for (int dish = 1; dish <= 600; ++dish) {
+    longOrder.push_back(
+        {.item = customCartItem(-dish, QStringLiteral("Dish number %1 of the long order").arg(dish), 10), .quantity = 1});
+  }
+  fill(longOrder);
+
+  EXPECT_TRUE(screen->runShortcut(Qt::Key_F4, {}));
+  const QString givenUp =
+      QStringLiteral("KOT failed: Kitchen printer at 127.0.0.1:%1 did not take the whole ticket within 1.5 s (")
+          .arg(slow.port());
+  ASSERT_EVENTUALLY(shownMessage().startsWith(givenUp));
+  EXPECT_TRUE(shownMessage().endsWith(QStringLiteral("; it may have printed in part."))) << shownMessage().toStdString();
+  EXPECT_TRUE(tickets().empty());
+  EXPECT_FALSE(session(QStringLiteral("t1"))->lastKotItemsJson) << "the kitchen is still owed the order";
+
+  slow.startReading();
+  QToolButton* retry = nullptr;
+  for (QToolButton* button : scaffoldMessengerKey()->current()->findChildren<QToolButton*>()) {
+    if (button->text() == QStringLiteral("Retry")) retry = button;
+  }
+  ASSERT_NE(retry, nullptr);
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(shownMessage(), QStringLiteral("KOT #1 sent"));
+  ASSERT_EVENTUALLY(slow.connections() >= 1 && slow.jobs().size() == std::size_t(slow.connections()));
+  const QByteArray printed = slow.jobs().back();
+  ASSERT_TRUE(printed.endsWith(escPosStatusRequest()));
+  const QByteArray slip = printed.chopped(escPosStatusRequest().size());
+  EXPECT_TRUE(slip.contains("KOT #: 1") && slip.contains("Dish number 600 of the long order"));
+  int whole = 0;
+  for (const QByteArray& job : slow.jobs()) whole += job.startsWith(slip) ? 1 : 0;
+  EXPECT_EQ(whole, 1) << "the kitchen got the ticket whole " << whole << " times";
+  ASSERT_EQ(tickets().size(), 1u);
+  EXPECT_EQ(tickets()[0].status, QStringLiteral("open"));
+  delete screen;
 }
 
 TEST_F(TableActionsTest, WithoutAPrinterTheBillsPdfIsOfferedAndTheBillCountsAsPrinted) {

@@ -2,7 +2,7 @@
 // database file, printer queues the test reads, a shown host) with table
 // management and KOTs on, the kitchen on its own printer queue "Kitchen", raw
 // ESC/POS printing, the six default tables, the app's snack bar, and short ways
-// to bill a table and read back its session and tickets.
+// to bill a table, print its bill and read back its session and tickets.
 #pragma once
 
 #include "billing/register_dialogs_fixture.h"
@@ -11,10 +11,13 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/screen_snack_bars.h"
 #include "features/billing/data/held_bills_repository.h"
+#include "features/hardware/data/printer_service.h"
+#include "features/hardware/data/printer_status_notifier.h"
 #include "features/kitchen/data/billing_table_switch.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/kitchen/data/table_service.h"
+#include "features/kitchen/presentation/print_table_bill.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/table_management_settings.h"
 
@@ -78,6 +81,26 @@ class TableRegisterTest : public RegisterDialogsTest {
   QString messageOnScreenOf(QWidget* widget) {
     const SnackBar* bar = ScreenSnackBars::of(widget, clock)->current();
     return bar != nullptr ? bar->message() : QString();
+  }
+
+  // The bill printer on the queue "Counter".
+  void connectBillPrinter() {
+    await(container->read(printerServiceProvider)->connectUsbPrinter("Counter"));
+    container->notifier(printerStatusProvider)->connectUSB("Counter", "Counter");
+  }
+  std::size_t receipts() const {
+    std::size_t jobs = 0;
+    for (const auto& [queue, bytes] : queues->sent) jobs += queue == QStringLiteral("Counter") ? 1 : 0;
+    return jobs;
+  }
+  // Starts the table bill; the answer lands in the returned holder.
+  std::shared_ptr<std::optional<bool>> startTableBill(const QString& tableId) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    spawn([](QWidget* host, ProviderContainer* container, QString id,
+             std::shared_ptr<std::optional<bool>> answer) -> Task<void> {
+      *answer = co_await printTableBill(host, *container, id);
+    }(host.get(), container.get(), tableId, answer));
+    return answer;
   }
 
   Item tea;

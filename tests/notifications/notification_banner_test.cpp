@@ -121,7 +121,14 @@ TEST_F(NotificationBannerTest, ANoticeNeverCoversTheDialogInFront) {
 
   ASSERT_EVENTUALLY_EQ(bannerText(), QStringLiteral("Low stock: Tea"));
   EXPECT_EQ(banner()->window(), &window);
-  EXPECT_TRUE(dialog->updateButton()->isVisible());
+  // What the dialog shows at its button's centre and corners is the button, nothing drawn over it.
+  QAbstractButton* button = dialog->updateButton();
+  const QRect area = button->rect().adjusted(1, 1, -1, -1);
+  for (const QPoint& point : {area.center(), area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+    QWidget* shown = dialog->childAt(button->mapTo(dialog, point));
+    EXPECT_TRUE(shown == button || button->isAncestorOf(shown))
+        << "at " << point.x() << "," << point.y() << ": " << (shown ? shown->metaObject()->className() : "nothing");
+  }
   dialog->close();
 }
 

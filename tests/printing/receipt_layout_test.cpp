@@ -1,3 +1,4 @@
+#include "features/billing/data/stored_bill_lines.h"
 #include "features/hardware/data/paper_geometry.h"
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_categories.h"
@@ -144,16 +145,16 @@ TEST(ReceiptTexts, TheShopTaxIdShowsAsGstinOnlyForAValidOneOnAGstBill) {
 
 TEST(ReceiptAmounts, LineTaxIsOnTopOfThePriceOrInsideTheTotal) {
   BillItem line{.itemPrice = 100, .taxPercent = 5, .quantity = 2, .total = 210};
-  EXPECT_DOUBLE_EQ(billItemTax(line), 10.00);
+  EXPECT_EQ(storedLineTax(line), Money::fromPaise(1000));
   line.total = 200;  // the price included the tax
-  EXPECT_DOUBLE_EQ(billItemTax(line), 9.52);
+  EXPECT_EQ(storedLineTax(line), Money::fromPaise(952));
   line.taxPercent = 0;
-  EXPECT_DOUBLE_EQ(billItemTax(line), 0);
+  EXPECT_EQ(storedLineTax(line), Money());
   BillItem discounted{.itemPrice = 100, .taxPercent = 18, .discountPercent = 10, .quantity = 1, .total = 106.2};
-  EXPECT_DOUBLE_EQ(billItemTax(discounted), 16.2);
+  EXPECT_EQ(storedLineTax(discounted), Money::fromPaise(1620));
   discounted.discountAmount = 20;  // per unit, before the percentage
   discounted.total = 94.4;
-  EXPECT_DOUBLE_EQ(billItemTax(discounted), 14.4);
+  EXPECT_EQ(storedLineTax(discounted), Money::fromPaise(1440));
   EXPECT_DOUBLE_EQ(billTotalUnits({}), 0.0);
   EXPECT_DOUBLE_EQ(billTotalUnits({BillItem{.quantity = 1.5}, BillItem{.quantity = 2}}), 3.5);
 }
@@ -184,11 +185,9 @@ TEST(ReceiptCategories, GroupsComeInPlainCharacterOrderWithLinesInBillOrder) {
   EXPECT_EQ(groups[0].category, QStringLiteral("Beverages"));
   EXPECT_EQ(groups[1].category, QStringLiteral("Other"));
   EXPECT_EQ(groups[2].category, QStringLiteral("snacks"));
-  std::vector<std::int64_t> otherIds, snackIds;
-  for (const BillItem& item : groups[1].items) otherIds.push_back(item.id);
-  for (const BillItem& item : groups[2].items) snackIds.push_back(item.id);
-  EXPECT_EQ(otherIds, (std::vector<std::int64_t>{3, 5}));
-  EXPECT_EQ(snackIds, (std::vector<std::int64_t>{1, 4}));
+  EXPECT_EQ(groups[0].lines, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(groups[1].lines, (std::vector<std::size_t>{2, 4}));  // the typed line and the one whose item is gone
+  EXPECT_EQ(groups[2].lines, (std::vector<std::size_t>{0, 3}));
   EXPECT_TRUE(groupBillItemsByCategory({}, names).empty());
 }
 

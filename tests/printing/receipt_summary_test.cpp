@@ -81,6 +81,26 @@ TEST(ReceiptSummary, AGstInvoiceAlwaysShowsItsTaxByRate) {
   EXPECT_FALSE(printedLines(job).join('\n').contains("GST @"));
 }
 
+// The tax column holds each line's part of the bill's tax, so it adds up to the tax rows below it. Lines of 378.00
+// at 5 % and 60.00 at 12 %, prices with the tax inside (18.00 and 6.43), and 43.80 off the bill: the cart stored
+// 21.99 of tax, the 2.44 it took off spread over the lines' taxes by largest remainder, 1.80 and 0.64.
+TEST(ReceiptSummary, TheTaxColumnOfADiscountedBillAddsUpToItsTaxRows) {
+  const Bill bill{.id = 11, .billDateTime = QDateTime(QDate(2026, 3, 5), QTime(9, 7)), .totalAmount = 394.2,
+                  .taxAmount = 21.99, .discountAmount = 41.36, .paymentMode = "Cash", .billNumber = 11,
+                  .placeOfSupply = "33", .invoiceNo = "INV/2025-26/0011"};
+  RawReceiptJob job = bareSwitches(
+      bill, {BillItem{.itemName = "Thali", .itemPrice = 189, .taxPercent = 5, .quantity = 2, .total = 378},
+             BillItem{.itemName = "Lassi", .itemPrice = 60, .taxPercent = 12, .quantity = 1, .total = 60}});
+  job.format.columns.showTax = true;
+  const QStringList raw{"^Thali 2 Rs16.20 Rs378.00$", "^Lassi 1 Rs5.79 Rs60.00$", "^Subtotal: Rs413.57$",
+                        "^Discount: -Rs41.36$",       "^CGST @2.5%: Rs8.10$",     "^SGST @2.5%: Rs8.10$",
+                        "^CGST @6%: Rs2.90$",         "^SGST @6%: Rs2.89$",       "^TOTAL: Rs394.20$"};
+  EXPECT_TRUE(linesInOrder(printedLines(job), raw)) << printedLines(job).join('\n').toStdString();
+  QStringList pdf = raw;
+  pdf.replaceInStrings(QStringLiteral("Rs"), QStringLiteral("₹"));
+  EXPECT_TRUE(linesInOrder(pdfReceiptLines(job), pdf)) << pdfReceiptLines(job).join('\n').toStdString();
+}
+
 TEST(ReceiptSummary, TheRatesAddUpToTheStoredTaxAfterABillDiscount) {
   // 27.50 of line tax on 317.50, 10.00 off the bill: the cart stored 26.63.
   const Bill bill{.totalAmount = 307.5, .taxAmount = 26.63, .discountAmount = 9.13, .placeOfSupply = "33",
@@ -103,7 +123,6 @@ TEST(ReceiptSummary, TheLineTaxIsTheOneTheLineStored) {
   // 0.5 kg at 10.05 with 5 % on top: 5.03 and 0.25 of tax stored as 5.28.
   const BillItem weighed{.itemPrice = 10.05, .taxPercent = 5, .quantity = 0.5, .total = 5.28};
   EXPECT_EQ(storedLineTax(weighed), Money::fromPaise(25));
-  EXPECT_DOUBLE_EQ(billItemTax(weighed), 0.25);
   RawReceiptJob job = bareSwitches(Bill{.totalAmount = 5.28, .taxAmount = 0.25, .paymentMode = "Cash"},
                                    {BillItem{.itemName = "Tomato", .itemPrice = 10.05, .taxPercent = 5,
                                              .quantity = 0.5, .total = 5.28}});

@@ -49,6 +49,7 @@ struct SaleLine {
   double discountPercent = 0;
   double discountAmount = 0;
   std::optional<double> price{};  // the total over the quantity unless given
+  std::optional<QString> sellUnit{};  // none: stored before bills kept the unit sold
 };
 
 struct Sale {
@@ -167,7 +168,8 @@ class SalesDatabaseTest : public RegisterDatabaseTest {
                                   .quantity = line.quantity,
                                   .total = line.total,
                                   .costPrice = line.cost,
-                                  .stockQty = line.stockQty}));
+                                  .stockQty = line.stockQty,
+                                  .sellUnit = line.sellUnit}));
     }
     return id;
   }

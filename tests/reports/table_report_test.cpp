@@ -79,14 +79,14 @@ TEST_F(TableReportTest, GroupsTheRangesBillsByTableWithTheirTicketsAndWaiters) {
 TEST_F(TableReportTest, ARangeWithoutBillsAsksForNoTickets) {
   addSale({.at = local(3, 13).addMonths(1), .lines = {{.total = 100}}, .tableLabel = "T1"});
   EXPECT_THAT(march(), ::testing::ElementsAre());
-  for (const QString& statement : statements()) EXPECT_FALSE(statement.contains(QStringLiteral("FROM kot_tickets")));
+  for (const QString& statement : statements()) EXPECT_FALSE(statement.contains(QStringLiteral("JOIN kot_tickets")));
 }
 
 // The range's tickets are found through their bill's index, not by reading every ticket the shop ever sent.
 TEST_F(TableReportTest, FindsTheRangesTicketsThroughTheirBillsIndex) {
   addKot(addSale({.at = local(3, 13), .lines = {{.total = 100}}, .tableLabel = "T1"}), QStringLiteral("Ravi"));
   ASSERT_EQ(march().at(0).kotCount, 1);
-  const QStringList read = statements().filter(QStringLiteral("FROM kot_tickets"));
+  const QStringList read = statements().filter(QStringLiteral("JOIN kot_tickets"));
   ASSERT_EQ(read.size(), 1);
   // The plan is the same whatever the range: every placeholder is left NULL.
   const std::vector<SqlValue> unbound(static_cast<std::size_t>(read.front().count(u'?')));

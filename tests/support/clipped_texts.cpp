@@ -4,11 +4,13 @@
 #include "core/widgets/material_icon.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -30,8 +32,9 @@ QString describe(const QWidget* widget) {
   return name;
 }
 
-// Class and object names from the root down, leaving out unnamed containers.
-QString pathOf(const QWidget* widget, const QWidget* root) {
+}  // namespace
+
+QString widgetPath(const QWidget* widget, const QWidget* root) {
   QStringList parts{describe(widget)};
   for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
     if (!w->objectName().isEmpty() || w == root) parts.prepend(describe(w));
@@ -40,20 +43,39 @@ QString pathOf(const QWidget* widget, const QWidget* root) {
   return parts.join(QStringLiteral(" > "));
 }
 
-// The part of `widget` its ancestors let show, in its own coordinates. A
-// scroll area's viewport clips nothing: what lies beyond it scrolls into view.
-QRect unclippedPart(const QWidget* widget) {
+bool scrollsSideways(const QAbstractScrollArea* area) {
+  return area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+         area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+QRect shownPart(const QWidget* widget) {
+  constexpr int kEndless = 1 << 24;
   QRect part = widget->rect();
   QPoint offset;
+  bool clipsHeight = true;
+  bool clipsWidth = true;
   for (const QWidget* child = widget; !child->isWindow(); child = child->parentWidget()) {
     const QWidget* parent = child->parentWidget();
     offset += child->pos();
     const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-    if (area != nullptr && area->viewport() == parent) break;
-    part = part.intersected(parent->rect().translated(-offset));
+    if (area != nullptr && area->viewport() == parent) {
+      // A list or table scrolls its cells both ways: what lies beyond its viewport scrolls into view.
+      if (qobject_cast<const QAbstractItemView*>(area) != nullptr) break;
+      if (scrollsSideways(area)) {
+        clipsWidth = false;
+      } else {
+        clipsHeight = false;
+      }
+    }
+    QRect room = parent->rect().translated(-offset);
+    if (!clipsHeight) room = QRect(room.left(), -kEndless, room.width(), 2 * kEndless);
+    if (!clipsWidth) room = QRect(-kEndless, room.top(), 2 * kEndless, room.height());
+    part = part.intersected(room);
   }
   return part;
 }
+
+namespace {
 
 QSize shrunkBy(QSize room, const QWidget* widget, const QRect& shown) {
   return QSize(room.width() - (widget->width() - shown.width()), room.height() - (widget->height() - shown.height()));
@@ -65,7 +87,7 @@ class Finder {
 
   void check(const QWidget* widget) {
     if (!widget->isVisible()) return;
-    const QRect shown = unclippedPart(widget);
+    const QRect shown = shownPart(widget);
     if (const auto* label = qobject_cast<const QLabel*>(widget)) return checkLabel(label, shown);
     if (const auto* button = qobject_cast<const QPushButton*>(widget)) return checkPushButton(button, shown);
     if (const auto* button = qobject_cast<const QToolButton*>(widget)) return checkToolButton(button, shown);
@@ -77,6 +99,7 @@ class Finder {
     if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return checkCombo(combo, shown);
     if (const auto* tabs = qobject_cast<const QTabBar*>(widget)) return checkTabs(tabs, shown);
     if (const auto* header = qobject_cast<const QHeaderView*>(widget)) return checkHeader(header, shown);
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget)) return checkField(field, shown);
   }
 
   std::vector<ClippedText> found;
@@ -88,7 +111,7 @@ class Finder {
 
   void compare(const QWidget* widget, const QString& text, QSize needs, QSize has, bool elides = false) {
     const bool tooNarrow = !elides && needs.width() > has.width();
-    if (tooNarrow || needs.height() > has.height() + kHeightSlack) found.push_back({pathOf(widget, root_), text, needs, has});
+    if (tooNarrow || needs.height() > has.height() + kHeightSlack) found.push_back({widgetPath(widget, root_), text, needs, has});
   }
 
   void checkLabel(const QLabel* label, const QRect& shown) {
@@ -194,8 +217,10 @@ class Finder {
       option.rect = tab;
       if (i == tabs->currentIndex()) option.state |= QStyle::State_Selected;
       const QRect text = tabs->style()->subElementRect(QStyle::SE_TabBarTabText, &option, tabs);
-      compare(tabs, tabs->tabText(i), tabs->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i)),
-              text.intersected(shown).size(), tabs->elideMode() != Qt::ElideNone);
+      // Tabs that scroll behind the bar's arrows are reached with them.
+      const QRect room = tabs->usesScrollButtons() ? text : text.intersected(shown);
+      compare(tabs, tabs->tabText(i), tabs->fontMetrics().size(Qt::TextShowMnemonic, tabs->tabText(i)), room.size(),
+              tabs->elideMode() != Qt::ElideNone);
     }
   }
 
@@ -221,6 +246,29 @@ class Finder {
       const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
       compare(header, text, header->fontMetrics().size(0, text) + QSize(margin, 0), label.size());
     }
+  }
+
+  void checkField(const QLineEdit* field, const QRect& shown) {
+    const QString text = field->text().isEmpty() ? field->placeholderText() : field->displayText();
+    if (text.isEmpty() || field->hasFocus()) return;  // what is being typed scrolls
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    QRect room = field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+    room = room.marginsRemoved(field->textMargins());
+    // The icons and buttons inside the field (a search glass, a clear button) take their side.
+    for (const QWidget* inside : field->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!inside->isVisible()) continue;
+      if (inside->geometry().center().x() < field->width() / 2) {
+        room.setLeft(std::max(room.left(), inside->geometry().right() + 1));
+      } else {
+        room.setRight(std::min(room.right(), inside->geometry().left() - 1));
+      }
+    }
+    constexpr int kFieldTextMargin = 2;  // QLineEdit keeps this much clear on each side
+    // Only the width: a low field still shows its line, the style draws it over the padding.
+    const QSize needs(field->fontMetrics().horizontalAdvance(text) + 2 * kFieldTextMargin, 0);
+    compare(field, text, needs, shrunkBy(room.size(), field, shown));
   }
 
   const QWidget* root_;
@@ -302,7 +350,7 @@ std::vector<QString> iconNamesShownAsText(const QWidget* root) {
     layout.endLayout();
     qsizetype glyphs = 0;
     for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
-    if (glyphs == 1) found.push_back(pathOf(label, root) + QStringLiteral(": ") + text);
+    if (glyphs == 1) found.push_back(widgetPath(label, root) + QStringLiteral(": ") + text);
   }
   return found;
 }

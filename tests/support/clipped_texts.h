@@ -1,6 +1,6 @@
 // Finds the texts a person cannot read whole on a shown widget: a label,
-// button, chip, tab, column heading or drop-down whose text needs more room
-// than the widget (or an ancestor that does not scroll) gives it. Text that
+// button, chip, tab, column heading, drop-down or field whose text needs more
+// room than the widget (or an ancestor that does not scroll that way) gives it. Text that
 // ends in "…" by design (an ElidedLabel, a tab bar that elides, the cells of
 // item views) only has to fit in height.
 //
@@ -13,6 +13,8 @@
 #include <ostream>
 #include <vector>
 
+class QAbstractScrollArea;
+class QRect;
 class QWidget;
 
 namespace morvado::testing {
@@ -24,7 +26,20 @@ struct ClippedText {
   QSize has;
 };
 
-// Every shown text inside `root` (and root itself) that does not fit.
+// Class and object names from `root` down to `widget`, leaving out unnamed containers.
+QString widgetPath(const QWidget* widget, const QWidget* root);
+
+// The part of `widget` its ancestors let show, in its own coordinates. A
+// scroll area's viewport clips only sideways: what lies below it scrolls into
+// view, what lies beyond its right edge a person must scroll sideways for. A
+// strip that scrolls only sideways (chips in a row) is the other way round,
+// and what lies within it is clipped by no scroll area around it. A list's or
+// table's viewport clips nothing: its cells scroll both ways.
+QRect shownPart(const QWidget* widget);
+bool scrollsSideways(const QAbstractScrollArea* area);
+
+// Every shown text inside `root` (and root itself) that does not fit. A field
+// counts its text, or its placeholder while empty.
 std::vector<ClippedText> clippedTexts(const QWidget* root);
 
 // A button's text as a person reads it: "&&" shows one "&", a lone "&" marks

@@ -34,6 +34,16 @@ RawPrinterListener::RawPrinterListener(PrinterBehaviour behaviour) : behaviour_(
 
 void RawPrinterListener::startReading() { server_.resumeAccepting(); }
 
+void RawPrinterListener::switchOff() {
+  // Closing the listening socket resets the connections not taken yet; the taken ones go with a reset too.
+  server_.close();
+  for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+    const linger noLinger{.l_onoff = 1, .l_linger = 0};
+    setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    socket->abort();
+  }
+}
+
 void RawPrinterListener::take(QTcpSocket* socket) {
   const size_t index = connections_.size();
   connections_.emplace_back();

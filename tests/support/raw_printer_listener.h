@@ -5,6 +5,7 @@
 // its firmware reads them. It reads at once, never (a printer that stalled), or
 // only once told (a printer that is slow to read); one that answers status
 // replies to ESC/POS DLE EOT as a printer does, on line, with paper or without.
+// Switched off, it resets the connections it holds.
 #pragma once
 
 #include <QByteArray>
@@ -33,6 +34,9 @@ class RawPrinterListener : public QObject {
   int connections() const { return static_cast<int>(connections_.size()); }
   // A printer that reads when told starts reading: what waited in its network card comes in.
   void startReading();
+  // The printer is switched off: every connection it holds, read or still waiting in its
+  // network card, is reset, and it takes no more.
+  void switchOff();
 
  private:
   void take(QTcpSocket* socket);

@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <chrono>
@@ -27,10 +30,32 @@ using namespace std::chrono_literals;
 
 PosApp* registerOf(AppRoot& root) { return qobject_cast<PosApp*>(root.bootstrap()->current()); }
 
+// The headless platform's one screen made the shop's screen: a dialog takes at most two thirds of its screen and is
+// kept on it, so on the platform's own 800 x 600 every dialog would be smaller and placed otherwise than at the shop.
+void useScreenOfSize(QSize size) {
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  if (native == nullptr || QGuiApplication::platformName() != QStringLiteral("offscreen")) return;
+  using Read = QJsonObject (*)(QPlatformNativeInterface*);
+  using Write = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+  auto read = reinterpret_cast<Read>(native->nativeResourceForIntegration("configuration"));
+  auto write = reinterpret_cast<Write>(native->nativeResourceForIntegration("setConfiguration"));
+  if (read == nullptr || write == nullptr) return;
+  QJsonObject configuration = read(native);
+  const QJsonArray screens = configuration.value(QStringLiteral("screens")).toArray();
+  QJsonObject screen = screens.isEmpty() ? QJsonObject() : screens.first().toObject();
+  screen.insert(QStringLiteral("x"), 0);
+  screen.insert(QStringLiteral("y"), 0);
+  screen.insert(QStringLiteral("width"), size.width());
+  screen.insert(QStringLiteral("height"), size.height());
+  configuration.insert(QStringLiteral("screens"), QJsonArray{screen});
+  write(configuration, native);
+}
+
 }  // namespace
 
 RealWindow::RealWindow(QSize size, const QByteArray& preferences, std::vector<ProviderOverride> overrides) {
   WaiterMode::active().set(false);
+  useScreenOfSize(size);
   QFile file(folder_.preferencesFile());
   file.open(QIODevice::WriteOnly);
   file.write(preferences);
@@ -39,7 +64,7 @@ RealWindow::RealWindow(QSize size, const QByteArray& preferences, std::vector<Pr
   all.push_back(clockProvider.overrideWithValue(clock_));
   for (auto& override : overrides) all.push_back(std::move(override));
   root_ = std::make_unique<AppRoot>(std::move(all));
-  root_->resize(size);
+  root_->setGeometry(QRect(QPoint(0, 0), size));
   root_->show();
   root_->activateWindow();
   ready_ = waitUntil([this] {

@@ -244,6 +244,28 @@ TEST_F(WaiterDevicesScreenTest, TheSwitchStartsTheServiceAndTheButtonsActOnIt) {
   ASSERT_SHOWN(!view->connectCard()->isVisibleTo(screen));
 }
 
+// Waiters signing in on phone after phone: the page follows what the state says a few times a second, not per request.
+TEST_F(WaiterDevicesScreenTest, ABurstOfRequestsRedrawsThePageAtMostFourTimesASecond) {
+  await(server()->setEnabled(true));
+  const QString phone = pairApproved(QStringLiteral("Ravi's phone"));
+  const auto shownWaiter = [&]() -> QString {
+    for (const QString& text : shownTexts(screen->view()->pairedCard())) {
+      if (text.endsWith(QStringLiteral(" · Ravi's phone"))) return text;
+    }
+    return {};
+  };
+  QStringList shown;
+  for (int request = 0; request < 40; ++request) {  // one a 25 ms, a second in all
+    ASSERT_EQ(post("/api/login", {{"name", "Waiter " + std::to_string(request)}}, phone).status, 200);
+    clock->advance(std::chrono::milliseconds(25));
+    QCoreApplication::processEvents();
+    if (const QString now = shownWaiter(); !now.isEmpty() && (shown.isEmpty() || shown.back() != now)) shown << now;
+  }
+  EXPECT_GE(shown.size(), 2) << "the page follows";
+  EXPECT_LE(shown.size(), 5) << shown.join(QStringLiteral(", ")).toStdString();
+  ASSERT_SHOWN(shownWaiter() == QStringLiteral("Waiter 39 · Ravi's phone"));
+}
+
 // Phones poll all day: their requests must not each change the state the open page redraws from.
 TEST_F(WaiterDevicesScreenTest, RequestsOfPhonesChangeTheStateOnlyWhenTheirTimesAreShownEveryFewSeconds) {
   await(server()->setEnabled(true));

@@ -22,6 +22,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 namespace morvado::testing {
 namespace {
 
@@ -201,6 +203,41 @@ TEST_F(WaiterOrders, WithPinLoginOnOnlyAPhoneSignedInByPinInThisRunOrders) {
   start();
   EXPECT_EQ(get("/api/status", token).json()["waiter"], nullptr) << "a new run begins signed out, as the counter does";
   EXPECT_EQ(order("t1", Json::array({line(tea, 1)})).status, 403);
+}
+
+// The counter signs out a member who could no longer sign in; a phone's sign-in ends the same way.
+TEST_F(WaiterOrders, APhonesPinSignInEndsOnceItsMemberCouldNoLongerSignInWithThatPin) {
+  await(container->notifier(staffLoginEnabledProvider)->set(true));
+  const std::shared_ptr<StaffRepository> staff = container->read(staffRepositoryProvider);
+  const auto switchLogin = [&](bool on) { await(container->notifier(staffLoginEnabledProvider)->set(on)); };
+  const struct {
+    const char* what;
+    std::function<void(std::int64_t)> change;
+  } cases[] = {
+      {"deactivated", [&](std::int64_t id) { await(staff->update(id, {.isActive = false})); }},
+      {"given a new PIN", [&](std::int64_t id) { await(staff->update(id, {.pin = QStringLiteral("987654")})); }},
+      {"the login taken away", [&](std::int64_t id) { await(staff->update(id, {.removeLogin = true})); }},
+      {"deleted", [&](std::int64_t id) { await(staff->remove(id)); }},
+      {"PIN login switched off and on", [&](std::int64_t) {
+         switchLogin(false);
+         switchLogin(true);
+       }},
+  };
+  int member = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString pin = QStringLiteral("40%1").arg(++member, 2, 10, QLatin1Char('0'));
+    const std::int64_t id = await(staff->add({.name = QStringLiteral("Member %1").arg(member), .pin = pin}));
+    ASSERT_EQ(post("/api/login", {{"pin", pin.toStdString()}}, token).status, 200);
+    EXPECT_EQ(order("t1", Json::array({line(tea, 1)})).status, 200);
+    c.change(id);
+    ASSERT_EVENTUALLY(get("/api/status", token).json()["waiter"].is_null());
+    const HttpAnswer refused = order("t1", Json::array({line(tea, 1)}));
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body, R"({"error":"Sign in with your staff PIN to send orders."})");
+  }
+  ASSERT_EQ(post("/api/login", {{"pin", "987654"}}, token).status, 200) << "the new PIN signs in";
+  EXPECT_EQ(order("t1", Json::array({line(tea, 1)})).status, 200);
 }
 
 TEST_F(WaiterOrders, ATableSessionTheRegisterCannotReadIsLeftAsItIs) {

@@ -101,6 +101,24 @@ TEST_F(WaiterWatcher, APairingFloodGivesOneQuestionAndThePairingsAreCapped) {
   EXPECT_EQ(questions().size(), 1u);
 }
 
+// One address pairing phone after phone with the right code takes only its share, whatever the code.
+TEST_F(WaiterWatcher, OneAddressPairsOnlyAFewPhonesEvenWithTheRightCode) {
+  const QHostAddress from(QStringLiteral("127.0.0.9"));
+  const auto pairFrom = [&](const QHostAddress& address) {
+    return post("/api/pair", {{"code", state().pairingCode.toStdString()}, {"device", "Phone"}}, {}, address);
+  };
+  for (int phone = 0; phone < WaiterApi::kPairingsPerAddress; ++phone) EXPECT_EQ(pairFrom(from).status, 200) << phone;
+  const HttpAnswer refused = pairFrom(from);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.body, R"({"error":"Too many phones paired from this address. Wait 5 minutes."})");
+  await(server()->regenerateCode());
+  EXPECT_EQ(pairFrom(from).status, 429) << "a new code is no new share";
+  EXPECT_EQ(pairFrom(QHostAddress(QStringLiteral("127.0.0.10"))).status, 200) << "other addresses still pair";
+  clock->advance(5min);
+  EXPECT_EQ(pairFrom(from).status, 200);
+  ASSERT_EVENTUALLY(!questions().empty() && questions()[0]->waiting().size() == 5u);
+}
+
 TEST_F(WaiterWatcher, WhileAStaffPinIsNeededOnlyAManagerAllowsAPhone) {
   await(container->notifier(staffLoginEnabledProvider)->set(true));
   container->notifier(canManageProvider)->set(false);

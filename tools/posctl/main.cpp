@@ -21,6 +21,8 @@
 #include "upi_command.h"
 #include "waiter_serve_command.h"
 
+#include "core/utils/owner_only_files.h"
+
 #include <array>
 #include <iostream>
 #include <string>
@@ -95,6 +97,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What posctl writes (a database, a backup, a restored register) is the register's: its owner's alone.
+  morvado::keepNewFilesToOwner();
   if (argc < 2) return usage();
   const std::string name = argv[1];
   for (const posctl::Command& command : kCommands) {

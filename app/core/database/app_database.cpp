@@ -1,5 +1,6 @@
 #include "core/database/app_database.h"
 
+#include "core/database/sales_summary.h"
 #include "core/database/schema_migrations.h"
 
 #include <QDir>
@@ -61,6 +62,8 @@ DatabaseSchema AppDatabase::schema() {
   DatabaseSchema schema;
   schema.version = schemaVersion;
   for (const SchemaEntity& entity : allSchemaEntities()) schema.createStatements.push_back(entity.createStatement);
+  for (const QString& index : salesSummaryIndexStatements()) schema.createStatements.push_back(index);
+  for (const QString& trigger : salesSummaryTriggerStatements()) schema.createStatements.push_back(trigger);
   schema.lookupIndexStatements = lookupIndexStatements();
   schema.uniqueIndexStatements = uniqueIndexStatements();
   schema.upgrade = upgradeSchema;

@@ -31,7 +31,7 @@ inline constexpr char kDatabaseFileName[] = "cartello.sqlite";
 
 class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
  public:
-  static constexpr int schemaVersion = 26;
+  static constexpr int schemaVersion = 27;
 
   // Opens nothing; the connection opens at the first statement.
   explicit AppDatabase(LazyConnection connection);

@@ -80,6 +80,8 @@ const std::vector<TableHistory>& tableHistories() {
       {"app_notifications", 21, {}},
       {"recipe_ingredients", 22, {}},
       {"kot_tickets", 23, {{"kitchen_status", 24}, {"kitchen_updated_at", 24}}},
+      {"sales_quarter_hours", 27, {}},
+      {"sales_line_days", 27, {}},
   };
   return histories;
 }

@@ -2,6 +2,7 @@
 
 #include "core/database/database_errors.h"
 #include "core/database/generated/generated_app_database.h"
+#include "core/database/sales_summary.h"
 #include "core/database/schema_history.h"
 #include "core/database/sqlite_session.h"
 #include "core/database/table_info.h"
@@ -256,6 +257,14 @@ const std::vector<UpgradeStep>& upgradeSteps() {
          m.addColumns("archived_bills", {"customer_address"});
          m.addColumns("bill_items", {"sell_unit"});
          m.addColumns("archived_bill_items", {"sell_unit"});
+       }},
+      // The sales summary the reports read, its indexes and triggers, and its rows from the bills there are.
+      {27, false,
+       [](Migrator& m) {
+         m.createTables({"sales_quarter_hours", "sales_line_days"});
+         for (const QString& index : salesSummaryIndexStatements()) m.run(index);
+         for (const QString& trigger : salesSummaryTriggerStatements()) m.run(trigger);
+         for (const QString& statement : salesSummaryRebuildStatements()) m.run(statement);
        }},
   };
   return steps;

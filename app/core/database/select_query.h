@@ -247,6 +247,10 @@ class SelectQuery : public SelectClauses<SelectQuery<T>> {
   Stream<std::optional<Row>> watchSingleOrNull() const {
     return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeSingleOrNull);
   }
+  // The rows of a long list that several holders keep at once: shared, so no holder copies them.
+  Stream<std::shared_ptr<const std::vector<Row>>> watchShared() const {
+    return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeShared);
+  }
 
  private:
   // The rows are built on the worker; the UI thread only moves them out.
@@ -261,6 +265,9 @@ class SelectQuery : public SelectClauses<SelectQuery<T>> {
   }
   static std::vector<Row> takeRows(StatementResult result) {
     return std::any_cast<std::vector<Row>>(std::move(result.mapped));
+  }
+  static std::shared_ptr<const std::vector<Row>> takeShared(StatementResult result) {
+    return std::make_shared<const std::vector<Row>>(takeRows(std::move(result)));
   }
   static std::optional<Row> takeSingleOrNull(StatementResult result) {
     std::vector<Row> rows = takeRows(std::move(result));

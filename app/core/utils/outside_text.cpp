@@ -8,6 +8,13 @@ namespace {
 
 bool isDirectionControl(char16_t ch) { return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069); }
 
+// Marks that set a direction (LRM, RLM, ALM) and characters that draw nothing (the zero-width space, the word
+// joiner, the byte-order mark) hide or turn what a person reads. ZWJ and ZWNJ stay: Devanagari and Tamil shape
+// their letters with them.
+bool isInvisibleMark(char16_t ch) {
+  return ch == 0x200B || ch == 0x200E || ch == 0x200F || ch == 0x061C || ch == 0x2060 || ch == 0xFEFF;
+}
+
 bool isLineBreak(char16_t ch) { return ch == u'\n' || ch == u'\r' || ch == 0x2028 || ch == 0x2029; }
 
 }  // namespace
@@ -23,7 +30,7 @@ QString outsideText(QStringView text, qsizetype maxLength, OutsideLines lines) {
       next = lines == OutsideLines::kept ? u'\n' : u' ';
     } else if (ch == u'\t') {
       next = u' ';
-    } else if (QChar::category(ch) == QChar::Other_Control || isDirectionControl(ch)) {
+    } else if (QChar::category(ch) == QChar::Other_Control || isDirectionControl(ch) || isInvisibleMark(ch)) {
       continue;
     } else {
       next = QChar(ch);

@@ -22,6 +22,14 @@ bool makeOwnerOnlyFolder(const QString& path) {
   return true;
 }
 
+bool makeMissingFoldersOwnerOnly(const QString& path) {
+  const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+  if (QFileInfo(folder).isDir()) return true;
+  const QString parent = QFileInfo(folder).absolutePath();
+  if (parent != folder && !makeMissingFoldersOwnerOnly(parent)) return false;
+  return QDir().mkdir(folder, kOwnerOnlyFolder) || QFileInfo(folder).isDir();
+}
+
 void restrictToOwner(const QString& path) {
   if (QFileInfo::exists(path)) QFile::setPermissions(path, kOwnerOnlyFile);
 }

@@ -23,6 +23,9 @@ inline constexpr QFileDevice::Permissions kOwnerOnlyFolder =
 void keepNewFilesToOwner();
 // False when the folder could not be made.
 bool makeOwnerOnlyFolder(const QString& path);
+// Makes the missing folders of `path` owner-only and leaves those already there as they are (the user's Downloads);
+// false when one could not be made.
+bool makeMissingFoldersOwnerOnly(const QString& path);
 // A file that is not there is left alone.
 void restrictToOwner(const QString& path);
 

@@ -1,5 +1,7 @@
 #include "core/utils/working_folder.h"
 
+#include "core/utils/owner_only_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +48,8 @@ WorkingFolder::WorkingFolder(const QString& tempDir, const QString& prefix, qint
     const QString folder = QDir(tempDir).filePath(prefix + QString::number(stamp));
     lock_ = openHeld(folder + kLockSuffix, O_RDWR | O_CREAT | O_EXCL);
     if (lock_ < 0) continue;
-    if (QDir().mkdir(folder)) {
+    // It holds a whole copy of the database.
+    if (QDir().mkdir(folder, kOwnerOnlyFolder)) {
       path_ = folder;
       return;
     }
@@ -64,20 +67,25 @@ WorkingFolder::~WorkingFolder() {
   ::close(lock_);
 }
 
-void WorkingFolder::removeAbandoned(const QString& tempDir, const QString& prefix) {
+void WorkingFolder::removeAbandoned(const QString& tempDir, const QString& prefix,
+                                    const std::function<void(const QString& folder)>& beforeRemoving) {
   const QDir folder(tempDir);
   // Locks first: a folder whose lock is gone was left by a process killed before it made one, or long ago.
   for (const QString& lock : folder.entryList({prefix + QStringLiteral("*") + kLockSuffix}, QDir::Files | QDir::Hidden)) {
     const QString path = folder.filePath(lock);
     const int held = openHeld(path, O_RDWR);
     if (held < 0) continue;
-    QDir(path.chopped(kLockSuffix.size())).removeRecursively();
+    const QString abandoned = path.chopped(kLockSuffix.size());
+    if (beforeRemoving && QFileInfo(abandoned).isDir()) beforeRemoving(abandoned);
+    QDir(abandoned).removeRecursively();
     QFile::remove(path);
     ::close(held);
   }
   for (const QString& name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     const QString path = folder.filePath(name);
-    if (!QFileInfo::exists(path + kLockSuffix)) QDir(path).removeRecursively();
+    if (QFileInfo::exists(path + kLockSuffix)) continue;
+    if (beforeRemoving) beforeRemoving(path);
+    QDir(path).removeRecursively();
   }
 }
 

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace morvado {
 
 class WorkingFolder {
@@ -24,8 +26,9 @@ class WorkingFolder {
 
   const QString& path() const { return path_; }
 
-  // Removes the folders and files of `prefix` that nobody holds.
-  static void removeAbandoned(const QString& tempDir, const QString& prefix);
+  // Removes the folders and files of `prefix` that nobody holds, each after `beforeRemoving` was given its path.
+  static void removeAbandoned(const QString& tempDir, const QString& prefix,
+                              const std::function<void(const QString& folder)>& beforeRemoving = {});
 
  private:
   QString path_;

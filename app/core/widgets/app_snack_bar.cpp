@@ -48,7 +48,7 @@ void SnackBarMessenger::present(const QString& message, const QColor& background
 
 void SnackBarMessenger::hideCurrent() {
   closing_.cancel();
-  if (current_) current_->deleteLater();
+  if (current_) current_->dismiss();
   current_ = nullptr;
 }
 

@@ -23,6 +23,8 @@ Task<bool> askToConfirm(QWidget* parent, ConfirmQuestion question) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(question.title);
   auto* column = new QVBoxLayout(dialog);
+  // As large as the wrapped question: a window sized otherwise takes a height for another width and cuts it.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   auto* text = new QLabel(question.text, dialog);
   text->setWordWrap(true);
   column->addWidget(text);

@@ -46,6 +46,12 @@ void ElidedLabel::elide() {
   const int room = contentsRect().width() - 2 * margin();
   const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, room);
   if (shown != QLabel::text()) QLabel::setText(shown);
+  // Cut short, the whole text is one hover away; a tip set by the owner stays.
+  const QString tip = shown == full_ ? QString() : full_;
+  if (toolTip() == tipShown_ && tip != tipShown_) {
+    setToolTip(tip);
+    tipShown_ = tip;
+  }
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 // ElidedLabel: a one-line label that, when its text does not fit, shows as
-// much as fits and ends it with "…" instead of cutting it off mid-letter. It
-// asks the layout for its whole text's width but can shrink to the ellipsis.
+// much as fits and ends it with "…" instead of cutting it off mid-letter, the
+// whole text in its tool tip (unless a tip of its own was set). It asks the
+// layout for its whole text's width but can shrink to the ellipsis.
 //
 //   auto* label = new ElidedLabel(printerStatusText(status), this);
 //   label->setText(next);        // fullText() keeps the whole text
@@ -34,6 +35,7 @@ class ElidedLabel : public QLabel {
   void elide();
 
   QString full_;
+  QString tipShown_;  // the tool tip this label set itself
 };
 
 }  // namespace morvado

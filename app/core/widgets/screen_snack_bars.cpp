@@ -41,7 +41,7 @@ void ScreenSnackBars::show(const QString& message, const QColor& background, std
 
 void ScreenSnackBars::next() {
   shownFor_.cancel();
-  if (current_) current_->deleteLater();
+  if (current_) current_->dismiss();
   current_ = nullptr;
   if (waiting_.empty()) return;
   Message message = std::move(waiting_.front());

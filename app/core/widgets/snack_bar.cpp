@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <QTextLayout>
 #include <QToolButton>
 
@@ -19,6 +21,8 @@ namespace morvado {
 namespace {
 
 constexpr int kCloseIconSize = 18;
+// The progress bar's steps: fine enough for a smooth fill, within an int whatever the byte counts.
+constexpr int kProgressSteps = 1000;
 
 QIcon closeIcon(const QColor& colour, qreal scale) {
   QPixmap pixmap(QSize(kCloseIconSize, kCloseIconSize) * scale);
@@ -45,6 +49,15 @@ class SnackBar::MessageText : public QLabel {
   }
 
   const QString& fullText() const { return full_; }
+
+  void setFullText(const QString& text) {
+    full_ = text;
+    if (maxLines_ > 0) {
+      fit(width());
+    } else {
+      setText(text);
+    }
+  }
 
   void clamp(int lines) {
     maxLines_ = std::max(1, lines);
@@ -122,6 +135,49 @@ SnackBar::SnackBar(const QString& message, const QColor& background, QWidget* pa
 }
 
 QString SnackBar::message() const { return text_->fullText(); }
+
+void SnackBar::setMessage(const QString& message) {
+  if (message == text_->fullText()) return;
+  text_->setFullText(message);
+  placeAtBottom();
+}
+
+void SnackBar::showProgress(qint64 done, qint64 total) {
+  if (progress_ == nullptr) {
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("snackBarProgress"));
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(4);
+    progress_->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: rgba(255, 255, 255, 60); }"
+                                            "QProgressBar::chunk { background: white; }"));
+    // The text and the bar as one column, where the text stood.
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int at = row->indexOf(text_);
+    row->removeWidget(text_);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    column->addWidget(text_);
+    column->addWidget(progress_);
+    row->insertLayout(at, column, 1);
+  }
+  if (total <= 0) {
+    progress_->setRange(0, 0);
+  } else {
+    progress_->setRange(0, kProgressSteps);
+    progress_->setValue(static_cast<int>(std::clamp<qint64>(done, 0, total) * kProgressSteps / total));
+  }
+  placeAtBottom();
+}
+
+// Hidden at once, so what lay under the bar and its shadow is painted again; deleted after the event that closed it.
+void SnackBar::dismiss() {
+  if (QWidget* over = parentWidget()) {
+    const QRect shadow = graphicsEffect() != nullptr ? graphicsEffect()->boundingRect().toAlignedRect() : rect();
+    over->update(shadow.united(rect()).translated(pos()));
+  }
+  hide();
+  deleteLater();
+}
 
 void SnackBar::clampMessage(int lines) { text_->clamp(lines); }
 

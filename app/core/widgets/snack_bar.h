@@ -12,6 +12,7 @@
 #include <vector>
 
 class QLabel;
+class QProgressBar;
 class QToolButton;
 
 namespace morvado {
@@ -30,6 +31,14 @@ class SnackBar : public QFrame {
   SnackBar(const QString& message, const QColor& background, QWidget* parent = nullptr);
 
   QString message() const;
+  // Replaces the text in place, as work that the bar follows goes on.
+  void setMessage(const QString& message);
+  // A bar under the text: filled to `done` of `total`, or a busy indicator while the total is not known (0).
+  void showProgress(qint64 done, qint64 total);
+  // The bar under the text; none until showProgress().
+  QProgressBar* progress() const { return progress_; }
+  // Takes the bar off the window and repaints what it and its shadow covered; the bar is deleted later.
+  void dismiss();
   QColor background() const;
   // A text button before the close button ("View"); pressing it runs `onPressed`
   // and closes the bar. Set again, it replaces the first action.
@@ -73,6 +82,7 @@ class SnackBar : public QFrame {
   std::vector<Action> actions_;
   QToolButton* close_;
   QLabel* icon_ = nullptr;
+  QProgressBar* progress_ = nullptr;
   int maxWidth_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "core/services/backup/google_drive_backup.h"
 
+#include "core/services/outside_json.h"
+#include "core/utils/outside_text.h"
+
 #include <nlohmann/json.hpp>
 
 #include <QLocale>
@@ -16,6 +19,9 @@ using DriveJson = nlohmann::json;
 using namespace std::chrono_literals;
 
 const QString kFolderMimeType = QStringLiteral("application/vnd.google-apps.folder");
+// Drive's sentence for a refusal, and a file's name, as the owner may read them.
+constexpr qsizetype kMostDriveMessageLength = 200;
+constexpr qsizetype kMostDriveNameLength = 200;
 
 [[noreturn]] void failDrive(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
 
@@ -29,20 +35,21 @@ QUrl driveUrl(const QUrl& base, const QString& path, const QList<QPair<QString, 
   return url;
 }
 
-DriveJson decodedObject(const HttpResponse& response, const QString& doing) {
-  DriveJson decoded = DriveJson::parse(response.body.toStdString(), nullptr, false);
+Task<DriveJson> decodedObject(HttpResponse response, QString doing) {
+  DriveJson decoded = co_await outsideJson(std::move(response.body));
   if (response.status < 200 || response.status > 299) {
     QString reason;
     if (decoded.is_object() && decoded.contains("error") && decoded["error"].is_object() &&
         decoded["error"].contains("message") && decoded["error"]["message"].is_string()) {
-      reason = QStringLiteral(": ") + QString::fromStdString(decoded["error"]["message"].get<std::string>());
+      reason = outsideText(QString::fromStdString(decoded["error"]["message"].get<std::string>()), kMostDriveMessageLength);
     }
-    failDrive(QStringLiteral("Google Drive could not %1 (HTTP %2)%3").arg(doing).arg(response.status).arg(reason));
+    failDrive(QStringLiteral("Google Drive could not %1 (HTTP %2)").arg(doing).arg(response.status) +
+              (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
   }
   if (decoded.is_discarded() || !decoded.is_object()) {
     failDrive(QStringLiteral("Google Drive could not %1: invalid response").arg(doing));
   }
-  return decoded;
+  co_return decoded;
 }
 
 QString fileIdOf(const DriveJson& object, const QString& doing) {
@@ -96,17 +103,21 @@ Task<GoogleDriveBackup::Session> GoogleDriveBackup::session() const {
 }
 
 Task<HttpResponse> GoogleDriveBackup::send(const Session& session, QByteArray method, QUrl url, QByteArray body,
-                                           QByteArray contentType) const {
-  HttpResponse response = co_await sendOnce(session, method, url, body, contentType);
+                                           QByteArray contentType, std::optional<qint64> maxBodyBytes) const {
+  HttpResponse response = co_await sendOnce(session, method, url, body, contentType, maxBodyBytes);
   if (response.status != 401 || !deps_.renewAccessToken) co_return response;
   const QString renewed = co_await deps_.renewAccessToken();
   if (renewed.isEmpty()) failDrive(QStringLiteral("Your Google sign-in has expired. Sign in to Google again."));
   *session.bearer = QByteArrayLiteral("Bearer ") + renewed.toUtf8();
-  co_return co_await sendOnce(session, std::move(method), std::move(url), std::move(body), std::move(contentType));
+  HttpResponse retried = co_await sendOnce(session, std::move(method), std::move(url), std::move(body),
+                                           std::move(contentType), maxBodyBytes);
+  // Turned down with a token just renewed: renewing again would only go round; the owner's sign-in has to change.
+  if (retried.status == 401) failDrive(QStringLiteral("Google Drive turned down the Google sign-in. Sign in to Google again."));
+  co_return retried;
 }
 
 Task<HttpResponse> GoogleDriveBackup::sendOnce(const Session& session, QByteArray method, QUrl url, QByteArray body,
-                                               QByteArray contentType) const {
+                                               QByteArray contentType, std::optional<qint64> maxBodyBytes) const {
   HttpRequest request;
   request.method = std::move(method);
   request.url = std::move(url);
@@ -114,6 +125,7 @@ Task<HttpResponse> GoogleDriveBackup::sendOnce(const Session& session, QByteArra
   if (!contentType.isEmpty()) request.headers.append({"Content-Type", contentType});
   request.body = std::move(body);
   request.timeout = 120s;
+  request.maxBodyBytes = maxBodyBytes;
   co_return co_await deps_.http->send(std::move(request));
 }
 
@@ -122,15 +134,17 @@ Task<std::vector<DriveBackupFile>> GoogleDriveBackup::list(const Session& sessio
   QList<QPair<QString, QString>> parameters = {
       {QStringLiteral("q"), query}, {QStringLiteral("fields"), fields}, {QStringLiteral("spaces"), QStringLiteral("drive")}};
   if (!orderBy.isEmpty()) parameters.append({QStringLiteral("orderBy"), orderBy});
-  const HttpResponse response =
+  HttpResponse response =
       co_await send(session, "GET", driveUrl(session.base, QStringLiteral("/drive/v3/files"), parameters), {}, {});
-  const DriveJson object = decodedObject(response, QStringLiteral("list the backups"));
+  const DriveJson object = co_await decodedObject(std::move(response), QStringLiteral("list the backups"));
   std::vector<DriveBackupFile> files;
   if (!object.contains("files") || !object["files"].is_array()) co_return files;
   for (const DriveJson& file : object["files"]) {
     if (!file.is_object()) continue;
     DriveBackupFile entry{.id = checkedId(fileIdOf(file, QStringLiteral("list the backups")))};
-    if (file.contains("name") && file["name"].is_string()) entry.name = QString::fromStdString(file["name"].get<std::string>());
+    if (file.contains("name") && file["name"].is_string()) {
+      entry.name = outsideText(QString::fromStdString(file["name"].get<std::string>()), kMostDriveNameLength);
+    }
     if (file.contains("modifiedTime") && file["modifiedTime"].is_string()) {
       const QDateTime time = QDateTime::fromString(QString::fromStdString(file["modifiedTime"].get<std::string>()), Qt::ISODateWithMs);
       if (time.isValid()) entry.modifiedTime = time.toUTC();
@@ -155,10 +169,11 @@ Task<QString> GoogleDriveBackup::folderId(const Session& session) const {
       QStringLiteral("files(id,name)"));
   if (!folders.empty()) co_return folders.front().id;
   const DriveJson metadata = {{"name", kDriveBackupFolderName}, {"mimeType", kFolderMimeType.toStdString()}};
-  const HttpResponse created =
+  HttpResponse created =
       co_await send(session, "POST", driveUrl(session.base, QStringLiteral("/drive/v3/files"), {{QStringLiteral("fields"), QStringLiteral("id")}}),
                     QByteArray::fromStdString(metadata.dump()), "application/json; charset=UTF-8");
-  co_return checkedId(fileIdOf(decodedObject(created, QStringLiteral("create the folder")), QStringLiteral("create the folder")));
+  const DriveJson folder = co_await decodedObject(std::move(created), QStringLiteral("create the folder"));
+  co_return checkedId(fileIdOf(folder, QStringLiteral("create the folder")));
 }
 
 Task<void> GoogleDriveBackup::upload(QByteArray database) const {
@@ -178,7 +193,8 @@ Task<void> GoogleDriveBackup::upload(QByteArray database) const {
         multipartRelated({{"name", kDriveBackupFileName}, {"parents", {folder.toStdString()}}}, database);
     response = co_await send(drive, "POST", driveUrl(drive.base, QStringLiteral("/upload/drive/v3/files"), parameters), body, type);
   }
-  fileIdOf(decodedObject(response, QStringLiteral("save the backup")), QStringLiteral("save the backup"));
+  const DriveJson saved = co_await decodedObject(std::move(response), QStringLiteral("save the backup"));
+  fileIdOf(saved, QStringLiteral("save the backup"));
 }
 
 Task<std::optional<DriveBackupFile>> GoogleDriveBackup::newestBackup() const {
@@ -194,7 +210,7 @@ Task<QByteArray> GoogleDriveBackup::download(QString fileId) const {
   const Session drive = co_await session();
   const HttpResponse response = co_await send(
       drive, "GET", driveUrl(drive.base, QStringLiteral("/drive/v3/files/") + checkedId(fileId), {{QStringLiteral("alt"), QStringLiteral("media")}}),
-      {}, {});
+      {}, {}, std::nullopt);
   if (response.status < 200 || response.status > 299) {
     failDrive(QStringLiteral("Google Drive could not send the backup (HTTP %1)").arg(response.status));
   }

@@ -11,7 +11,9 @@
 // An empty access token fails with "Not signed in to Google Drive."; a token
 // Drive no longer takes (an hour old) is renewed once through the stored
 // sign-in, and when that fails the owner is asked to sign in again. Failures
-// are std::runtime_error with the sentence for the user.
+// are std::runtime_error with the sentence for the user. Drive's JSON answers
+// are held to kMaxJsonAnswerBytes and read off the UI thread, their texts made
+// fit to show (outsideText).
 #pragma once
 
 #include "core/services/http_client.h"
@@ -66,10 +68,11 @@ class GoogleDriveBackup {
   Task<QString> folderId(const Session& session) const;
   Task<std::vector<DriveBackupFile>> list(const Session& session, QString query, QString fields,
                                           QString orderBy = {}) const;
-  Task<HttpResponse> send(const Session& session, QByteArray method, QUrl url, QByteArray body,
-                          QByteArray contentType) const;
+  // `maxBodyBytes`: a JSON answer's cap, none for the backup's own bytes.
+  Task<HttpResponse> send(const Session& session, QByteArray method, QUrl url, QByteArray body, QByteArray contentType,
+                          std::optional<qint64> maxBodyBytes = kMaxJsonAnswerBytes) const;
   Task<HttpResponse> sendOnce(const Session& session, QByteArray method, QUrl url, QByteArray body,
-                              QByteArray contentType) const;
+                              QByteArray contentType, std::optional<qint64> maxBodyBytes) const;
 
   Dependencies deps_;
 };

@@ -1,6 +1,8 @@
 #include "core/services/backup/google_sign_in.h"
 
+#include "core/services/outside_json.h"
 #include "core/utils/completer.h"
+#include "core/utils/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,9 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <string_view>
+
 namespace morvado {
 
 namespace {
@@ -18,6 +23,10 @@ namespace {
 using SignInJson = nlohmann::json;
 
 const QString kDriveFileScope = QStringLiteral("openid email https://www.googleapis.com/auth/drive.file");
+// An e-mail address at its longest, and the reason a refused exchange gives.
+constexpr qsizetype kMostEmailLength = 254;
+constexpr qsizetype kMostReasonLength = 200;
+constexpr qsizetype kMostTokenLength = 4096;
 
 QByteArray randomUrlSafe(int bytes) {
   QByteArray raw(bytes, Qt::Uninitialized);
@@ -31,6 +40,17 @@ QString withoutTrailingSlash(QUrl url) {
   return text;
 }
 
+// A token goes into a header and the secure store as it came: only the characters an OAuth token is made of.
+bool isTokenText(const SignInJson& value) {
+  if (!value.is_string()) return false;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.empty() || text.size() > kMostTokenLength) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           std::string_view("-._~+/=").find(c) != std::string_view::npos;
+  });
+}
+
 // The e-mail address in the ID token the token endpoint sent us over TLS.
 QString emailOfIdToken(const QString& idToken) {
   const QStringList parts = idToken.split(QLatin1Char('.'));
@@ -39,7 +59,7 @@ QString emailOfIdToken(const QString& idToken) {
       QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
   const SignInJson claims = SignInJson::parse(payload.toStdString(), nullptr, false);
   if (!claims.is_object() || !claims.contains("email") || !claims["email"].is_string()) return {};
-  return QString::fromStdString(claims["email"].get<std::string>());
+  return outsideText(QString::fromStdString(claims["email"].get<std::string>()), kMostEmailLength);
 }
 
 // The query of the first request that reaches the one-time loopback server; none when the wait ends first.
@@ -91,24 +111,29 @@ Task<GoogleAccount> GoogleSignIn::exchange(QList<QPair<QString, QString>> form) 
   request.url = QUrl(withoutTrailingSlash(*base) + QStringLiteral("/token"));
   request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
   request.body = body.query(QUrl::FullyEncoded).toUtf8();
+  request.maxBodyBytes = kMaxJsonAnswerBytes;
   HttpResponse response;
   try {
     response = co_await deps_.http->send(std::move(request));
+  } catch (const HttpBodyTooLarge&) {
+    throw GoogleSignInError(QStringLiteral("sign_in_failed"), QStringLiteral("the answer was too large"));
   } catch (const HttpError& error) {
     throw GoogleSignInError(QStringLiteral("network_error"), QString::fromUtf8(error.what()));
   }
-  const SignInJson answer = SignInJson::parse(response.body.toStdString(), nullptr, false);
-  if (response.status != 200 || !answer.is_object() || !answer.contains("access_token") || !answer["access_token"].is_string()) {
-    QString reason = QStringLiteral("HTTP %1").arg(response.status);
+  const SignInJson answer = co_await outsideJson(std::move(response.body));
+  if (response.status != 200 || !answer.is_object() || !answer.contains("access_token") ||
+      !isTokenText(answer["access_token"])) {
+    QString reason;
     if (answer.is_object() && answer.contains("error") && answer["error"].is_string()) {
-      reason = QString::fromStdString(answer["error"].get<std::string>());
+      reason = outsideText(QString::fromStdString(answer["error"].get<std::string>()), kMostReasonLength);
     }
+    if (reason.isEmpty()) reason = QStringLiteral("HTTP %1").arg(response.status);
     throw GoogleSignInError(QStringLiteral("sign_in_failed"), reason);
   }
-  if (answer.contains("refresh_token") && answer["refresh_token"].is_string() && deps_.writeRefreshToken) {
+  if (answer.contains("refresh_token") && isTokenText(answer["refresh_token"]) && deps_.writeRefreshToken) {
     co_await deps_.writeRefreshToken(QString::fromStdString(answer["refresh_token"].get<std::string>()));
   }
-  const QString idToken = answer.contains("id_token") && answer["id_token"].is_string()
+  const QString idToken = answer.contains("id_token") && isTokenText(answer["id_token"])
                               ? QString::fromStdString(answer["id_token"].get<std::string>())
                               : QString();
   co_return GoogleAccount{.email = emailOfIdToken(idToken),

@@ -1,6 +1,8 @@
 #include "core/services/backup/php_cloud_service.h"
 
+#include "core/services/outside_json.h"
 #include "core/utils/background.h"
+#include "core/utils/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,9 @@ using CloudJson = nlohmann::json;
 using namespace std::chrono_literals;
 
 const QString kDeviceIdKey = QStringLiteral("php_cloud_device_id");
+// A server's sentence as the owner reads it, and a device's name or a time the server wrote.
+constexpr qsizetype kMostCloudMessageLength = 200;
+constexpr qsizetype kMostCloudNameLength = 60;
 
 [[noreturn]] void failCloud(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
 
@@ -36,34 +41,41 @@ QByteArray randomNonce() {
 
 bool succeeded(int status) { return status >= 200 && status <= 299; }
 
-std::optional<CloudJson> jsonObjectOf(const QByteArray& body) {
-  CloudJson decoded = CloudJson::parse(body.toStdString(), nullptr, false);
-  if (decoded.is_discarded() || !decoded.is_object()) return std::nullopt;
-  return decoded;
+Task<std::optional<CloudJson>> jsonObjectOf(QByteArray body) {
+  CloudJson decoded = co_await outsideJson(std::move(body));
+  if (decoded.is_discarded() || !decoded.is_object()) co_return std::nullopt;
+  co_return decoded;
 }
 
-QString textOf(const CloudJson& value) {
-  return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
+QString textOf(const CloudJson& value, qsizetype most) {
+  return outsideText(value.is_string() ? QString::fromStdString(value.get<std::string>())
+                                       : QString::fromStdString(value.dump()),
+                     most);
 }
 
-std::optional<QString> apiErrorMessage(const HttpResponse& response) {
-  const auto object = jsonObjectOf(response.body);
-  if (!object || !object->contains("error") || (*object)["error"].is_null()) return std::nullopt;
-  return textOf((*object)["error"]);
+// The sentence of a failed answer; a body too large for a JSON answer (a database) has none.
+Task<std::optional<QString>> apiErrorMessage(HttpResponse response) {
+  if (response.body.size() > kMaxJsonAnswerBytes) co_return std::nullopt;
+  const auto object = co_await jsonObjectOf(std::move(response.body));
+  if (!object || !object->contains("error") || (*object)["error"].is_null()) co_return std::nullopt;
+  co_return textOf((*object)["error"], kMostCloudMessageLength);
 }
 
-CloudJson ensureJsonOk(const HttpResponse& response, const QString& context) {
-  const auto object = jsonObjectOf(response.body);
+Task<CloudJson> ensureJsonOk(HttpResponse response, QString context) {
+  const auto object = co_await jsonObjectOf(response.body);
   const QString status = QString::number(response.status);
   if (!object) failCloud(context + QStringLiteral(": invalid JSON response (HTTP ") + status + QStringLiteral(")"));
   const auto error = object->find("error");
   const bool hasError = error != object->end() && !error->is_null();
   if (!succeeded(response.status)) {
-    failCloud(hasError ? textOf(*error) : context + QStringLiteral(" (HTTP ") + status + QStringLiteral(")"));
+    failCloud(hasError ? textOf(*error, kMostCloudMessageLength)
+                       : context + QStringLiteral(" (HTTP ") + status + QStringLiteral(")"));
   }
   const auto ok = object->find("ok");
-  if (ok != object->end() && ok->is_boolean() && !ok->get<bool>()) failCloud(hasError ? textOf(*error) : context);
-  return *object;
+  if (ok != object->end() && ok->is_boolean() && !ok->get<bool>()) {
+    failCloud(hasError ? textOf(*error, kMostCloudMessageLength) : context);
+  }
+  co_return *object;
 }
 
 QString localTimeText(const QDateTime& time) {
@@ -122,12 +134,13 @@ Task<HttpHeaders> PhpCloudService::signedHeaders(QByteArray body, QByteArray met
   co_return headers;
 }
 
-Task<HttpResponse> PhpCloudService::signedGet(QString signedPath, QString urlPath,
-                                              std::chrono::milliseconds timeout) const {
+Task<HttpResponse> PhpCloudService::signedGet(QString signedPath, QString urlPath, std::chrono::milliseconds timeout,
+                                              std::optional<qint64> maxBodyBytes) const {
   HttpRequest request;
   request.url = endpoint(urlPath);
   request.headers = co_await signedHeaders({}, "GET", signedPath);
   request.timeout = timeout;
+  request.maxBodyBytes = maxBodyBytes;
   co_return co_await deps_.http->send(std::move(request));
 }
 
@@ -141,6 +154,7 @@ Task<void> PhpCloudService::uploadBackupFile(QString databaseFile) const {
   request.method = "POST";
   request.url = endpoint(QStringLiteral("/api/backup/upload.php"));
   request.timeout = 45s;
+  request.maxBodyBytes = kMaxJsonAnswerBytes;
   request.headers = co_await signedHeaders(bytes, "POST", QStringLiteral("/api/backup/upload"));
   const QByteArray boundary = QByteArrayLiteral("morvado-") + randomNonce() + randomNonce();
   request.headers[0].second = QByteArrayLiteral("multipart/form-data; boundary=") + boundary;
@@ -148,19 +162,20 @@ Task<void> PhpCloudService::uploadBackupFile(QString databaseFile) const {
                  "\r\nContent-Disposition: form-data; name=\"backup_file\"; filename=\"morvado_backup.sqlite\""
                  "\r\nContent-Type: application/octet-stream\r\n\r\n" +
                  bytes + "\r\n--" + boundary + "--\r\n";
-  const HttpResponse response = co_await deps_.http->send(std::move(request));
-  ensureJsonOk(response, QStringLiteral("Cloud backup upload failed"));
+  HttpResponse response = co_await deps_.http->send(std::move(request));
+  co_await ensureJsonOk(std::move(response), QStringLiteral("Cloud backup upload failed"));
 }
 
 Task<QByteArray> PhpCloudService::downloadLatestBackup() const {
   const HttpResponse response =
-      co_await signedGet(QStringLiteral("/api/backup/latest"), QStringLiteral("/api/backup/latest.php"), 120s);
+      co_await signedGet(QStringLiteral("/api/backup/latest"), QStringLiteral("/api/backup/latest.php"), 120s, {});
   if (!succeeded(response.status)) {
-    failCloud(apiErrorMessage(response).value_or(QStringLiteral("Cloud backup download failed: HTTP ") +
-                                                 QString::number(response.status)));
+    const std::optional<QString> reason = co_await apiErrorMessage(response);
+    failCloud(reason.value_or(QStringLiteral("Cloud backup download failed: HTTP ") + QString::number(response.status)));
   }
   if (!looksLikeSqliteFile(response.body)) {
-    failCloud(apiErrorMessage(response).value_or(QStringLiteral("Server did not return a valid SQLite backup.")));
+    const std::optional<QString> reason = co_await apiErrorMessage(response);
+    failCloud(reason.value_or(QStringLiteral("Server did not return a valid SQLite backup.")));
   }
   co_return response.body;
 }
@@ -168,12 +183,13 @@ Task<QByteArray> PhpCloudService::downloadLatestBackup() const {
 Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo() const {
   std::optional<CloudBackupInfo> info;
   try {
-    const HttpResponse response =
-        co_await signedGet(QStringLiteral("/api/backup/info"), QStringLiteral("/api/backup/info.php"), 30s);
-    const CloudJson object = ensureJsonOk(response, QStringLiteral("Failed to read cloud backup info"));
+    HttpResponse response = co_await signedGet(QStringLiteral("/api/backup/info"),
+                                                QStringLiteral("/api/backup/info.php"), 30s, kMaxJsonAnswerBytes);
+    const CloudJson object =
+        co_await ensureJsonOk(std::move(response), QStringLiteral("Failed to read cloud backup info"));
     const auto last = object.find("lastBackupAt");
     if (last != object.end() && !last->is_null()) {
-      const QString lastText = textOf(*last);
+      const QString lastText = textOf(*last, kMostCloudNameLength);
       const QDateTime parsed = QDateTime::fromString(lastText, Qt::ISODateWithMs);
       CloudBackupInfo built{.time = parsed.isValid() ? localTimeText(parsed) : lastText,
                             .size = QStringLiteral("—"),
@@ -184,7 +200,7 @@ Task<std::optional<CloudBackupInfo>> PhpCloudService::getBackupInfo() const {
         built.size = QString::number(size->get<double>() / 1024.0, 'f', 1) + QStringLiteral(" KB");
       }
       const auto device = object.find("deviceName");
-      if (device != object.end() && !device->is_null()) built.device = textOf(*device);
+      if (device != object.end() && !device->is_null()) built.device = textOf(*device, kMostCloudNameLength);
       info = built;
     }
   } catch (const std::exception&) {

@@ -9,7 +9,8 @@
 //
 // The account key is read from the secure store each time and never logged,
 // shown or put into a backup. Failures are std::runtime_error with the
-// sentence for the user.
+// sentence for the user. JSON answers are held to kMaxJsonAnswerBytes and read
+// off the UI thread; the texts they carry are made fit to show (outsideText).
 #pragma once
 
 #include "core/providers/provider.h"
@@ -64,7 +65,9 @@ class PhpCloudService {
 
  private:
   Task<QString> deviceId() const;
-  Task<HttpResponse> signedGet(QString signedPath, QString urlPath, std::chrono::milliseconds timeout) const;
+  // `maxBodyBytes`: none for a database, kMaxJsonAnswerBytes for a JSON answer.
+  Task<HttpResponse> signedGet(QString signedPath, QString urlPath, std::chrono::milliseconds timeout,
+                               std::optional<qint64> maxBodyBytes) const;
   QUrl endpoint(const QString& urlPath) const;
 
   Dependencies deps_;

@@ -62,7 +62,9 @@ bool downloadUrlMatchesPlatform(const QString& url) {
 
 // A version as manifests write one ("1.4.2", "1.5.0-beta.2"): it goes into the preferences, a file name and texts.
 bool isShortVersionText(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^[0-9A-Za-z][0-9A-Za-z._+-]{0,31}$"));
+  // Anchored to the whole text: a "$" would also match before a final line break.
+  static const QRegularExpression form(
+      QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z][0-9A-Za-z._+-]{0,31}")));
   return form.match(text).hasMatch();
 }
 

@@ -4,6 +4,7 @@
 #include "core/services/backup/database_backup.h"
 #include "core/utils/background.h"
 #include "core/utils/build_settings.h"
+#include "core/utils/owner_only_files.h"
 #include "core/utils/working_folder.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/reports/data/sales_report_csv.h"
@@ -40,6 +41,8 @@ const QString kSalesCsv = QStringLiteral("data/sales_export.csv");
 const QString kManifest = QStringLiteral("manifest.json");
 const QStringList kCarriedFolders = {QStringLiteral("item_images"), QStringLiteral("branding")};
 const QString kBackupFolderPrefix = QStringLiteral("morvado_backup_");
+// In a backup's working folder: the path of the archive it writes, for the start after a kill to remove.
+const QString kArchiveNote = QStringLiteral("archive_being_written");
 // The files of the carried folders a restore takes: pictures, of the kinds the register shows.
 const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                       QStringLiteral("webp"), QStringLiteral("gif"),  QStringLiteral("bmp")};
@@ -56,10 +59,17 @@ constexpr int kDeflateLevel = Z_BEST_SPEED;
 const QString kNotAnArchive = QStringLiteral("This file is not a Morvado backup.");
 const QString kDamaged = QStringLiteral("This backup is damaged and cannot be restored.");
 
-// Settings that name a service's address or this register (its waiter pairing, its device identities).
+// Settings that tie this register to its place: its waiter pairing and device identities, the kitchen printer's
+// address on its network, and its links to outside accounts (the shop's company in the maker's cloud, which goes
+// with the account key and the cloud sign-in that stay here; the Google sign-in's client, which goes with its
+// secret). Restored onto another PC they would send its tickets or its data where that PC has no business sending
+// them; the owner sets them there again.
 const std::set<QString> kRegisterOwnPreferences = {
-    QStringLiteral("waiter_pairing_code"), QStringLiteral("waiter_devices_v1"), QStringLiteral("waiter_connection_v1"),
-    QStringLiteral("php_cloud_device_id"), QStringLiteral("install_id_v1"),    QStringLiteral("morvado_ga4_client_id")};
+    QStringLiteral("waiter_pairing_code"),   QStringLiteral("waiter_devices_v1"),
+    QStringLiteral("waiter_connection_v1"),  QStringLiteral("php_cloud_device_id"),
+    QStringLiteral("install_id_v1"),         QStringLiteral("morvado_ga4_client_id"),
+    QStringLiteral("kitchen_printer_host"),  QStringLiteral("kitchen_printer_silent_host"),
+    QStringLiteral("company_id"),            QStringLiteral("google_sign_in_client_id")};
 
 [[noreturn]] void failArchive(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
 [[noreturn]] void refuseArchive(const QString& sentence) { throw RestoreRefused(sentence.toStdString()); }
@@ -151,7 +161,8 @@ class ArchiveWriter {
  public:
   ArchiveWriter(const QString& partial, std::shared_ptr<BackupProgress> progress)
       : file_(partial), held_(partial), zip_(&file_), progress_(std::move(progress)) {
-    if (!held_.tryHold() || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!held_.tryHold() || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !file_.setPermissions(kOwnerOnlyFile)) {
       failArchive(QStringLiteral("Could not create the backup file."));
     }
     zip_.setUtf8Enabled(true);
@@ -160,12 +171,14 @@ class ArchiveWriter {
 
   void addFolder(const QString& name) {
     QuaZipNewInfo info(name + QLatin1Char('/'));
+    info.setPermissions(kOwnerOnlyFolder);
     close(open(info, 0));
   }
 
-  // With the file's own time and mode.
+  // With the file's own time; whoever unpacks it gets it as the owner's alone.
   void addFile(const QString& name, const QString& path) {
     QuaZipNewInfo info(name, path);
+    info.setPermissions(kOwnerOnlyFile);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) failArchive(QStringLiteral("Could not read %1.").arg(QDir::toNativeSeparators(path)));
     QuaZipFile& entry = open(info, Z_DEFLATED);
@@ -198,7 +211,7 @@ class ArchiveWriter {
   static QuaZipNewInfo madeInfo(const QString& name, const QDateTime& now) {
     QuaZipNewInfo info(name);
     info.dateTime = now;
-    info.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    info.setPermissions(kOwnerOnlyFile);
     return info;
   }
 
@@ -279,6 +292,27 @@ FolderTree treeOf(const QString& root) {
   return tree;
 }
 
+QString partialArchiveOf(const QString& target) { return target + QStringLiteral(".part"); }
+
+void noteArchiveBeingWritten(const QString& workingFolder, const QString& partial) {
+  QFile note(QDir(workingFolder).filePath(kArchiveNote));
+  const QByteArray path = partial.toUtf8();
+  if (!note.open(QIODevice::WriteOnly) || note.write(path) != path.size() || !note.flush()) {
+    failArchive(QStringLiteral("Could not write %1.").arg(QDir::toNativeSeparators(note.fileName())));
+  }
+}
+
+// The unfinished archive an abandoned working folder names, unless another process still writes it. Only an
+// archive's name is taken: the folder is in the temporary folder, which is not the register's alone.
+void removeNotedArchive(const QString& workingFolder) {
+  QFile note(QDir(workingFolder).filePath(kArchiveNote));
+  if (!note.open(QIODevice::ReadOnly)) return;
+  const QString partial = QString::fromUtf8(note.read(4096));
+  if (!partial.endsWith(QStringLiteral(".zip.part"), Qt::CaseInsensitive) || !QFileInfo(partial).isFile()) return;
+  HeldFile held(partial);
+  if (held.tryHold()) QFile::remove(partial);
+}
+
 struct ArchiveInputs {
   QString snapshot;
   QString documents;
@@ -305,8 +339,11 @@ void writeArchive(const ArchiveInputs& inputs, const QString& target, const QDat
   Snapshot snapshot(inputs.snapshot, inputs.libraries);
   const ArchivedBillCounts counts{snapshot.count(QStringLiteral("bills")), snapshot.count(QStringLiteral("archived_bills"))};
 
-  const QString partial = target + QStringLiteral(".part");
-  makeFolder(QFileInfo(target).absolutePath());
+  const QString partial = partialArchiveOf(target);
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!makeMissingFoldersOwnerOnly(folder)) {
+    failArchive(QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+  }
   try {
     ArchiveWriter zip(partial, progress);
     zip.addBytes(kManifest, manifestJson(now, counts, present), now);
@@ -362,7 +399,9 @@ QString outsideEntryMessage(const QString& name) {
   return QStringLiteral("Invalid backup: the entry \"%1\" points outside the backup").arg(name);
 }
 
-QString megabytes(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+// What is needed rounded up, what is free rounded down: the sentence never reads as if it would fit.
+QString megabytesUp(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+QString megabytesDown(qint64 bytes) { return QString::number(bytes >> 20); }
 
 struct ArchiveEntry {
   QString name;   // as stored
@@ -503,13 +542,15 @@ RestorePlan planRestore(QuaZip& zip, const RegisterRestore& restore) {
   return plan;
 }
 
-void checkFreeSpace(const RestorePlan& plan, const QString& documents) {
+// From the declared sizes, which the unpacking holds each entry to.
+void checkFreeSpace(const RestorePlan& plan, const QString& documents,
+                    const std::function<qint64(const QString&)>& freeDiskSpace) {
   qint64 needed = plan.database.entry.size;
   for (const Unpacked& picture : plan.pictures) needed += picture.entry.size;
-  const qint64 free = QStorageInfo(documents).bytesAvailable();
+  const qint64 free = freeDiskSpace ? freeDiskSpace(documents) : QStorageInfo(documents).bytesAvailable();
   if (free >= 0 && needed > free) {
     refuseArchive(QStringLiteral("This backup needs %1 MB of free disk space to restore; the disk has %2 MB free.")
-                      .arg(megabytes(needed), megabytes(free)));
+                      .arg(megabytesUp(needed), megabytesDown(free)));
   }
 }
 
@@ -564,20 +605,25 @@ bool LocalBackupArchive::carriesPreference(const QString& key) {
   return !lower.endsWith(QStringLiteral("_key"));
 }
 
-void LocalBackupArchive::removeLeftovers(const QString& tempDir, const QStringList& archiveFolders) {
-  WorkingFolder::removeAbandoned(tempDir, kBackupFolderPrefix);
+void LocalBackupArchive::removeLeftovers(const AppPaths& paths) {
+  const QString& tempDir = paths.tempDir;
+  WorkingFolder::removeAbandoned(tempDir, kBackupFolderPrefix, removeNotedArchive);
   WorkingFolder::removeAbandoned(tempDir, QStringLiteral("morvado_upload_"));
   // Working folders of restores before they were staged beside the register.
   WorkingFolder::removeAbandoned(tempDir, QStringLiteral("morvado_restore_"));
-  for (const QString& folder : archiveFolders) removeAbandonedFiles(folder, kBackupFolderPrefix + QStringLiteral("*.zip.part"));
+  for (const QString& folder : {paths.downloadsDir, paths.documentsDir}) {
+    if (!folder.isEmpty()) removeAbandonedFiles(folder, kBackupFolderPrefix + QStringLiteral("*.zip.part"));
+  }
 }
 
 Task<void> LocalBackupArchive::buildZipFile(QString target, QDateTime now, std::shared_ptr<BackupProgress> progress) const {
   const QString databaseFile = place_.databaseFile;
   const QString tempDir = place_.tempDir;
-  std::shared_ptr<WorkingFolder> folder = co_await runInBackground([databaseFile, tempDir, now] {
+  std::shared_ptr<WorkingFolder> folder = co_await runInBackground([databaseFile, tempDir, now, target] {
     if (!QFileInfo(databaseFile).isFile()) failArchive(QStringLiteral("Database not found"));
-    return std::make_shared<WorkingFolder>(tempDir, kBackupFolderPrefix, now.toMSecsSinceEpoch());
+    auto working = std::make_shared<WorkingFolder>(tempDir, kBackupFolderPrefix, now.toMSecsSinceEpoch());
+    noteArchiveBeingWritten(working->path(), partialArchiveOf(target));
+    return working;
   });
   std::exception_ptr failure;
   try {
@@ -604,11 +650,11 @@ Task<void> LocalBackupArchive::restoreFromZipFile(QString archive, QDateTime now
   const QString documents = QFileInfo(place_.databaseFile).absolutePath();
   std::exception_ptr failure;
   try {
-    const RestorePlan plan = co_await runInBackground([archive, restore, documents] {
+    const RestorePlan plan = co_await runInBackground([archive, restore, documents, freeDiskSpace = place_.freeDiskSpace] {
       QuaZip zip(archive);
       if (!zip.open(QuaZip::mdUnzip)) refuseArchive(kNotAnArchive);
       RestorePlan planned = planRestore(zip, *restore);
-      checkFreeSpace(planned, documents);
+      checkFreeSpace(planned, documents, freeDiskSpace);
       return planned;
     });
     co_await restore->begin(plan.folders, plan.settings.has_value());

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
+#include "core/utils/app_paths.h"
 #include "core/utils/preferences.h"
 #include "core/utils/task.h"
 
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace morvado {
@@ -47,6 +49,8 @@ class LocalBackupArchive {
     std::shared_ptr<Preferences> preferences;  // none: the archive carries no settings, a restore writes none
     QString tempDir;
     QStringList sqliteLibraries = defaultSqliteLibraryNames();
+    // The bytes free on the disk of a folder; empty: the disk's own count.
+    std::function<qint64(const QString& folder)> freeDiskSpace{};
   };
 
   explicit LocalBackupArchive(Register place) : place_(std::move(place)) {}
@@ -67,9 +71,11 @@ class LocalBackupArchive {
   // a backup nor taken from one.
   static bool carriesPreference(const QString& key);
 
-  // What backups killed before they ended left: working folders in the
-  // temporary folder and unfinished archives (".part") in these folders.
-  static void removeLeftovers(const QString& tempDir, const QStringList& archiveFolders);
+  // What backups killed before they ended left, as the register's start removes
+  // it: working folders in the temporary folder and unfinished archives
+  // (".part"), in Downloads, in the documents folder and wherever the owner
+  // chose to save one (each working folder names the archive it was writing).
+  static void removeLeftovers(const AppPaths& paths);
 
  private:
   Register place_;

@@ -13,13 +13,13 @@
 #include "features/backup/data/cloud_backup.h"
 #include "features/backup/data/local_backup_archive.h"
 #include "features/backup/presentation/backup_file_picker.h"
+#include "features/backup/presentation/backup_progress_message.h"
 #include "features/hardware/presentation/device_snack_colors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -30,11 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QColor kBackupWorkingBlue{0x15, 0x65, 0xC0};
 constexpr auto kBackupMessageTime = 5s;
-constexpr auto kProgressInterval = 500ms;
-// Longer than any backup: the next message or the end replaces it.
-constexpr auto kProgressShownFor = std::chrono::hours(1);
 const QString kRestartLine = QStringLiteral("The app must be restarted after restore.");
 
 [[noreturn]] void failBackup(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
@@ -44,38 +40,6 @@ void say(const QPointer<QWidget>& context, const QString& text, const QColor& co
 }
 
 QString failureText(std::exception_ptr failure) { return QStringLiteral("Exception: ") + errorText(failure); }
-
-// How far a backup is: its step, and its megabytes once they are known.
-QString backupProgressText(const BackupProgress& progress) {
-  const QString working = QStringLiteral("⬇ Creating full backup… ");
-  if (progress.step == BackupProgress::Step::snapshot) return working + QStringLiteral("copying the database");
-  const qint64 total = progress.bytesTotal;
-  if (total <= 0) return working + QStringLiteral("writing the archive");
-  return working + QStringLiteral("%1 of %2 MB").arg(progress.bytesDone >> 20).arg(std::max<qint64>(total >> 20, 1));
-}
-
-// Shown until the backup ends, however long it takes, and brought up to date as it goes.
-class BackupProgressMessage {
- public:
-  BackupProgressMessage(QPointer<QWidget> context, std::shared_ptr<Clock> clock, std::shared_ptr<BackupProgress> progress)
-      : context_(std::move(context)), progress_(std::move(progress)) {
-    update();
-    ticking_ = clock->periodic(kProgressInterval, [this] { update(); });
-  }
-
- private:
-  void update() {
-    const QString text = backupProgressText(*progress_);
-    if (text == shown_ || !context_) return;
-    shown_ = text;
-    showAppSnackBar(text, kBackupWorkingBlue, kProgressShownFor);
-  }
-
-  QPointer<QWidget> context_;
-  std::shared_ptr<BackupProgress> progress_;
-  QString shown_;
-  Subscription ticking_;
-};
 
 QString busyText(const DatabaseFileTurns& turns) {
   return turns.holder() == DatabaseFileTurns::Work::update ? QStringLiteral("An update is being installed.")

@@ -6,6 +6,8 @@
 #include "features/billing/data/cart_lines.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/item_price_tier_service.h"
+#include "domain/amount_checks.h"
+#include "domain/quantity.h"
 #include "domain/sell_unit.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
@@ -100,7 +102,10 @@ void BillingController::addPreset(const Item& item, const ItemPricePreset& prese
   pack.price = preset.price;
   pack.sellUnit = QStringLiteral("NOS");
   pack.costPrice = item.costPrice ? std::optional<double>(*item.costPrice * packQuantity) : std::nullopt;
-  pack.discountAmount = item.discountAmount * packQuantity;
+  // A bill keeps a discount to the paisa: 0.33 a kilogram off half a kilogram is 0.17 a pack.
+  pack.discountAmount = clampedUnitPrice(item.discountAmount)
+                            .timesRatio(Quantity::clampedFromDouble(packQuantity).thousandths(), Quantity::kPerUnit)
+                            .rupees();
 
   std::vector<CartItem> lines = state().items;
   const auto same = std::find_if(lines.begin(), lines.end(), [&](const CartItem& line) {

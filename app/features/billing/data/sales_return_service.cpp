@@ -44,15 +44,17 @@ std::optional<std::size_t> billLineOf(const std::vector<BillItem>& lines, const 
   return ofItem;
 }
 
-// The returned lines' parts of the tax the bill stored.
+// The returned lines' parts of the tax the bill stored, in proportion to the quantities, rounded once.
 Money taxTakenBack(const BillWithItems& bill, const std::vector<SalesReturnLineInput>& lines) {
-  const std::vector<LineCharge> parts = storedLineParts(bill.bill, bill.items);
-  Money tax;
+  std::vector<LineReturned> returned;
   for (const SalesReturnLineInput& line : lines) {
-    const std::optional<std::size_t> sold = billLineOf(bill.items, line);
-    if (sold) tax += partReturned(parts[*sold].tax, bill.items[*sold].quantity, line.quantity);
+    if (const std::optional<std::size_t> sold = billLineOf(bill.items, line)) {
+      returned.push_back({.line = *sold,
+                          .returned = Quantity::clampedFromDouble(line.quantity),
+                          .sold = Quantity::clampedFromDouble(bill.items[*sold].quantity)});
+    }
   }
-  return tax;
+  return taxReturned(storedBillGst(bill.bill, bill.items, GstSupply::unknown), returned);
 }
 
 struct ItemQuantities {
@@ -226,7 +228,7 @@ double SalesReturnService::refundForLine(const Bill& bill, const std::vector<Bil
   }
   if (index == billLines.size()) return 0;
   // Each line's part of what was paid, the parts adding up to it exactly.
-  const Money paid = storedLineParts(bill, billLines)[index].total;
+  const Money paid = storedBillGst(bill, billLines, GstSupply::unknown).lines[index].total;
   return partReturned(max(paid, Money()), sold, qty).rupees();
 }
 

@@ -54,7 +54,7 @@ class SalesReturnRefused : public std::runtime_error {
 class SalesReturnService {
  public:
   // The refund for `qty` of `line`: its part of what the bill charged once the bill
-  // discount is spread over the lines (storedLineParts), in proportion to the quantity.
+  // discount is spread over the lines (storedBillGst), in proportion to the quantity.
   static double refundForLine(const Bill& bill, const std::vector<BillItem>& billLines, const BillItem& line,
                               double qty);
 
@@ -63,8 +63,8 @@ class SalesReturnService {
   // Gives the new return's id. No lines: std::invalid_argument before anything is
   // written; a return the bill does not allow: SalesReturnRefused, nothing written.
   // The refund's tax is the returned lines' parts of the bill's stored tax, in
-  // proportion to the quantities, so a whole return takes back exactly the bill's
-  // tax. The stock goes back through the stock ledger, in the same transaction.
+  // proportion to the quantities and rounded once (taxReturned), so a whole return
+  // takes back exactly the bill's tax. The stock goes back through the stock ledger, in the same transaction.
   static Task<std::int64_t> submitReturn(std::shared_ptr<AppDatabase> database,
                                          std::optional<GstNumberPlan> creditNotePlan,
                                          std::vector<SalesReturnLineInput> lines, std::int64_t originalBillId,

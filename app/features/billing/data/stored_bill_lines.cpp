@@ -32,15 +32,6 @@ Money storedLineTax(const BillItem& line) {
   return morvado::storedLineTax(stored.pricing, stored.total);
 }
 
-std::vector<LineCharge> storedLineParts(const Bill& bill, const std::vector<BillItem>& lines) {
-  std::vector<LineCharge> charged;
-  charged.reserve(lines.size());
-  for (const BillItem& line : lines) {
-    charged.push_back({.total = Money::clampedFromRupees(line.total), .tax = storedLineTax(line)});
-  }
-  return linePartsOfBill(charged, Money::clampedFromRupees(bill.totalAmount), Money::clampedFromRupees(bill.taxAmount));
-}
-
 BillGstShares storedBillGst(const Bill& bill, const std::vector<BillItem>& lines, GstSupply supply) {
   return billGstShares(storedLines(lines), Money::clampedFromRupees(bill.totalAmount),
                        Money::clampedFromRupees(bill.taxAmount), supply);

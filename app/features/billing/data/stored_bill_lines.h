@@ -1,20 +1,19 @@
 // The amounts of a stored bill's lines, worked out as the cart worked them out
-// when the bill was paid: each line's tax, each line's part of the bill's
-// total and tax once the bill discount is spread over the lines, and their
-// GST by line and by rate (domain/bill_gst_shares.h). Receipts and invoices
-// print these, returns refund from them and take their tax back from them,
-// and the reports sum them, so all of them agree with the stored bill to the
-// paisa.
+// when the bill was paid: each line's tax as priced, and through the domain's
+// one function (domain/bill_gst_shares.h) each line's part of the bill's total
+// and tax once the bill discount is spread over the lines, with its GST by line
+// and by rate. Receipts and invoices print these, returns refund from them and
+// take their tax back from them, and the reports sum them, so all of them agree
+// with the stored bill to the paisa.
 //
-//   Money tax = storedLineTax(line);                          // the receipt's tax column
-//   std::vector<LineCharge> paid = storedLineParts(bill, lines);   // a full return refunds paid[i].total
+//   Money priced = storedLineTax(line);                      // before the bill discount
 //   BillGstShares gst = storedBillGst(bill, lines, gstSupplyOf(bill.placeOfSupply, profile.taxId));
+//   // a full return refunds gst.lines[i].total; the receipt's tax column prints gst.lines[i].tax
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "domain/bill_gst_shares.h"
-#include "domain/bill_line_parts.h"
 #include "domain/line_amounts.h"
 #include "domain/money.h"
 
@@ -27,8 +26,7 @@ namespace morvado {
 LinePricing storedLinePricing(const BillItem& line);
 StoredLine storedLine(const BillItem& line);
 Money storedLineTax(const BillItem& line);
-// In the order of `lines`.
-std::vector<LineCharge> storedLineParts(const Bill& bill, const std::vector<BillItem>& lines);
+// Its lines' shares in the order of `lines`.
 BillGstShares storedBillGst(const Bill& bill, const std::vector<BillItem>& lines, GstSupply supply);
 
 }  // namespace morvado

@@ -238,8 +238,11 @@ void CartView::showLines(const BillingState& cart) {
     rows_[index]->showLine(lines[index], static_cast<int>(index), money, accent, ink);
   }
   while (rows_.size() > lines.size()) setAside(rows_.size() - 1);
-  emptyState_->setVisible(lines.empty());
-  scroll_->setVisible(!lines.empty());
+  // The other goes first: for a moment both would ask for their height, and the window would grow to it.
+  QWidget* shown = lines.empty() ? emptyState_ : static_cast<QWidget*>(scroll_);
+  QWidget* hidden = lines.empty() ? static_cast<QWidget*>(scroll_) : emptyState_;
+  hidden->hide();
+  shown->show();
   if (selected_ && *selected_ >= static_cast<int>(lines.size())) {
     selected_ = lines.empty() ? std::nullopt : std::optional<int>(static_cast<int>(lines.size()) - 1);
   }

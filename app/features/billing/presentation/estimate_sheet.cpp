@@ -48,8 +48,9 @@ QPushButton* EstimateSheet::addEntry(const QString& name, const QString& title, 
   entry->setFlat(true);
   entry->setAutoDefault(false);
   entry->setEnabled(enabled);
-  entry->setMinimumHeight(56);
+  // As tall as its two lines need: a button's own hint knows nothing of them.
   auto* texts = new QVBoxLayout(entry);
+  texts->setSizeConstraint(QLayout::SetMinimumSize);
   auto* first = new QLabel(title, entry);
   first->setStyleSheet(QStringLiteral("font-weight: 600;"));
   auto* second = new QLabel(detail, entry);

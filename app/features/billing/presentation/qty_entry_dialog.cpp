@@ -3,6 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/providers/core_providers.h"
 #include "core/widgets/app_theme.h"
+#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/scan_burst_watch.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -60,18 +60,12 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
       presets_(std::move(presets)),
       subs_(subUnitsFor(unit_)) {
   setObjectName(QStringLiteral("qtyEntryDialog"));
-  setFixedWidth(kDialogWidth);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget(scroll);
+  auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(12, 16, 12, 16);
-  scroll->setWidget(body);
-  outer->addWidget(scroll);
+  outer->addWidget(new DialogScrollBody(body, this, kDialogWidth));
 
   auto* title = new QLabel(item_.name, body);
   title->setWordWrap(true);
@@ -147,6 +141,7 @@ QtyEntryDialog::QtyEntryDialog(ProviderContainer& container, Item item, std::vec
   error_ = new QLabel(body);
   error_->setObjectName(QStringLiteral("error"));
   error_->setStyleSheet(registerTextColour(kRegisterRed));
+  error_->setWordWrap(true);
   error_->hide();
   column->addWidget(error_);
   connect(field_, &QLineEdit::textChanged, this, [this] {

@@ -1,5 +1,6 @@
 #include "features/billing/presentation/register_shortcuts_dialog.h"
 
+#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -29,7 +30,7 @@ QDialog* billingShortcutsDialog(QWidget* host) {
   setTextStyle(heading, TextStyle::titleLarge);
   title->addWidget(heading, 1);
   column->addLayout(title);
-  auto* body = new QWidget(dialog);
+  auto* body = new QWidget;
   body->setFixedWidth(420);
   auto* rows = new QGridLayout(body);
   rows->setContentsMargins(0, 8, 0, 8);
@@ -49,7 +50,8 @@ QDialog* billingShortcutsDialog(QWidget* host) {
     rows->addWidget(description, row, 1);
     ++row;
   }
-  column->addWidget(body);
+  // On a short screen the rows scroll; the Close button stays.
+  column->addWidget(new DialogScrollBody(body, dialog), 1);
   auto* buttons = new QDialogButtonBox(dialog);
   buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

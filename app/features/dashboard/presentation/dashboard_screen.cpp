@@ -126,7 +126,10 @@ QString DashboardScreen::text(const char* key) const {
 
 void DashboardScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (shown_ == Shown::data && (width() >= kWideFrom) != builtWide_) rebuild();
+  if (shown_ == Shown::data &&
+      ((width() >= kWideFrom) != builtWide_ || (width() >= kRecentBillsBesideChartFrom) != builtBesideChart_)) {
+    rebuild();
+  }
 }
 
 void DashboardScreen::rebuild() {
@@ -149,6 +152,7 @@ void DashboardScreen::rebuild() {
   } else {
     shown_ = Shown::data;
     builtWide_ = width() >= kWideFrom;
+    builtBesideChart_ = width() >= kRecentBillsBesideChartFrom;
     next = buildPage(builtWide_);
   }
   if (body_) body_->deleteLater();
@@ -207,7 +211,8 @@ QWidget* DashboardScreen::buildPage(bool wide) {
   column->addSpacing(20);
   QWidget* chart = buildSalesChart(content);
   QWidget* recent = buildRecentBills(content);
-  if (wide) {
+  // Beside the chart only where a third of the page holds a bill's number, age and buttons.
+  if (builtBesideChart_) {
     auto* row = new QHBoxLayout;
     row->setSpacing(16);
     row->addWidget(chart, 2, Qt::AlignTop);

@@ -27,6 +27,7 @@ class DashboardScreen : public QWidget {
  public:
   // From this width on the chart and the recent bills stand side by side, the stat cards in one row.
   static constexpr int kWideFrom = 900;
+  static constexpr int kRecentBillsBesideChartFrom = 1200;
 
   DashboardScreen(ProviderContainer& container, DashboardNavigation navigation, QWidget* parent = nullptr);
 
@@ -54,6 +55,7 @@ class DashboardScreen : public QWidget {
   QWidget* body_ = nullptr;
   Shown shown_ = Shown::loading;
   bool builtWide_ = false;
+  bool builtBesideChart_ = false;
 };
 
 }  // namespace morvado

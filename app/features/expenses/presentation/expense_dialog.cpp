@@ -2,6 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
+#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/money.h"
 #include "features/expenses/data/expense_repository.h"
@@ -19,7 +20,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -52,13 +52,8 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, std::optional<Expense
   auto* title = new QLabel(windowTitle(), this);
   setTextStyle(title, TextStyle::titleLarge);
   outer->addWidget(title);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget(scroll);
-  content->setMinimumWidth(kExpenseDialogWidth);
-  scroll->setWidget(content);
-  outer->addWidget(scroll, 1);
+  auto* content = new QWidget;
+  outer->addWidget(new DialogScrollBody(content, this, kExpenseDialogWidth), 1);
   auto* form = new QFormLayout(content);
   form->setRowWrapPolicy(QFormLayout::WrapAllRows);
 

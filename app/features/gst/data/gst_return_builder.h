@@ -21,7 +21,7 @@ struct GstDocumentLine {
   std::int64_t quantityThousandths = 0;
   std::optional<QString> hsnCode;
   QString itemName;
-  std::optional<QString> sellUnit;  // none for a custom line or a deleted item
+  std::optional<QString> sellUnit;  // as sold; none for a line of no catalogue item whose bill kept no unit
 };
 
 struct GstSoldBill {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "domain/money.h"
-#include "features/gst/data/unrounded_amount.h"
+#include "domain/unrounded_amount.h"
 #include "features/reports/data/report_range.h"
 
 #include <QDateTime>

@@ -16,12 +16,13 @@ const QString kGstinWarning =
     QStringLiteral("Shop GSTIN is missing or invalid — add it in Shop Profile before filing.");
 
 // Every counted line of the period with its bill, ordered by bill time, bill and line, so each bill's lines come
-// together and bills in the order they were made (the live and the archived half merged).
+// together and bills in the order they were made (the live and the archived half merged). A line's unit is the one
+// it was sold in; a line stored before bills kept units takes its item's.
 QString soldLinesSql() {
   const QString half = QStringLiteral(
       "SELECT b.id AS bill_id, b.bill_date_time AS bill_time, l.id AS line_id, b.invoice_no, b.bill_number, "
       "b.total_amount, b.customer_gstin, b.customer_name, b.place_of_supply, l.item_name, l.hsn_code, l.tax_percent, "
-      "%1, l.total, i.sell_unit FROM %2 l JOIN %3 b ON b.id = l.bill_id LEFT JOIN items i ON i.id = l.item_id "
+      "%1, l.total, COALESCE(l.sell_unit, i.sell_unit) FROM %2 l JOIN %3 b ON b.id = l.bill_id LEFT JOIN items i ON i.id = l.item_id "
       "WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %4");
   const QString quantity = thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)"));
   const QString counted = countedBill(QStringLiteral("b"));
@@ -31,20 +32,30 @@ QString soldLinesSql() {
          QStringLiteral(" ORDER BY bill_time, bill_id, line_id");
 }
 
-// Every return line of the period with the bill it returns goods from, live or archived.
+// Every return line of the period with the bill it returns goods from, live or archived. Its unit is the one its
+// item was sold in on that bill (the line of the same name first), so it takes back from the sale's HSN row.
 QString returnedLinesSql() {
   const auto sold = [](const char* column) {
     return QStringLiteral("CASE WHEN b.id IS NOT NULL THEN b.%1 ELSE ab.%1 END").arg(QString::fromLatin1(column));
   };
+  // The first line of the item on the sold bill, of the same name when `sameName`.
+  const auto soldUnit = [](const char* lines, bool sameName) {
+    return QStringLiteral("(SELECT s.sell_unit FROM %1 s WHERE s.bill_id = r.original_bill_id "
+                          "AND s.item_id = ri.item_id AND s.sell_unit IS NOT NULL%2 ORDER BY s.id LIMIT 1)")
+        .arg(QString::fromLatin1(lines), sameName ? QStringLiteral(" AND s.item_name = ri.item_name") : QString());
+  };
+  const QString unit = QStringLiteral("COALESCE(%1, %2, %3, %4, i.sell_unit)")
+                           .arg(soldUnit("bill_items", true), soldUnit("archived_bill_items", true),
+                                soldUnit("bill_items", false), soldUnit("archived_bill_items", false));
   return QStringLiteral(
              "SELECT r.id, r.return_date_time, r.refund_total, r.credit_note_no, ri.line_total, ri.tax_percent, %1, "
-             "ri.hsn_code, ri.item_name, i.sell_unit, %2, %3, %4, %5 "
+             "ri.hsn_code, ri.item_name, %6, %2, %3, %4, %5 "
              "FROM sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id "
              "LEFT JOIN items i ON i.id = ri.item_id LEFT JOIN bills b ON b.id = r.original_bill_id "
              "LEFT JOIN archived_bills ab ON ab.id = r.original_bill_id "
              "WHERE r.return_date_time >= ? AND r.return_date_time < ? ORDER BY r.return_date_time, r.id, ri.id")
       .arg(thousandthsOf(QStringLiteral("ri.quantity")), sold("customer_gstin"), sold("customer_name"),
-           sold("place_of_supply"), sold("total_amount"));
+           sold("place_of_supply"), sold("total_amount"), unit);
 }
 
 QDateTime storedTime(const SqlValue& seconds, const ReportRange& period) {

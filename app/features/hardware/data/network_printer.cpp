@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cstring>
 #include <stdexcept>
 
 #ifdef __linux__
@@ -35,6 +36,23 @@ int unsentBytes(const QTcpSocket& socket) {
   Q_UNUSED(socket);
 #endif
   return -1;
+}
+
+// What the kernel knows went wrong with the connection (the printer reset
+// it), which the socket itself learns only from an event loop this thread
+// does not run while it waits for the printer to take the bytes.
+std::optional<QString> connectionError(const QTcpSocket& socket) {
+#ifdef __linux__
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_ERROR, &error, &length) == 0 &&
+      error != 0) {
+    return QString::fromLocal8Bit(std::strerror(error));
+  }
+#else
+  Q_UNUSED(socket);
+#endif
+  return std::nullopt;
 }
 
 // Closed with a reset instead of a farewell: a plain close would leave the
@@ -95,8 +113,8 @@ class TcpDelivery {
  private:
   QString where() const { return QStringLiteral("%1:%2").arg(address_.host).arg(address_.port); }
 
-  std::runtime_error unreachable() {
-    const QString reason = socket_.errorString();
+  std::runtime_error unreachable() { return unreachable(socket_.errorString()); }
+  std::runtime_error unreachable(const QString& reason) {
     resetConnection(socket_);
     return std::runtime_error(
         QStringLiteral("Kitchen printer at %1 is not reachable (%2).").arg(where(), reason).toStdString());
@@ -125,6 +143,7 @@ class TcpDelivery {
     for (int left = unsentBytes(socket_); left > 0; left = unsentBytes(socket_)) {
       if (deadline.hasExpired()) throw stalled(left);
       if (socket_.state() != QAbstractSocket::ConnectedState) throw unreachable();
+      if (const std::optional<QString> error = connectionError(socket_)) throw unreachable(*error);
       QThread::msleep(static_cast<unsigned long>(kSendQueuePoll.count()));
     }
   }

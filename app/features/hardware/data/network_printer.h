@@ -54,7 +54,7 @@ struct NetworkPrinterLimits {
 enum class PrinterStatusCheck {
   confirm,     // only by its status answer: none in time is PrintNotConfirmed
   trustBytes,  // a printer known never to answer: printed once it took every byte
-  learn,       // a test: asked, but a printer that does not answer counts as printed by the bytes
+  learn,       // a test: asked, and a printer that does not answer is told (statusAnswered), not failed
 };
 
 struct NetworkSendOutcome {

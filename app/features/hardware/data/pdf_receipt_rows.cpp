@@ -100,7 +100,7 @@ double columnGap(int paperWidthMm) { return isNarrow(paperWidthMm) ? 0 : kCellGa
 class ReceiptRows {
  public:
   ReceiptRows(const PdfReceiptJob& job, const PdfFontPair& fonts, PdfRollRows& rows)
-      : job_(job), fonts_(fonts), rows_(rows), mm_(job.paperWidthMm) {
+      : job_(job), fonts_(fonts), rows_(rows), mm_(job.paperWidthMm), lineTaxes_(receiptLineTaxes(job.bill, job.items)) {
     std::vector<double> widest(shownColumns(columns()).size(), 0.0);
     const auto measure = [&](const QStringList& texts, const QFont& textFont) {
       for (qsizetype i = 1; i < texts.size(); ++i) {
@@ -108,7 +108,7 @@ class ReceiptRows {
       }
     };
     measure(columnTitles(columns()), font(9, true));
-    for (const BillItem& item : job_.items) measure(amountTexts(item, QString()), font(10));
+    for (std::size_t line = 0; line < job_.items.size(); ++line) measure(amountTexts(line, QString()), font(10));
     // Narrow paper sets the summary's amounts under the line totals.
     if (isNarrow(mm_)) {
       double& total = widest.back();
@@ -183,32 +183,34 @@ class ReceiptRows {
 
   void items() {
     if (!job_.format.categoryWise) {
-      for (const BillItem& item : job_.items) itemRow(item);
+      for (std::size_t line = 0; line < job_.items.size(); ++line) itemRow(line);
       return;
     }
     for (const ReceiptCategoryGroup& group : groupBillItemsByCategory(job_.items, job_.categoryNameByItemId)) {
       rows_.paragraph(QLatin1Char('[') + group.category + QLatin1Char(']'), font(10, true), Qt::AlignHCenter);
-      for (const BillItem& item : group.items) itemRow(item);
+      for (const std::size_t line : group.lines) itemRow(line);
       addReceiptRule(rows_);
     }
   }
 
-  QStringList amountTexts(const BillItem& item, const QString& name) const {
+  QStringList amountTexts(std::size_t line, const QString& name) const {
+    const BillItem& item = job_.items[line];
     const bool decimals = columns().showItemDecimals;
     QStringList texts{name};
     if (columns().showQty) texts << formatReceiptQty(item.quantity);
     if (columns().showPrice) texts << money(item.itemPrice, false, decimals);
-    if (columns().showTax) texts << money(billItemTax(item), false, decimals);
+    if (columns().showTax) texts << money(lineTaxes_[line], false, decimals);
     texts << money(item.total, false, decimals);
     return texts;
   }
 
-  void itemRow(const BillItem& item) {
+  void itemRow(std::size_t line) {
+    const BillItem& item = job_.items[line];
     const QString& name = item.itemName;
     // Narrow paper with amounts: the whole name on lines of its own above them.
     const bool nameAbove = isNarrow(mm_) && (columns().showPrice || columns().showTax);
     if (nameAbove) rows_.paragraph(name, font(10), Qt::AlignLeft);
-    rows_.cells(columnCells(widths_, amountTexts(item, nameAbove ? QString() : name), scale_), amountFont(10),
+    rows_.cells(columnCells(widths_, amountTexts(line, nameAbove ? QString() : name), scale_), amountFont(10),
                 columnGap(mm_));
     if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
       rows_.paragraph(receiptHsnLine(item.hsnCode->trimmed()), font(8), Qt::AlignLeft);
@@ -249,6 +251,7 @@ class ReceiptRows {
   const PdfFontPair& fonts_;
   PdfRollRows& rows_;
   const int mm_;
+  const std::vector<double> lineTaxes_;
   std::vector<double> widths_;
   double scale_ = 1;
 };

@@ -24,6 +24,7 @@ class RawReceiptLayout {
       : job_(job),
         charsPerLine_(receiptCharsPerLine(job.paperWidthMm)),
         symbol_(currencySymbolForRawPrint(job.currencySymbol)),
+        lineTaxes_(receiptLineTaxes(job.bill, job.items)),
         widths_(fittedWidths()),
         out_(paperMmToPixels(job.paperWidthMm), charsPerLine_) {}
 
@@ -87,20 +88,21 @@ class RawReceiptLayout {
     if (job_.format.categoryWise) {
       for (const ReceiptCategoryGroup& group : groupBillItemsByCategory(job_.items, job_.categoryNameByItemId)) {
         out_.bold(true).line(QLatin1Char('[') + group.category + QLatin1Char(']')).bold(false);
-        for (const BillItem& item : group.items) itemLines(item);
+        for (const std::size_t line : group.lines) itemLines(line);
         out_.rule('-', charsPerLine_);
       }
     } else {
-      for (const BillItem& item : job_.items) itemLines(item);
+      for (std::size_t line = 0; line < job_.items.size(); ++line) itemLines(line);
     }
     out_.rule('-', charsPerLine_);
   }
 
-  void itemLines(const BillItem& item) {
+  void itemLines(std::size_t line) {
+    const BillItem& item = job_.items[line];
     const bool narrow = job_.paperWidthMm <= 58;
     // On narrow paper the whole name gets a line of its own; the printer wraps it.
     if (narrow) out_.line(item.itemName);
-    out_.row(amountCells(item, narrow ? QString() : item.itemName), widths_);
+    out_.row(amountCells(line, narrow ? QString() : item.itemName), widths_);
     if (columns().showPrice && item.hsnCode && !item.hsnCode->trimmed().isEmpty()) {
       out_.line(receiptHsnLine(*item.hsnCode));
     }
@@ -131,12 +133,13 @@ class RawReceiptLayout {
     out_.command(buildReceiptCutSequence(job_.feedLines, job_.autoCut));
   }
 
-  QStringList amountCells(const BillItem& item, const QString& name) const {
+  QStringList amountCells(std::size_t line, const QString& name) const {
+    const BillItem& item = job_.items[line];
     const bool decimals = columns().showItemDecimals;
     QStringList cells{name};
     if (columns().showQty) cells << formatReceiptQty(item.quantity);
     if (columns().showPrice) cells << money(item.itemPrice, decimals, false);
-    if (columns().showTax) cells << money(billItemTax(item), decimals, false);
+    if (columns().showTax) cells << money(lineTaxes_[line], decimals, false);
     cells << money(item.total, decimals, false);
     return cells;
   }
@@ -161,7 +164,7 @@ class RawReceiptLayout {
         widest[std::size_t(i)] = std::max(widest[std::size_t(i)], graphemeCount(texts[i]));
       }
     };
-    for (const BillItem& item : job_.items) measure(amountCells(item, QString()));
+    for (std::size_t line = 0; line < job_.items.size(); ++line) measure(amountCells(line, QString()));
     int& total = widest.back();
     for (const ReceiptSummaryRow& row : receiptSummaryRows(job_.bill, job_.items, columns(), job_.profile.taxId)) {
       total = std::max(total, graphemeCount(row.prefix + money(row.amount, true, false)));
@@ -173,6 +176,7 @@ class RawReceiptLayout {
   const RawReceiptJob& job_;
   const int charsPerLine_;
   const QString symbol_;
+  const std::vector<double> lineTaxes_;
   const std::vector<int> widths_;
   EscPosText out_;
 };

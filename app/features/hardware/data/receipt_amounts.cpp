@@ -7,8 +7,14 @@
 
 namespace morvado {
 
-// The tax the bill was priced with, so the receipt's column agrees with the stored bill.
-double billItemTax(const BillItem& item) { return storedLineTax(item).rupees(); }
+std::vector<double> receiptLineTaxes(const Bill& bill, const std::vector<BillItem>& items) {
+  std::vector<double> taxes;
+  taxes.reserve(items.size());
+  for (const LineGstShare& line : storedBillGst(bill, items, GstSupply::unknown).lines) {
+    taxes.push_back(line.tax.rupees());
+  }
+  return taxes;
+}
 
 double billTotalUnits(const std::vector<BillItem>& items) {
   double units = 0.0;

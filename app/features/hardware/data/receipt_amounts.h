@@ -1,7 +1,7 @@
-// Amounts a receipt prints that the bill does not store as such: the tax held
-// in one line, the units sold, the tax rows of the totals block (CGST and SGST
-// inside the shop's state, IGST across states, else one "Tax:" row) and the
-// whole summary block above the grand total.
+// Amounts a receipt prints that the bill does not store as such: each line's
+// part of the bill's tax, the units sold, the tax rows of the totals block
+// (CGST and SGST inside the shop's state, IGST across states, else one "Tax:"
+// row) and the whole summary block above the grand total.
 #pragma once
 
 #include "core/database/generated/bill_items_table.h"
@@ -14,8 +14,10 @@
 
 namespace morvado {
 
-// The line's stored tax (storedLineTax of stored_bill_lines.h) in rupees.
-double billItemTax(const BillItem& item);
+// The tax column, in the order of `items`: each line's part of the bill's tax
+// (storedBillGst of stored_bill_lines.h) in rupees, a bill discount taken off
+// in proportion, so the column adds up to the tax rows below it.
+std::vector<double> receiptLineTaxes(const Bill& bill, const std::vector<BillItem>& items);
 double billTotalUnits(const std::vector<BillItem>& items);
 
 struct ReceiptTaxRow {

@@ -45,14 +45,14 @@ Task<CategoryNameByItemId> categoryNamesForBillItems(std::shared_ptr<AppDatabase
 std::vector<ReceiptCategoryGroup> groupBillItemsByCategory(const std::vector<BillItem>& items,
                                                            const CategoryNameByItemId& categoryNameByItemId) {
   // QString's operator< compares UTF-16 code units: plain character order.
-  std::map<QString, std::vector<BillItem>> linesByCategory;
-  for (const BillItem& line : items) {
+  std::map<QString, std::vector<std::size_t>> linesByCategory;
+  for (std::size_t i = 0; i < items.size(); ++i) {
     QString category = kOtherCategory;
-    if (line.itemId) {
-      const auto found = categoryNameByItemId.find(*line.itemId);
+    if (items[i].itemId) {
+      const auto found = categoryNameByItemId.find(*items[i].itemId);
       if (found != categoryNameByItemId.end()) category = found->second;
     }
-    linesByCategory[category].push_back(line);
+    linesByCategory[category].push_back(i);
   }
   std::vector<ReceiptCategoryGroup> groups;
   for (auto& [category, lines] : linesByCategory) groups.push_back({category, std::move(lines)});

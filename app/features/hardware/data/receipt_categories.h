@@ -24,7 +24,7 @@ Task<CategoryNameByItemId> categoryNamesForBillItems(std::shared_ptr<AppDatabase
 
 struct ReceiptCategoryGroup {
   QString category;
-  std::vector<BillItem> items;  // in bill order
+  std::vector<std::size_t> lines;  // places in the bill's lines, in bill order
 };
 
 // Groups in plain character order of their names (upper case first); lines

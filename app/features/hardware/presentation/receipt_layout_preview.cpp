@@ -156,6 +156,7 @@ QWidget* receiptCard(const ShopProfile& profile, const ReceiptPreviewSample& sam
   const QString lightRule = QStringList(14, QStringLiteral("-")).join(QLatin1Char(' '));
   lines.text(lightRule, Qt::AlignHCenter, 9, QFont::Normal, kGrey);
 
+  const std::vector<double> lineTaxes = receiptLineTaxes(bill, sample.items);
   for (std::size_t i = 0; i < sample.items.size(); ++i) {
     const BillItem& item = sample.items[i];
     if (format.categoryWise && i == 0) lines.text(QStringLiteral("[Food & drinks]"), Qt::AlignHCenter, 10, QFont::Bold);
@@ -167,7 +168,7 @@ QWidget* receiptCard(const ShopProfile& profile, const ReceiptPreviewSample& sam
     QStringList amounts{QString()};
     if (columns.showQty) amounts << formatReceiptQty(item.quantity);
     if (columns.showPrice) amounts << money.format(item.itemPrice);
-    if (columns.showTax) amounts << money.format(billItemTax(item));
+    if (columns.showTax) amounts << money.format(lineTaxes[i]);
     amounts << money.format(item.total);
     lines.columns(amounts, stretches, 0, QFont::DemiBold);
   }

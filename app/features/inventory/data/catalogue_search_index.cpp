@@ -13,15 +13,19 @@ namespace morvado {
 
 namespace {
 
-// On the index of (sort_order, id, name, code): the register's order without reading whole rows.
-const QString kIndexedColumns =
-    QStringLiteral("SELECT id, category_id, name, code FROM items ORDER BY sort_order, id");
+// The register's order comes from the index of (sort_order, id, name, code), without reading whole rows.
+QString indexedColumns(CatalogueIndexKind kind) {
+  return kind == CatalogueIndexKind::registerSearch
+             ? QStringLiteral("SELECT id, category_id, name, code FROM items ORDER BY sort_order, id")
+             : QStringLiteral("SELECT id, category_id, name, code FROM items ORDER BY category_id, sort_order, id");
+}
 
 using IndexPointer = std::shared_ptr<const CatalogueSearchIndex>;
 
 // Builds the index on the worker, one row at a time.
 class IndexSink : public RowSink {
  public:
+  explicit IndexSink(CatalogueIndexKind kind) : kind(kind) {}
   void begin(const std::vector<QString>&) override {}
   void row(std::vector<SqlValue>& values) override {
     const auto integer = [](const SqlValue& value) {
@@ -34,42 +38,50 @@ class IndexSink : public RowSink {
     append(codes, values[3]);
   }
 
+  CatalogueIndexKind kind;
   std::vector<std::int64_t> ids;
   std::vector<std::int64_t> categoryIds;
   CatalogueSearchIndex::Column names;
   CatalogueSearchIndex::Column codes;
 
  private:
-  static void append(CatalogueSearchIndex::Column& column, SqlValue& value) {
+  void append(CatalogueSearchIndex::Column& column, SqlValue& value) const {
     column.starts.push_back(column.text.size());
-    if (auto* stored = std::get_if<QString>(&value)) column.text += foldedForSearch(std::move(*stored));
+    if (auto* stored = std::get_if<QString>(&value)) column.text += foldedForSearch(kind, std::move(*stored));
     column.text += QChar(u'\0');
   }
 };
 
-StatementResult readIndex(SqliteSession& session) {
-  IndexSink sink;
-  session.select(kIndexedColumns, {}, sink);
-  StatementResult result;
-  result.mapped = IndexPointer(std::make_shared<CatalogueSearchIndex>(
-      std::move(sink.ids), std::move(sink.categoryIds), std::move(sink.names), std::move(sink.codes)));
-  return result;
+SessionJob readIndex(CatalogueIndexKind kind) {
+  return [kind](SqliteSession& session) {
+    IndexSink sink(kind);
+    session.select(indexedColumns(kind), {}, sink);
+    StatementResult result;
+    result.mapped = IndexPointer(std::make_shared<CatalogueSearchIndex>(
+        kind, std::move(sink.ids), std::move(sink.categoryIds), std::move(sink.names), std::move(sink.codes)));
+    return result;
+  };
 }
 
 IndexPointer takeIndex(StatementResult result) { return std::any_cast<IndexPointer>(std::move(result.mapped)); }
 
 }  // namespace
 
-QString foldedForSearch(QString text) {
+QString foldedForSearch(CatalogueIndexKind kind, QString text) {
+  if (kind == CatalogueIndexKind::itemsScreen) return std::move(text).toLower();
   for (QChar& c : text) {
     if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + (u'a' - u'A'));
   }
   return text;
 }
 
-CatalogueSearchIndex::CatalogueSearchIndex(std::vector<std::int64_t> ids, std::vector<std::int64_t> categoryIds,
-                                           Column names, Column codes)
-    : ids_(std::move(ids)), categoryIds_(std::move(categoryIds)), names_(std::move(names)), codes_(std::move(codes)) {
+CatalogueSearchIndex::CatalogueSearchIndex(CatalogueIndexKind kind, std::vector<std::int64_t> ids,
+                                           std::vector<std::int64_t> categoryIds, Column names, Column codes)
+    : kind_(kind),
+      ids_(std::move(ids)),
+      categoryIds_(std::move(categoryIds)),
+      names_(std::move(names)),
+      codes_(std::move(codes)) {
   names_.starts.push_back(names_.text.size());
   codes_.starts.push_back(codes_.text.size());
 }
@@ -113,7 +125,7 @@ qsizetype findText(QStringView text, QStringView needle, qsizetype from) {
   return -1;
 }
 
-// The first `limit` items before `end` (in the register's order, of the category if one is given) whose text in
+// The first `limit` items before `end` (in the index's order, of the category if one is given) whose text in
 // `column` holds `wanted`. The search ends at the limit, never reading the rest of the column.
 std::vector<std::size_t> columnMatches(const CatalogueSearchIndex::Column& column, QStringView wanted,
                                        const std::vector<std::int64_t>& categoryIds,
@@ -140,7 +152,7 @@ std::vector<std::int64_t> CatalogueSearchIndex::find(const QString& text, std::o
   std::vector<std::int64_t> ids;
   // A text holding the separator itself is no typed text; no item is found by it.
   if (limit <= 0 || text.contains(QChar(u'\0'))) return ids;
-  const QString wanted = foldedForSearch(text);
+  const QString wanted = foldedForSearch(kind_, text);
   if (wanted.isEmpty()) {
     for (std::size_t item = 0; item < ids_.size() && static_cast<int>(ids.size()) < limit; ++item) {
       if (!categoryId || categoryIds_[item] == *categoryId) ids.push_back(ids_[item]);
@@ -161,13 +173,13 @@ std::vector<std::int64_t> CatalogueSearchIndex::find(const QString& text, std::o
   return ids;
 }
 
-Task<IndexPointer> readCatalogueSearchIndex(DatabaseExecutor db) {
-  Task<StatementResult> reading = db.runSelect(&readIndex);
+Task<IndexPointer> readCatalogueSearchIndex(DatabaseExecutor db, CatalogueIndexKind kind) {
+  Task<StatementResult> reading = db.runSelect(readIndex(kind));
   co_return takeIndex(co_await std::move(reading));
 }
 
-Stream<IndexPointer> watchCatalogueSearchIndex(DatabaseExecutor db) {
-  return db.watchSelect(&readIndex, {ItemsTable::tableInfo().name()}, &takeIndex);
+Stream<IndexPointer> watchCatalogueSearchIndex(DatabaseExecutor db, CatalogueIndexKind kind) {
+  return db.watchSelect(readIndex(kind), {ItemsTable::tableInfo().name()}, &takeIndex);
 }
 
 }  // namespace morvado

@@ -1,7 +1,9 @@
-// The whole catalogue's names and codes in the register's order (sort order,
-// then id), read in one pass and searched in memory: each column is one long
-// text searched from match to match, so a text that matches few items is
-// found without a LIKE over every row. A new index is read after each write
+// The whole catalogue's names and codes in one screen's order, read in one
+// pass and searched in memory: each column is one long text searched from
+// match to match, so a text that matches few items is found without a scan
+// of every row. The register's index keeps its order (sort order, then id)
+// and LIKE's letters; the items screen's keeps its own (category, sort order,
+// then id) and every letter lower-cased. A new index is read after each write
 // of the items table.
 //
 //   std::shared_ptr<const CatalogueSearchIndex> index = co_await readCatalogueSearchIndex(db);
@@ -20,6 +22,14 @@
 
 namespace morvado {
 
+// Whose order an index keeps, and how it compares letters.
+enum class CatalogueIndexKind {
+  // The register's: by sort order, then id; ASCII letters in any case, every other character as it is.
+  registerSearch,
+  // The items screen's: by category, sort order, then id; every letter lower-cased as Qt lowers it.
+  itemsScreen,
+};
+
 class CatalogueSearchIndex {
  public:
   // One column's texts end to end, each closed by a NUL, with where each item's text starts (and, last, the end).
@@ -28,26 +38,30 @@ class CatalogueSearchIndex {
     std::vector<qsizetype> starts;
   };
 
-  // The items in the register's order; their texts as `foldedForSearch` gives them.
-  CatalogueSearchIndex(std::vector<std::int64_t> ids, std::vector<std::int64_t> categoryIds, Column names,
-                       Column codes);
+  // The items in the order of `kind`; their texts as `foldedForSearch(kind, ...)` gives them.
+  CatalogueSearchIndex(CatalogueIndexKind kind, std::vector<std::int64_t> ids, std::vector<std::int64_t> categoryIds,
+                       Column names, Column codes);
 
-  // The ids of the first `limit` items (in the register's order) whose name or code holds `text` as LIKE would
-  // find it: ASCII letters in any case, every other character as it is; with a category, only its items.
+  // The ids of the first `limit` items (in the index's order) whose name or code holds `text` by the index's rule
+  // for letters; with a category, only its items.
   std::vector<std::int64_t> find(const QString& text, std::optional<std::int64_t> categoryId, int limit) const;
   std::size_t size() const { return ids_.size(); }
 
  private:
+  CatalogueIndexKind kind_;
   std::vector<std::int64_t> ids_;
   std::vector<std::int64_t> categoryIds_;
   Column names_;
   Column codes_;
 };
 
-// ASCII letters lowered and nothing else changed, as SQLite's LIKE compares letters.
-QString foldedForSearch(QString text);
+// The register's: ASCII letters lowered and nothing else changed, as SQLite's LIKE compares letters; the items
+// screen's: the text lower-cased.
+QString foldedForSearch(CatalogueIndexKind kind, QString text);
 
-Task<std::shared_ptr<const CatalogueSearchIndex>> readCatalogueSearchIndex(DatabaseExecutor db);
-Stream<std::shared_ptr<const CatalogueSearchIndex>> watchCatalogueSearchIndex(DatabaseExecutor db);
+Task<std::shared_ptr<const CatalogueSearchIndex>> readCatalogueSearchIndex(
+    DatabaseExecutor db, CatalogueIndexKind kind = CatalogueIndexKind::registerSearch);
+Stream<std::shared_ptr<const CatalogueSearchIndex>> watchCatalogueSearchIndex(
+    DatabaseExecutor db, CatalogueIndexKind kind = CatalogueIndexKind::registerSearch);
 
 }  // namespace morvado

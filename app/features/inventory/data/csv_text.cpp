@@ -92,8 +92,11 @@ class CsvReader {
         ++at_;
       }
     }
-    endCell();
-    endRow();
+    // A line break that ends the file ends its last record: no empty one follows to count against the limits.
+    if (!row_.cells.empty() || !pending_.isEmpty() || pendingSpan_ || inQuotes_) {
+      endCell();
+      endRow();
+    }
     dropBlankEnds(grid_.rows);
   }
 

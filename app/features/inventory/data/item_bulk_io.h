@@ -47,6 +47,9 @@ class ItemBulkIO {
   // "items_20260315_0930.csv"
   static QString exportFileName(const QDateTime& localTime, bool xlsx);
 
+  // The file's bytes, read off the UI thread; a file beyond SheetLimits::kMaxFileBytes
+  // throws SheetTooLarge before any of it is read, one that cannot be read std::runtime_error.
+  static Task<QByteArray> readFile(QString path);
   // Off the UI thread; an unreadable XLSX throws XlsxFormatError, CSV never fails.
   static Task<SheetGrid> readGrid(QByteArray bytes, bool isXlsx);
   static SheetGrid readGridNow(const QByteArray& bytes, bool isXlsx);

@@ -10,11 +10,13 @@
 #include "features/inventory/data/sheet_number.h"
 #include "features/inventory/data/xlsx_sheet_reader.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 #include <map>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -392,6 +394,22 @@ SheetGrid ItemBulkIO::readGridNow(const QByteArray& bytes, bool isXlsx) {
     }
   }
   return grid;
+}
+
+Task<QByteArray> ItemBulkIO::readFile(QString path) {
+  co_return co_await runInBackground([path] {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+    if (file.size() > SheetLimits::kMaxFileBytes) throw SheetTooLarge::fileSize();
+    QByteArray bytes;
+    bytes.reserve(file.size());
+    // A file whose size told nothing (one still growing, a device) is held to the limit as it is read.
+    for (QByteArray part; !(part = file.read(1 << 20)).isEmpty();) {
+      if (bytes.size() + part.size() > SheetLimits::kMaxFileBytes) throw SheetTooLarge::fileSize();
+      bytes += part;
+    }
+    return bytes;
+  });
 }
 
 Task<SheetGrid> ItemBulkIO::readGrid(QByteArray bytes, bool isXlsx) {

@@ -42,7 +42,10 @@ QString ItemSampleImages::assetPathForKey(const QString& key) {
 
 Task<void> ItemSampleImages::backfillSampleItems(std::shared_ptr<AppDatabase> database,
                                                  std::shared_ptr<ItemImageStorage> storage) {
-  Task<std::vector<Item>> reading = database->select(database->items()).get();
+  // Only the sample items: a large catalogue is not read whole at each start.
+  std::vector<QString> codes;
+  for (const auto& [code, key] : pictureKeys()) codes.push_back(code);
+  Task<std::vector<Item>> reading = database->select(database->items()).where(database->items().code.isIn(codes)).get();
   const std::vector<Item> items = co_await std::move(reading);
   for (const Item& item : items) {
     const auto key = pictureKeys().find(item.code.value_or(QString()));

@@ -8,9 +8,18 @@ namespace {
 
 using tables::items;
 
-const QString kMatching = QStringLiteral(
-    "SELECT * FROM items WHERE instr(lower(name), ?) > 0 OR instr(lower(IFNULL(code, '')), ?) > 0 "
-    "ORDER BY category_id, sort_order, id");
+std::vector<OrderingTerm> screenOrder() {
+  return {items().categoryId.asc(), items().sortOrder.asc(), items().id.asc()};
+}
+
+Task<std::optional<std::vector<Item>>> watchedMatches(DatabaseExecutor db,
+                                                      std::optional<std::shared_ptr<const CatalogueSearchIndex>> index,
+                                                      std::exception_ptr indexError, QString query) {
+  if (indexError) std::rethrow_exception(indexError);
+  if (!index) co_return std::nullopt;
+  Task<std::vector<Item>> matching = itemsScreenMatches(std::move(db), std::move(*index), std::move(query));
+  co_return co_await std::move(matching);
+}
 
 }  // namespace
 
@@ -20,26 +29,16 @@ bool itemMatchesQuery(const Item& item, const QString& query) {
   return item.name.toLower().contains(wanted) || (item.code && item.code->toLower().contains(wanted));
 }
 
-Stream<std::vector<Item>> watchCatalogueItems(DatabaseExecutor db, std::optional<QString> query) {
-  if (!query || query->isEmpty()) {
-    return db.select(items())
-        .orderBy({items().categoryId.asc(), items().sortOrder.asc(), items().id.asc()})
-        .limit(kItemsScreenLimit)
-        .watch();
-  }
-  // SQLite lowers ASCII only; the rows are checked again with Qt's rule.
-  const QString wanted = query->toLower();
-  return db.customSelect(kMatching, {SqlValue(wanted), SqlValue(wanted)}, {QStringLiteral("items")})
-      .watch()
-      .map([wanted](const std::vector<QueryRow>& rows) {
-        std::vector<Item> found;
-        for (const QueryRow& row : rows) {
-          Item item = ItemsTable::read(row, QString());
-          if (itemMatchesQuery(item, wanted)) found.push_back(std::move(item));
-          if (static_cast<int>(found.size()) == kItemsScreenLimit) break;
-        }
-        return found;
-      });
+Stream<std::vector<Item>> watchCatalogueItems(DatabaseExecutor db) {
+  return db.select(items()).orderBy(screenOrder()).limit(kItemsScreenLimit).watch();
+}
+
+Task<std::vector<Item>> itemsScreenMatches(DatabaseExecutor db, std::shared_ptr<const CatalogueSearchIndex> index,
+                                           QString query) {
+  const std::vector<std::int64_t> ids = index->find(query, std::nullopt, kItemsScreenLimit);
+  if (ids.empty()) co_return std::vector<Item>{};
+  Task<std::vector<Item>> reading = db.select(items()).where(items().id.isIn(ids)).orderBy(screenOrder()).get();
+  co_return co_await std::move(reading);
 }
 
 Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int64_t> categoryId) {
@@ -49,13 +48,24 @@ Task<std::vector<Item>> itemsInOrder(DatabaseExecutor db, std::optional<std::int
         .orderBy({items().sortOrder.asc(), items().id.asc()})
         .get();
   }
-  return db.select(items()).orderBy({items().categoryId.asc(), items().sortOrder.asc(), items().id.asc()}).get();
+  return db.select(items()).orderBy(screenOrder()).get();
 }
 
-const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<Item>>> itemsScreenItemsProvider{
-    "itemsScreenItemsProvider",
-    [](Ref& ref, const std::optional<QString>& query) {
-      return watchCatalogueItems(*ref.watch(appDatabaseProvider), query);
+const StreamProvider<std::vector<Item>> itemsScreenItemsProvider{
+    "itemsScreenItemsProvider", [](Ref& ref) { return watchCatalogueItems(*ref.watch(appDatabaseProvider)); },
+    Disposal::AutoDispose};
+
+const StreamProvider<std::shared_ptr<const CatalogueSearchIndex>> itemsScreenSearchIndexProvider{
+    "itemsScreenSearchIndexProvider",
+    [](Ref& ref) { return watchCatalogueSearchIndex(*ref.watch(appDatabaseProvider), CatalogueIndexKind::itemsScreen); },
+    Disposal::AutoDispose};
+
+const ProviderFamily<QString, FutureProvider<std::optional<std::vector<Item>>>> itemsScreenMatchesProvider{
+    "itemsScreenMatchesProvider",
+    [](Ref& ref, const QString& query) {
+      const AsyncValue<std::shared_ptr<const CatalogueSearchIndex>>& index = ref.watch(itemsScreenSearchIndexProvider);
+      return watchedMatches(*ref.watch(appDatabaseProvider), index.optionalValue(),
+                            index.hasError() ? index.error() : nullptr, query);
     },
     Disposal::AutoDispose};
 

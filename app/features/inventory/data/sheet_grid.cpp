@@ -19,6 +19,11 @@ SheetTooLarge SheetTooLarge::characters() {
                        " characters of text");
 }
 
+SheetTooLarge SheetTooLarge::fileSize() {
+  return SheetTooLarge("The sheet is too large to import: more than " +
+                       std::to_string(SheetLimits::kMaxFileBytes / 1'000'000) + " MB");
+}
+
 SheetText& SheetText::operator=(const SheetText& other) {
   blocks_ = other.blocks_;
   used_ = 0;

@@ -25,11 +25,15 @@ namespace morvado {
 
 // What an items file may hold, CSV or XLSX: a spreadsheet's own number of
 // rows, and more cells and text than any catalogue needs. A file beyond them is
-// refused while it is read, before it takes memory many times its size.
+// refused while it is read, before it takes memory many times its size; one
+// larger than kMaxFileBytes before it is read at all. No file within the other
+// limits comes near that size: a CSV's characters (its separators and line ends
+// among them) take at most four bytes each, and an XLSX packs its parts.
 struct SheetLimits {
   static constexpr std::int64_t kMaxRows = 1'048'576;
   static constexpr std::int64_t kMaxCells = 10'000'000;
   static constexpr std::int64_t kMaxTextCharacters = 100'000'000;
+  static constexpr std::int64_t kMaxFileBytes = 4 * kMaxTextCharacters;
 };
 
 // A file beyond SheetLimits; what() is the sentence for the user.
@@ -39,6 +43,7 @@ class SheetTooLarge : public std::runtime_error {
   static SheetTooLarge rows();
   static SheetTooLarge cells();
   static SheetTooLarge characters();
+  static SheetTooLarge fileSize();
 };
 
 enum class SheetCellKind : std::uint8_t {

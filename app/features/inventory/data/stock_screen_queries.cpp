@@ -16,9 +16,7 @@ SelectQuery<ItemsTable> activeItemsQuery(DatabaseExecutor db) {
 
 }  // namespace
 
-Stream<std::vector<Item>> watchActiveItemsByName(DatabaseExecutor db) {
-  return activeItemsQuery(std::move(db)).watch();
-}
+Stream<StockItems> watchActiveItemsByName(DatabaseExecutor db) { return activeItemsQuery(std::move(db)).watchShared(); }
 
 Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db) { return activeItemsQuery(std::move(db)).get(); }
 
@@ -47,7 +45,7 @@ Task<std::vector<Category>> categoriesByName(DatabaseExecutor db) {
   return db.select(categories()).orderBy({categories().name.asc()}).get();
 }
 
-const StreamProvider<std::vector<Item>> stockItemsProvider{
+const StreamProvider<StockItems> stockItemsProvider{
     "stockItemsProvider", [](Ref& ref) { return watchActiveItemsByName(*ref.watch(appDatabaseProvider)); },
     Disposal::AutoDispose};
 

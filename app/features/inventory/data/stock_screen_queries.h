@@ -3,7 +3,7 @@
 // categories. Each is a watch query, so sales, adjustments and imports show
 // up without reloading.
 //
-//   const auto& items = container.read(stockItemsProvider);              // AsyncValue<std::vector<Item>>
+//   const auto& items = container.read(stockItemsProvider);              // AsyncValue<StockItems>
 //   container.listen(recentMovementsProvider(std::nullopt), onMovements);
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,14 +34,17 @@ struct MovementRow {
 
 inline constexpr int kRecentMovementsLimit = 300;
 
-Stream<std::vector<Item>> watchActiveItemsByName(DatabaseExecutor db);
+// The active items, shared by the screen, its tabs and its dialogs.
+using StockItems = std::shared_ptr<const std::vector<Item>>;
+
+Stream<StockItems> watchActiveItemsByName(DatabaseExecutor db);
 Task<std::vector<Item>> activeItemsByName(DatabaseExecutor db);
 // The newest movements first; only those of the kind's storage code when one is given.
 Stream<std::vector<MovementRow>> watchRecentMovements(DatabaseExecutor db, std::optional<QString> kind);
 Stream<std::vector<Category>> watchCategoriesByName(DatabaseExecutor db);
 Task<std::vector<Category>> categoriesByName(DatabaseExecutor db);
 
-extern const StreamProvider<std::vector<Item>> stockItemsProvider;
+extern const StreamProvider<StockItems> stockItemsProvider;
 
 extern const ProviderFamily<std::optional<QString>, StreamProvider<std::vector<MovementRow>>> recentMovementsProvider;
 

@@ -3,7 +3,6 @@
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "core/logging/error_text.h"
-#include "core/utils/background.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
 #include "core/widgets/app_snack_bar.h"
@@ -15,7 +14,6 @@
 #include "features/inventory/presentation/bulk_progress_dialog.h"
 #include "features/inventory/presentation/item_import_preview_dialog.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -48,14 +46,8 @@ std::shared_ptr<WholesalePriceStore> wholesaleStoreOf(ProviderContainer& contain
   return std::make_shared<PriceTierWholesaleStore>(container.read(itemPriceTierServiceProvider));
 }
 
-QByteArray readWholeFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
-  return file.readAll();
-}
-
 Task<ItemImportPlan> readAndPlan(std::shared_ptr<AppDatabase> db, QString path, BulkProgress progress) {
-  QByteArray bytes = co_await runInBackground([path] { return readWholeFile(path); });
+  QByteArray bytes = co_await ItemBulkIO::readFile(path);
   const bool isXlsx = QFileInfo(path).fileName().toLower().endsWith(QStringLiteral(".xlsx"));
   SheetGrid grid = co_await ItemBulkIO::readGrid(std::move(bytes), isXlsx);
   co_return co_await ItemBulkIO::plan(*db, std::move(grid), std::move(progress));

@@ -14,7 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
+#include <QListView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -27,7 +27,7 @@ constexpr QSize kMaximumSize(480, 600);
 }  // namespace
 
 ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QWidget* parent)
-    : QDialog(parent), item_(std::move(item)), muted_(palette().color(QPalette::PlaceholderText)) {
+    : QDialog(parent), item_(std::move(item)) {
   setObjectName(QStringLiteral("itemHistoryDialog"));
   setMaximumSize(kMaximumSize);
   resize(kMaximumSize);
@@ -48,8 +48,10 @@ ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QW
   header->addWidget(close, 0, Qt::AlignTop);
   column->addLayout(header);
   column->addWidget(new Divider(this));
-  body_ = new QVBoxLayout;
-  column->addLayout(body_, 1);
+  body_ = new MovementHistoryView(QStringLiteral("No changes recorded yet"), this);
+  body_->emptyLabel()->setObjectName(QStringLiteral("emptyHistory"));
+  body_->list()->setObjectName(QStringLiteral("itemHistoryList"));
+  column->addWidget(body_, 1);
   showMovements({});
   movements_ = container.listen(
       itemMovementsProvider(item_.id),
@@ -57,29 +59,10 @@ ItemHistoryDialog::ItemHistoryDialog(ProviderContainer& container, Item item, QW
 }
 
 void ItemHistoryDialog::showMovements(const std::vector<StockMovement>& movements) {
-  delete list_;
-  if (movements.empty()) {
-    auto* empty = new QLabel(QStringLiteral("No changes recorded yet"), this);
-    empty->setObjectName(QStringLiteral("emptyHistory"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(muted_.name()));
-    list_ = empty;
-  } else {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(0, 0, 0, 0);
-    for (std::size_t index = 0; index < movements.size(); ++index) {
-      if (index > 0) rows->addWidget(new Divider(page));
-      rows->addWidget(new MovementTile(movements[index], item_, false, muted_, page));
-    }
-    rows->addStretch();
-    scroll->setWidget(page);
-    list_ = scroll;
-  }
-  body_->addWidget(list_, 1);
+  std::vector<MovementTileRow> tiles;
+  tiles.reserve(movements.size());
+  for (const StockMovement& movement : movements) tiles.push_back({movement, item_});
+  body_->showRows(std::move(tiles), false);
 }
 
 Task<void> showItemHistoryDialog(QWidget* context, ProviderContainer& container, Item item) {
@@ -100,7 +83,9 @@ Task<void> settleItemHistoryShot(QPointer<ItemHistoryDialog> dialog, ProviderCon
                                      .type = StockMovementType::damage,
                                      .note = QStringLiteral("Spilt while pouring"),
                                      .staffName = QStringLiteral("Asha")});
-  co_await untilShown(*container, [dialog] { return !dialog || !dialog->findChild<QWidget*>(QStringLiteral("emptyHistory")); });
+  co_await untilShown(*container, [dialog] {
+    return !dialog || dialog->findChild<QWidget*>(QStringLiteral("emptyHistory"))->isHidden();
+  });
 }
 
 const ShotRegistration kItemHistoryShot{"item-history", [](ProviderContainer& container, const ShotOptions&) {

@@ -14,9 +14,10 @@
 
 #include <QDialog>
 
-class QVBoxLayout;
 
 namespace morvado {
+
+class MovementHistoryView;
 
 class ItemHistoryDialog : public QDialog {
   Q_OBJECT
@@ -28,9 +29,7 @@ class ItemHistoryDialog : public QDialog {
   void showMovements(const std::vector<StockMovement>& movements);
 
   Item item_;
-  QColor muted_;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* body_;
+  MovementHistoryView* body_;
   Subscription movements_;
 };
 

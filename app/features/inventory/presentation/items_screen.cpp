@@ -2,7 +2,6 @@
 
 #include "core/l10n/currency_notifier.h"
 #include "core/onboarding/spotlight_tour.h"
-#include "core/utils/currency.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/confirm_dialog.h"
@@ -10,7 +9,6 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "domain/sell_unit.h"
 #include "features/inventory/data/catalogue_providers.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_delete.h"
@@ -23,13 +21,14 @@
 #include "features/inventory/presentation/item_bulk_flows.h"
 #include "features/inventory/presentation/item_editor.h"
 #include "features/inventory/presentation/item_export_menu_button.h"
+#include "features/inventory/presentation/item_picture_cache.h"
 #include "features/inventory/presentation/item_reorder.h"
 #include "features/inventory/presentation/item_row_actions.h"
-#include "features/inventory/presentation/item_thumbnail.h"
+#include "features/inventory/presentation/items_table_delegate.h"
+#include "features/inventory/presentation/items_table_model.h"
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/inventory/presentation/sample_catalog_flows.h"
 #include "features/inventory/presentation/stock_colors.h"
-#include "features/inventory/presentation/stock_qty_display.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
@@ -37,8 +36,8 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -68,25 +67,12 @@ const ShotRegistration kItemsShot{"items", [](ProviderContainer& container, cons
                                                        }};
                                   }};
 
-QString categoryNameOf(const AsyncValue<std::vector<Category>>& categories, std::int64_t id) {
+QHash<std::int64_t, QString> categoryNamesOf(const AsyncValue<std::vector<Category>>& categories) {
+  QHash<std::int64_t, QString> names;
   if (const std::vector<Category>* list = categories.value()) {
-    for (const Category& category : *list) {
-      if (category.id == id) return category.name;
-    }
+    for (const Category& category : *list) names.insert(category.id, category.name);
   }
-  return QStringLiteral("Unknown");
-}
-
-QWidget* chipCell(const QString& text, bool monospace, QWidget* parent) {
-  auto* cell = new QWidget(parent);
-  auto* line = new QHBoxLayout(cell);
-  line->setContentsMargins(4, 0, 4, 0);
-  auto* chip = new QLabel(text, cell);
-  chip->setStyleSheet(QStringLiteral("padding: 2px 8px; border-radius: 6px; background: rgba(128, 128, 128, 40);%1")
-                          .arg(monospace ? QStringLiteral(" font-family: monospace;") : QString()));
-  line->addWidget(chip);
-  line->addStretch(1);
-  return cell;
+  return names;
 }
 
 }  // namespace
@@ -127,10 +113,7 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   search_->setPlaceholderText(QStringLiteral("Search items…"));
   search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::outlined, kMutedLight),
                      QLineEdit::LeadingPosition);
-  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    productQuery_ = text;
-    watchItems();
-  });
+  connect(search_, &QLineEdit::textChanged, this, &ItemsScreen::search);
   row->addWidget(search_, 1);
   const bool dark = container_.read(themeModeProvider);
   const QColor primary = AppTheme::primaryFor(dark);
@@ -183,8 +166,16 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   message_ = new QLabel(body_);
   message_->setObjectName(QStringLiteral("itemsMessage"));
   message_->setAlignment(Qt::AlignCenter);
-  table_ = new QTableWidget(body_);
+  table_ = new QTableView(body_);
   table_->setObjectName(QStringLiteral("itemsTable"));
+  model_ = new ItemsTableModel(table_);
+  delegate_ = new ItemsTableDelegate(
+      container_.read(itemPictureCacheProvider),
+      [this](ItemRowAction action, const Item& item) { runAction(action, item); }, table_);
+  table_->viewport()->installEventFilter(delegate_);
+  table_->setModel(model_);
+  table_->setItemDelegate(delegate_);
+  table_->setMouseTracking(true);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->verticalHeader()->hide();
@@ -199,7 +190,16 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   column->addWidget(body_, 1);
   root->addWidget(panel, 1);
 
-  watchItems();
+  itemsWatch_ = container_.listen(
+      itemsScreenItemsProvider,
+      [this](const AsyncValue<std::vector<Item>>&) {
+        refreshTable();
+        refreshSubtitle();
+      },
+      true);
+  // A picture read off the UI thread is drawn once it is there.
+  keepUntilDestroyed(
+      this, container_.read(itemPictureCacheProvider)->listen([this](const QString&) { table_->viewport()->update(); }));
   categoriesWatch_ = container_.listen(
       allCategoriesProvider,
       [this](const AsyncValue<std::vector<Category>>& value) {
@@ -223,18 +223,26 @@ ItemsScreen::ItemsScreen(ProviderContainer& container, std::function<void(const 
   layoutForWidth();
 }
 
-void ItemsScreen::watchItems() {
-  const std::optional<QString> query =
-      productQuery_.isEmpty() ? std::nullopt : std::optional<QString>(productQuery_);
-  itemsWatch_ = container_.listen(
-      itemsScreenItemsProvider(query),
-      [this, searching = query.has_value()](const AsyncValue<std::vector<Item>>& value) {
-        items_ = value;
-        if (!searching) loaded_ = value.valueOr({});
-        refreshTable();
-        refreshSubtitle();
-      },
-      true);
+const std::vector<Item>& ItemsScreen::shownItems() const { return model_->items(); }
+
+// The screen's index stays from the first search on; each text has its own matches, which follow the items table.
+void ItemsScreen::search(const QString& text) {
+  productQuery_ = text;
+  if (text.isEmpty()) {
+    matchesWatch_ = {};
+  } else {
+    if (!searchIndex_.active()) {
+      searchIndex_ = container_.listen(itemsScreenSearchIndexProvider,
+                                       [](const AsyncValue<std::shared_ptr<const CatalogueSearchIndex>>&) {});
+    }
+    matchesWatch_ = container_.listen(itemsScreenMatchesProvider(text),
+                                      [this](const AsyncValue<std::optional<std::vector<Item>>>&) {
+                                        refreshTable();
+                                        refreshSubtitle();
+                                      });
+  }
+  refreshTable();
+  refreshSubtitle();
 }
 
 void ItemsScreen::chooseCategory(std::optional<std::int64_t> id) {
@@ -253,8 +261,8 @@ void ItemsScreen::refreshCategories() {
 }
 
 void ItemsScreen::refreshSubtitle() {
-  const std::int64_t loaded = productQuery_.isEmpty() ? static_cast<std::int64_t>(loaded_.size())
-                                                      : static_cast<std::int64_t>(items_.valueOr({}).size());
+  const std::vector<Item>* rows = sourceRows();
+  const std::int64_t loaded = rows ? static_cast<std::int64_t>(rows->size()) : 0;
   const std::int64_t total = total_.value_or(loaded);
   if (loaded >= kItemsScreenLimit && total > kItemsScreenLimit) {
     subtitle_->setText(QStringLiteral("⚠ Showing 2000 of %1 products — use search to find others").arg(total));
@@ -266,85 +274,68 @@ void ItemsScreen::refreshSubtitle() {
   }
 }
 
+const std::vector<Item>* ItemsScreen::sourceRows() {
+  if (productQuery_.isEmpty()) return container_.read(itemsScreenItemsProvider).value();
+  const std::optional<std::vector<Item>>* found = container_.read(itemsScreenMatchesProvider(productQuery_)).value();
+  return found && *found ? &**found : nullptr;
+}
+
 void ItemsScreen::refreshTable() {
   if (reorderMode_) {
     body_->setCurrentWidget(reorder_);
     return;
   }
-  if (items_.hasError()) {
-    message_->setText(QStringLiteral("Error: ") + items_.errorText());
+  const bool searching = !productQuery_.isEmpty();
+  const AsyncValue<std::vector<Item>>& catalogue = container_.read(itemsScreenItemsProvider);
+  const QString error = searching ? container_.read(itemsScreenMatchesProvider(productQuery_)).errorText()
+                                  : catalogue.hasError() ? catalogue.errorText() : QString();
+  if (!error.isEmpty()) {
+    message_->setText(QStringLiteral("Error: ") + error);
     body_->setCurrentWidget(message_);
     return;
   }
-  if (!items_.hasValue()) {
+  const std::vector<Item>* rows = sourceRows();
+  if (!rows) {
+    // What the last search showed stays until the next one's matches arrive, so typing never flashes.
+    if (searching) return;
     message_->setText(QStringLiteral("Loading…"));
     body_->setCurrentWidget(message_);
     return;
   }
-  shown_.clear();
-  for (const Item& item : *items_.value()) {
-    if (selectedCategoryId_ && item.categoryId != *selectedCategoryId_) continue;
-    if (itemMatchesQuery(item, productQuery_)) shown_.push_back(item);
+  std::vector<Item> shown;
+  for (const Item& item : *rows) {
+    if (!selectedCategoryId_ || item.categoryId == *selectedCategoryId_) shown.push_back(item);
   }
-  if (shown_.empty()) {
+  showRows(std::move(shown));
+}
+
+void ItemsScreen::showRows(std::vector<Item> rows) {
+  const bool empty = rows.empty();
+  model_->show(std::move(rows), {.currencySymbol = container_.read(currencyProvider),
+                                 .showStock = container_.read(shopProfileProvider).isStockEnabled,
+                                 .dark = container_.read(themeModeProvider),
+                                 .categoryNames = categoryNamesOf(categories_)});
+  if (empty) {
     message_->setText(QStringLiteral("📦\nNo products found"));
     body_->setCurrentWidget(message_);
     return;
-  }
-  const bool stockShown = container_.read(shopProfileProvider).isStockEnabled;
-  const bool dark = container_.read(themeModeProvider);
-  const QString symbol = container_.read(currencyProvider);
-  const std::shared_ptr<ItemPictureCache> pictures = container_.read(itemPictureCacheProvider);
-  QStringList headers{QStringLiteral("Img"), QStringLiteral("PRODUCT DETAILS"), QStringLiteral("SKU"),
-                      QStringLiteral("CATEGORY"), QStringLiteral("PRICE")};
-  if (stockShown) headers << QStringLiteral("AVAILABLE STOCK");
-  headers << QStringLiteral("ACTIONS");
-  table_->clear();
-  table_->setColumnCount(static_cast<int>(headers.size()));
-  table_->setHorizontalHeaderLabels(headers);
-  for (int i = 1; i < headers.size() - 1; ++i) {
-    table_->horizontalHeaderItem(i)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  }
-  table_->setRowCount(static_cast<int>(shown_.size()));
-  for (int row = 0; row < static_cast<int>(shown_.size()); ++row) {
-    const Item& item = shown_[row];
-    auto* picture = new QWidget(table_);
-    auto* centred = new QHBoxLayout(picture);
-    centred->setContentsMargins(0, 0, 0, 0);
-    centred->addWidget(
-        new ItemThumbnail({.imagePath = item.imagePath, .size = 40, .cornerRadius = 8, .pictures = pictures}, picture),
-        0, Qt::AlignCenter);
-    table_->setCellWidget(row, 0, picture);
-    auto* details = new QLabel(QStringLiteral("<b>%1</b><br><span style='color:%2'>ID: #%3</span>")
-                                   .arg(item.name.toHtmlEscaped(), kMutedLight.name())
-                                   .arg(item.id),
-                               table_);
-    details->setTextFormat(Qt::RichText);
-    details->setContentsMargins(4, 0, 4, 0);
-    table_->setCellWidget(row, 1, details);
-    const bool hasCode = item.code && !item.code->isEmpty();
-    if (hasCode) {
-      table_->setCellWidget(row, 2, chipCell(*item.code, true, table_));
-    } else {
-      table_->setItem(row, 2, new QTableWidgetItem(QStringLiteral("—")));
-    }
-    table_->setCellWidget(row, 3, chipCell(categoryNameOf(categories_, item.categoryId), false, table_));
-    table_->setItem(row, 4,
-                    new QTableWidgetItem(formatCurrencyAmount(symbol, item.price) + QStringLiteral(" / ") +
-                                         QString::fromUtf8(sellUnitFromStorage(item.sellUnit).shortLabel)));
-    int column = 5;
-    if (stockShown) table_->setCellWidget(row, column++, new StockQtyDisplay(item, dark, table_));
-    table_->setCellWidget(row, column, actionsCell(item));
   }
   body_->setCurrentWidget(table_);
   layoutForWidth();
 }
 
-QWidget* ItemsScreen::actionsCell(const Item& item) {
-  return new ItemRowActions({.printLabel = [this, item] { printLabel(item); },
-                             .edit = [this, item] { editItem(item); },
-                             .remove = [this, item] { deleteItem(item); }},
-                            table_);
+void ItemsScreen::runAction(ItemRowAction action, const Item& item) {
+  switch (action) {
+    case ItemRowAction::printLabel:
+      printLabel(item);
+      break;
+    case ItemRowAction::edit:
+      editItem(item);
+      break;
+    case ItemRowAction::remove:
+      deleteItem(item);
+      break;
+  }
 }
 
 // The actions' full labels where all of them fit the bar, else their short ones, else their icons alone.
@@ -374,20 +365,31 @@ void ItemsScreen::fitToolbar(int barWidth) {
   }
 }
 
-// The narrowest a column may be: its heading and the widest of its cells read whole. Wider than the
-// panel, the table scrolls sideways.
-int ItemsScreen::columnNeeds(int column) const {
+// The narrowest a column may be: its heading and the widest of its chips read whole. Wider than the
+// panel, the table scrolls sideways. The chips are measured once for each change of the rows.
+int ItemsScreen::columnNeeds(int column) {
   const QHeaderView* header = table_->horizontalHeader();
-  const QTableWidgetItem* heading = table_->horizontalHeaderItem(column);
-  int needs = heading ? header->fontMetrics().horizontalAdvance(heading->text()) +
-                            4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8
-                      : 0;
-  if (column != 2 && column != 3) return needs;
-  for (int row = 0; row < table_->rowCount(); ++row) {
-    // The cell's widget is a pixel narrower than its column (the grid line).
-    if (const QWidget* cell = table_->cellWidget(row, column)) needs = std::max(needs, cell->sizeHint().width() + 2);
+  const int needs = header->fontMetrics().horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                    4 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+  const ItemsTableColumn kind = model_->columnKind(column);
+  if (kind != ItemsTableColumn::sku && kind != ItemsTableColumn::category) return needs;
+  if (chipWidths_.revision != model_->revision()) {
+    const QFontMetrics codes(ItemsTableDelegate::skuFont(table_->font()));
+    const QFontMetrics names(table_->font());
+    chipWidths_ = {.revision = model_->revision()};
+    QSet<std::int64_t> categoriesSeen;
+    for (const Item& item : model_->items()) {
+      if (item.code && !item.code->isEmpty()) {
+        chipWidths_.sku = std::max(chipWidths_.sku, ItemsTableDelegate::chipCellWidth(codes, *item.code));
+      }
+      if (!categoriesSeen.contains(item.categoryId)) {
+        categoriesSeen.insert(item.categoryId);
+        chipWidths_.category =
+            std::max(chipWidths_.category, ItemsTableDelegate::chipCellWidth(names, model_->categoryText(item)));
+      }
+    }
   }
-  return needs;
+  return std::max(needs, kind == ItemsTableColumn::sku ? chipWidths_.sku : chipWidths_.category);
 }
 
 void ItemsScreen::layoutForWidth() {
@@ -401,9 +403,9 @@ void ItemsScreen::layoutForWidth() {
   subtitle_->setVisible(!compact && barWidth >= kSubtitleFrom);
   fitToolbar(barWidth);
   // Fixed columns keep their widths; the others share the rest by their weights.
-  const int columns = table_->columnCount();
-  if (columns < 6) return;
-  const bool stockShown = columns == 7;
+  const int columns = model_->columnCount();
+  if (model_->items().empty()) return;
+  const bool stockShown = model_->look().showStock;
   const int tableWidth = std::max(table_->viewport()->width(), compact ? kTableMinWidth : 0);
   // The stock column is as wide as its heading needs, 130 at least.
   const QHeaderView* header = table_->horizontalHeader();

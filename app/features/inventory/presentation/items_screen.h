@@ -2,7 +2,9 @@
 // product search and a category filter, the toolbar (reorder, stock, bulk
 // labels, import, export, add) and the row actions (label, edit, delete).
 // At 900 px and more the category sidebar stands beside the table, below it
-// the chip bar above it.
+// the chip bar above it. The table is one view over ItemsTableModel, painted
+// by ItemsTableDelegate; a search is matched in memory over the screen's
+// search index (items_screen_queries.h).
 #pragma once
 
 #include "core/database/generated/categories_table.h"
@@ -17,7 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <cstdint>
@@ -30,6 +32,9 @@ namespace morvado {
 class CategoryChipBar;
 class CategorySidebar;
 class ItemReorderView;
+class ItemsTableDelegate;
+class ItemsTableModel;
+enum class ItemRowAction;
 
 class ItemsScreen : public QWidget {
  public:
@@ -41,12 +46,13 @@ class ItemsScreen : public QWidget {
   CategoryChipBar* chipBar() const { return chips_; }
   ItemReorderView* reorderView() const { return reorder_; }
   QPushButton* reorderButton() const { return reorderButton_; }
-  QTableWidget* table() const { return table_; }
+  QTableView* table() const { return table_; }
+  ItemsTableModel* tableModel() const { return model_; }
   QLabel* subtitle() const { return subtitle_; }
   bool isReordering() const { return reorderMode_; }
   std::optional<std::int64_t> selectedCategory() const { return selectedCategoryId_; }
   // The products the table shows now, in its order.
-  const std::vector<Item>& shownItems() const { return shown_; }
+  const std::vector<Item>& shownItems() const;
 
   void chooseCategory(std::optional<std::int64_t> id);
   void startReorder();
@@ -67,14 +73,17 @@ class ItemsScreen : public QWidget {
   static Task<void> runDelete(QPointer<ItemsScreen> self, ProviderContainer* container, Item item);
   static Task<void> runImport(QPointer<ItemsScreen> self, ProviderContainer* container);
 
-  void watchItems();
+  void search(const QString& text);
+  // The rows to show before the category narrows them; none while they load.
+  const std::vector<Item>* sourceRows();
   void refreshTable();
+  void showRows(std::vector<Item> rows);
   void refreshCategories();
   void refreshSubtitle();
   void fitToolbar(int barWidth);
-  int columnNeeds(int column) const;
+  int columnNeeds(int column);
   void layoutForWidth();
-  QWidget* actionsCell(const Item& item);
+  void runAction(ItemRowAction action, const Item& item);
 
   ProviderContainer& container_;
   std::function<void(const QString&)> push_;
@@ -83,12 +92,18 @@ class ItemsScreen : public QWidget {
   std::optional<std::int64_t> selectedCategoryId_;
   bool reorderMode_ = false;
   bool reorderSaving_ = false;
-  AsyncValue<std::vector<Item>> items_ = AsyncValue<std::vector<Item>>::loading();
   AsyncValue<std::vector<Category>> categories_ = AsyncValue<std::vector<Category>>::loading();
-  std::vector<Item> loaded_;
-  std::vector<Item> shown_;
   std::optional<std::int64_t> total_;
+  // The widest chip each chip column holds, for the model's revision they were measured at.
+  struct ChipWidths {
+    int revision = -1;
+    int sku = 0;
+    int category = 0;
+  };
+  ChipWidths chipWidths_;
   Subscription itemsWatch_;
+  Subscription searchIndex_;
+  Subscription matchesWatch_;
   Subscription categoriesWatch_;
   Subscription countWatch_;
   Subscription themeWatch_;
@@ -104,7 +119,9 @@ class ItemsScreen : public QWidget {
   QPushButton* reorderButton_;
   QStackedWidget* body_;
   QLabel* message_;
-  QTableWidget* table_;
+  QTableView* table_;
+  ItemsTableModel* model_;
+  ItemsTableDelegate* delegate_;
   ItemReorderView* reorder_;
 };
 

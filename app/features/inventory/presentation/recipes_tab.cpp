@@ -21,8 +21,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace morvado {
 
@@ -92,7 +92,7 @@ QString recipeCostLine(const Recipe& recipe, const CurrencyFormatter& money) {
   return line;
 }
 
-RecipesTab::RecipesTab(ProviderContainer& container, std::vector<Item> items, bool isDark, QWidget* parent)
+RecipesTab::RecipesTab(ProviderContainer& container, StockItems items, bool isDark, QWidget* parent)
     : QWidget(parent), container_(container), items_(std::move(items)), isDark_(isDark) {
   setObjectName(QStringLiteral("recipesTab"));
   layout_ = new QVBoxLayout(this);
@@ -109,18 +109,20 @@ RecipesTab::RecipesTab(ProviderContainer& container, std::vector<Item> items, bo
                      container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
 }
 
-void RecipesTab::setItems(std::vector<Item> items, bool isDark) {
+// The cards show the recipes alone: new items change only what the editor offers.
+void RecipesTab::setItems(StockItems items, bool isDark) {
   items_ = std::move(items);
+  if (isDark == isDark_) return;
   isDark_ = isDark;
   rebuild();
 }
 
 std::vector<Item> RecipesTab::itemsWithoutRecipe() const {
+  std::unordered_set<std::int64_t> dishes;
+  for (const Recipe& recipe : recipes_) dishes.insert(recipe.item.id);
   std::vector<Item> without;
-  for (const Item& item : items_) {
-    const bool hasRecipe = std::any_of(recipes_.begin(), recipes_.end(),
-                                       [&item](const Recipe& recipe) { return recipe.item.id == item.id; });
-    if (!hasRecipe) without.push_back(item);
+  for (const Item& item : *items_) {
+    if (!dishes.contains(item.id)) without.push_back(item);
   }
   return without;
 }
@@ -131,7 +133,7 @@ Task<void> RecipesTab::pickDish(QPointer<RecipesTab> self, ProviderContainer* co
   const std::optional<Item> dish =
       co_await pickItem(self.data(), self->itemsWithoutRecipe(), QStringLiteral("Recipe for which item?"));
   if (!self || !dish) co_return;
-  co_await showRecipeEditor(self.data(), container, *dish, self->items_);
+  co_await showRecipeEditor(self.data(), container, *dish, *self->items_);
 }
 
 void RecipesTab::rebuild() {
@@ -177,7 +179,7 @@ void RecipesTab::rebuild() {
   }
   for (const Recipe& recipe : recipes_) {
     auto* card =
-        new RecipeCard([this, dish = recipe.item] { spawn(showRecipeEditor(this, &container_, dish, items_)); }, page);
+        new RecipeCard([this, dish = recipe.item] { spawn(showRecipeEditor(this, &container_, dish, *items_)); }, page);
     card->setProperty("dishId", QVariant::fromValue<qint64>(recipe.item.id));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 14, 10);

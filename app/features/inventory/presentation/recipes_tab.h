@@ -9,8 +9,9 @@
 
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
-#include "features/inventory/data/recipe.h"
 #include "core/utils/currency.h"
+#include "features/inventory/data/recipe.h"
+#include "features/inventory/data/stock_screen_queries.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,9 +31,10 @@ class RecipesTab : public QWidget {
   Q_OBJECT
 
  public:
-  RecipesTab(ProviderContainer& container, std::vector<Item> items, bool isDark, QWidget* parent = nullptr);
+  // `items`: the active items, which the recipe editor offers as ingredients.
+  RecipesTab(ProviderContainer& container, StockItems items, bool isDark, QWidget* parent = nullptr);
 
-  void setItems(std::vector<Item> items, bool isDark);
+  void setItems(StockItems items, bool isDark);
   void addRecipe();
   // The items "Add recipe" offers: those that are no recipe's dish yet.
   std::vector<Item> itemsWithoutRecipe() const;
@@ -42,7 +44,7 @@ class RecipesTab : public QWidget {
   void rebuild();
 
   ProviderContainer& container_;
-  std::vector<Item> items_;
+  StockItems items_;
   std::vector<Recipe> recipes_;
   bool isDark_;
   QWidget* content_ = nullptr;

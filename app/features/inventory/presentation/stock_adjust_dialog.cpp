@@ -119,9 +119,9 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Item item, QW
   // The stock shown and checked follows sales and counts made elsewhere meanwhile.
   items_ = container_.listen(
       stockItemsProvider,
-      [this](const AsyncValue<std::vector<Item>>& items) {
-        if (const std::vector<Item>* list = items.value()) {
-          for (const Item& candidate : *list) {
+      [this](const AsyncValue<StockItems>& items) {
+        if (const StockItems* list = items.value()) {
+          for (const Item& candidate : **list) {
             if (candidate.id == item_.id) item_ = candidate;
           }
         }

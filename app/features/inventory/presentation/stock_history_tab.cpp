@@ -1,12 +1,11 @@
 #include "features/inventory/presentation/stock_history_tab.h"
 
-#include "core/widgets/card.h"
 #include "features/inventory/data/stock_movement_type.h"
 #include "features/inventory/presentation/movement_tile.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QScrollArea>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -21,8 +20,10 @@ StockHistoryTab::StockHistoryTab(ProviderContainer& container, QWidget* parent)
   kind_->addItem(QStringLiteral("All changes"));
   for (const StockMovementType type : StockMovementType::values()) kind_->addItem(type.label(), type.storageCode());
   column->addWidget(kind_, 0, Qt::AlignLeft);
-  body_ = new QVBoxLayout;
-  column->addLayout(body_, 1);
+  body_ = new MovementHistoryView(QStringLiteral("No stock changes recorded yet."), this);
+  body_->emptyLabel()->setObjectName(QStringLiteral("historyEmpty"));
+  body_->list()->setObjectName(QStringLiteral("historyList"));
+  column->addWidget(body_, 1);
   connect(kind_, &QComboBox::currentIndexChanged, this, &StockHistoryTab::watchKind);
   watchKind();
 }
@@ -43,31 +44,15 @@ void StockHistoryTab::watchKind() {
   showRows();
 }
 
+QListView* StockHistoryTab::list() const { return body_->list(); }
+
+QLabel* StockHistoryTab::emptyLabel() const { return body_->emptyLabel(); }
+
 void StockHistoryTab::showRows() {
-  delete list_;
-  const QColor muted = palette().color(QPalette::PlaceholderText);
-  if (rows_.empty()) {
-    auto* empty = new QLabel(QStringLiteral("No stock changes recorded yet."), this);
-    empty->setObjectName(QStringLiteral("historyEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(muted.name()));
-    list_ = empty;
-  } else {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    auto* tiles = new QVBoxLayout(page);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    for (std::size_t index = 0; index < rows_.size(); ++index) {
-      if (index > 0) tiles->addWidget(new Divider(page));
-      tiles->addWidget(new MovementTile(rows_[index].movement, rows_[index].item, true, muted, page));
-    }
-    tiles->addStretch();
-    scroll->setWidget(page);
-    list_ = scroll;
-  }
-  body_->addWidget(list_, 1);
+  std::vector<MovementTileRow> tiles;
+  tiles.reserve(rows_.size());
+  for (const MovementRow& row : rows_) tiles.push_back({row.movement, row.item});
+  body_->showRows(std::move(tiles), true);
 }
 
 }  // namespace morvado

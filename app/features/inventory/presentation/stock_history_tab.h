@@ -1,5 +1,5 @@
 // The History tab: the newest stock movements of every item, of one kind or
-// of all, each with its item's name.
+// of all, each with its item's name, as tiles of one list view.
 #pragma once
 
 // moc cannot read the coroutine headers; it needs none of their names.
@@ -15,9 +15,12 @@
 #include <optional>
 
 class QComboBox;
-class QVBoxLayout;
+class QLabel;
+class QListView;
 
 namespace morvado {
+
+class MovementHistoryView;
 
 class StockHistoryTab : public QWidget {
   Q_OBJECT
@@ -26,6 +29,9 @@ class StockHistoryTab : public QWidget {
   explicit StockHistoryTab(ProviderContainer& container, QWidget* parent = nullptr);
 
   QComboBox* kindBox() const { return kind_; }
+  QListView* list() const;
+  // "No stock changes recorded yet.", shown in place of the list when it is empty.
+  QLabel* emptyLabel() const;
   // The movements listed, newest first.
   const std::vector<MovementRow>& rows() const { return rows_; }
 
@@ -36,8 +42,7 @@ class StockHistoryTab : public QWidget {
   ProviderContainer& container_;
   std::vector<MovementRow> rows_;
   QComboBox* kind_;
-  QWidget* list_ = nullptr;
-  QVBoxLayout* body_;
+  MovementHistoryView* body_;
   Subscription movements_;
 };
 

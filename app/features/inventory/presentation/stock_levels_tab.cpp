@@ -9,8 +9,8 @@
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/data/stock_status.h"
+#include "features/inventory/presentation/stock_card_list.h"
 #include "features/inventory/presentation/stock_colors.h"
-#include "features/inventory/presentation/stock_qty_display.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QButtonGroup>
@@ -18,11 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStringList>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,22 +29,13 @@ namespace morvado {
 
 namespace {
 
-const QString kStockLevelSeparator = QStringLiteral(" · ");
+const QString kFigureNames[] = {QStringLiteral("Tracked items"), QStringLiteral("Low stock"),
+                                QStringLiteral("Out of stock"), QStringLiteral("Value at cost"),
+                                QStringLiteral("Value at price")};
 
-class PressableCard : public Card {
- public:
-  PressableCard(std::function<void()> onPressed, QWidget* parent) : Card(parent), onPressed_(std::move(onPressed)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) onPressed_();
-  }
-
- private:
-  std::function<void()> onPressed_;
-};
+QString figureStyle(const std::optional<QColor>& colour) {
+  return QStringLiteral("font-size: 20px; font-weight: 700; ") + (colour ? textColourStyle(*colour) : QString());
+}
 
 QString chipName(StockFilter filter) {
   switch (filter) {
@@ -59,16 +48,16 @@ QString chipName(StockFilter filter) {
   }
 }
 
-QWidget* figureTile(const QString& value, const QString& label, const std::optional<QColor>& colour, QWidget* parent) {
+// A figure's tile; its "figureValue" label is set as the figures change.
+QWidget* figureTile(const QString& label, QWidget* parent) {
   auto* tile = new QWidget(parent);
   tile->setObjectName(QStringLiteral("figure_") + label);
   auto* column = new QVBoxLayout(tile);
   column->setContentsMargins(4, 4, 4, 4);
   column->setSpacing(2);
-  auto* shown = new QLabel(value, tile);
+  auto* shown = new QLabel(tile);
   shown->setObjectName(QStringLiteral("figureValue"));
-  shown->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 700; ") +
-                       (colour ? textColourStyle(*colour) : QString()));
+  shown->setStyleSheet(figureStyle(std::nullopt));
   auto* caption = new QLabel(label, tile);
   setTextStyle(caption, TextStyle::bodySmall);
   // Captions wrap, so the five figures fit a compact window.
@@ -83,11 +72,7 @@ QWidget* figureTile(const QString& value, const QString& label, const std::optio
 
 StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter, ItemAction adjust, ItemAction history,
                                QWidget* parent)
-    : QWidget(parent),
-      container_(container),
-      filter_(filter),
-      adjust_(std::move(adjust)),
-      history_(std::move(history)) {
+    : QWidget(parent), container_(container), filter_(filter) {
   setObjectName(QStringLiteral("stockLevelsTab"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -120,8 +105,15 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
   noticeRow->addLayout(noticeTexts, 1);
   column->addWidget(notice_);
 
-  figuresHost_ = new QVBoxLayout;
-  column->addLayout(figuresHost_);
+  auto* figures = new Card(page);
+  auto* figureRow = new QHBoxLayout(figures);
+  figureRow->setContentsMargins(12, 12, 12, 12);
+  for (const QString& name : kFigureNames) {
+    QWidget* tile = figureTile(name, figures);
+    figureRow->addWidget(tile);
+    figures_[name] = tile->findChild<QLabel*>(QStringLiteral("figureValue"));
+  }
+  column->addWidget(figures);
 
   auto* controls = new QHBoxLayout;
   search_ = new QLineEdit(page);
@@ -161,18 +153,35 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
   setTextStyle(empty_, TextStyle::bodyMedium);
   column->addWidget(empty_);
   column->addWidget(untracked_);
-  cardsHost_ = new QVBoxLayout;
-  column->addLayout(cardsHost_);
+  // The page scrolls; the list is as tall as its cards and paints only those in sight.
+  cards_ = new QListView(page);
+  cards_->setObjectName(QStringLiteral("stockCards"));
+  cards_->setFrameShape(QFrame::NoFrame);
+  cards_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cards_->setUniformItemSizes(true);
+  cards_->setSelectionMode(QAbstractItemView::NoSelection);
+  cards_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cards_->setFocusPolicy(Qt::NoFocus);
+  cards_->setMouseTracking(true);
+  cards_->viewport()->setCursor(Qt::PointingHandCursor);
+  cards_->viewport()->setAutoFillBackground(false);
+  model_ = new StockCardModel(cards_);
+  cards_->setModel(model_);
+  cards_->setItemDelegate(new StockCardDelegate(std::move(adjust), std::move(history), cards_));
+  column->addWidget(cards_);
   column->addStretch();
   scroll->setWidget(page);
 
-  connect(search_, &QLineEdit::textChanged, this, &StockLevelsTab::rebuild);
-  connect(category_, &QComboBox::currentIndexChanged, this, &StockLevelsTab::rebuild);
+  connect(search_, &QLineEdit::textChanged, this, &StockLevelsTab::showCards);
+  connect(category_, &QComboBox::currentIndexChanged, this, &StockLevelsTab::showCards);
   keepUntilDestroyed(this, container_.listen(
                                stockItemsProvider,
-                               [this](const AsyncValue<std::vector<Item>>& value) {
-                                 items_ = value.valueOr({});
-                                 rebuild();
+                               [this](const AsyncValue<StockItems>& value) {
+                                 if (const StockItems* items = value.value()) items_ = *items;
+                                 tracked_ = trackedPlaces(*items_);
+                                 showFigures();
+                                 showCards();
                                },
                                true));
   keepUntilDestroyed(this, container_.listen(
@@ -182,10 +191,12 @@ StockLevelsTab::StockLevelsTab(ProviderContainer& container, StockFilter filter,
                                  showCategories();
                                },
                                true));
-  keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { rebuild(); }));
-  keepUntilDestroyed(this,
-                     container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) { rebuild(); }));
-  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { rebuild(); }));
+  keepUntilDestroyed(this, container_.listen(shopProfileProvider, [this](const ShopProfile&) { showFigures(); }));
+  keepUntilDestroyed(this, container_.listen(currencyFormatterProvider, [this](const CurrencyFormatter&) {
+                       showFigures();
+                       showCards();
+                     }));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { showCards(); }));
 }
 
 QPushButton* StockLevelsTab::chip(StockFilter filter) const { return findChild<QPushButton*>(chipName(filter)); }
@@ -195,14 +206,22 @@ QString StockLevelsTab::emptyText() const { return empty_->isHidden() ? QString(
 QString StockLevelsTab::untrackedText() const { return untracked_->isHidden() ? QString() : untracked_->text(); }
 
 QString StockLevelsTab::figure(const QString& name) const {
-  const auto* tile = figures_ ? figures_->findChild<QWidget*>(QStringLiteral("figure_") + name) : nullptr;
-  return tile ? tile->findChild<QLabel*>(QStringLiteral("figureValue"))->text() : QString();
+  const auto found = figures_.find(name);
+  return found != figures_.end() ? found->second->text() : QString();
 }
+
+std::vector<Item> StockLevelsTab::shownItems() const {
+  std::vector<Item> shown;
+  for (int row = 0; row < model_->rowCount(); ++row) shown.push_back(model_->itemAt(row));
+  return shown;
+}
+
+int StockLevelsTab::shownCount() const { return model_->rowCount(); }
 
 void StockLevelsTab::setFilter(StockFilter filter) {
   filter_ = filter;
   chip(filter)->setChecked(true);
-  rebuild();
+  showCards();
 }
 
 void StockLevelsTab::showCategories() {
@@ -213,91 +232,54 @@ void StockLevelsTab::showCategories() {
   for (const Category& each : categories_) category_->addItem(each.name, QVariant::fromValue<qint64>(each.id));
   const int index = chosen.isValid() ? category_->findData(chosen) : 0;
   category_->setCurrentIndex(std::max(index, 0));
-  rebuild();
+  showCards();
 }
 
-void StockLevelsTab::rebuild() {
-  const std::vector<Item> tracked = trackedItems(items_);
-  const auto lowCount =
-      std::count_if(tracked.begin(), tracked.end(), [](const Item& item) { return isLowStock(item); });
-  const auto outCount =
-      std::count_if(tracked.begin(), tracked.end(), [](const Item& item) { return isOutOfStock(item); });
+// The figures and the chips' counts cover every tracked item, whatever the list shows.
+void StockLevelsTab::showFigures() {
+  std::size_t lowCount = 0;
+  std::size_t outCount = 0;
   double atCost = 0;
   double atPrice = 0;
-  for (const Item& item : tracked) {
+  for (const std::uint32_t place : tracked_) {
+    const Item& item = (*items_)[place];
+    if (isLowStock(item)) ++lowCount;
+    if (isOutOfStock(item)) ++outCount;
     if (item.stockQty <= 0) continue;
     atCost += item.stockQty * item.costPrice.value_or(0);
     atPrice += item.stockQty * item.price;
   }
   const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
   notice_->setVisible(!container_.read(shopProfileProvider).isStockEnabled);
-
-  delete figures_;
-  figures_ = new Card(this);
-  auto* figureRow = new QHBoxLayout(figures_);
-  figureRow->setContentsMargins(12, 12, 12, 12);
-  figureRow->addWidget(figureTile(QString::number(tracked.size()), QStringLiteral("Tracked items"), {}, figures_));
-  figureRow->addWidget(figureTile(QString::number(lowCount), QStringLiteral("Low stock"),
-                                  lowCount > 0 ? std::optional(kStockOrange) : std::nullopt, figures_));
-  figureRow->addWidget(figureTile(QString::number(outCount), QStringLiteral("Out of stock"),
-                                  outCount > 0 ? std::optional(kStockRed) : std::nullopt, figures_));
-  figureRow->addWidget(figureTile(money.format(atCost), QStringLiteral("Value at cost"), {}, figures_));
-  figureRow->addWidget(figureTile(money.format(atPrice), QStringLiteral("Value at price"), {}, figures_));
-  figuresHost_->addWidget(figures_);
-
+  const auto show = [this](const QString& name, const QString& value, std::optional<QColor> colour) {
+    QLabel* shown = figures_.at(name);
+    shown->setText(value);
+    setStyleSheetIfChanged(shown, figureStyle(colour));
+  };
+  show(kFigureNames[0], QString::number(tracked_.size()), std::nullopt);
+  show(kFigureNames[1], QString::number(lowCount), lowCount > 0 ? std::optional(kStockOrange) : std::nullopt);
+  show(kFigureNames[2], QString::number(outCount), outCount > 0 ? std::optional(kStockRed) : std::nullopt);
+  show(kFigureNames[3], money.format(atCost), std::nullopt);
+  show(kFigureNames[4], money.format(atPrice), std::nullopt);
   chip(StockFilter::all)->setText(QStringLiteral("All"));
   chip(StockFilter::low)->setText(QStringLiteral("Low (%1)").arg(lowCount));
   chip(StockFilter::out)->setText(QStringLiteral("Out (%1)").arg(outCount));
-
-  const QVariant category = category_->currentData();
-  shown_ = filterStockItems(tracked, filter_, search_->text(),
-                            category.isValid() ? std::optional<std::int64_t>(category.value<qint64>()) : std::nullopt);
-  empty_->setHidden(!shown_.empty());
-  empty_->setText(tracked.empty() ? QStringLiteral("No items with tracked stock yet.")
-                                  : QStringLiteral("No items match."));
-  const std::size_t untracked = items_.size() - tracked.size();
-  untracked_->setHidden(untracked == 0);
-  untracked_->setText(QStringLiteral("%1 item(s) have unlimited stock and are not listed.").arg(untracked));
-
-  delete cards_;
-  cards_ = new QWidget(this);
-  auto* cardColumn = new QVBoxLayout(cards_);
-  cardColumn->setContentsMargins(0, 0, 0, 0);
-  for (const Item& item : shown_) cardColumn->addWidget(itemCard(item, cards_));
-  cardsHost_->addWidget(cards_);
 }
 
-QWidget* StockLevelsTab::itemCard(const Item& item, QWidget* parent) {
-  const bool dark = container_.read(themeModeProvider);
-  const CurrencyFormatter& money = container_.read(currencyFormatterProvider);
-  auto* card = new PressableCard([this, item] { adjust_(item); }, parent);
-  card->setObjectName(QStringLiteral("stockCard"));
-  auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(14, 10, 10, 10);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  auto* name = new QLabel(item.name, card);
-  name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  QStringList parts;
-  if (item.code && !item.code->isEmpty()) parts << *item.code;
-  if (item.costPrice) parts << QStringLiteral("Cost ") + money.format(*item.costPrice);
-  parts << QStringLiteral("Alert at ") + sellUnitFromStorage(item.sellUnit).formatQty(effectiveLowStockThreshold(item));
-  auto* subtitle = new QLabel(parts.join(kStockLevelSeparator), card);
-  subtitle->setObjectName(QStringLiteral("stockCardSubtitle"));
-  setTextStyle(subtitle, TextStyle::bodySmall);
-  texts->addWidget(name);
-  texts->addWidget(subtitle);
-  auto* history = new QToolButton(card);
-  history->setObjectName(QStringLiteral("historyButton"));
-  history->setAutoRaise(true);
-  history->setToolTip(QStringLiteral("History"));
-  history->setIcon(
-      materialIcon(QStringLiteral("history"), 20, IconStyle::outlined, palette().color(QPalette::WindowText)));
-  connect(history, &QToolButton::clicked, this, [this, item] { history_(item); });
-  row->addLayout(texts, 1);
-  row->addWidget(new StockQtyDisplay(item, dark, card));
-  row->addWidget(history);
-  return card;
+void StockLevelsTab::showCards() {
+  const QVariant category = category_->currentData();
+  std::vector<std::uint32_t> shown =
+      filterStockItems(*items_, tracked_, filter_, search_->text(),
+                       category.isValid() ? std::optional<std::int64_t>(category.value<qint64>()) : std::nullopt);
+  empty_->setHidden(!shown.empty());
+  empty_->setText(tracked_.empty() ? QStringLiteral("No items with tracked stock yet.")
+                                   : QStringLiteral("No items match."));
+  const std::size_t untracked = items_->size() - tracked_.size();
+  untracked_->setHidden(untracked == 0);
+  untracked_->setText(QStringLiteral("%1 item(s) have unlimited stock and are not listed.").arg(untracked));
+  model_->show(items_, std::move(shown),
+               {.money = container_.read(currencyFormatterProvider), .dark = container_.read(themeModeProvider)});
+  cards_->setFixedHeight(model_->rowCount() * StockCardDelegate::rowHeight(cards_->font()));
 }
 
 }  // namespace morvado

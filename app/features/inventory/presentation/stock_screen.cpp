@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 
 namespace morvado {
@@ -32,7 +33,7 @@ namespace {
 
 Task<void> settleStockShot(QPointer<StockScreen> screen, ProviderContainer* container) {
   co_await seedStockShotCatalogue(*container);
-  co_await untilShown(*container, [screen] { return !screen || !screen->levelsTab()->shownItems().empty(); });
+  co_await untilShown(*container, [screen] { return !screen || screen->levelsTab()->shownCount() > 0; });
 }
 
 const ShotRegistration kStockShot{"stock", [](ProviderContainer& container, const ShotOptions&) {
@@ -82,7 +83,7 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
       [this](const Item& item) { spawn(showStockAdjustDialog(this, container_, item)); },
       [this](const Item& item) { spawn(showItemHistoryDialog(this, container_, item)); }, tabs_);
   history_ = new StockHistoryTab(container_, tabs_);
-  recipes_ = new RecipesTab(container_, {}, container_.read(themeModeProvider), tabs_);
+  recipes_ = new RecipesTab(container_, items_, container_.read(themeModeProvider), tabs_);
   tabs_->addTab(levels_, QStringLiteral("Stock levels"));
   tabs_->addTab(history_, QStringLiteral("History"));
   tabs_->addTab(recipes_, QStringLiteral("Recipes"));
@@ -90,9 +91,10 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
 
   keepUntilDestroyed(this, container_.listen(
                                stockItemsProvider,
-                               [this](const AsyncValue<std::vector<Item>>& value) {
-                                 items_ = value.valueOr({});
-                                 export_->setEnabled(!trackedItems(items_).empty());
+                               [this](const AsyncValue<StockItems>& value) {
+                                 if (const StockItems* items = value.value()) items_ = *items;
+                                 export_->setEnabled(std::any_of(items_->begin(), items_->end(),
+                                                                 [](const Item& item) { return !item.unlimitedStock; }));
                                  recipes_->setItems(items_, container_.read(themeModeProvider));
                                },
                                true));
@@ -100,13 +102,13 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
                      container_.listen(themeModeProvider, [this](bool dark) { recipes_->setItems(items_, dark); }));
 }
 
-void StockScreen::reorder() { spawn(runReorderFlow(this, &container_, trackedItems(items_), push_)); }
+void StockScreen::reorder() { spawn(runReorderFlow(this, &container_, trackedItems(*items_), push_)); }
 
 void StockScreen::exportStock() {
-  const std::vector<Item> tracked = trackedItems(items_);
+  std::vector<Item> tracked = trackedItems(*items_);
   if (tracked.empty() || exporting_) return;
   exporting_ = true;
-  spawn(saveStockList(this, &container_, tracked));
+  spawn(saveStockList(this, &container_, std::move(tracked)));
 }
 
 // The category names are read when the export runs: the screen's own list may

@@ -11,6 +11,7 @@
 
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
+#include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/presentation/stock_filter.h"
 
 #include <QPointer>
@@ -50,7 +51,7 @@ class StockScreen : public QWidget {
 
   ProviderContainer& container_;
   Navigate push_;
-  std::vector<Item> items_;
+  StockItems items_ = std::make_shared<const std::vector<Item>>();
   bool exporting_ = false;
   QTabWidget* tabs_;
   StockLevelsTab* levels_;

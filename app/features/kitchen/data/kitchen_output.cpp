@@ -59,8 +59,10 @@ Task<KitchenDelivery> sendToKitchenPrinter(ProviderContainer* container, QByteAr
           container->read(networkPrinterSenderProvider)->send(address, std::move(bytes), check);
       const NetworkSendOutcome outcome = co_await std::move(sending);
       if (!testsStatus) co_return KitchenDelivery{};
-      co_await container->notifier(kitchenPrinterSilentHostProvider)
-          ->set(outcome.statusAnswered ? QString() : address.trimmed());
+      // An answer shows the printer confirms its tickets; silence alone proves nothing (it may never read).
+      if (outcome.statusAnswered && kitchenPrinterIsSilent(*container)) {
+        co_await container->notifier(kitchenPrinterSilentHostProvider)->set(QString());
+      }
       co_return KitchenDelivery{.answersStatus = outcome.statusAnswered};
     }
     case KitchenPrinterMode::none:

@@ -22,7 +22,9 @@ inline constexpr char kNoKitchenBillPrinter[] = "No printer connected. Connect a
 bool kotOutputReady(ProviderContainer& container);
 
 // What a test of the kitchen printer learnt: whether a network printer answers
-// status (none for other destinations and other slips).
+// status (none for other destinations and other slips). One that does not
+// answer took the bytes, which is no proof it printed: it is trusted by them
+// only once a person says the test slip came out (kitchenPrinterSilentHostProvider).
 struct KitchenDelivery {
   std::optional<bool> answersStatus;
 };
@@ -32,8 +34,9 @@ struct KitchenDelivery {
 // kitchen on its display only, nothing is sent. On a printer queue a slip not
 // printed when its follow ends is taken back, unless `waiting` leaves it to
 // print once the printer is back (a slip nobody is asked to send again). A
-// network printer confirms by its status answer, unless its test found it never
-// answers; `testsStatus` is that test, which notes the printer's silence.
+// network printer confirms by its status answer, unless a person found it never
+// answers; `testsStatus` is the card's test, which asks the printer's status
+// and does not fail without an answer.
 Task<KitchenDelivery> sendToKitchenPrinter(ProviderContainer* container, QByteArray bytes,
                                            WaitingJob waiting = WaitingJob::takenBack, bool testsStatus = false);
 

@@ -2,8 +2,9 @@
 // of this computer, on a network printer by its address, or nowhere (the
 // kitchen reads them on its display). Stored by name under `kitchen_printer_mode`;
 // the queue and the address under `kitchen_printer_name` and `kitchen_printer_host`.
-// `kitchen_printer_silent_host` is the address whose Test KOT found a printer
-// that never answers status: its tickets count as printed by the bytes it took.
+// `kitchen_printer_silent_host` is the address of a printer that never answers
+// status, whose test slip a person saw come out: its tickets count as printed
+// by the bytes it took.
 //
 //   spawn(container.notifier(kitchenPrinterModeProvider)->setMode(KitchenPrinterMode::network));
 #pragma once

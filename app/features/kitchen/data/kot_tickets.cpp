@@ -20,9 +20,13 @@ const HeldBillsTable& heldBillsTable() {
   return table;
 }
 
-// A ticket the kitchen may have: it goes with its table's order.
+// A ticket the kitchen may have, not billed yet: it goes with its table's order.
 Expression stillWithTheTable(const KotTicketsTable& tickets) {
-  return tickets.status.equals(kKotOpen) || tickets.status.equals(kKotUnconfirmed);
+  return tickets.status.isIn(std::vector<QString>{kKotOpen, kKotPrinting, kKotUnconfirmed}) && tickets.billId.isNull();
+}
+
+Expression printingOrUnconfirmed(const KotTicketsTable& tickets) {
+  return tickets.status.equals(kKotPrinting) || tickets.status.equals(kKotUnconfirmed);
 }
 
 Task<DrawnKot> drawAndStore(Transaction tx, KotTicketsCompanion ticket, QDateTime now,
@@ -32,31 +36,74 @@ Task<DrawnKot> drawAndStore(Transaction tx, KotTicketsCompanion ticket, QDateTim
   ticket.kotNo = kotNo;
   ticket.status = kKotPrinting;
   ticket.createdAt = now;
+  const std::optional<std::int64_t> billId = ticket.billId.present() ? ticket.billId.value() : std::nullopt;
   Task<std::int64_t> inserting = tx.insert(ticketsTable(), std::move(ticket));
-  DrawnKot drawn{.id = co_await std::move(inserting), .kotNo = kotNo};
+  DrawnKot drawn{.id = co_await std::move(inserting), .kotNo = kotNo, .billId = billId};
   if (!sent) co_return drawn;
   const HeldBillsTable& heldBills = heldBillsTable();
   Task<std::optional<HeldBill>> reading =
       tx.select(heldBills).where(heldBills.tableId.equals(sent->tableId)).limit(1).getSingleOrNull();
   const std::optional<HeldBill> session = co_await std::move(reading);
   if (!session) co_return drawn;
-  drawn.sentTableId = sent->tableId;
+  drawn.sessionId = session->id;
   drawn.sentBefore = session->lastKotItemsJson;
+  drawn.sentAfter = sent->linesJson;
   HeldBillsCompanion record{.lastKotItemsJson = std::optional<QString>(sent->linesJson)};
-  Task<int> updating = tx.update(heldBills, std::move(record), heldBills.tableId.equals(sent->tableId));
+  Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(session->id));
   co_await std::move(updating);
   co_return drawn;
 }
 
-Task<void> dropAndPutBack(Transaction tx, DrawnKot drawn) {
+Task<void> setStatus(Transaction tx, std::int64_t ticketId, QString status) {
+  const KotTicketsTable& tickets = ticketsTable();
+  KotTicketsCompanion changed{.status = std::move(status)};
+  Task<int> updating = tx.update(tickets, std::move(changed), tickets.id.equals(ticketId));
+  co_await std::move(updating);
+}
+
+// Deleted with the sent record put back, but only while nothing took the
+// ticket on: no bill or cancel came, and its session still holds what the
+// send wrote (a merge or a new order of the table would lose its record).
+Task<bool> dropIfUntouched(Transaction tx, DrawnKot drawn, KotTicket ticket) {
+  if (ticket.billId != drawn.billId) co_return false;
+  const HeldBillsTable& heldBills = heldBillsTable();
+  if (drawn.sessionId) {
+    Task<std::optional<HeldBill>> reading =
+        tx.select(heldBills).where(heldBills.id.equals(*drawn.sessionId)).getSingleOrNull();
+    const std::optional<HeldBill> session = co_await std::move(reading);
+    if (!session || session->lastKotItemsJson != std::optional(drawn.sentAfter)) co_return false;
+    HeldBillsCompanion record{.lastKotItemsJson = drawn.sentBefore};
+    Task<int> updating = tx.update(heldBills, std::move(record), heldBills.id.equals(*drawn.sessionId));
+    co_await std::move(updating);
+  }
   const KotTicketsTable& tickets = ticketsTable();
   Task<int> deleting = tx.deleteWhere(tickets, tickets.id.equals(drawn.id));
   co_await std::move(deleting);
-  if (!drawn.sentTableId) co_return;
-  const HeldBillsTable& heldBills = heldBillsTable();
-  HeldBillsCompanion record{.lastKotItemsJson = drawn.sentBefore};
-  Task<int> updating = tx.update(heldBills, std::move(record), heldBills.tableId.equals(*drawn.sentTableId));
-  co_await std::move(updating);
+  co_return true;
+}
+
+Task<std::optional<QString>> recordOutcome(Transaction tx, DrawnKot drawn, KotSendOutcome outcome) {
+  Task<std::optional<KotTicket>> reading = kotTicketById(tx, drawn.id);
+  const std::optional<KotTicket> ticket = co_await std::move(reading);
+  if (!ticket) co_return std::nullopt;
+  // Cancelled with its order, or marked sent by a person meanwhile: that stands.
+  if (ticket->status != kKotPrinting) co_return ticket->status;
+  QString status = kKotUnconfirmed;
+  if (outcome == KotSendOutcome::printed) {
+    status = ticket->billId ? kKotBilled : kKotOpen;
+  } else if (outcome == KotSendOutcome::failed) {
+    Task<bool> dropping = dropIfUntouched(tx, drawn, *ticket);
+    if (co_await std::move(dropping)) co_return std::nullopt;
+  }
+  co_await setStatus(tx, drawn.id, status);
+  co_return status;
+}
+
+Task<void> markPrinted(Transaction tx, std::int64_t ticketId) {
+  Task<std::optional<KotTicket>> reading = kotTicketById(tx, ticketId);
+  const std::optional<KotTicket> ticket = co_await std::move(reading);
+  if (!ticket || (ticket->status != kKotPrinting && ticket->status != kKotUnconfirmed)) co_return;
+  co_await setStatus(tx, ticketId, ticket->billId ? kKotBilled : kKotOpen);
 }
 
 }  // namespace
@@ -80,13 +127,16 @@ Task<DrawnKot> storePrintingKot(std::shared_ptr<AppDatabase> database, KotTicket
   co_return co_await std::move(storing);
 }
 
-Task<void> markKotPrinted(std::shared_ptr<AppDatabase> database, std::int64_t ticketId, bool billed) {
-  const KotTicketsTable& tickets = ticketsTable();
-  KotTicketsCompanion printed{.status = billed ? kKotBilled : kKotOpen};
-  Task<int> updating = database->update(
-      tickets, std::move(printed),
-      tickets.id.equals(ticketId) && (tickets.status.equals(kKotPrinting) || tickets.status.equals(kKotUnconfirmed)));
-  co_await std::move(updating);
+Task<std::optional<QString>> recordKotSend(std::shared_ptr<AppDatabase> database, DrawnKot drawn,
+                                           KotSendOutcome outcome) {
+  Task<std::optional<QString>> recording = database->transaction(
+      [drawn, outcome](Transaction tx) { return recordOutcome(std::move(tx), drawn, outcome); });
+  co_return co_await std::move(recording);
+}
+
+Task<void> markKotPrinted(std::shared_ptr<AppDatabase> database, std::int64_t ticketId) {
+  Task<void> marking = database->transaction([ticketId](Transaction tx) { return markPrinted(std::move(tx), ticketId); });
+  co_await std::move(marking);
 }
 
 Task<void> markKotUnconfirmed(std::shared_ptr<AppDatabase> database, std::int64_t ticketId) {
@@ -95,12 +145,6 @@ Task<void> markKotUnconfirmed(std::shared_ptr<AppDatabase> database, std::int64_
   Task<int> updating = database->update(tickets, std::move(unconfirmed),
                                         tickets.id.equals(ticketId) && tickets.status.equals(kKotPrinting));
   co_await std::move(updating);
-}
-
-Task<void> dropUnprintedKot(std::shared_ptr<AppDatabase> database, DrawnKot drawn) {
-  Task<void> dropping =
-      database->transaction([drawn](Transaction tx) { return dropAndPutBack(std::move(tx), drawn); });
-  co_await std::move(dropping);
 }
 
 Task<int> settleInterruptedKots(std::shared_ptr<AppDatabase> database) {
@@ -135,10 +179,14 @@ Task<std::vector<KotTicket>> openTableKots(DatabaseExecutor executor) {
 Task<void> markTableKotsBilled(std::shared_ptr<AppDatabase> database, DatabaseExecutor executor, QString tableId,
                                std::int64_t billId) {
   const KotTicketsTable& tickets = database->kotTickets();
+  const Expression ofTheTable = tickets.tableId.equals(tableId) && stillWithTheTable(tickets);
   KotTicketsCompanion billed{.status = kKotBilled, .billId = std::optional<std::int64_t>(billId)};
-  Task<int> updating =
-      executor.update(tickets, std::move(billed), tickets.tableId.equals(tableId) && stillWithTheTable(tickets));
-  co_await std::move(updating);
+  Task<int> billing = executor.update(tickets, std::move(billed), ofTheTable && tickets.status.equals(kKotOpen));
+  co_await std::move(billing);
+  // Still on its way or not confirmed: it keeps telling so, now as part of the bill.
+  KotTicketsCompanion withTheBill{.billId = std::optional<std::int64_t>(billId)};
+  Task<int> joining = executor.update(tickets, std::move(withTheBill), ofTheTable && printingOrUnconfirmed(tickets));
+  co_await std::move(joining);
 }
 
 Task<void> moveOpenKots(DatabaseExecutor executor, QString fromTableId, QString toTableId, QString toTableLabel) {

@@ -8,6 +8,14 @@
 // tickets never share one; a table's sent record moves with it in that
 // transaction and back when the ticket is deleted, so the kitchen's record and
 // the tickets never part, crash or not.
+//
+// A table's checkout, cancel, merge or shift does not wait for a ticket still
+// printing: it takes it with the table's other tickets (billed tickets keep
+// their status until the send ends and get the bill's id). A send that ends
+// after that records its outcome on the ticket alone: a ticket that did not
+// print is deleted only while its table's record is still the one it wrote,
+// and is otherwise kept as unconfirmed, since the kitchen's record counts it
+// as sent; a later order of the table is never touched.
 #pragma once
 
 #include "core/database/app_database.h"
@@ -40,10 +48,14 @@ struct SentRecordChange {
 struct DrawnKot {
   std::int64_t id = 0;
   std::int64_t kotNo = 0;
-  // The table whose sent record moved, and what it held before (none: NULL).
-  std::optional<QString> sentTableId{};
+  std::optional<std::int64_t> billId{};  // as stored: a ticket printed with its bill
+  // The session (held_bills row) whose sent record moved, what it held before (none: NULL) and after.
+  std::optional<std::int64_t> sessionId{};
   std::optional<QString> sentBefore{};
+  QString sentAfter;
 };
+
+enum class KotSendOutcome { printed, notConfirmed, failed };
 
 // One more than the highest number since local midnight of `now` (tickets of
 // every status and table count); 1 for the day's first.
@@ -53,12 +65,18 @@ Task<std::int64_t> nextKotNumber(DatabaseExecutor executor, QDateTime now);
 // at `now`, with the table's sent record as `sent` says, in one transaction.
 Task<DrawnKot> storePrintingKot(std::shared_ptr<AppDatabase> database, KotTicketsCompanion ticket, QDateTime now,
                                 std::optional<SentRecordChange> sent = std::nullopt);
-// The printer took it: open, or billed when it came with its bill.
-Task<void> markKotPrinted(std::shared_ptr<AppDatabase> database, std::int64_t ticketId, bool billed);
+// How the send of a ticket stored printing ended, in one transaction: printed
+// is open or billed; not confirmed is unconfirmed; failed deletes it with the
+// sent record put back (its number free for the next) while it and its
+// table's record are as the send left them, else it is kept as unconfirmed.
+// A ticket cancelled with its order meanwhile stays cancelled. The ticket's
+// status afterwards, none once deleted.
+Task<std::optional<QString>> recordKotSend(std::shared_ptr<AppDatabase> database, DrawnKot drawn,
+                                           KotSendOutcome outcome);
+// A printing or unconfirmed ticket the kitchen has: open, or billed when it has a bill.
+Task<void> markKotPrinted(std::shared_ptr<AppDatabase> database, std::int64_t ticketId);
 // The printer took it but did not confirm; the ticket keeps its number.
 Task<void> markKotUnconfirmed(std::shared_ptr<AppDatabase> database, std::int64_t ticketId);
-// It did not print: gone again with the sent record put back, its number free for the next.
-Task<void> dropUnprintedKot(std::shared_ptr<AppDatabase> database, DrawnKot drawn);
 // Tickets left printing by a run that ended while it sent them become unconfirmed; how many.
 Task<int> settleInterruptedKots(std::shared_ptr<AppDatabase> database);
 // Every unconfirmed ticket, ascending id.
@@ -68,12 +86,15 @@ Task<std::optional<KotTicket>> kotTicketById(DatabaseExecutor executor, std::int
 // Every open ticket of a table, ascending id.
 Task<std::vector<KotTicket>> openTableKots(DatabaseExecutor executor);
 
-// The table's open (and unconfirmed) tickets become "billed" with the bill's id.
+// The tickets still with a table's order are its open, printing and
+// unconfirmed ones without a bill.
+// They get the bill's id; open ones become "billed", the others keep their
+// status until they print or a person marks them sent.
 Task<void> markTableKotsBilled(std::shared_ptr<AppDatabase> database, DatabaseExecutor executor, QString tableId,
                                std::int64_t billId);
-// The table's open and unconfirmed tickets follow its order to another table.
+// They follow the table's order to another table.
 Task<void> moveOpenKots(DatabaseExecutor executor, QString fromTableId, QString toTableId, QString toTableLabel);
-// The table's open and unconfirmed tickets become "cancelled".
+// They become "cancelled".
 Task<void> cancelOpenKots(DatabaseExecutor executor, QString tableId);
 
 }  // namespace morvado

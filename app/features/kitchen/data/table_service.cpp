@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
+#include "core/logging/error_text.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
 #include "features/billing/data/billing_controller.h"
@@ -50,25 +51,30 @@ Task<std::int64_t> printAndRecordKot(ProviderContainer* container, std::shared_p
     co_await container->read(kotPrintServiceProvider)->printCart(printed, options.tableLabel, options.title, slip);
   } catch (const PrintNotConfirmed& unsure) {
     notConfirmed = unsure.what();
+    failure = std::current_exception();
   } catch (...) {
     failure = std::current_exception();
   }
-  if (notConfirmed) {
-    // It may be in the kitchen: it keeps its number and the table's record.
-    co_await markKotUnconfirmed(database, drawn.id);
-    throw KotNotConfirmed(*notConfirmed, drawn.id, drawn.kotNo);
+  if (!failure) {
+    co_await recordKotSend(database, drawn, KotSendOutcome::printed);
+    co_return drawn.kotNo;
   }
-  if (failure) {
-    try {
-      co_await dropUnprintedKot(database, drawn);
-    } catch (...) {
-      // Left as printing, it is shown as unconfirmed at the next start.
-      AppLog::w(QStringLiteral("A KOT that did not print could not be removed"), std::current_exception());
-    }
-    std::rethrow_exception(failure);
+  std::optional<QString> after;
+  try {
+    Task<std::optional<QString>> recording =
+        recordKotSend(database, drawn, notConfirmed ? KotSendOutcome::notConfirmed : KotSendOutcome::failed);
+    after = co_await std::move(recording);
+  } catch (...) {
+    // Left as printing, it is shown as unconfirmed at the next start.
+    AppLog::w(QStringLiteral("The outcome of a KOT that did not print could not be stored"), std::current_exception());
+    after = kKotPrinting;
   }
-  co_await markKotPrinted(database, drawn.id, options.billId.has_value());
-  co_return drawn.kotNo;
+  // It may be in the kitchen: it keeps its number, and Retry or Mark as sent settles it.
+  if (after == kKotUnconfirmed) {
+    const std::string reason = notConfirmed ? *notConfirmed : errorText(failure).toStdString();
+    throw KotNotConfirmed(reason, drawn.id, drawn.kotNo);
+  }
+  std::rethrow_exception(failure);
 }
 
 std::vector<CartItem> withQuantitiesNegated(const std::vector<CartItem>& lines) {
@@ -139,13 +145,13 @@ Task<void> reprintTicket(ProviderContainer* container, KotTicket ticket, std::op
   co_await container->read(kotPrintServiceProvider)->printCart(slipLinesOf(ticket), ticket.tableLabel, title, slip);
 }
 
-Task<void> retryTicket(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns, std::int64_t ticketId,
+Task<bool> retryTicket(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns, std::int64_t ticketId,
                        std::optional<QString> staffName) {
   const NumberTurn turn = co_await KitchenTurns::next(std::move(turns));
   std::shared_ptr<AppDatabase> database = container->read(appDatabaseProvider);
   Task<std::optional<KotTicket>> reading = kotTicketById(*database, ticketId);
   const std::optional<KotTicket> ticket = co_await std::move(reading);
-  if (!ticket || ticket->status != kKotUnconfirmed) co_return;
+  if (!ticket || ticket->status != kKotUnconfirmed) co_return false;
   // The slip as it first went out: its title, its number.
   const std::optional<QString> title = isCancellation(*ticket) ? std::optional(QStringLiteral("KOT - CANCELLED"))
                                                                : std::nullopt;
@@ -157,13 +163,14 @@ Task<void> retryTicket(ProviderContainer* container, std::shared_ptr<KitchenTurn
   } catch (const PrintNotConfirmed& unsure) {
     throw KotNotConfirmed(unsure.what(), ticket->id, ticket->kotNo);
   }
-  co_await markKotPrinted(database, ticket->id, ticket->billId.has_value());
+  co_await markKotPrinted(database, ticket->id);
+  co_return true;
 }
 
 Task<void> markTicketSent(std::shared_ptr<AppDatabase> database, std::int64_t ticketId) {
   Task<std::optional<KotTicket>> reading = kotTicketById(*database, ticketId);
   const std::optional<KotTicket> ticket = co_await std::move(reading);
-  if (ticket && ticket->status == kKotUnconfirmed) co_await markKotPrinted(database, ticketId, ticket->billId.has_value());
+  if (ticket && ticket->status == kKotUnconfirmed) co_await markKotPrinted(database, ticketId);
 }
 
 Task<std::vector<KotTicket>> reviewTickets(ProviderContainer* container, std::shared_ptr<KitchenTurns> turns) {
@@ -221,7 +228,7 @@ Task<void> TableService::reprintKot(KotTicket ticket, std::optional<QString> sta
   return reprintTicket(&container_, std::move(ticket), std::move(staffName));
 }
 
-Task<void> TableService::retryKot(std::int64_t ticketId, std::optional<QString> staffName) const {
+Task<bool> TableService::retryKot(std::int64_t ticketId, std::optional<QString> staffName) const {
   return retryTicket(&container_, kotTurns_, ticketId, std::move(staffName));
 }
 

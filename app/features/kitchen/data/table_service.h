@@ -13,8 +13,10 @@
 // then prints it; a ticket the printer did not take is deleted again, so it is
 // never counted as sent, and its number goes to the next. One the printer took
 // without confirming keeps its number as unconfirmed (KotNotConfirmed): a
-// person prints it again (retryKot) or marks it sent (markKotSent). Failures
-// reach the caller: a TableStateError carries the sentence for the user.
+// person prints it again (retryKot) or marks it sent (markKotSent). So does one
+// that did not print after its table was paid or merged meanwhile, as its
+// lines are counted sent there (kot_tickets.h). Failures reach the caller: a
+// TableStateError carries the sentence for the user.
 #pragma once
 
 #include "core/database/generated/kot_tickets_table.h"
@@ -124,8 +126,9 @@ class TableService {
 
   // An unconfirmed ticket printed once more as it was, under its own number;
   // open (or billed) once the printer confirms. It stays unconfirmed when this
-  // fails too; a ticket settled meanwhile is not printed.
-  Task<void> retryKot(std::int64_t ticketId, std::optional<QString> staffName) const;
+  // fails too. False, and nothing printed, for a ticket that no longer waits
+  // (marked sent, printed or cancelled with its order meanwhile).
+  Task<bool> retryKot(std::int64_t ticketId, std::optional<QString> staffName) const;
   // A person says the kitchen has the unconfirmed ticket: open (or billed).
   Task<void> markKotSent(std::int64_t ticketId) const;
   // Tickets a run left printing (it ended while it sent them) become

@@ -132,10 +132,29 @@ KitchenPrinterCard::KitchenPrinterCard(ProviderContainer& container, QWidget* pa
                                          "printer has taken every byte."),
                           addressRow_);
   statusNote_->setObjectName(QStringLiteral("kitchenStatusNote"));
+  slipQuestion_ = new QWidget(addressRow_);
+  auto* question = new QHBoxLayout(slipQuestion_);
+  question->setContentsMargins(0, 0, 0, 0);
+  question->addWidget(mutedNote(QStringLiteral("Did the test slip come out? This printer does not answer status, so "
+                                               "only the slip shows that it prints."),
+                                slipQuestion_),
+                      1);
+  slipCameOut_ = new QPushButton(QStringLiteral("The slip came out"), slipQuestion_);
+  slipCameOut_->setObjectName(QStringLiteral("testSlipCameOut"));
+  slipCameOut_->setAutoDefault(false);
+  setButtonKind(slipCameOut_, ButtonKind::outlined);
+  question->addWidget(slipCameOut_);
   addressColumn->addWidget(addressLabel);
   addressColumn->addWidget(address_);
   addressColumn->addWidget(statusNote_);
+  addressColumn->addWidget(slipQuestion_);
   column->addWidget(addressRow_);
+  connect(slipCameOut_, &QPushButton::clicked, this, [this] {
+    // From now on its tickets count as printed once it has taken every byte.
+    spawn(container_.notifier(kitchenPrinterSilentHostProvider)->set(unanswered_));
+    unanswered_.clear();
+    refresh();
+  });
   connect(address_, &QLineEdit::textEdited, this, [this](const QString& typed) {
     addressFilled_ = true;  // from now on the field holds what is typed
     spawn(container_.notifier(kitchenPrinterAddressProvider)->set(typed.trimmed()));
@@ -185,6 +204,8 @@ void KitchenPrinterCard::refresh() {
   queueRow_->setVisible(mode == KitchenPrinterMode::system);
   addressRow_->setVisible(mode == KitchenPrinterMode::network);
   statusNote_->setVisible(kitchenPrinterIsSilent(container_));
+  slipQuestion_->setVisible(!unanswered_.isEmpty() && unanswered_ == address.trimmed() &&
+                            !kitchenPrinterIsSilent(container_));
   // Filled once from what was saved (it may arrive after the card shows); what is typed later stays.
   if (!addressFilled_ && !address.isEmpty()) {
     addressFilled_ = true;
@@ -239,22 +260,27 @@ Task<void> KitchenPrinterCard::sendTestKot(QPointer<KitchenPrinterCard> self, Pr
     failure = std::current_exception();
   }
   if (!self) co_return;
+  const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
+  const QString destination = kitchenDestination(mode, container->read(kitchenPrinterQueueProvider),
+                                                 container->read(kitchenPrinterAddressProvider));
+  self->unanswered_.clear();
   if (failure) {
     static const QRegularExpression exceptionPrefix(QStringLiteral("^Exception: "));
     showAppSnackBar(QStringLiteral("Test KOT failed: ") + errorText(failure).remove(exceptionPrefix), kTestKotRed);
+  } else if (delivery.answersStatus == false) {
+    // Taken is not printed: a printer that never reads takes a slip this small all the same.
+    self->unanswered_ = container->read(kitchenPrinterAddressProvider).trimmed();
+    showAppSnackBar(QStringLiteral("Test KOT not confirmed: the printer at %1 took it but does not answer status. "
+                                   "Check that the slip came out.")
+                        .arg(destination),
+                    kTableActionOrange);
+  } else if (mode == KitchenPrinterMode::none) {
+    showAppSnackBar(QStringLiteral("Kitchen display only — nothing to print"), kTableActionGreen);
   } else {
-    const KitchenPrinterMode mode = container->read(kitchenPrinterModeProvider);
-    QString told = mode == KitchenPrinterMode::none
-                       ? QStringLiteral("Kitchen display only — nothing to print")
-                       : QStringLiteral("Test KOT sent to ") +
-                             kitchenDestination(mode, container->read(kitchenPrinterQueueProvider),
-                                                container->read(kitchenPrinterAddressProvider));
-    if (delivery.answersStatus) {
-      told += *delivery.answersStatus ? QStringLiteral(" — the printer confirms each KOT it prints")
-                                      : QStringLiteral(" — this printer does not answer status, so a KOT counts as "
-                                                       "printed once it has taken every byte");
-    }
-    showAppSnackBar(told, kTableActionGreen);
+    showAppSnackBar(QStringLiteral("Test KOT sent to ") + destination +
+                        (delivery.answersStatus ? QStringLiteral(" — the printer confirms each KOT it prints")
+                                                : QString()),
+                    kTableActionGreen);
   }
   self->testing_ = false;
   self->refresh();

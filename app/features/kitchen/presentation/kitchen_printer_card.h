@@ -3,8 +3,10 @@
 // network printer by IP address, or the kitchen display only), a test KOT sent
 // there, and the kitchen display. Every change is saved at once; a wrong
 // address or a missing printer shows when a KOT prints. The test of a network
-// printer also learns whether it answers status; one that never does is
-// trusted by the bytes it took, and the card says so.
+// printer also asks its status. One that answers confirms every KOT; one that
+// does not may never have read the slip, so the test is "not confirmed" and
+// the card asks whether the slip came out: only then is the printer trusted by
+// the bytes it takes, and the card says so.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -41,6 +43,8 @@ class KitchenPrinterCard : public QWidget {
   QLineEdit* addressField() const { return address_; }
   // What the card says of a network printer that never answers status; empty otherwise.
   QString statusNote() const;
+  // Shown after a test the printer answered no status for: the owner says the slip came out.
+  QPushButton* slipCameOutButton() const { return slipCameOut_; }
   QPushButton* testButton() const { return test_; }
   QPushButton* kitchenDisplayButton() const { return display_; }
   bool searching() const { return searching_; }
@@ -63,9 +67,12 @@ class KitchenPrinterCard : public QWidget {
   QWidget* addressRow_;
   QLineEdit* address_;
   QLabel* statusNote_;
+  QWidget* slipQuestion_;
+  QPushButton* slipCameOut_;
   QPushButton* test_;
   QPushButton* display_;
   QStringList found_;
+  QString unanswered_;  // the address whose test slip got no status answer
   bool searching_ = false;
   bool testing_ = false;
   bool addressFilled_ = false;

@@ -40,12 +40,13 @@ KotNotice unsureNotice(ProviderContainer* container, const QString& message, std
 Task<void> retryTickets(ProviderContainer* container, std::vector<UnsureTicket> tickets, ShowKotNotice show) {
   std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
   std::vector<UnsureTicket> printed;
+  std::vector<UnsureTicket> settled;
   std::vector<UnsureTicket> unsure;
   QString why;
   for (const UnsureTicket& ticket : tickets) {
     try {
-      co_await tables->retryKot(ticket.id, currentStaffName(*container));
-      printed.push_back(ticket);
+      const bool again = co_await tables->retryKot(ticket.id, currentStaffName(*container));
+      (again ? printed : settled).push_back(ticket);
     } catch (...) {
       AppLog::w(QStringLiteral("A KOT printed again did not print"), std::current_exception());
       unsure.push_back(ticket);
@@ -57,8 +58,13 @@ Task<void> retryTickets(ProviderContainer* container, std::vector<UnsureTicket> 
                       std::move(unsure), show));
     co_return;
   }
-  show({.message = numbersText(printed) + QStringLiteral(" printed"),
-        .colour = kTableActionGreen,
+  QStringList told;
+  if (!printed.empty()) told << numbersText(printed) + QStringLiteral(" printed");
+  if (!settled.empty()) {
+    told << numbersText(settled) + QStringLiteral(" not printed again: sent or cancelled with its order meanwhile");
+  }
+  show({.message = told.join(QStringLiteral("; ")),
+        .colour = printed.empty() ? QColor() : kTableActionGreen,
         .duration = kNewsShownFor});
 }
 

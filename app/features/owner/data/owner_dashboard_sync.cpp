@@ -3,8 +3,10 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/app_log.h"
 #include "core/services/backup/php_cloud_service.h"
+#include "core/services/outside_json.h"
 #include "core/utils/build_settings.h"
 #include "core/utils/completer.h"
+#include "core/utils/outside_text.h"
 #include "features/inventory/data/business_type.h"
 #include "features/kitchen/data/table_overviews_provider.h"
 #include "features/owner/data/owner_dashboard_settings.h"
@@ -35,6 +37,8 @@ constexpr auto kFirstHeartbeat = 30s;
 constexpr auto kHeartbeatPeriod = 12h;
 constexpr auto kHeartbeatTimeout = 15s;
 const QString kInstallIdKey = QStringLiteral("install_id_v1");
+// The cloud's sentence for a refused push, as the owner reads it.
+constexpr qsizetype kMostErrorLength = 200;
 
 QString deviceName() {
   const QString host = QHostInfo::localHostName().trimmed();
@@ -146,17 +150,19 @@ Task<bool> OwnerDashboardSync::push() {
   request.headers = headers;
   request.body = bytes;
   request.timeout = kPushTimeout;
+  request.maxBodyBytes = kMaxJsonAnswerBytes;
   const HttpResponse response = co_await container_->read(httpClientProvider)->send(std::move(request));
   if (response.status == 200) {
     container_->notifier(ownerDashboardLastSyncProvider)->set(clock->now());
     container_->notifier(ownerDashboardErrorProvider)->set(std::nullopt);
     co_return true;
   }
-  const nlohmann::json answer = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
-  const bool hasText = answer.is_object() && answer.contains("error") && answer["error"].is_string();
+  const nlohmann::json answer = co_await outsideJson(response.body);
+  const QString reason = answer.is_object() && answer.contains("error") && answer["error"].is_string()
+                             ? outsideText(QString::fromStdString(answer["error"].get<std::string>()), kMostErrorLength)
+                             : QString();
   container_->notifier(ownerDashboardErrorProvider)
-      ->set(hasText ? QString::fromStdString(answer["error"].get<std::string>())
-                    : QStringLiteral("Upload failed (%1)").arg(response.status));
+      ->set(!reason.isEmpty() ? reason : QStringLiteral("Upload failed (%1)").arg(response.status));
   co_return false;
 }
 
@@ -203,6 +209,7 @@ Task<void> UsageHeartbeat::send() {
     request.headers = {{"Content-Type", "application/json"}};
     request.body = QByteArray::fromStdString(body.dump());
     request.timeout = kHeartbeatTimeout;
+    request.maxBodyBytes = kMaxJsonAnswerBytes;  // nothing of it is read
     co_await container_->read(httpClientProvider)->send(std::move(request));
   } catch (const std::exception& error) {
     AppLog::w(QStringLiteral("Usage heartbeat failed: ") + QString::fromUtf8(error.what()));

@@ -133,7 +133,13 @@ PurchaseOrderCard::PurchaseOrderCard(ProviderContainer& container, PurchaseOrder
     receive_->setEnabled(false);
     for (QPushButton* button : {addItem_, details_, delete_}) buttons->addWidget(button);
     buttons->addStretch();
-    buttons->addWidget(receive_);
+    // On a line of its own: beside the other three it pushed the card wider than a 700-pixel page, its
+    // own text and the "Draft" badge cut at the right.
+    auto* receiveLine = new QHBoxLayout;
+    receiveLine->addStretch();
+    receiveLine->addWidget(receive_);
+    column->addLayout(buttons);
+    buttons = receiveLine;
     connect(addItem_, &QPushButton::clicked, this, [this] {
       spawn(addItemToPo(QPointer<QWidget>(this), &container_, order_.id));
     });

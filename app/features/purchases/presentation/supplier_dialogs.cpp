@@ -3,6 +3,7 @@
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/widgets/app_snack_bar.h"
+#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/theme_roles.h"
 #include "features/expenses/presentation/date_picker_dialog.h"
 #include "features/inventory/presentation/modal_dialog.h"
@@ -18,7 +19,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -59,13 +59,8 @@ QFormLayout* supplierDialogForm(QDialog* dialog, const QString& title, int width
   auto* heading = new QLabel(title, dialog);
   setTextStyle(heading, TextStyle::titleLarge);
   outer->addWidget(heading);
-  auto* scroll = new QScrollArea(dialog);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget(scroll);
-  content->setMinimumWidth(width);
-  scroll->setWidget(content);
-  outer->addWidget(scroll, 1);
+  auto* content = new QWidget;
+  outer->addWidget(new DialogScrollBody(content, dialog, width), 1);
   auto* form = new QFormLayout(content);
   form->setRowWrapPolicy(QFormLayout::WrapAllRows);
   return form;

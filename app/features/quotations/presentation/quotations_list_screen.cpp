@@ -87,7 +87,12 @@ QuotationsListScreen::QuotationsListScreen(ProviderContainer& container, Quotati
   box->addWidget(emptyTitle);
   box->addWidget(emptyText);
   box->addWidget(emptyCreate);
-  emptyColumn->addWidget(emptyBox, 0, Qt::AlignHCenter);
+  // Centred by stretches, not by alignment: an aligned box is laid out at its hint, too short for the wrapped text.
+  auto* centred = new QHBoxLayout;
+  centred->addStretch(1);
+  centred->addWidget(emptyBox, kEstimatesEmptyWidth);
+  centred->addStretch(1);
+  emptyColumn->addLayout(centred);
   emptyColumn->addStretch();
   outer->addWidget(empty_, 1);
 

@@ -1,10 +1,12 @@
 // The profit and stock figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
+#include "core/database/sales_summary.h"
 #include "core/database/select_query.h"
 #include "features/inventory/data/stock_status.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
+#include "features/reports/data/sales_summary_split.h"
 
 namespace morvado {
 
@@ -38,25 +40,32 @@ double profitReal(SqliteSession& session, const QString& sql, const std::vector<
 
 ProfitSummary BillReads::profitInRange(SqliteSession& session, const ReportRange& range) {
   ProfitSummary summary;
-  const std::vector<std::int64_t> sales =
-      profitFigures(session,
-                    QStringLiteral("SELECT COUNT(*), SUM(%1 - %2) FROM (%3)")
-                        .arg(paiseOf(QStringLiteral("total_amount")), paiseOf(QStringLiteral("tax_amount")),
-                             countedBillsUnion(QStringLiteral("b.total_amount, b.tax_amount"))),
-                    rangeArguments(range));
-  summary.billCount = sales[0];
-  summary.netSales = Money::fromPaise(sales[1]);
+  forEachRow(session,
+             QStringLiteral("SELECT SUM(bills), SUM(net_sales) FROM (SELECT bills, net_sales FROM sales_quarter_hours "
+                            "WHERE %1 UNION ALL %2)")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("1, %1 - %2").arg(
+                          paiseOf(QStringLiteral("b.total_amount")), paiseOf(QStringLiteral("b.tax_amount"))))),
+             SummarySplit(range, kSalesQuarterSeconds).arguments(), [&summary](std::vector<SqlValue>& row) {
+               summary.billCount = integerValue(row[0]);
+               summary.netSales = Money::fromPaise(integerValue(row[1]));
+             });
 
-  // Costs as price presets store them keep fractions of a paisa: cost times quantity is summed as stored and the
-  // cost of goods rounded once.
-  const QString costsSql = QStringLiteral("SELECT TOTAL(CASE WHEN cost IS NOT NULL THEN cost * qty ELSE 0 END), "
-                                          "SUM(CASE WHEN cost IS NULL THEN 1 ELSE 0 END) FROM (%1)")
-                               .arg(countedLinesUnion(QStringLiteral("l.cost_price AS cost, l.quantity AS qty")));
-  double soldCost = 0;
-  forEachRow(session, costsSql, rangeArguments(range), [&](std::vector<SqlValue>& row) {
-    soldCost = realValue(row[0]);
-    summary.missing = integerValue(row[1]);
-  });
+  // Costs as price presets store them keep fractions of a paisa: each line's cost is summed to a millionth of a
+  // rupee and the cost of goods rounded once.
+  std::int64_t soldCostMillionths = 0;
+  forEachRow(session,
+             QStringLiteral("SELECT SUM(cost), SUM(costless) FROM (SELECT cost, costless FROM sales_line_days WHERE %1 "
+                            "UNION ALL %2)")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("day")), SummarySplit::countedLines([](int) {
+                        return QStringLiteral("COALESCE(%1, 0), l.cost_price IS NULL")
+                            .arg(millionthsOf(QStringLiteral("l.cost_price * l.quantity")));
+                      })),
+             SummarySplit(range, kSalesDaySeconds).arguments(), [&](std::vector<SqlValue>& row) {
+               soldCostMillionths = integerValue(row[0]);
+               summary.missing = integerValue(row[1]);
+             });
+  const double soldCost = static_cast<double>(soldCostMillionths) / 1e6;
 
   const QString returnsInRange = QStringLiteral("r.return_date_time >= ? AND r.return_date_time < ?");
   const std::vector<std::int64_t> refunds = profitFigures(

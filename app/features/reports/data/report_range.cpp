@@ -52,4 +52,9 @@ std::size_t LocalDays::indexOf(std::int64_t seconds) const {
   return after == starts_.begin() ? 0 : static_cast<std::size_t>(after - starts_.begin() - 1);
 }
 
+bool LocalDays::startOnMultiplesOf(std::int64_t seconds) const {
+  return std::all_of(starts_.begin() + std::min<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(starts_.size())),
+                     starts_.end(), [seconds](std::int64_t start) { return start % seconds == 0; });
+}
+
 }  // namespace morvado

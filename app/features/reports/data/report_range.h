@@ -59,6 +59,8 @@ class LocalDays {
   QDate date(std::size_t index) const { return dates_[index]; }
   // The index of the day `seconds` falls on; the caller keeps `seconds` inside the range.
   std::size_t indexOf(std::int64_t seconds) const;
+  // Whether every day after the first starts on a multiple of `seconds` (of Unix time).
+  bool startOnMultiplesOf(std::int64_t seconds) const;
 
  private:
   std::vector<std::int64_t> starts_;

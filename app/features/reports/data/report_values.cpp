@@ -22,12 +22,6 @@ QString countedLinesUnion(const QString& columns) {
       .arg(columns, where);
 }
 
-QString paiseOf(const QString& rupees) {
-  // Money::fromRupees: x 100, nudged 1e-7 towards the sign, rounded half away from zero (as ROUND does).
-  return QStringLiteral("CAST(ROUND((%1) * 100 + (CASE WHEN (%1) < 0 THEN -1e-7 ELSE 1e-7 END)) AS INTEGER)")
-      .arg(rupees);
-}
-
 std::vector<SqlValue> rangeArguments(const ReportRange& range, int branches) {
   std::vector<SqlValue> arguments;
   for (int branch = 0; branch < branches; ++branch) {
@@ -35,10 +29,6 @@ std::vector<SqlValue> rangeArguments(const ReportRange& range, int branches) {
     arguments.push_back(toSqlValue(range.toSeconds()));
   }
   return arguments;
-}
-
-QString thousandthsOf(const QString& quantity) {
-  return QStringLiteral("CAST(ROUND((%1) * 1000) AS INTEGER)").arg(quantity);
 }
 
 std::int64_t integerValue(const SqlValue& value) {

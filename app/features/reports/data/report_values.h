@@ -5,6 +5,7 @@
 //   Money revenue = Money::fromPaise(integerValue(row[0]));
 #pragma once
 
+#include "core/database/sql_amounts.h"
 #include "core/database/sql_value.h"
 #include "domain/money.h"
 #include "features/reports/data/report_range.h"
@@ -25,14 +26,8 @@ QString countedBillsUnion(const QString& columns);
 // The same for their lines (alias l, the bill b).
 QString countedLinesUnion(const QString& columns);
 
-// The SQL of a stored rupee amount as whole paise, rounded exactly as Money::fromRupees rounds, so that a SUM of it
-// is the sum of the bills to the paisa. `rupees` is a column or an expression of this file's statements.
-QString paiseOf(const QString& rupees);
 // The range's bounds once for each branch of a union: from, to, from, to, ...
 std::vector<SqlValue> rangeArguments(const ReportRange& range, int branches = 2);
-
-// A stored quantity in thousandths of its unit, the finest a sell unit is entered in.
-QString thousandthsOf(const QString& quantity);
 
 std::int64_t integerValue(const SqlValue& value);
 double realValue(const SqlValue& value);

@@ -1,13 +1,17 @@
 // The sales figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
+#include "core/database/sales_summary.h"
 #include "features/billing/data/stored_bill_lines.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
+#include "features/reports/data/sales_summary_split.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <map>
+#include <unordered_map>
 
 namespace morvado {
 
@@ -25,9 +29,23 @@ struct HsnSums {
   std::int64_t lines = 0;
 };
 
+struct ItemSums {
+  std::int64_t quantity = 0;  // thousandths
+  Money revenue;
+};
+
+struct CategorySums {
+  Money revenue;
+  bool live = false;  // sold on a live bill, not only on archived ones
+};
+
+// Texts in the order SQLite sorts them by default: by their UTF-8 bytes.
+bool sqlTextOrder(const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); }
+
 struct HsnBillLine {
   QString hsn;
   std::int64_t quantity;
+  double rate;
 };
 
 }  // namespace
@@ -36,10 +54,18 @@ std::vector<DayRevenue> BillReads::dateWiseRevenue(SqliteSession& session, const
   const LocalDays days(range);
   std::vector<Money> revenue(days.size());
   std::vector<bool> sold(days.size());
-  forEachRow(session, countedBillsUnion(QStringLiteral("b.bill_date_time, b.total_amount")), rangeArguments(range),
-             [&](std::vector<SqlValue>& row) {
+  // A quarter hour lies in one local day unless a day of the zone starts inside one.
+  const SummarySplit split = days.startOnMultiplesOf(kSalesQuarterSeconds)
+                                 ? SummarySplit(range, kSalesQuarterSeconds)
+                                 : SummarySplit::billsOnly(range);
+  forEachRow(session,
+             QStringLiteral("SELECT quarter * %1, revenue FROM sales_quarter_hours WHERE %2 UNION ALL %3")
+                 .arg(QString::number(kSalesQuarterSeconds), SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("b.bill_date_time, ") +
+                                                 paiseOf(QStringLiteral("b.total_amount")))),
+             split.arguments(), [&](std::vector<SqlValue>& row) {
                const std::size_t day = days.indexOf(integerValue(row[0]));
-               revenue[day] += moneyValue(row[1]);
+               revenue[day] += Money::fromPaise(integerValue(row[1]));
                sold[day] = true;
              });
   std::vector<DayRevenue> rows;
@@ -52,9 +78,11 @@ std::vector<DayRevenue> BillReads::dateWiseRevenue(SqliteSession& session, const
 RevenueAndCount BillReads::revenueAndCount(SqliteSession& session, const ReportRange& range) {
   RevenueAndCount result;
   forEachRow(session,
-             QStringLiteral("SELECT COUNT(*), SUM(%1) FROM (%2)")
-                 .arg(paiseOf(QStringLiteral("total_amount")), countedBillsUnion(QStringLiteral("b.total_amount"))),
-             rangeArguments(range), [&result](std::vector<SqlValue>& row) {
+             QStringLiteral("SELECT SUM(bills), SUM(revenue) FROM (SELECT bills, revenue FROM sales_quarter_hours "
+                            "WHERE %1 UNION ALL %2)")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("1, ") + paiseOf(QStringLiteral("b.total_amount")))),
+             SummarySplit(range, kSalesQuarterSeconds).arguments(), [&result](std::vector<SqlValue>& row) {
                result.billCount = integerValue(row[0]);
                result.totalRevenue = Money::fromPaise(integerValue(row[1]));
              });
@@ -62,18 +90,29 @@ RevenueAndCount BillReads::revenueAndCount(SqliteSession& session, const ReportR
 }
 
 std::vector<TopItemSalesRow> BillReads::topItemsByRevenue(SqliteSession& session, const ReportRange& range, int limit) {
-  std::vector<SqlValue> arguments = rangeArguments(range);
-  arguments.push_back(toSqlValue(limit));
-  std::vector<TopItemSalesRow> rows;
+  // Summed by name here: a GROUP BY of SQL would sort every row of the range by name first.
+  QHash<QString, ItemSums> byName;
   forEachRow(session,
-             QStringLiteral("SELECT item_name, SUM(%1), SUM(%2) AS revenue FROM (%3) GROUP BY item_name "
-                            "ORDER BY revenue DESC, item_name LIMIT ?")
-                 .arg(thousandthsOf(QStringLiteral("quantity")), paiseOf(QStringLiteral("total")),
-                      countedLinesUnion(QStringLiteral("l.item_name, l.quantity, l.total"))),
-             arguments, [&rows](std::vector<SqlValue>& row) {
-               rows.push_back({textValue(row[0]).value_or(QString()), quantityFromThousandths(integerValue(row[1])),
-                               Money::fromPaise(integerValue(row[2]))});
+             QStringLiteral("SELECT item_name, quantity, revenue FROM sales_line_days WHERE %1 UNION ALL %2")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("day")), SummarySplit::countedLines([](int) {
+                        return QStringLiteral("l.item_name, %1, %2")
+                            .arg(thousandthsOf(QStringLiteral("l.quantity")), paiseOf(QStringLiteral("l.total")));
+                      })),
+             SummarySplit(range, kSalesDaySeconds).arguments(), [&byName](std::vector<SqlValue>& row) {
+               ItemSums& sums = byName[textValue(row[0]).value_or(QString())];
+               sums.quantity += integerValue(row[1]);
+               sums.revenue += Money::fromPaise(integerValue(row[2]));
              });
+  std::vector<TopItemSalesRow> rows;
+  rows.reserve(static_cast<std::size_t>(byName.size()));
+  for (auto sums = byName.cbegin(); sums != byName.cend(); ++sums) {
+    rows.push_back({sums.key(), quantityFromThousandths(sums->quantity), sums->revenue});
+  }
+  std::sort(rows.begin(), rows.end(), [](const TopItemSalesRow& a, const TopItemSalesRow& b) {
+    if (a.revenue != b.revenue) return a.revenue > b.revenue;
+    return sqlTextOrder(a.itemName, b.itemName);
+  });
+  if (limit >= 0 && rows.size() > static_cast<std::size_t>(limit)) rows.resize(static_cast<std::size_t>(limit));
   return rows;
 }
 
@@ -84,39 +123,67 @@ std::optional<QString> BillReads::topItemNameByRevenue(SqliteSession& session, c
 }
 
 std::vector<TenderTotal> BillReads::tenderBreakdown(SqliteSession& session, const ReportRange& range) {
-  std::vector<TenderTotal> tenders;
-  // Modes equal once their blanks at both ends are gone are one tender; a blank mode is none.
+  // Modes equal once their blanks at both ends are gone are one tender (the summary keeps them trimmed); a blank
+  // mode is none. Summed here rather than by a GROUP BY, which would sort every row of the range first.
+  QHash<QString, TenderTotal> byMode;
   forEachRow(session,
-             QStringLiteral("SELECT mode, COUNT(*), SUM(%1) AS total FROM (SELECT TRIM(payment_mode, char(32, 9, 10, "
-                            "13)) AS mode, total_amount FROM (%2)) WHERE mode IS NOT NULL AND mode != '' "
-                            "GROUP BY mode ORDER BY total DESC, mode")
-                 .arg(paiseOf(QStringLiteral("total_amount")),
-                      countedBillsUnion(QStringLiteral("b.payment_mode, b.total_amount"))),
-             rangeArguments(range), [&tenders](std::vector<SqlValue>& row) {
-               tenders.push_back({textValue(row[0]).value_or(QString()), integerValue(row[1]),
-                                  Money::fromPaise(integerValue(row[2]))});
+             QStringLiteral("SELECT payment_mode, bills, revenue FROM sales_quarter_hours WHERE %1 UNION ALL %2")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("quarter")),
+                      SummarySplit::countedBills(QStringLiteral("TRIM(b.payment_mode, char(32, 9, 10, 13)), 1, ") +
+                                                 paiseOf(QStringLiteral("b.total_amount")))),
+             SummarySplit(range, kSalesQuarterSeconds).arguments(), [&byMode](std::vector<SqlValue>& row) {
+               std::optional<QString> mode = textValue(row[0]);
+               if (!mode || mode->isEmpty()) return;
+               TenderTotal& tender = byMode[*mode];
+               tender.paymentMode = std::move(*mode);
+               tender.count += integerValue(row[1]);
+               tender.total += Money::fromPaise(integerValue(row[2]));
              });
+  std::vector<TenderTotal> tenders(byMode.cbegin(), byMode.cend());
+  std::sort(tenders.begin(), tenders.end(), [](const TenderTotal& a, const TenderTotal& b) {
+    if (a.total != b.total) return a.total > b.total;
+    return sqlTextOrder(a.paymentMode, b.paymentMode);
+  });
   return tenders;
 }
 
 std::vector<CategorySales> BillReads::categoryWiseSales(SqliteSession& session, const ReportRange& range) {
-  // Lines count under their item's current category; custom lines and lines of items or categories that are
-  // gone have none.
-  const QString sql =
-      QStringLiteral(
-          "SELECT c.name, SUM(%1) AS revenue, MIN(lines.archived) AS archived FROM (%2) AS lines "
-          "JOIN items i ON i.id = lines.item_id JOIN categories c ON c.id = i.category_id "
-          "GROUP BY c.name ORDER BY archived, revenue DESC, c.name")
-          .arg(paiseOf(QStringLiteral("lines.total")),
-               QStringLiteral("SELECT l.item_id, l.total, 0 AS archived FROM bill_items l JOIN bills b "
-                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1 "
-                              "UNION ALL SELECT l.item_id, l.total, 1 FROM archived_bill_items l JOIN archived_bills b "
-                              "ON b.id = l.bill_id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %1")
-                   .arg(countedBill(QStringLiteral("b"))));
-  std::vector<CategorySales> rows;
-  forEachRow(session, sql, rangeArguments(range), [&rows](std::vector<SqlValue>& row) {
-    rows.push_back({textValue(row[0]).value_or(QString()), Money::fromPaise(integerValue(row[1]))});
+  // By item first; custom lines (item 0 in the summary, none on a bill) have no category.
+  std::unordered_map<std::int64_t, CategorySums> byItem;
+  forEachRow(session,
+             QStringLiteral("SELECT item_id, revenue, archived FROM sales_line_days WHERE %1 UNION ALL %2")
+                 .arg(SummarySplit::bucketTest(QStringLiteral("day")), SummarySplit::countedLines([](int archived) {
+                        return QStringLiteral("l.item_id, %1, %2").arg(paiseOf(QStringLiteral("l.total"))).arg(archived);
+                      })),
+             SummarySplit(range, kSalesDaySeconds).arguments(), [&byItem](std::vector<SqlValue>& row) {
+               const std::int64_t item = integerValue(row[0]);
+               if (item == 0) return;
+               CategorySums& sums = byItem[item];
+               sums.revenue += Money::fromPaise(integerValue(row[1]));
+               sums.live = sums.live || integerValue(row[2]) == 0;
+             });
+  // Then by the items' current categories: lines of items or categories that are gone count nowhere.
+  std::map<QString, CategorySums> byCategory;
+  if (!byItem.empty()) {
+    forEachRow(session, QStringLiteral("SELECT i.id, c.name FROM items i JOIN categories c ON c.id = i.category_id"),
+               {}, [&](std::vector<SqlValue>& row) {
+                 const auto sold = byItem.find(integerValue(row[0]));
+                 if (sold == byItem.end()) return;
+                 CategorySums& sums = byCategory[textValue(row[1]).value_or(QString())];
+                 sums.revenue += sold->second.revenue;
+                 sums.live = sums.live || sold->second.live;
+               });
+  }
+  std::vector<std::pair<QString, CategorySums>> sorted(byCategory.begin(), byCategory.end());
+  // Categories of live sales first, then those only in archived ones; each part by revenue, then name.
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    if (a.second.live != b.second.live) return a.second.live;
+    if (a.second.revenue != b.second.revenue) return a.second.revenue > b.second.revenue;
+    return sqlTextOrder(a.first, b.first);
   });
+  std::vector<CategorySales> rows;
+  rows.reserve(sorted.size());
+  for (const auto& [name, sums] : sorted) rows.push_back({name, sums.revenue});
   return rows;
 }
 
@@ -125,12 +192,14 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
   std::vector<QString> codes;  // first seen first
 
   std::optional<std::int64_t> billId;
-  Bill bill;
-  std::vector<BillItem> lines;
+  Money billTotal;
+  Money billTax;
+  BillItem stored;  // one line at a time, as the bill stored it
+  std::vector<StoredLine> lines;
   std::vector<HsnBillLine> details;
   // Each line as its bill stored it: its part of the bill's total and tax, so the summary's tax is the bills'.
   const auto addBill = [&] {
-    const BillGstShares shares = storedBillGst(bill, lines, GstSupply::unknown);
+    const BillGstShares shares = billGstShares(lines, billTotal, billTax, GstSupply::unknown);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       auto found = byCode.find(details[i].hsn);
       if (found == byCode.end()) {
@@ -142,37 +211,46 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
       sums.taxable += shares.lines[i].taxable;
       sums.tax += shares.lines[i].tax;
       sums.value += shares.lines[i].total;
-      sums.rates += lines[i].taxPercent;
+      sums.rates += details[i].rate;
       ++sums.lines;
     }
     lines.clear();
     details.clear();
   };
-  // Ordered by bill, so each bill's lines arrive together and are valued as one bill.
-  forEachRow(session,
-             countedLinesUnion(QStringLiteral("b.id AS bill_id, b.bill_date_time AS bill_time, l.id AS line_id, "
-                                              "b.total_amount, l.total, l.tax_percent, l.hsn_code, %1 AS quantity, "
-                                              "b.tax_amount, l.item_price, l.quantity, l.discount_percent, "
-                                              "l.discount_amount")
-                                   .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")))) +
-                 QStringLiteral(" ORDER BY bill_time, bill_id, line_id"),
-             rangeArguments(range), [&](std::vector<SqlValue>& row) {
-               const std::int64_t id = integerValue(row[0]);
-               if (billId != id) {
-                 if (billId) addBill();
-                 billId = id;
-                 bill = Bill{.totalAmount = realValue(row[3]), .taxAmount = realValue(row[8])};
-               }
-               lines.push_back(BillItem{.itemPrice = realValue(row[9]),
-                                        .taxPercent = realValue(row[5]),
-                                        .discountPercent = realValue(row[11]),
-                                        .discountAmount = realValue(row[12]),
-                                        .quantity = realValue(row[10]),
-                                        .total = realValue(row[4])});
-               QString hsn = textValue(row[6]).value_or(QString()).trimmed();
-               details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[7])});
-             });
-  if (billId) addBill();
+  // Each table's lines by bill, so a bill's lines arrive together and are valued as one bill: the bills in the
+  // order of their date index, each one's lines in the order of theirs, so nothing is sorted.
+  for (const auto& [lineTable, billTable] :
+       {std::pair{"bill_items", "bills"}, std::pair{"archived_bill_items", "archived_bills"}}) {
+    forEachRow(
+        session,
+        QStringLiteral("SELECT b.id, b.total_amount, b.tax_amount, l.total, l.tax_percent, l.hsn_code, %1, "
+                       "l.item_price, l.quantity, l.discount_percent, l.discount_amount FROM %2 b CROSS JOIN %3 l "
+                       "ON l.bill_id = b.id WHERE b.bill_date_time >= ? AND b.bill_date_time < ? AND %4 "
+                       "ORDER BY b.bill_date_time, b.id, l.id")
+            .arg(thousandthsOf(QStringLiteral("COALESCE(l.stock_qty, l.quantity)")), QLatin1String(billTable),
+                 QLatin1String(lineTable), countedBill(QStringLiteral("b"))),
+        rangeArguments(range, 1), [&](std::vector<SqlValue>& row) {
+          const std::int64_t id = integerValue(row[0]);
+          if (billId != id) {
+            if (billId) addBill();
+            billId = id;
+            billTotal = Money::clampedFromRupees(realValue(row[1]));
+            billTax = Money::clampedFromRupees(realValue(row[2]));
+          }
+          stored.itemPrice = realValue(row[7]);
+          stored.taxPercent = realValue(row[4]);
+          stored.discountPercent = realValue(row[9]);
+          stored.discountAmount = realValue(row[10]);
+          stored.quantity = realValue(row[8]);
+          stored.total = realValue(row[3]);
+          lines.push_back(storedLine(stored));
+          QString hsn = textValue(row[5]).value_or(QString()).trimmed();
+          details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[6]),
+                             stored.taxPercent});
+        });
+    if (billId) addBill();
+    billId.reset();
+  }
 
   std::vector<HsnSummaryRow> rows;
   rows.reserve(codes.size());

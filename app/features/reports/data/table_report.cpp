@@ -159,12 +159,16 @@ Task<std::vector<TableReportRow>> tableReportInRange(DatabaseExecutor executor, 
                                   .label = trimmedLabel(textValue(row[3]))});
                });
     if (bills.empty()) return std::vector<TableReportRow>{};
-    // The tickets billed into the range's counted bills, found through their bill id's index.
+    // The tickets billed into the range's counted bills: each bill's through their bill id's index, rather than
+    // a list of every bill id of the range made first.
     std::unordered_map<std::int64_t, std::vector<std::optional<QString>>> staffByBill;
     forEachRow(session,
-               QStringLiteral("SELECT bill_id, staff_name FROM kot_tickets WHERE bill_id IN (SELECT id FROM (%1)) "
+               QStringLiteral("SELECT bill_id, staff_name FROM (SELECT k.id, k.bill_id, k.staff_name FROM bills b "
+                              "CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1 UNION ALL SELECT k.id, k.bill_id, "
+                              "k.staff_name FROM archived_bills b CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1) "
                               "ORDER BY id")
-                   .arg(countedBillsUnion(QStringLiteral("b.id"))),
+                   .arg(QStringLiteral("b.bill_date_time >= ? AND b.bill_date_time < ? AND ") +
+                        countedBill(QStringLiteral("b"))),
                rangeArguments(range), [&staffByBill](std::vector<SqlValue>& row) {
                  staffByBill[integerValue(row[0])].push_back(textValue(row[1]));
                });

@@ -258,6 +258,8 @@ void ReturnsScreen::showBill(BillWithItems bill, const std::set<std::int64_t>& f
     field->setFixedWidth(kQuantityFieldWidth);
     const bool fractional = line.itemId && fractionalItems.contains(*line.itemId);
     field->setValidator(new QRegularExpressionValidator(quantityPattern(fractional), field));
+    // A number field: a scanner's burst into it is refused as a code.
+    field->setInputMethodHints(fractional ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
     table_->setCellWidget(row, 2, field);
     quantities_.push_back(field);
   }

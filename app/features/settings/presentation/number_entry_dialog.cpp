@@ -26,6 +26,8 @@ Task<std::optional<double>> askPositiveNumber(QWidget* parent, QString label, do
   auto* column = new QVBoxLayout(dialog);
   auto* field = new QLineEdit(formatSettingNumber(current), dialog);
   field->setAccessibleName(label);
+  // A number field: a scanner's burst into it is refused as a code, and its Enter saves nothing.
+  field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   column->addWidget(field);
   auto* buttons = new QHBoxLayout;
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);

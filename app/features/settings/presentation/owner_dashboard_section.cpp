@@ -38,6 +38,8 @@ OwnerDashboardSection::OwnerDashboardSection(ProviderContainer& container, QWidg
   buttons->addWidget(sync_);
   auto* open = new QPushButton(QStringLiteral("Open owner dashboard"), this);
   setButtonKind(open, ButtonKind::outlined);
+  // Without the maker's web site the button would lead nowhere.
+  open->setHidden(!ownerDashboardPage(*container_.read(preferencesProvider)));
   buttons->addWidget(open);
   buttons->addStretch();
   column->addLayout(buttons);

@@ -1,5 +1,6 @@
 // "Owner dashboard": sharing today's summary with the owner's web dashboard,
-// how the last upload of this run went, and an upload now.
+// how the last upload of this run went, an upload now, and a link to the
+// dashboard when the maker's web site is set.
 #pragma once
 
 #include "core/providers/provider_container.h"

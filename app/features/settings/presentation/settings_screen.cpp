@@ -24,8 +24,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace morvado {
 
 namespace {
@@ -38,6 +36,23 @@ QPushButton* navigationButton(const SettingsCategoryEntry& category, const QStri
   button->setChecked(selected);
   setButtonKind(button, selected ? ButtonKind::filled : ButtonKind::text);
   return button;
+}
+
+// `text` broken between words onto lines of at most `width` pixels.
+QString brokenToWidth(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines;
+  QString line;
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      lines << line;
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.isEmpty()) lines << line;
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -136,7 +151,7 @@ void SettingsScreen::rebuild() {
     auto* sidebar = new QWidget(body_);
     sidebar->setFixedWidth(kSidebarWidth);
     auto* side = new QVBoxLayout(sidebar);
-    side->setContentsMargins(12, 12, 12, 12);
+    side->setContentsMargins(kSidebarPadding, kSidebarPadding, kSidebarPadding, kSidebarPadding);
     search_->setParent(sidebar);
     results_->setParent(sidebar);
     side->addWidget(search_);
@@ -144,10 +159,6 @@ void SettingsScreen::rebuild() {
     navigation_ = buildNavigation(sidebar);
     side->addWidget(navigation_);
     side->addStretch();
-    // Wider than its usual width where a language's category names need it.
-    const QMargins sideMargins = side->contentsMargins();
-    sidebar->setFixedWidth(
-        std::max(kSidebarWidth, navigation_->sizeHint().width() + sideMargins.left() + sideMargins.right()));
     row->addWidget(sidebar);
     auto* page = new QWidget;
     auto* centred = new QHBoxLayout(page);
@@ -201,7 +212,17 @@ QWidget* SettingsScreen::buildNavigation(QWidget* parent) {
   for (const SettingsCategoryEntry& category : settingsCategories()) {
     auto* button = navigationButton(category, settingsText(language, category.titleKey), category.number == selected_, navigation);
     button->setIcon(QIcon());
-    if (wide_) button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 14px;"));
+    if (wide_) {
+      button->setStyleSheet(QStringLiteral("text-align: left; padding: 10px 14px;"));
+      // A long name (Tamil) takes two lines: the rail keeps its width, and the page beside it its room.
+      button->ensurePolished();
+      const QString title = settingsText(language, category.titleKey);
+      const int around = button->sizeHint().width() - button->fontMetrics().horizontalAdvance(title);
+      const int room = kSidebarWidth - 2 * kSidebarPadding - around;
+      if (button->fontMetrics().horizontalAdvance(title) > room) {
+        button->setText(brokenToWidth(title, button->fontMetrics(), room).replace(QLatin1Char('&'), QStringLiteral("&&")));
+      }
+    }
     layout->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, number = category.number] { selectCategory(number); });
   }

@@ -26,6 +26,7 @@ class SettingsScreen : public QWidget {
  public:
   static constexpr int kWideFrom = 1000;
   static constexpr int kSidebarWidth = 260;
+  static constexpr int kSidebarPadding = 12;
   static constexpr int kContentMaxWidth = 1080;
 
   SettingsScreen(ProviderContainer& container, std::optional<int> initialCategory, QWidget* parent = nullptr);

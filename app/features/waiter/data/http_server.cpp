@@ -97,7 +97,7 @@ class HttpServer::Connection : public QObject {
     if (phase_ == Phase::serving) return std::nullopt;
     return phaseSince_;
   }
-  bool pastDeadline(qint64 nowMillis) const { return deadline_ > 0 && nowMillis >= deadline_; }
+  bool pastDeadline(qint64 nowMillis) const { return nowMillis >= deadline_; }
   void drop() {
     gone_ = true;
     socket_->abort();
@@ -120,7 +120,7 @@ class HttpServer::Connection : public QObject {
       case Phase::draining: deadline_ = phaseSince_ + limits_.idleLimit.count(); break;
       case Phase::head: deadline_ = phaseSince_ + limits_.headDeadline.count(); break;
       case Phase::body: deadline_ = phaseSince_ + limits_.bodyDeadline.count(); break;
-      case Phase::serving: deadline_ = 0; break;
+      case Phase::serving: deadline_ = phaseSince_ + limits_.serveDeadline.count(); break;
     }
   }
 
@@ -162,6 +162,11 @@ class HttpServer::Connection : public QObject {
   }
 
   void send(const HttpReply& reply, bool headOnly, bool closing) {
+    // Replies the client leaves unread would wait here, in memory, without end.
+    if (socket_->bytesToWrite() > limits_.unsentLimit) {
+      drop();
+      return;
+    }
     socket_->write(serializeHttpReply(reply, headOnly, closing));
     if (!closing) {
       enter(Phase::waiting);
@@ -193,7 +198,7 @@ class HttpServer::Connection : public QObject {
   QByteArray remoteAddress_;
   Phase phase_ = Phase::waiting;
   qint64 phaseSince_ = 0;
-  qint64 deadline_ = 0;  // 0: none
+  qint64 deadline_ = 0;
   qint64 drained_ = 0;
   bool gone_ = false;
 };
@@ -215,7 +220,8 @@ HttpServer::~HttpServer() { close(); }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
   if (!server_.listen(address, port)) return false;
-  const auto shortest = std::min({limits_.headDeadline, limits_.bodyDeadline, limits_.idleLimit});
+  const auto shortest =
+      std::min({limits_.headDeadline, limits_.bodyDeadline, limits_.idleLimit, limits_.serveDeadline});
   const auto interval = std::clamp<std::chrono::milliseconds>(shortest / 4, 50ms, 1s);
   deadlines_ = clock_->periodic(interval, [this] {
     const qint64 now = clock_->nowMillis();

@@ -8,12 +8,14 @@
 //
 // The LAN is untrusted, so a client cannot hold the service: each part of a
 // request has a deadline of its own that no trickle of bytes moves (the head
-// from its first byte, the body from the end of the head, the wait for the
-// next request from the last reply), and connections are capped per address
-// and in all. A new connection past a cap drops the connection of that
-// address (or any) idle the longest; with none idle it is refused. The cap in
-// all stays well inside the process's file limit, so the register's own files
-// and database always find a descriptor.
+// from its first byte, the body from the end of the head, the reply from the
+// end of the request, the wait for the next request from the last reply), and
+// connections are capped per address and in all. A new connection past a cap
+// drops the connection of that address (or any) idle the longest; with none
+// idle it is refused. The cap in all stays well inside the process's file
+// limit, so the register's own files and database always find a descriptor. A
+// client that sends requests and leaves their replies unread is dropped once
+// what it has not taken passes a cap, before its replies pile up in memory.
 #pragma once
 
 #include "core/utils/clock.h"
@@ -45,6 +47,8 @@ struct HttpServerLimits {
   std::chrono::milliseconds headDeadline{10'000};  // from a request's first byte to the end of its head
   std::chrono::milliseconds bodyDeadline{30'000};  // from the end of the head to the end of the body
   std::chrono::milliseconds idleLimit{60'000};     // from a reply (or the connect) to the next request's first byte
+  std::chrono::milliseconds serveDeadline{60'000};  // from the end of a request to its reply
+  qint64 unsentLimit = 1024 * 1024;  // reply bytes the client has not taken, before another reply is written
   int perAddress = 16;
   int total = 256;
 };

@@ -101,6 +101,9 @@ Task<HttpReply> pairDevice(std::shared_ptr<WaiterServerNotifier> server, Incomin
     co_return errorReply(429,
                          QStringLiteral("Too many phones paired with this code. Wait 5 minutes or ask for a new code."));
   }
+  if (api.pairingsByAddress.countWithin(address, clockMillis(*server)) >= WaiterApi::kPairingsPerAddress) {
+    co_return errorReply(429, QStringLiteral("Too many phones paired from this address. Wait 5 minutes."));
+  }
   const auto waiting = std::count_if(server->state().devices.begin(), server->state().devices.end(),
                                      [](const WaiterDevice& device) { return !device.approved; });
   if (waiting >= WaiterApi::kWaitingDevices) {
@@ -108,6 +111,7 @@ Task<HttpReply> pairDevice(std::shared_ptr<WaiterServerNotifier> server, Incomin
         429, QStringLiteral("Too many phones are waiting for the counter. Try again once it has answered them."));
   }
   api.pairingsByCode.record(expected, clockMillis(*server));
+  api.pairingsByAddress.record(address, clockMillis(*server));
   QString name = waiterRequestText(body, "device").trimmed();
   if (name.isEmpty()) name = QStringLiteral("Phone");
   const QString token = newToken();
@@ -142,7 +146,10 @@ Task<HttpReply> signIn(std::shared_ptr<WaiterServerNotifier> server, WaiterDevic
     const std::optional<StaffUser> member = co_await std::move(checking);
     if (!server->mounted()) throw ServerReleased();
     if (!member) co_return errorReply(403, QStringLiteral("Wrong PIN."));
-    api.signedInByPin.insert(device.tokenHash);
+    // PIN login switched off meanwhile, or the member's row changed: the PIN signs nobody in.
+    if (!server->container().read(staffLoginEnabledProvider) || !api.pinSignIns.signIn(device.tokenHash, *member)) {
+      co_return errorReply(403, QStringLiteral("Wrong PIN."));
+    }
     name = member->name;
   } else {
     name = waiterRequestText(body, "name").trimmed();
@@ -222,7 +229,7 @@ Task<PlacedReply> placeWithReply(std::shared_ptr<WaiterServerNotifier> server, s
 Task<HttpReply> orderReply(std::shared_ptr<WaiterServerNotifier> server, WaiterDevice device, IncomingHttpRequest request) {
   WaiterApi& api = server->api();
   OrderReplyCache& replies = api.orderReplies;
-  if (server->container().read(staffLoginEnabledProvider) && !api.signedInByPin.contains(device.tokenHash)) {
+  if (server->container().read(staffLoginEnabledProvider) && !api.pinSignIns.signedIn(device.tokenHash)) {
     co_return errorReply(403, QStringLiteral("Sign in with your staff PIN to send orders."));
   }
   const Json body = waiterRequestBody(request);
@@ -293,7 +300,7 @@ Task<HttpReply> routeRequest(std::shared_ptr<WaiterServerNotifier> server, Incom
   if (get && path == "/api/status") {
     // With PIN login on, only a PIN typed in this run signs a phone in, as at the counter.
     const bool signedIn = device->waiter && (!server->container().read(staffLoginEnabledProvider) ||
-                                             server->api().signedInByPin.contains(device->tokenHash));
+                                             server->api().pinSignIns.signedIn(device->tokenHash));
     co_return jsonReply(200, Json{{"approved", device->approved},
                                   {"waiter", signedIn ? Json(device->waiter->toStdString()) : Json(nullptr)}});
   }

@@ -6,6 +6,7 @@
 #include "core/utils/json_field.h"
 #include "core/utils/json_text.h"
 #include "features/settings/data/shop_profile_notifier.h"
+#include "features/staff/data/staff_repository.h"
 #include "features/staff/data/staff_settings.h"
 #include "features/waiter/data/http_server.h"
 #include "features/waiter/data/waiter_api.h"
@@ -74,6 +75,9 @@ WaiterServerNotifier::WaiterServerNotifier(ProviderContainer& container, std::sh
       binding_(std::move(binding)),
       preferences_(std::move(preferences)),
       api_(std::make_unique<WaiterApi>(container.read(clockProvider))) {
+  followingLogin_ = container_.listen(staffLoginEnabledProvider, [this](bool on) {
+    if (!on) api_->pinSignIns.signOutAll();
+  });
   spawn(load(this, lifetimeWatch(), ready_));
 }
 
@@ -136,6 +140,13 @@ Task<void> WaiterServerNotifier::startListening(std::shared_ptr<WaiterServerNoti
     AppLog::w(QStringLiteral("Waiter server error"), error);
   });
   self->http_ = std::move(server);
+  // Only a running service reads the staff rows: a waiter phone has no register database.
+  self->followingStaff_ = self->container_.listen(
+      staffUsersProvider,
+      [raw = self.get()](const AsyncValue<std::vector<StaffUser>>& list) {
+        if (list.hasValue() && !list.isLoading()) raw->api_->pinSignIns.follow(*list.value());
+      },
+      true);
 
   auto discovery = std::make_unique<QUdpSocket>();
   if (discovery->bind(self->binding_.address, self->binding_.discoveryPort)) {
@@ -159,6 +170,7 @@ void WaiterServerNotifier::answerDiscovery() {
 }
 
 void WaiterServerNotifier::closeSockets() {
+  followingStaff_ = {};
   if (http_) http_->close();
   http_.reset();
   if (discovery_) discovery_->close();
@@ -246,6 +258,7 @@ std::optional<quint16> WaiterServerNotifier::discoveryPort() const {
 void WaiterServerNotifier::dispose() {
   closeSockets();
   showingSeen_ = {};
+  followingLogin_ = {};
   StateNotifier<WaiterServerState>::dispose();
 }
 

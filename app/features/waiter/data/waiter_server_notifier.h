@@ -119,6 +119,9 @@ class WaiterServerNotifier : public StateNotifier<WaiterServerState>,
   WaiterServerBinding binding_;
   std::map<QString, QDateTime> seen_;  // not in the state yet
   Subscription showingSeen_;
+  // Phones' PIN sign-ins end with the login switch, and, while the service runs, with their member's row.
+  Subscription followingLogin_;
+  Subscription followingStaff_;
   std::shared_ptr<Preferences> preferences_;
   Completer<void> ready_;
   std::unique_ptr<WaiterApi> api_;

@@ -139,6 +139,8 @@ void ShellLayout::rebuildNavigation() {
   } else {
     buildRail();
   }
+  // A new bar is stacked above what was there; the tour's dimming stays on top of it.
+  if (overlay_->isVisible()) overlay_->raise();
 }
 
 void ShellLayout::buildRail() {

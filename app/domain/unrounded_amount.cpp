@@ -1,4 +1,4 @@
-#include "features/gst/data/unrounded_amount.h"
+#include "domain/unrounded_amount.h"
 
 namespace morvado {
 

@@ -1,6 +1,7 @@
-// An amount the GST return adds up without rounding: a line's value scaled to its bill's total, the taxable value
-// and the tax inside it, each a fraction of a paisa. It is kept to 10^-15 of a paisa, far finer than any sum of a
-// return can drift, and a figure the return shows is rounded once, to the paisa, as money rounds.
+// An amount added up without rounding, a fraction of a paisa: a line's value in the GST return scaled to its bill's
+// total and the taxable value and tax inside it, or a return's part of a line's tax. It is kept to 10^-15 of a
+// paisa, far finer than any sum can drift, and a figure made of such amounts is rounded once, to the paisa, as
+// money rounds.
 //
 //   UnroundedAmount taxable = UnroundedAmount::ofRatio(lineTotal, billTotal.paise(), linesSum.paise());
 //   Money shown = (taxable + other).rounded();
