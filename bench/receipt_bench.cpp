@@ -8,19 +8,22 @@
 // drawn, only thresholded and encoded (BM_EncodeReceiptPages); the summary
 // gives receipts per second of both raster paths against the target of 100
 // and their time over the floor's. BM_StrictReceiptBytes is strict mode as the
-// register prints it: the roll PDF drawn off the UI thread, rasterised by the
-// real PDF plugin through the engine's channel, encoded; the summary sets it
-// against BM_RollPdfRasterReceipts, the same work in one process. Time it in Release:
+// register prints it: the roll receipt's page painted straight at 203 dpi by
+// the painting that draws its PDF, off the UI thread, and encoded. The
+// summary sets it, and the path it replaced (BM_StrictReceiptBytesThroughThePdfPlugin:
+// the roll PDF rasterised by the real PDF plugin through the engine's channel),
+// against BM_RollPdfRasterReceipts, the PDF path's work in one process. Time it in Release:
 //
 //   cmake -B build-release -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target receipt_bench
 //
 //   build-release/bench/receipt_bench
 //   valgrind --tool=callgrind --toggle-collect='*formatRasterBill*' build/bench/receipt_bench \
 //       --benchmark_filter='BM_RasterReceipts' --benchmark_min_time=0
-//   valgrind --tool=callgrind build/bench/receipt_bench --benchmark_filter='Strict|RollPdfRaster' \
+//   valgrind --tool=callgrind build/bench/receipt_bench --benchmark_filter='Strict|RollPdfRaster|Encode' \
 //       --benchmark_min_time=0 --receipts 4     (--receipts: a shorter batch)
 #include "features/hardware/data/esc_pos_text_page.h"
 #include "features/hardware/data/paper_geometry.h"
+#include "features/hardware/data/pdf_raster.h"
 #include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raster_encoder.h"
 #include "features/hardware/data/raster_text_receipt.h"
@@ -190,15 +193,13 @@ void BM_RollPdfReceipts(benchmark::State& state) {
 BENCHMARK(BM_RollPdfReceipts)->Unit(benchmark::kMillisecond);
 
 // What a printer queue is sent in strict mode, as the register builds it: the
-// roll PDF drawn off the UI thread, rasterised by the real PDF plugin through
-// the engine's channel, then encoded.
+// roll receipt's page painted straight at 203 dpi off the UI thread, encoded.
 void BM_StrictReceiptBytes(benchmark::State& state) {
-  static morvado::testing::RunningEngine engine;
   const std::vector<RawReceiptJob> jobs = receipts();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (const RawReceiptJob& job : jobs) {
-      const QByteArray raster = runTaskToCompletion(buildStrictReceiptBytes(engine.messenger(), job));
+      const QByteArray raster = runTaskToCompletion(buildStrictReceiptBytes(job));
       bytes += raster.size();
       benchmark::DoNotOptimize(raster);
     }
@@ -207,6 +208,26 @@ void BM_StrictReceiptBytes(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_StrictReceiptBytes)->Unit(benchmark::kMillisecond);
+
+// The strict path as it was: the roll PDF drawn off the UI thread, rasterised
+// by the real PDF plugin through the engine's channel, then encoded.
+void BM_StrictReceiptBytesThroughThePdfPlugin(benchmark::State& state) {
+  static morvado::testing::RunningEngine engine;
+  const std::vector<RawReceiptJob> jobs = receipts();
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const RawReceiptJob& job : jobs) {
+      const QByteArray pdf = runTaskToCompletion(PdfReceiptGenerator::generateReceipt(pdfReceiptJobOf(job)));
+      const QByteArray raster = runTaskToCompletion(
+          pdfToEscPosImage(engine.messenger(), pdf, paperMmToPixels(job.paperWidthMm), strictReceiptRasterOptions(job)));
+      bytes += raster.size();
+      benchmark::DoNotOptimize(raster);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * receiptCount());
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_StrictReceiptBytesThroughThePdfPlugin)->Unit(benchmark::kMillisecond);
 
 void printReceiptRates(const RunTimesReporter& runs) {
   const std::optional<double> floor = runs.time("BM_EncodeReceiptPages");
@@ -221,15 +242,17 @@ void printReceiptRates(const RunTimesReporter& runs) {
   if (floor && *floor > 0) std::cout << "floor (encode only): " << receiptCount() * 1000 / *floor << " receipts/s\n";
   // Strict mode as the register prints it, against the same page written by QPdfWriter, drawn by QtPdf and
   // encoded in one process (BM_RollPdfRasterReceipts): what the PDF path costs at least.
-  const std::optional<double> strict = runs.time("BM_StrictReceiptBytes");
   const std::optional<double> pdfFloor = runs.time("BM_RollPdfRasterReceipts");
-  if (strict && *strict > 0) {
-    std::cout << "strict receipts: " << receiptCount() * 1000 / *strict << " receipts/s, " << *strict / receiptCount()
+  for (const char* run : {"BM_StrictReceiptBytes", "BM_StrictReceiptBytesThroughThePdfPlugin"}) {
+    const std::optional<double> strict = runs.time(run);
+    if (!strict || *strict <= 0) continue;
+    std::cout << run << ": " << receiptCount() * 1000 / *strict << " receipts/s, " << *strict / receiptCount()
               << " ms each (target: at least 50/s, 20 ms)";
     if (pdfFloor && *pdfFloor > 0) {
       std::cout << "; QPdfWriter + QtPdf floor " << receiptCount() * 1000 / *pdfFloor << " receipts/s, ratio "
                 << *strict / *pdfFloor;
     }
+    if (floor && *floor > 0) std::cout << "; " << *strict / *floor << "x the encode-only floor";
     std::cout << '\n';
   }
 }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -112,6 +113,39 @@ TEST_F(SettleBillTest, WithNoPrinterTheBillIsSavedAndItsPdfOffered) {
   offer->reject();
   ASSERT_EVENTUALLY(paid->has_value());
   EXPECT_TRUE(queues->sent.empty());
+}
+
+// The next bill's offer is the sheet of the last one, shown again for the new bill: building it costs more than
+// the rest of a pay press.
+TEST_F(SettleBillTest, TheNextBillIsOfferedOnTheSameSheetShowingThatBill) {
+  const auto visibleSheet = [this]() -> BillPdfOptionsSheet* {
+    for (BillPdfOptionsSheet* sheet : host->findChildren<BillPdfOptionsSheet*>()) {
+      if (sheet->isVisible()) return sheet;
+    }
+    return nullptr;
+  };
+  fillCart();
+  const auto first = quickPay("card");
+  QPointer<BillPdfOptionsSheet> offer;
+  ASSERT_EVENTUALLY((offer = visibleSheet()) != nullptr);
+  EXPECT_TRUE(offer->findChild<QLabel*>("billPdfTitle")->text().startsWith("Bill #1 ")) << offer->findChild<QLabel*>("billPdfTitle")->text().toStdString();
+  offer->reject();
+  ASSERT_EVENTUALLY(first->has_value());
+
+  fillCart(50);
+  const auto second = quickPay("card");
+  BillPdfOptionsSheet* next = nullptr;
+  ASSERT_EVENTUALLY((next = visibleSheet()) != nullptr);
+  EXPECT_EQ(next, offer.data());
+  EXPECT_EQ(host->findChildren<BillPdfOptionsSheet*>().size(), 1);
+  const QString title = next->findChild<QLabel*>("billPdfTitle")->text();
+  EXPECT_TRUE(title.startsWith("Bill #2 ") && title.contains("130.00")) << title.toStdString();
+  EXPECT_EQ(next->findChild<QLabel*>("billPdfReason")->text(), "No printer connected — the bill is saved.");
+  EXPECT_TRUE(next->findChild<QLabel*>("billPdfReason")->isVisible());
+  EXPECT_EQ(next->chosen(), std::nullopt);
+  next->reject();
+  ASSERT_EVENTUALLY(second->has_value());
+  ASSERT_EQ(bills().size(), 2u);
 }
 
 TEST_F(SettleBillTest, AnUnconfirmedUpiPaymentSavesNothing) {

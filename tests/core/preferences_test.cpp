@@ -119,6 +119,44 @@ TEST(Preferences, AFailedWriteLeavesThePreviousFileWhole) {
   EXPECT_TRUE(QDir(folder.paths().dataDir).entryList({"*.tmp", "preferences.json.*"}, QDir::Files).isEmpty());
 }
 
+TEST(Preferences, AValueAlreadyStoredIsNotWrittenAgain) {
+  TempAppFolder folder;
+  Preferences prefs(folder.preferencesFile());
+  ASSERT_TRUE(runTaskToCompletion(prefs.setString("shop_name", "Anand Sweets")));
+  // A file the store would replace on its next write.
+  const QByteArray marked = readText(folder.preferencesFile()).replace("Anand", "Marked");
+  writeText(folder.preferencesFile(), marked);
+
+  EXPECT_TRUE(runTaskToCompletion(prefs.setString("shop_name", "Anand Sweets")));
+  EXPECT_TRUE(runTaskToCompletion(prefs.remove("billing_selected_table_id")));
+  EXPECT_EQ(readText(folder.preferencesFile()), marked);
+
+  EXPECT_TRUE(runTaskToCompletion(prefs.setInt("shop_name_size", 12)));
+  EXPECT_TRUE(readText(folder.preferencesFile()).contains("Anand Sweets"));
+}
+
+TEST(Preferences, AValueWhoseWriteFailedIsWrittenWhenSetAgain) {
+  TempAppFolder folder;
+  Preferences prefs(folder.preferencesFile());
+  ASSERT_TRUE(runTaskToCompletion(prefs.setString("shop_name", "Anand Sweets")));
+  const QString footer(100'000, QLatin1Char('x'));
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit original{};
+  getrlimit(RLIMIT_FSIZE, &original);
+  rlimit small = original;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool failed = runTaskToCompletion(prefs.setString("receipt_footer", footer));
+  setrlimit(RLIMIT_FSIZE, &original);
+  ASSERT_FALSE(failed);
+
+  EXPECT_TRUE(runTaskToCompletion(prefs.setString("receipt_footer", footer)));
+  Preferences reopened(folder.preferencesFile());
+  runTaskToCompletion(reopened.load());
+  EXPECT_EQ(reopened.getString("receipt_footer"), footer);
+}
+
 TEST(Preferences, RefusesNumbersThatJsonCannotHold) {
   TempAppFolder folder;
   Preferences prefs(folder.preferencesFile());

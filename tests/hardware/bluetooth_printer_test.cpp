@@ -24,8 +24,7 @@ class BluetoothPrinterTest : public ::testing::Test {
     ble->services = {serviceWith({{"00002af0-0000-1000-8000-00805f9b34fb", false, false},
                                   {"00002af1-0000-1000-8000-00805f9b34fb", true, false}})};
     ProviderContainer container(folder.overrides());
-    printer = std::make_shared<BluetoothPrinter>(ble, clock, container.read(preferencesProvider),
-                                                 container.read(platformMessengerProvider));
+    printer = std::make_shared<BluetoothPrinter>(ble, clock, container.read(preferencesProvider));
   }
 
   // Runs the task, moving the fake clock a millisecond at a time so its pauses pass.

@@ -12,12 +12,14 @@
 #include "hardware/fake_ble_transport.h"
 #include "hardware/fake_printer_queues.h"
 #include "printing/escpos_reader.h"
+#include "printing/ink_likeness.h"
 #include "printing/text_recognition.h"
 #include "running_engine.h"
 #include "support/fake_clock.h"
 #include "support/temp_app_folder.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,7 @@ class StrictReceiptTest : public ::testing::Test {
     return receipt;
   }
 
+  // What the PDF plugin makes of the bill's roll PDF: the page the printer is to print.
   QByteArray rasterOfRollPdf(const RawReceiptJob& receipt, RasterOptions options) const {
     return runTaskToCompletion(pdfToEscPosImage(engine.messenger(), PdfReceiptGenerator::receiptPdf(pdfReceiptJobOf(receipt)),
                                                 paperMmToPixels(receipt.paperWidthMm), options));
@@ -88,7 +91,7 @@ class StrictReceiptTest : public ::testing::Test {
   std::unique_ptr<ProviderContainer> container;
 };
 
-TEST_F(StrictReceiptTest, AUsbReceiptIsOneRasterOfTheRollPdfAtThePapersDots) {
+TEST_F(StrictReceiptTest, AUsbReceiptPrintsTheRollPdfAtThePapersDots) {
   auto service = container->read(printerServiceProvider);
   ASSERT_TRUE(runTaskToCompletion(service->connectUsbPrinter("Counter")));
   for (const int paperWidthMm : {58, 80, 104}) {
@@ -101,7 +104,9 @@ TEST_F(StrictReceiptTest, AUsbReceiptIsOneRasterOfTheRollPdfAtThePapersDots) {
     ASSERT_EQ(queues->sent.size(), 1u);
     const QByteArray& sent = queues->sent.front().second;
 
-    EXPECT_EQ(sent.toHex(), rasterOfRollPdf(receipt, {}).toHex());
+    const EscPosReading printed = readEscPos(sent);
+    EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+    EXPECT_EQ(inkDifference(printed.stackedImages(), readEscPos(rasterOfRollPdf(receipt, {})).stackedImages()), "");
     EXPECT_NE(sent, formatRasterBill(receipt, std::nullopt)) << "not the text receipt drawn as a picture";
     qsizetype end = 0;
     const std::vector<RasterImage> images = rasterImages(sent, end);
@@ -118,7 +123,7 @@ TEST_F(StrictReceiptTest, AUsbReceiptIsOneRasterOfTheRollPdfAtThePapersDots) {
   }
 }
 
-TEST_F(StrictReceiptTest, ABluetoothReceiptIsTheSafeRasterOfTheRollPdfInBands) {
+TEST_F(StrictReceiptTest, ABluetoothReceiptPrintsTheSafeRasterOfTheRollPdfInBands) {
   ble->connected.push_back(kPrinter);
   auto printer = container->read(bluetoothPrinterProvider);
   const RawReceiptJob receipt = job(80);
@@ -146,7 +151,13 @@ TEST_F(StrictReceiptTest, ABluetoothReceiptIsTheSafeRasterOfTheRollPdfInBands) {
 
   QByteArray sent;
   for (const RecordedWrite& write : ble->writes) sent += write.bytes;
-  EXPECT_EQ(sent.toHex(), rasterOfRollPdf(receipt, {.bleSafeRaster = true, .windowsBands = true}).toHex());
+  const EscPosReading printed = readEscPos(sent);
+  EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
+  // Drawn at 120 dpi and scaled up: a dot there is nearly two on the paper.
+  EXPECT_EQ(inkDifference(printed.stackedImages(),
+                          readEscPos(rasterOfRollPdf(receipt, {.bleSafeRaster = true, .windowsBands = true})).stackedImages(),
+                          2),
+            "");
   qsizetype end = 0;
   const std::vector<RasterImage> images = rasterImages(sent, end);
   ASSERT_GE(images.size(), 2u) << "a receipt this long goes in several bands";
@@ -161,8 +172,8 @@ TEST_F(StrictReceiptTest, ABluetoothReceiptIsTheSafeRasterOfTheRollPdfInBands) {
 }
 
 // Strict mode's test print tries strict mode's own path: the demo receipt's
-// PDF with the rupee sign and letters outside Latin, rasterised, not the raw
-// test page drawn as a picture.
+// page with the rupee sign and letters outside Latin, drawn at the paper's
+// dots, not the raw test page drawn as a picture.
 TEST_F(StrictReceiptTest, TheStrictTestPrintIsTheDemoReceiptOfTheStrictPath) {
   if (!textRecognitionAvailable("eng")) GTEST_SKIP() << textRecognitionMissing("eng").toStdString();
   const QByteArray bytes = runTaskToCompletion(container->read(printerServiceProvider)->getDemoReceiptBytes());
@@ -173,7 +184,13 @@ TEST_F(StrictReceiptTest, TheStrictTestPrintIsTheDemoReceiptOfTheStrictPath) {
   EXPECT_EQ(printed.linesFedBeforeCut, 5);
   const QImage page = printed.stackedImages();
   EXPECT_EQ(page.width(), 576);
-  const QString title = recognizeTextLine(page.copy(0, 0, page.width(), 48), "eng");
+  // The title as it stands on the paper, white above it: a print starts at its first inked row.
+  QImage top(page.width(), 56, QImage::Format_RGB32);
+  top.fill(Qt::white);
+  QPainter painter(&top);
+  painter.drawImage(0, 8, page.copy(0, 0, page.width(), 48));
+  painter.end();
+  const QString title = recognizeTextLine(top, "eng");
   EXPECT_TRUE(title.contains("STRICT") && title.contains("80mm")) << title.toStdString();
   EXPECT_FALSE(title.contains("RAW")) << title.toStdString();
 }

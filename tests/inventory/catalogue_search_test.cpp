@@ -10,6 +10,7 @@
 #include "features/inventory/data/catalogue_search.h"
 #include "features/inventory/data/catalogue_search_index.h"
 #include "features/inventory/data/items_screen_queries.h"
+#include "support/wait_until.h"
 
 #include <QTemporaryDir>
 
@@ -17,6 +18,9 @@
 #include <tuple>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 namespace morvado {
 namespace {
@@ -179,6 +183,87 @@ TEST(CatalogueSearch, TheItemsScreensIndexFindsWhatItsRuleFindsInItsOrder) {
     EXPECT_EQ(found, byRule(query));
   }
   EXPECT_EQ(byRule(QStringLiteral("product")).size(), static_cast<std::size_t>(kItemsScreenLimit));
+  runTaskToCompletion(db->close());
+}
+
+// The index follows every write of the items: a sale's stock gives the same entries again without reading the
+// catalogue; a name, code, category or order changed, an item added or removed reads it again.
+TEST(CatalogueSearch, TheWatchedIndexFollowsEveryWriteAndRereadsOnlyWhenAnEntryChanged) {
+  QTemporaryDir folder;
+  LazyConnection connection = LazyConnection::forFile(folder.filePath(QStringLiteral("shop.sqlite")));
+  auto fullReads = std::make_shared<std::atomic<int>>(0);
+  connection.statementTrace = [fullReads](const QString& sql) {
+    if (sql.contains(QStringLiteral("FROM items ORDER BY sort_order, id"))) ++*fullReads;
+  };
+  auto db = std::make_shared<AppDatabase>(std::move(connection));
+  runTaskToCompletion(db->batch([](Batch& batch) {
+    static const CategoriesTable categories;
+    static const ItemsTable items;
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Grains")));
+    batch.insert(categories, CategoriesCompanion::insert(QStringLiteral("Snacks")));
+    for (int i = 0; i < 40; ++i) {
+      batch.insert(items, ItemsCompanion::insert(QStringLiteral("Rice %1").arg(i), 1 + i % 2, 10,
+                                                 {.code = QStringLiteral("R%1").arg(i), .stockQty = 50, .sortOrder = i}));
+    }
+  }));
+  std::shared_ptr<const CatalogueSearchIndex> index;
+  int emissions = 0;
+  Subscription watching = watchCatalogueSearchIndex(*db).listen([&](const std::shared_ptr<const CatalogueSearchIndex>& next) {
+    index = next;
+    ++emissions;
+  });
+  const auto nextIndex = [&](int seen) {
+    EXPECT_TRUE(testing::waitUntil([&] { return emissions > seen; }));
+    return emissions;
+  };
+  int seen = nextIndex(0);
+  ASSERT_EQ(fullReads->load(), 1);
+  const auto& items = db->items();
+  const auto findIds = [&](const QString& text, std::optional<std::int64_t> category = std::nullopt) {
+    return index->find(text, category, 200);
+  };
+
+  // A sale: stock of two items, in one statement.
+  runTaskToCompletion(db->update(items, ItemsCompanion{.stockQty = 49}, items.id.isIn(std::vector<std::int64_t>{3, 4})));
+  seen = nextIndex(seen);
+  EXPECT_EQ(fullReads->load(), 1) << "no entry changed";
+  EXPECT_EQ(findIds(QStringLiteral("rice 3")).size(), 11u);
+  for (const QString& text : {QStringLiteral("rice 3"), QStringLiteral("r1"), QStringLiteral("")}) {
+    expectIndexFindsWhatLikeFinds(*db, index, {.text = text});
+  }
+
+  struct Write {
+    const char* what;
+    std::function<void()> run;
+    QString search;
+    std::optional<std::int64_t> category;
+    bool found = true;
+  };
+  const std::vector<Write> writes{
+      {"a name", [&] { runTaskToCompletion(db->update(items, ItemsCompanion{.name = QStringLiteral("Basmati")}, items.id.equals(5))); },
+       QStringLiteral("basmati")},
+      {"a code", [&] { runTaskToCompletion(db->update(items, ItemsCompanion{.code = QStringLiteral("BAS-9")}, items.id.equals(9))); },
+       QStringLiteral("bas")},
+      {"a category", [&] { runTaskToCompletion(db->update(items, ItemsCompanion{.categoryId = 2}, items.id.equals(1))); },
+       QStringLiteral("rice 0"), 2},
+      {"an order", [&] { runTaskToCompletion(db->update(items, ItemsCompanion{.sortOrder = 99}, items.id.equals(2))); },
+       QStringLiteral("rice")},
+      {"an item removed", [&] { runTaskToCompletion(db->deleteWhere(items, items.id.equals(7))); }, QStringLiteral("rice 6"),
+       std::nullopt, false},
+      {"an item added",
+       [&] { runTaskToCompletion(db->insert(items, ItemsCompanion::insert(QStringLiteral("Poha"), 1, 20, {.sortOrder = 3}))); },
+       QStringLiteral("poha")},
+  };
+  for (const Write& write : writes) {
+    SCOPED_TRACE(write.what);
+    const int reads = fullReads->load();
+    write.run();
+    seen = nextIndex(seen);
+    EXPECT_EQ(fullReads->load(), reads + 1);
+    expectIndexFindsWhatLikeFinds(*db, index, {.text = write.search, .categoryId = write.category});
+    EXPECT_EQ(!findIds(write.search, write.category).empty(), write.found);
+  }
+  watching = {};
   runTaskToCompletion(db->close());
 }
 

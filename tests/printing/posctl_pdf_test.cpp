@@ -1,4 +1,5 @@
 #include "printing/escpos_reader.h"
+#include "printing/ink_likeness.h"
 #include "printing/pdf_reading.h"
 #include "printing/printing_fixtures.h"
 #include "support/posctl_run.h"
@@ -67,7 +68,7 @@ TEST(PosctlPdf, LabelsSheetAndTheEanWarning) {
 }
 
 // What strict mode sends is the roll PDF as the PDF plugin rasterises it, in bands, with the feed and the cut.
-TEST(PosctlPdf, EscposStrictIsTheRasterOfTheRollPdfThePrinterGets) {
+TEST(PosctlPdf, EscposStrictPrintsTheRollPdfAsThePrinterGetsIt) {
   RunningEngine engine;
   for (const char* mm : {"58", "80"}) {
     const PosctlRun strict = runPosctl({"escpos", fixture("receipt_bill.json"), "--strict", "--mm", mm});
@@ -75,8 +76,10 @@ TEST(PosctlPdf, EscposStrictIsTheRasterOfTheRollPdfThePrinterGets) {
     const PosctlRun pdf = runPosctl({"pdf-receipt", fixture("receipt_bill.json"), "--mm", mm});
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
     const int dots = QByteArray(mm) == "58" ? 384 : 576;
-    EXPECT_EQ(strict.bytes.toHex(), runTaskToCompletion(pdfToEscPosImage(engine.messenger(), pdf.bytes, dots)).toHex()) << mm;
     const EscPosReading printed = readEscPos(strict.bytes);
+    const QByteArray ofPdf = runTaskToCompletion(pdfToEscPosImage(engine.messenger(), pdf.bytes, dots));
+    EXPECT_EQ(inkDifference(printed.stackedImages(), readEscPos(ofPdf).stackedImages()), "") << mm;
+    EXPECT_EQ(strict.bytes.right(9), ofPdf.right(9)) << "the same feed and cut";
     EXPECT_TRUE(printed.problems.isEmpty()) << printed.problems.join('\n').toStdString();
     EXPECT_TRUE(printed.lines.empty());
     EXPECT_EQ(printed.linesFedBeforeCut, 5);

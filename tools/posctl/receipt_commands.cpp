@@ -6,15 +6,12 @@
 #include "posctl_command.h"
 
 #include "core/utils/run_task.h"
-#include "features/hardware/data/paper_geometry.h"
-#include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raster_text_receipt.h"
 #include "features/hardware/data/raw_kot_text.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/raw_test_page.h"
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/hardware/data/strict_receipt_bytes.h"
-#include "pdf_rasterizer.h"
 
 #include <iostream>
 #include <optional>
@@ -91,17 +88,6 @@ PrintOptions parsePrintOptions(const std::vector<std::string>& arguments, PrintA
   return options;
 }
 
-// What strict mode sends a printer queue: the roll PDF, rasterised at 203 dpi
-// by the PDF plugin's own code, encoded with the receipt's feed and cut.
-QByteArray strictReceiptBytes(const RawReceiptJob& job) {
-  const QByteArray pdf = runTaskToCompletion(PdfReceiptGenerator::generateReceipt(pdfReceiptJobOf(job)));
-  std::vector<QImage> pages;
-  for (const plugins::RasterPage& page : plugins::rasterizePdf(pdf, {}, 203)) pages.push_back(page.image);
-  return processPages({.pages = std::move(pages),
-                       .paperWidthPx = paperMmToPixels(job.paperWidthMm),
-                       .options = strictReceiptRasterOptions(job)});
-}
-
 int runEscpos(const std::vector<std::string>& arguments) {
   const PrintOptions options = parsePrintOptions(arguments, {.fixture = true, .raster = true, .feed = true});
   const BillFixture fixture = readBillFixture(QString::fromStdString(*options.fixture));
@@ -119,7 +105,7 @@ int runEscpos(const std::vector<std::string>& arguments) {
       .footerLines = resolveReceiptFooterLines(fixture.shop),
       .symbolOnTotalOnly = fixture.symbolOnTotalOnly,
   };
-  if (options.strict) return writeOutput(strictReceiptBytes(job), options.output, "escpos");
+  if (options.strict) return writeOutput(runTaskToCompletion(buildStrictReceiptBytes(std::move(job))), options.output, "escpos");
   const QByteArray bytes = runTaskToCompletion(options.raster ? buildRasterReceiptBytes(std::move(job))
                                                               : buildRawReceiptBytes(std::move(job)));
   return writeOutput(bytes, options.output, "escpos");

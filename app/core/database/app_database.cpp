@@ -32,7 +32,8 @@ AppDatabase::Connections AppDatabase::connectionsOf(LazyConnection connection) {
 
 Subscription AppDatabase::listenToChanges(std::set<QString> tables, std::function<void()> onChange) const {
   return connection_->listenToTableUpdates(
-      [tables = std::move(tables), onChange = std::move(onChange)](const std::set<QString>& changed) {
+      [tables = std::move(tables), onChange = std::move(onChange)](const TableUpdate& update) {
+        const std::set<QString>& changed = update.tables;
         if (std::any_of(changed.begin(), changed.end(), [&tables](const QString& table) { return tables.count(table) > 0; })) {
           onChange();
         }

@@ -92,7 +92,11 @@ std::exception_ptr DatabaseConnection::unusable() const {
 }
 
 Task<StatementResult> DatabaseConnection::send(SessionJob job) {
-  return worker_->run([session = session_, job = std::move(job)] { return job(*session); });
+  return worker_->run([session = session_, job = std::move(job)] {
+    StatementResult result = job(*session);
+    result.changedRows.merge(session->takeChangedRows());
+    return result;
+  });
 }
 
 Task<StatementResult> DatabaseConnection::run(SessionJob job) {
@@ -123,11 +127,11 @@ Task<void> DatabaseConnection::acquireTransactionGate() {
 
 void DatabaseConnection::releaseTransactionGate() { gate_.release(); }
 
-void DatabaseConnection::tablesUpdated(const std::set<QString>& tables) const {
-  if (!tables.empty()) tableUpdates_.publish(tables);
+void DatabaseConnection::tablesUpdated(const TableUpdate& update) const {
+  if (!update.tables.empty()) tableUpdates_.publish(update);
 }
 
-Subscription DatabaseConnection::listenToTableUpdates(std::function<void(const std::set<QString>&)> onUpdate) const {
+Subscription DatabaseConnection::listenToTableUpdates(std::function<void(const TableUpdate&)> onUpdate) const {
   return tableUpdates_.listen(std::move(onUpdate));
 }
 

@@ -59,6 +59,12 @@ struct DatabaseSchema {
 
 using SessionJob = std::function<StatementResult(SqliteSession&)>;
 
+// What a typed write or a commit tells the watches: the tables it wrote, and which of their rows it changed.
+struct TableUpdate {
+  std::set<QString> tables;
+  ChangedRows rows;
+};
+
 // A statement that fails with `error` when awaited.
 Task<StatementResult> failedStatement(std::exception_ptr error);
 
@@ -82,8 +88,8 @@ class DatabaseConnection {
   void releaseTransactionGate();
 
   // Typed writes and commits name the tables they changed here; watch queries listen.
-  void tablesUpdated(const std::set<QString>& tables) const;
-  Subscription listenToTableUpdates(std::function<void(const std::set<QString>&)> onUpdate) const;
+  void tablesUpdated(const TableUpdate& update) const;
+  Subscription listenToTableUpdates(std::function<void(const TableUpdate&)> onUpdate) const;
 
   // A name no other savepoint of this connection has had.
   QString nextSavepointName();
@@ -118,7 +124,7 @@ class DatabaseConnection {
   std::shared_ptr<SqliteSession> session_;
   std::shared_ptr<SerialWorker> worker_;
   TransactionGate gate_;
-  Broadcaster<std::set<QString>> tableUpdates_;
+  Broadcaster<TableUpdate> tableUpdates_;
   std::uint64_t savepoints_ = 0;
 };
 

@@ -10,6 +10,8 @@ namespace morvado {
 struct TransactionState {
   std::shared_ptr<TransactionState> parent;
   std::set<QString> written;
+  // Every row its statements changed, custom statements' too: a commit that names a table names all its rows.
+  ChangedRows changed;
   bool ended = false;
   // Held while one of its savepoints runs: SQLite's savepoints nest, so siblings
   // take turns, and the transaction's own statements wait for the open one.
@@ -64,14 +66,17 @@ Task<StatementResult> DatabaseExecutor::runInTurn(std::shared_ptr<TransactionSta
                                                   std::shared_ptr<DatabaseConnection> connection, SessionJob job) {
   Task<void> turn = transaction->savepoints.whenFree();
   co_await std::move(turn);
-  co_return co_await connection->runInTransaction(std::move(job));
+  Task<StatementResult> running = connection->runInTransaction(std::move(job));
+  StatementResult result = co_await std::move(running);
+  transaction->changed.merge(result.changedRows);
+  co_return result;
 }
 
-void DatabaseExecutor::tablesWritten(const std::set<QString>& tables) const {
+void DatabaseExecutor::tablesWritten(const std::set<QString>& tables, const StatementResult& result) const {
   if (transaction_) {
     transaction_->written.insert(tables.begin(), tables.end());
   } else {
-    connection_->tablesUpdated(tables);
+    connection_->tablesUpdated({tables, result.changedRows});
   }
 }
 
@@ -81,7 +86,7 @@ Task<std::int64_t> DatabaseExecutor::insertRecord(DatabaseExecutor self, const T
   SqlStatement statement{table->insertStatement(record.mask()), record.takeValues()};
   Task<StatementResult> running = self.execute(runJob(std::move(statement)));
   const StatementResult result = co_await std::move(running);
-  self.tablesWritten({table->name()});
+  self.tablesWritten({table->name()}, result);
   co_return result.lastInsertId;
 }
 
@@ -94,7 +99,7 @@ Task<int> DatabaseExecutor::updateRecord(DatabaseExecutor self, const TableInfo*
   QString sql = withCondition(table->updateStatement(mask), where, arguments);
   Task<StatementResult> running = self.execute(runJob({std::move(sql), std::move(arguments)}));
   const StatementResult result = co_await std::move(running);
-  if (result.changes > 0) self.tablesWritten({table->name()});
+  if (result.changes > 0) self.tablesWritten({table->name()}, result);
   co_return result.changes;
 }
 
@@ -112,7 +117,7 @@ Task<bool> DatabaseExecutor::replaceRow(DatabaseExecutor self, const TableInfo* 
                 QStringLiteral(" WHERE \"id\" = ?");
   Task<StatementResult> running = self.execute(runJob({std::move(sql), std::move(values)}));
   const StatementResult result = co_await std::move(running);
-  if (result.changes > 0) self.tablesWritten({table->name()});
+  if (result.changes > 0) self.tablesWritten({table->name()}, result);
   co_return result.changes > 0;
 }
 
@@ -121,7 +126,7 @@ Task<int> DatabaseExecutor::deleteRows(DatabaseExecutor self, const TableInfo* t
   QString sql = withCondition(QStringLiteral("DELETE FROM ") + table->quotedName(), where, arguments);
   Task<StatementResult> running = self.execute(runJob({std::move(sql), std::move(arguments)}));
   const StatementResult result = co_await std::move(running);
-  if (result.changes > 0) self.tablesWritten({table->name()});
+  if (result.changes > 0) self.tablesWritten({table->name()}, result);
   co_return result.changes;
 }
 
@@ -167,8 +172,8 @@ Task<void> DatabaseExecutor::runBatch(DatabaseExecutor self, std::function<void(
     return StatementResult();
   };
   Task<StatementResult> running = self.execute(std::move(writing));
-  co_await std::move(running);
-  self.tablesWritten(tables);
+  const StatementResult result = co_await std::move(running);
+  self.tablesWritten(tables, result);
 }
 
 Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function<Task<void>(Transaction)> body) {
@@ -232,9 +237,10 @@ Task<void> DatabaseExecutor::runTransaction(DatabaseExecutor self, std::function
   }
   if (failure) std::rethrow_exception(failure);
   if (outermost) {
-    connection->tablesUpdated(state->written);
+    connection->tablesUpdated({state->written, state->changed});
   } else {
     state->parent->written.insert(state->written.begin(), state->written.end());
+    state->parent->changed.merge(state->changed);
   }
 }
 

@@ -113,6 +113,12 @@ class DatabaseExecutor {
     // A watch belongs to the database, also when it is set up inside a transaction.
     return watchQuery<T>(connection_, std::move(select), std::move(tables), take);
   }
+  // The same, told which rows of `keyTable` changed (watch_query.h).
+  template <class T>
+  Stream<T> watchRefreshingSelect(QString keyTable, std::function<RefreshingJob()> makeSelect, std::set<QString> tables,
+                                  T (*take)(StatementResult)) const {
+    return watchRefreshingQuery<T>(connection_, std::move(keyTable), std::move(makeSelect), std::move(tables), take);
+  }
 
  protected:
   std::shared_ptr<DatabaseConnection> connection_;
@@ -122,7 +128,8 @@ class DatabaseExecutor {
   Task<StatementResult> execute(SessionJob job) const;
   static Task<StatementResult> runInTurn(std::shared_ptr<TransactionState> transaction,
                                          std::shared_ptr<DatabaseConnection> connection, SessionJob job);
-  void tablesWritten(const std::set<QString>& tables) const;
+  // The rows `result` changed go with the tables' names.
+  void tablesWritten(const std::set<QString>& tables, const StatementResult& result) const;
 
   static Task<std::int64_t> insertRecord(DatabaseExecutor self, const TableInfo* table, PresentColumns record,
                                          std::function<QString()> recordText);

@@ -12,6 +12,20 @@ void append(std::vector<SqlValue>& arguments, const Expression& expression) {
 
 }  // namespace
 
+namespace detail {
+
+Expression idIn(const TableInfo& table, const std::set<std::int64_t>& ids) {
+  std::size_t count = 1;
+  while (count < ids.size()) count *= 2;
+  std::vector<SqlValue> arguments(ids.begin(), ids.end());
+  arguments.resize(count, arguments.back());
+  QString sql = table.quotedName() + QStringLiteral(".\"id\" IN (?");
+  for (std::size_t i = 1; i < count; ++i) sql += QStringLiteral(", ?");
+  return Expression(sql + QLatin1Char(')'), std::move(arguments));
+}
+
+}  // namespace detail
+
 SqlStatement SelectSpec::statement() const {
   std::vector<SqlValue> arguments;
   QString sql;

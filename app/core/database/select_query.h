@@ -11,6 +11,11 @@
 //   Stream<std::vector<Item>> live = query.watch();
 //
 //   auto& moves = db.stockMovements();
+//   // a list of thousands that a sale changes ten rows of: those ten are read again, put in place by the same order
+//   Stream<std::vector<Item>> shown = query.watchInOrder([](const Item& a, const Item& b) {
+//     return std::tie(a.sortOrder, a.id) < std::tie(b.sortOrder, b.id);
+//   });
+//
 //   JoinedSelect withItems = db.select(moves).join({leftOuterJoin(items, items.id.equalsColumn(moves.itemId))});
 //   for (const TypedResult& row : co_await withItems.get()) use(row.readTable(moves), row.readTableOrNull(items));
 #pragma once
@@ -19,7 +24,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <any>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -104,6 +111,46 @@ class TableRowsSink : public RowSink {
   std::vector<int> indexes_;
 };
 
+// "id IN (?, …)" over `ids`, their count padded to a power of two with the last id again, so that a few
+// statements serve every change.
+Expression idIn(const TableInfo& table, const std::set<std::int64_t>& ids);
+
+template <class T>
+std::vector<typename T::Row> readTableRows(SqliteSession& session, const SqlStatement& statement) {
+  TableRowsSink<T> sink;
+  session.select(statement.sql, statement.arguments, sink);
+  return std::move(sink.rows);
+}
+
+// Brings `rows` (the last result of `spec`, in the order of `before`) up to date with the rows of ids `changed`,
+// reading only those; false when it cannot tell: a full list lost rows and the next ones past its end are unknown.
+template <class T, class Order>
+bool refreshChangedRows(SqliteSession& session, const SelectSpec& spec, const Order& before,
+                        const std::set<std::int64_t>& changed, std::vector<typename T::Row>& rows) {
+  using Row = typename T::Row;
+  if (changed.empty()) return true;
+  SelectSpec changedSpec = spec;
+  changedSpec.ordering.clear();
+  changedSpec.limit.reset();
+  changedSpec.where = spec.where && idIn(*spec.table, changed);
+  std::vector<Row> fresh = readTableRows<T>(session, changedSpec.statement());
+  // A full list knows the rows up to its last one only.
+  const bool full = spec.limit && rows.size() >= static_cast<std::size_t>(*spec.limit);
+  const std::optional<Row> end = full && !rows.empty() ? std::optional<Row>(rows.back()) : std::nullopt;
+  std::erase_if(rows, [&changed](const Row& row) { return changed.count(row.id) > 0; });
+  if (end) std::erase_if(fresh, [&](const Row& row) { return before(*end, row); });
+  std::sort(fresh.begin(), fresh.end(), before);
+  std::vector<Row> merged;
+  merged.reserve(rows.size() + fresh.size());
+  std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()), std::back_inserter(merged),
+             before);
+  rows = std::move(merged);
+  if (full && rows.size() < static_cast<std::size_t>(*spec.limit)) return false;
+  if (spec.limit && rows.size() > static_cast<std::size_t>(*spec.limit)) rows.resize(static_cast<std::size_t>(*spec.limit));
+  return true;
+}
+
 }  // namespace detail
 
 // One row of a joined select: the fields of each of its tables, read on the
@@ -175,6 +222,27 @@ class SelectQuery : public SelectClauses<SelectQuery<T>> {
 
   Stream<std::vector<Row>> watch() const {
     return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeRows);
+  }
+  // watch() for a long list whose rows change a few at a time (a sale's stock): after a change that names its
+  // rows, only those are read again and put in place by `before`, which orders as orderBy does, the id last. A full
+  // list that loses rows (the next ones past its end are unknown), an offset or any other change reads it all.
+  template <class Order>
+  Stream<std::vector<Row>> watchInOrder(Order before) const {
+    const SelectSpec spec = this->spec_;
+    auto makeSelect = [spec, before]() -> RefreshingJob {
+      // The rows of the last run, kept on the worker for the next.
+      auto last = std::make_shared<std::vector<Row>>();
+      return [spec, before, last](SqliteSession& session, const std::set<std::int64_t>* changed) {
+        if (changed == nullptr || spec.offset || !detail::refreshChangedRows<T>(session, spec, before, *changed, *last)) {
+          *last = detail::readTableRows<T>(session, spec.statement());
+        }
+        StatementResult result;
+        result.mapped = *last;
+        return result;
+      };
+    };
+    return this->executor_.watchRefreshingSelect(T::tableInfo().name(), std::move(makeSelect), spec.tables(),
+                                                 &SelectQuery::takeRows);
   }
   Stream<std::optional<Row>> watchSingleOrNull() const {
     return this->executor_.watchSelect(selectJob(), this->spec_.tables(), &SelectQuery::takeSingleOrNull);

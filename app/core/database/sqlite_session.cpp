@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 namespace morvado {
 
@@ -71,6 +72,7 @@ void SqliteSession::open(const OpenPlan& plan) {
       for (const char* suffix : {"", "-wal", "-shm"}) restrictToOwner(plan.file + QLatin1String(suffix));
     }
     if (trace_) api_->traceV2(db_, SQLITE_TRACE_STMT, &SqliteSession::traceCallback, this);
+    api_->updateHook(db_, &SqliteSession::updateCallback, this);
 
     run(QStringLiteral("PRAGMA busy_timeout = %1;").arg(kBusyTimeoutMilliseconds));
 
@@ -115,6 +117,7 @@ void SqliteSession::open(const OpenPlan& plan) {
     // Files of this version written before an index was added gain it here.
     for (const QString& statement : plan.lookupIndexStatements) run(statement);
     for (const QString& statement : plan.uniqueIndexStatements) makeUniqueIndex(statement);
+    takeChangedRows();  // the schema's own rows are no app's change
   } catch (...) {
     openError_ = std::current_exception();
     finalizeAll();
@@ -164,6 +167,8 @@ void SqliteSession::interrupt() {
   const std::lock_guard handle(handleMutex_);
   if (db_) api_->interrupt(db_);
 }
+
+ChangedRows SqliteSession::takeChangedRows() { return std::exchange(changedRows_, ChangedRows()); }
 
 void SqliteSession::ensureUsable() const {
   if (openError_) std::rethrow_exception(openError_);
@@ -291,6 +296,8 @@ StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QStrin
   QueryRowCollector collector;
   RowSink& rows = sink ? *sink : collector;
   const int count = api_->columnCount(statement);
+  const int changedBefore = api_->totalChanges(db_);
+  rowsNamed_ = 0;
   try {
     if (count > 0) {
       std::vector<QString> names;
@@ -316,6 +323,9 @@ StatementResult SqliteSession::runPrepared(sqlite3_stmt* statement, const QStrin
     finish();
     throw;
   }
+  // A whole table emptied at once changes rows the hook never names. The count wraps; its difference does not.
+  const unsigned changed = static_cast<unsigned>(api_->totalChanges(db_)) - static_cast<unsigned>(changedBefore);
+  if (changed > rowsNamed_) changedRows_.loseTrack();
   result.rows = std::move(collector.rows);
   result.changes = api_->changes(db_);
   result.lastInsertId = api_->lastInsertRowid(db_);
@@ -398,6 +408,16 @@ int SqliteSession::traceCallback(unsigned int type, void* context, void*, void* 
     static_cast<SqliteSession*>(context)->trace_(QString::fromUtf8(static_cast<const char*>(sqlText)));
   }
   return 0;
+}
+
+void SqliteSession::updateCallback(void* context, int, const char*, const char* table, sqlite3_int64 rowId) {
+  auto* session = static_cast<SqliteSession*>(context);
+  ++session->rowsNamed_;
+  if (session->lastTable_ != table) {
+    session->lastTable_ = table;
+    session->lastTableName_ = QString::fromUtf8(session->lastTable_);
+  }
+  session->changedRows_.add(session->lastTableName_, rowId);
 }
 
 }  // namespace morvado

@@ -4,6 +4,7 @@
 // An error while opening stays: every later statement fails with it.
 #pragma once
 
+#include "core/database/changed_rows.h"
 #include "core/database/query_row.h"
 #include "core/database/sql_value.h"
 #include "core/database/sqlite/sqlite_api.h"
@@ -35,6 +36,8 @@ struct StatementResult {
   std::any mapped;
   std::int64_t lastInsertId = 0;
   int changes = 0;
+  // The rows the job's statements inserted, updated or deleted.
+  ChangedRows changedRows;
 };
 
 // Takes a result's rows one at a time, on the worker: the column names once,
@@ -111,6 +114,8 @@ class SqliteSession {
   void rollback(const QString& savepoint = {});
   // From any thread: the statement running now fails with SQLITE_INTERRUPT; nothing when the session is not open.
   void interrupt();
+  // The rows changed since the last take.
+  ChangedRows takeChangedRows();
 
  private:
   void ensureUsable() const;
@@ -125,6 +130,8 @@ class SqliteSession {
   [[noreturn]] void throwError(int code, const QString& sql) const;
   void finalizeAll();
   static int traceCallback(unsigned int type, void* context, void* statement, void* sqlText);
+  static void updateCallback(void* context, int operation, const char* database, const char* table,
+                             sqlite3_int64 rowId);
 
   std::shared_ptr<const SqliteApi> api_;
   sqlite3* db_ = nullptr;
@@ -135,6 +142,12 @@ class SqliteSession {
   bool closed_ = false;
   std::function<void(const QString&)> trace_;
   std::unordered_map<QString, sqlite3_stmt*> statements_;
+  ChangedRows changedRows_;
+  // Rows the hook named during the statement running now.
+  unsigned rowsNamed_ = 0;
+  // The name of the table the hook named last, converted once for its run of rows.
+  QByteArray lastTable_;
+  QString lastTableName_;
 };
 
 }  // namespace morvado

@@ -133,14 +133,21 @@ Task<bool> Preferences::set(QString key, Value value) {
     AppLog::w(QStringLiteral("Preference ") + key + QStringLiteral(" not stored: the number is not finite"));
     co_return false;
   }
+  auto found = values_.find(key);
+  if (found != values_.end() && found->second == value && fileHoldsValues()) co_return true;
   values_[key] = std::move(value);
   co_return co_await writeSnapshot();
 }
 
 Task<bool> Preferences::remove(QString key) {
   co_await load();
+  if (!values_.contains(key) && fileHoldsValues()) co_return true;
   values_.erase(key);
   co_return co_await writeSnapshot();
+}
+
+bool Preferences::fileHoldsValues() const {
+  return !readOnly_ && writesUnderway_ == 0 && !fileBehind_;
 }
 
 Task<void> Preferences::writeCopy(QString path, std::map<QString, Value> values) {
@@ -154,15 +161,20 @@ Task<void> Preferences::takeValues(std::map<QString, Value> values) {
   co_await load();
   // Every set() from now on writes these; the writes queued before carry the old ones and go first.
   values_ = std::move(values);
+  ++writesUnderway_;
   Task<bool> queued = fileWorker_.run([] { return true; });
   co_await std::move(queued);
+  --writesUnderway_;
 }
 
 Task<bool> Preferences::writeSnapshot() {
   if (readOnly_) co_return false;
   const QString path = filePath_;
+  ++writesUnderway_;
   Task<bool> writing = fileWorker_.run([path, snapshot = values_] { return writeFile(path, snapshot); });
   const bool written = co_await std::move(writing);
+  --writesUnderway_;
+  fileBehind_ = !written;
   if (!written) AppLog::w(QStringLiteral("Preferences file could not be written: ") + path);
   co_return written;
 }

@@ -54,7 +54,8 @@ class Preferences {
   std::optional<QString> getString(const QString& key) const { return get<QString>(key); }
   std::optional<QStringList> getStringList(const QString& key) const { return get<QStringList>(key); }
 
-  // Each resolves to whether the file was written.
+  // Each resolves to whether the file was written. A value already stored, or a key already absent, is not
+  // written again while the file is known to hold what the store holds.
   Task<bool> set(QString key, Value value);
   Task<bool> setBool(QString key, bool value) { return set(std::move(key), Value(value)); }
   Task<bool> setInt(QString key, qint64 value) { return set(std::move(key), Value(value)); }
@@ -71,11 +72,15 @@ class Preferences {
 
  private:
   Task<bool> writeSnapshot();
+  // No write is underway and the last one succeeded, so the file holds values_.
+  bool fileHoldsValues() const;
 
   QString filePath_;
   std::map<QString, Value> values_;
   bool loadStarted_ = false;
   bool readOnly_ = false;
+  int writesUnderway_ = 0;
+  bool fileBehind_ = false;
   Completer<void> loaded_;
   SerialWorker fileWorker_{"preferences"};
 };

@@ -73,6 +73,8 @@ std::shared_ptr<const SqliteApi> loadSqliteApi(const QStringList& libraryNames) 
         resolveInto(*library, "sqlite3_column_blob", api->columnBlob_) &&
         resolveInto(*library, "sqlite3_column_bytes", api->columnBytes_) &&
         resolveInto(*library, "sqlite3_changes", api->changes_) &&
+        resolveInto(*library, "sqlite3_total_changes", api->totalChanges_) &&
+        resolveInto(*library, "sqlite3_update_hook", api->updateHook_) &&
         resolveInto(*library, "sqlite3_last_insert_rowid", api->lastInsertRowid_) &&
         resolveInto(*library, "sqlite3_trace_v2", api->traceV2_) &&
         resolveInto(*library, "sqlite3_interrupt", api->interrupt_);

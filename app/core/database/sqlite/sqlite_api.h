@@ -81,6 +81,11 @@ class SqliteApi {
   }
   int columnBytes(sqlite3_stmt* statement, int column) const { return observed(columnBytes_)(statement, column); }
   int changes(sqlite3* db) const { return observed(changes_)(db); }
+  int totalChanges(sqlite3* db) const { return observed(totalChanges_)(db); }
+  void* updateHook(sqlite3* db, void (*callback)(void*, int, const char*, const char*, sqlite3_int64),
+                   void* context) const {
+    return observed(updateHook_)(db, callback, context);
+  }
   sqlite3_int64 lastInsertRowid(sqlite3* db) const { return observed(lastInsertRowid_)(db); }
   int traceV2(sqlite3* db, unsigned int mask, int (*callback)(unsigned int, void*, void*, void*),
               void* context) const {
@@ -127,6 +132,8 @@ class SqliteApi {
   decltype(&sqlite3_column_blob) columnBlob_ = nullptr;
   decltype(&sqlite3_column_bytes) columnBytes_ = nullptr;
   decltype(&sqlite3_changes) changes_ = nullptr;
+  decltype(&sqlite3_total_changes) totalChanges_ = nullptr;
+  decltype(&sqlite3_update_hook) updateHook_ = nullptr;
   decltype(&sqlite3_last_insert_rowid) lastInsertRowid_ = nullptr;
   decltype(&sqlite3_trace_v2) traceV2_ = nullptr;
   decltype(&sqlite3_interrupt) interrupt_ = nullptr;

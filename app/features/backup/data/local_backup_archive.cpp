@@ -254,7 +254,7 @@ class SalesCsvSink : public RowSink {
                             std::get<QString>(readAs(ColumnKind::text, values[5])),
                             isNull(values[6]) ? QString() : std::get<QString>(readAs(ColumnKind::text, values[6]))};
     buffer_ += "\r\n";
-    buffer_ += CsvText::write({salesCsvRow(bill)}).toUtf8();
+    buffer_ += CsvText::write({salesCsvRow(bill, minutes_)}).toUtf8();
     if (buffer_.size() >= kChunkBytes) flush();
   }
   void flush() {
@@ -265,6 +265,7 @@ class SalesCsvSink : public RowSink {
  private:
   ArchiveWriter& writer_;
   QByteArray buffer_;
+  LocalMinuteText minutes_;
 };
 
 // The files of a carried folder, relative to it, and the folders on their way (a folder without a file is left out).

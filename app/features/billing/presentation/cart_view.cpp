@@ -228,22 +228,16 @@ void CartView::showLines(const BillingState& cart) {
                        [row](const CartItem& line) { return row->isLineOf(line); });
   };
   for (std::size_t index = 0; index < lines.size(); ++index) {
-    while (index < rows_.size() && !stillInCart(rows_[index], index)) {
-      delete rows_[index];
-      rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
-    }
+    while (index < rows_.size() && !stillInCart(rows_[index], index)) setAside(index);
     if (index == rows_.size() || !rows_[index]->isLineOf(lines[index])) {
-      auto* row = new CartViewLineRow(
-          [this](CartLineAction action, const CartItem& line) { onLineAction(action, line); }, linesHost_);
+      CartViewLineRow* row = takeSpareRow();
       lines_->insertWidget(static_cast<int>(index), row);
+      row->setVisible(true);
       rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(index), row);
     }
     rows_[index]->showLine(lines[index], static_cast<int>(index), money, accent, ink);
   }
-  while (rows_.size() > lines.size()) {
-    delete rows_.back();
-    rows_.pop_back();
-  }
+  while (rows_.size() > lines.size()) setAside(rows_.size() - 1);
   // The other goes first: for a moment both would ask for their height, and the window would grow to it.
   QWidget* shown = lines.empty() ? emptyState_ : static_cast<QWidget*>(scroll_);
   QWidget* hidden = lines.empty() ? static_cast<QWidget*>(scroll_) : emptyState_;
@@ -253,6 +247,30 @@ void CartView::showLines(const BillingState& cart) {
     selected_ = lines.empty() ? std::nullopt : std::optional<int>(static_cast<int>(lines.size()) - 1);
   }
   select(selected_);
+}
+
+// A paid bill's rows wait hidden for the next bill's lines: making and destroying row widgets cost more than the
+// rest of the cart's change.
+void CartView::setAside(std::size_t index) {
+  CartViewLineRow* row = rows_[index];
+  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (spareRows_.size() >= kMostSpareRows) {
+    delete row;
+    return;
+  }
+  row->hide();
+  lines_->removeWidget(row);
+  spareRows_.push_back(row);
+}
+
+CartViewLineRow* CartView::takeSpareRow() {
+  if (spareRows_.empty()) {
+    return new CartViewLineRow([this](CartLineAction action, const CartItem& line) { onLineAction(action, line); },
+                               linesHost_);
+  }
+  CartViewLineRow* row = spareRows_.back();
+  spareRows_.pop_back();
+  return row;
 }
 
 void CartView::onLineAction(CartLineAction action, CartItem line) {

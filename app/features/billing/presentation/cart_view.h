@@ -41,6 +41,9 @@ class CartView : public QWidget {
   // Keeps one row per line: rows of lines that went are removed, new lines get
   // a row at their place, and the others show their line again in place.
   void showLines(const BillingState& cart);
+  static constexpr std::size_t kMostSpareRows = 40;
+  void setAside(std::size_t index);
+  CartViewLineRow* takeSpareRow();
   void onLineAction(CartLineAction action, CartItem line);
   void showTotals(const BillingState& cart);
   void select(std::optional<int> line);
@@ -53,6 +56,8 @@ class CartView : public QWidget {
   QWidget* linesHost_;
   QVBoxLayout* lines_;
   std::vector<CartViewLineRow*> rows_;
+  // Rows of lines that went, hidden, for the lines that come.
+  std::vector<CartViewLineRow*> spareRows_;
   QWidget* totals_;
   BillingPayActionsRow* payRow_;
   std::optional<int> selected_;

@@ -4,63 +4,12 @@
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
-#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
 namespace morvado {
-
-namespace {
-
-
-// Two lines at most, broken at a space where one fits; the second is cut with an ellipsis.
-void drawTwoLines(QPainter* painter, const QFontMetrics& metrics, const QRectF& box, const QString& text) {
-  const int width = static_cast<int>(box.width());
-  int cut = static_cast<int>(text.size());
-  while (cut > 0 && metrics.horizontalAdvance(text.left(cut)) > width) --cut;
-  if (cut == text.size()) {
-    painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
-    return;
-  }
-  const int space = static_cast<int>(text.left(cut).lastIndexOf(QLatin1Char(' ')));
-  if (space > 0) cut = space;
-  const QRectF first(box.left(), box.top(), box.width(), metrics.height());
-  painter->drawText(first, Qt::AlignLeft, text.left(cut));
-  painter->drawText(first.translated(0, metrics.height()), Qt::AlignLeft,
-                    metrics.elidedText(text.mid(cut).trimmed(), Qt::ElideRight, width));
-}
-
-// elidedText's answer for a text whose width is measured already: one narrower than `width` stays whole, so
-// it is not laid out again (a text of variants split by U+009C is left to elidedText, which picks one).
-QString elided(const QFontMetrics& metrics, const QString& text, int advance, int width) {
-  if (advance < width && !text.contains(QChar(0x9C))) return text;
-  return metrics.elidedText(text, Qt::ElideRight, width);
-}
-
-struct FittedText {
-  QFont font;
-  int advance;
-};
-
-// The card's bold font, smaller until `text` fits `width` (down to the smallest price type), with the text's
-// width in it.
-FittedText fitPrice(const QFont& cardFont, const QString& text, int width) {
-  QFont font = cardFont;
-  font.setBold(true);
-  int pixels = QFontInfo(font).pixelSize();
-  font.setPixelSize(pixels);
-  // The unit belongs to the price: smaller type first, a cut only past the smallest.
-  int advance = QFontMetrics(font).horizontalAdvance(text);
-  while (pixels > ItemCardDelegate::kMinPricePixels && advance > width) {
-    font.setPixelSize(--pixels);
-    advance = QFontMetrics(font).horizontalAdvance(text);
-  }
-  return {font, advance};
-}
-
-}  // namespace
 
 void ItemGridModel::show(std::vector<Item> items, ItemCardLook look) {
   const bool sameCards = items.size() == items_.size() &&
@@ -126,7 +75,8 @@ QRectF ItemCardDelegate::pictureArea(const QRectF& card, const QFontMetrics& met
 }
 
 QFont ItemCardDelegate::priceFont(const QFont& cardFont, const QString& text, int width) {
-  return fitPrice(cardFont, text, width).font;
+  ItemCardTexts texts;
+  return texts.price(text, cardFont, width, kMinPricePixels).font;
 }
 
 QSize ItemCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -172,31 +122,32 @@ void ItemCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QFont badgeFont = option.font;
     badgeFont.setBold(true);
     badgeFont.setPixelSize(10);
+    const ItemCardTexts::Line& text = texts_.line(stock.toString(), badgeFont, static_cast<int>(picture.width()) - 14);
     const QFontMetrics badgeMetrics(badgeFont);
-    const QString text = stock.toString();
-    const int advance = badgeMetrics.horizontalAdvance(text);
-    const qreal width = std::min<qreal>(advance + 10, picture.width() - 8);
+    const qreal width = std::min<qreal>(text.advance + 10, picture.width() - 8);
     const QRectF badge(picture.right() - width - 4, picture.top() + 4, width, badgeMetrics.height() + 4);
     painter->setPen(Qt::NoPen);
     painter->setBrush(index.data(ItemGridModel::stockColorRole).value<QColor>());
     painter->drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
     painter->setFont(badgeFont);
     painter->setPen(Qt::white);
-    painter->drawText(badge, Qt::AlignCenter, elided(badgeMetrics, text, advance, static_cast<int>(width) - 6));
+    const QSizeF shown = text.text.size();
+    painter->drawStaticText(badge.center() - QPointF(shown.width() / 2, shown.height() / 2), text.text);
   }
 
   const QRectF nameBox(card.left() + 8, picture.bottom() + 6, card.width() - 16, metrics.height() * 2 + 2);
   painter->setFont(option.font);
   painter->setPen(theme.onSurface);
-  drawTwoLines(painter, metrics, nameBox, index.data(ItemGridModel::nameRole).toString());
+  const ItemCardTexts::Name& name =
+      texts_.name(index.data(ItemGridModel::nameRole).toString(), option.font, static_cast<int>(nameBox.width()));
+  painter->drawStaticText(nameBox.topLeft(), name.first);
+  if (!name.second.text().isEmpty()) painter->drawStaticText(nameBox.topLeft() + QPointF(0, metrics.height()), name.second);
   const QRectF priceBox(card.left() + 8, nameBox.bottom() + 2, card.width() - 16, metrics.height() + 2);
-  const QString priceText = index.data(ItemGridModel::priceTextRole).toString();
-  const int priceWidth = static_cast<int>(priceBox.width());
-  const FittedText price = fitPrice(option.font, priceText, priceWidth);
+  const ItemCardTexts::Price& price = texts_.price(index.data(ItemGridModel::priceTextRole).toString(), option.font,
+                                                   static_cast<int>(priceBox.width()), kMinPricePixels);
   painter->setFont(price.font);
   painter->setPen(AppTheme::primaryFor(look.dark));
-  painter->drawText(priceBox, Qt::AlignLeft | Qt::AlignVCenter,
-                    elided(QFontMetrics(price.font), priceText, price.advance, priceWidth));
+  painter->drawStaticText(QPointF(priceBox.left(), priceBox.center().y() - price.text.size().height() / 2), price.text);
   painter->restore();
 }
 

@@ -8,6 +8,7 @@
 #include "core/utils/currency.h"
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/presentation/item_card_backdrop.h"
+#include "features/billing/presentation/item_card_texts.h"
 #include "features/inventory/presentation/item_picture_cache.h"
 
 #include <QAbstractListModel>
@@ -67,6 +68,7 @@ class ItemCardDelegate : public QStyledItemDelegate {
   std::shared_ptr<ItemPictureCache> pictures_;
   QSize cardSize_{160, 235};
   mutable ItemCardBackdrop backdrop_;
+  mutable ItemCardTexts texts_;
 };
 
 }  // namespace morvado

@@ -59,6 +59,10 @@ void OrderTypeSelector::refresh() {
   setVisible(container_.read(orderTypeEnabledProvider));
   const std::optional<OrderType> type = container_.read(billingControllerProvider).orderType;
   const bool dark = container_.read(themeModeProvider);
+  // Every cart change comes here: the chip is drawn again only when its type or look changed.
+  const Look look{type, dark, palette().color(QPalette::WindowText).rgba()};
+  if (shown_ == look) return;
+  shown_ = look;
   const QColor color = type ? AppTheme::primaryFor(dark) : QColor::fromRgba(dark ? kOrderTypeMutedDark : kOrderTypeMutedLight);
   QColor border = color;
   border.setAlphaF(0.4f);

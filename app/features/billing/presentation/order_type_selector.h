@@ -5,6 +5,7 @@
 #include "core/providers/provider_container.h"
 #include "domain/order_type.h"
 
+#include <QRgb>
 #include <QString>
 #include <QToolButton>
 
@@ -25,11 +26,19 @@ class OrderTypeSelector : public QToolButton {
   QMenu* choices() const { return choices_; }
 
  private:
+  struct Look {
+    std::optional<OrderType> type;
+    bool dark = false;
+    QRgb ink = 0;
+    bool operator==(const Look&) const = default;
+  };
+
   void refresh();
 
   ProviderContainer& container_;
   bool compact_;
   QMenu* choices_;
+  std::optional<Look> shown_;
 };
 
 }  // namespace morvado

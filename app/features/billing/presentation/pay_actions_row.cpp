@@ -15,6 +15,7 @@
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -77,6 +78,10 @@ class PayButton : public QPushButton {
     QPushButton::resizeEvent(event);
     restyle();
   }
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange) advances_.clear();
+    QPushButton::changeEvent(event);
+  }
 
  private:
   static constexpr int kInset = 8;
@@ -95,21 +100,25 @@ class PayButton : public QPushButton {
     return font;
   }
 
+  // The width of `text` at a size and weight of the button's font, measured once: every cart change restyles.
+  int advance(const QString& text, int pixels, QFont::Weight weight) {
+    const QString key = text + QChar(u'\x1f') + QString::number(pixels) + QChar(u'\x1f') + QString::number(weight);
+    if (const auto found = advances_.constFind(key); found != advances_.constEnd()) return *found;
+    return *advances_.insert(key, QFontMetrics(sized(font(), pixels, weight)).horizontalAdvance(text));
+  }
+
   void restyle() {
     const int room = width() - 2 * kInset - kIconSize - kSpacing - kSlack;
     // The short label where the whole one would not fit even at the smallest size.
-    const bool fullFits =
-        QFontMetrics(sized(font(), kSmallestLabelPixels, QFont::DemiBold)).horizontalAdvance(label_) + 2 <= room;
+    const bool fullFits = advance(label_, kSmallestLabelPixels, QFont::DemiBold) + 2 <= room;
     if (text_->fullText() != (fullFits ? label_ : shortLabel_)) text_->setText(fullFits ? label_ : shortLabel_);
-    const int labelNeeds = QFontMetrics(sized(font(), kLabelPixels, QFont::DemiBold)).horizontalAdvance(text_->fullText());
-    const int capNeeds = QFontMetrics(sized(font(), kCapPixels, QFont::Bold)).horizontalAdvance(cap_->text()) + kCapExtra;
+    const int labelNeeds = advance(text_->fullText(), kLabelPixels, QFont::DemiBold);
+    const int capNeeds = advance(cap_->text(), kCapPixels, QFont::Bold) + kCapExtra;
     const double scale = std::min(1.0, double(room - kSpacing) / (labelNeeds + capNeeds));
     const int labelPixels = std::max(kSmallestLabelPixels, static_cast<int>(kLabelPixels * scale));
     const int capPixels = std::max(kSmallestCapPixels, static_cast<int>(kCapPixels * scale));
-    const QFont labelFont = sized(font(), labelPixels, QFont::DemiBold);
-    const QFont capFont = sized(font(), capPixels, QFont::Bold);
-    const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text_->fullText()) + 2;
-    const int capWidth = QFontMetrics(capFont).horizontalAdvance(cap_->text()) + kCapExtra;
+    const int labelWidth = advance(text_->fullText(), labelPixels, QFont::DemiBold) + 2;
+    const int capWidth = advance(cap_->text(), capPixels, QFont::Bold) + kCapExtra;
     const bool capFits = labelWidth + kSpacing + capWidth <= room;
     if (labelPixels == shownLabelPixels_ && ink_ == shownInk_ && capFits == shownCap_ && room == shownRoom_ &&
         text_->fullText() == shownText_) {
@@ -144,6 +153,7 @@ class PayButton : public QPushButton {
   int shownLabelPixels_ = 0;
   bool shownCap_ = true;
   int shownRoom_ = -1;
+  QHash<QString, int> advances_;
 };
 
 QPushButton* payButton(const QString& icon, const QString& label, const QString& shortLabel, const QString& keyCap,

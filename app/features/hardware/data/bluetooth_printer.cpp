@@ -75,7 +75,7 @@ Task<void> BluetoothPrinter::printBillOn(Self self, BleDevice device, Bill bill,
         .footerLines = std::move(footerLines),
         .symbolOnTotalOnly = store.getBool(QString::fromLatin1(kCurrencySymbolTotalOnlyKey)).value_or(false)};
     const bool strict = isStrictPrintMode(store);
-    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(self->messenger_, std::move(job), true)
+    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(std::move(job), true)
                               : co_await buildRawReceiptBytes(std::move(job));
     AppLog::d(QStringLiteral("Formatted %1 bytes for printing").arg(bytes.size()));
     co_await sendBytesToDevice(self, device, std::move(bytes));
@@ -231,7 +231,7 @@ Task<void> BluetoothPrinter::prewarm(Self self, BleDevice device) {
 const Provider<std::shared_ptr<BluetoothPrinter>> bluetoothPrinterProvider{
     "bluetoothPrinterProvider", [](Ref& ref) {
       return std::make_shared<BluetoothPrinter>(ref.read(bleTransportProvider), ref.read(clockProvider),
-                                                ref.read(preferencesProvider), ref.read(platformMessengerProvider));
+                                                ref.read(preferencesProvider));
     }};
 
 }  // namespace morvado

@@ -9,7 +9,6 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/providers/core_providers.h"
-#include "core/services/platform_messenger.h"
 #include "core/utils/completer.h"
 #include "features/hardware/data/ble_transport.h"
 #include "features/hardware/data/receipt_categories.h"
@@ -27,11 +26,8 @@ int bleChunkSize(qsizetype byteCount);
 class BluetoothPrinter : public std::enable_shared_from_this<BluetoothPrinter> {
  public:
   BluetoothPrinter(std::shared_ptr<BleTransport> transport, std::shared_ptr<Clock> clock,
-                   std::shared_ptr<Preferences> preferences, std::shared_ptr<PlatformMessenger> messenger)
-      : transport_(std::move(transport)),
-        clock_(std::move(clock)),
-        preferences_(std::move(preferences)),
-        messenger_(std::move(messenger)) {}
+                   std::shared_ptr<Preferences> preferences)
+      : transport_(std::move(transport)), clock_(std::move(clock)), preferences_(std::move(preferences)) {}
 
   // Fails with "Printer is offline. Please reconnect and try again." when the device is not connected within 2 s.
   Task<void> printBill(BleDevice device, Bill bill, std::vector<BillItem> items, ShopProfile profile,
@@ -64,7 +60,6 @@ class BluetoothPrinter : public std::enable_shared_from_this<BluetoothPrinter> {
   std::shared_ptr<BleTransport> transport_;
   std::shared_ptr<Clock> clock_;
   std::shared_ptr<Preferences> preferences_;
-  std::shared_ptr<PlatformMessenger> messenger_;  // the PDF plugin rasterises strict receipts
   std::optional<BleCharacteristic> characteristic_;
   QString characteristicDeviceId_;
   bool writeWithoutResponse_ = false;

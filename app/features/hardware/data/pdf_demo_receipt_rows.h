@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/hardware/data/pdf_fonts.h"
+#include "features/hardware/data/pdf_roll_rows.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,6 +12,8 @@
 
 namespace morvado {
 
+void addDemoReceiptRows(PdfRollRows& rows, const QString& currencySymbol, int paperWidthMm,
+                        bool currencySymbolTotalOnly, const QDateTime& printedAt, const PdfFontPair& fonts);
 QByteArray renderDemoReceiptPdf(const QString& currencySymbol, int paperWidthMm, bool currencySymbolTotalOnly,
                                 const QDateTime& printedAt, const PdfFontPair& fonts);
 

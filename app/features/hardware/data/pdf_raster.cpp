@@ -39,6 +39,8 @@ QImage pageImage(vitrail::EncodableValue& page) {
 
 }  // namespace
 
+double rasterDpi(const RasterOptions& options) { return options.bleSafeRaster ? kBleSafeDpi : kReceiptPrinterDpi; }
+
 Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, double dpi) {
   PlatformChannel channel(std::move(messenger), "morvado/pdf_printing");
   vitrail::EncodableMap arguments;
@@ -57,7 +59,7 @@ Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> m
 Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,
                                   RasterOptions options) {
   std::vector<QImage> pages =
-      co_await rasterisePdfPages(std::move(messenger), std::move(pdf), options.bleSafeRaster ? kBleSafeDpi : kReceiptPrinterDpi);
+      co_await rasterisePdfPages(std::move(messenger), std::move(pdf), rasterDpi(options));
   co_return co_await runInBackground([pages = std::move(pages), paperWidthPx, options] {
     return processPages({.pages = pages, .paperWidthPx = paperWidthPx, .options = options});
   });

@@ -18,6 +18,8 @@
 
 namespace morvado {
 
+// The dots per inch a page is drawn at for the printer: 203, or 120 for the Bluetooth-safe raster.
+double rasterDpi(const RasterOptions& options);
 // The pages as the plugin draws them at `dpi`, for the screen or the printer.
 Task<std::vector<QImage>> rasterisePdfPages(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, double dpi);
 Task<QByteArray> pdfToEscPosImage(std::shared_ptr<PlatformMessenger> messenger, QByteArray pdf, int paperWidthPx,

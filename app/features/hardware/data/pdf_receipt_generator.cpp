@@ -33,6 +33,20 @@ QByteArray PdfReceiptGenerator::receiptPdf(const PdfReceiptJob& job) {
   return renderReceiptPdf(job, loadPdfFonts(), readLogo(job.profile.logoPath));
 }
 
+QImage PdfReceiptGenerator::receiptPage(const PdfReceiptJob& job, double dpi) {
+  const PdfFontPair fonts = loadPdfFonts();
+  const QImage logo = readLogo(job.profile.logoPath);
+  return paintRollPage(job.paperWidthMm, dpi, [&](PdfRollRows& rows) { addReceiptRows(rows, job, fonts, logo); });
+}
+
+QImage PdfReceiptGenerator::demoReceiptPage(const QString& currencySymbol, int paperWidthMm,
+                                            bool currencySymbolTotalOnly, const QDateTime& printedAt, double dpi) {
+  const PdfFontPair fonts = loadPdfFonts();
+  return paintRollPage(paperWidthMm, dpi, [&](PdfRollRows& rows) {
+    addDemoReceiptRows(rows, currencySymbol, paperWidthMm, currencySymbolTotalOnly, printedAt, fonts);
+  });
+}
+
 Task<QByteArray> PdfReceiptGenerator::generateReceipt(PdfReceiptJob job) {
   co_return co_await runInBackground([job = std::move(job)] { return receiptPdf(job); });
 }

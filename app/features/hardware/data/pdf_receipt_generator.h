@@ -33,6 +33,11 @@ class PdfReceiptGenerator {
 
   // The receipt drawn on the calling thread, logo file read there too.
   static QByteArray receiptPdf(const PdfReceiptJob& job);
+  // The same receipt's page drawn straight at `dpi` on the calling thread: the
+  // pixels of receiptPdf(job) rasterised at `dpi`, as near as two rasterisers agree.
+  static QImage receiptPage(const PdfReceiptJob& job, double dpi);
+  static QImage demoReceiptPage(const QString& currencySymbol, int paperWidthMm, bool currencySymbolTotalOnly,
+                                const QDateTime& printedAt, double dpi);
 };
 
 }  // namespace morvado

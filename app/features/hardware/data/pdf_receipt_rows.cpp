@@ -279,8 +279,12 @@ void addReceiptColumnHeader(PdfRollRows& rows, const PdfFontPair& fonts, int pap
   rows.cells(columnCells(columnWidths(paperWidthMm, columns, widest), titles), font, columnGap(paperWidthMm));
 }
 
+void addReceiptRows(PdfRollRows& rows, const PdfReceiptJob& job, const PdfFontPair& fonts, const QImage& logo) {
+  ReceiptRows(job, fonts, rows).build(logo);
+}
+
 QByteArray renderReceiptPdf(const PdfReceiptJob& job, const PdfFontPair& fonts, const QImage& logo) {
-  return buildRollPdf(job.paperWidthMm, [&](PdfRollRows& rows) { ReceiptRows(job, fonts, rows).build(logo); });
+  return buildRollPdf(job.paperWidthMm, [&](PdfRollRows& rows) { addReceiptRows(rows, job, fonts, logo); });
 }
 
 }  // namespace morvado

@@ -44,6 +44,7 @@ void addReceiptColumnHeader(PdfRollRows& rows, const PdfFontPair& fonts, int pap
                             const ReceiptColumnSettings& columns);
 
 // A null logo prints none.
+void addReceiptRows(PdfRollRows& rows, const PdfReceiptJob& job, const PdfFontPair& fonts, const QImage& logo);
 QByteArray renderReceiptPdf(const PdfReceiptJob& job, const PdfFontPair& fonts, const QImage& logo);
 
 }  // namespace morvado

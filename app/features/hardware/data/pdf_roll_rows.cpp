@@ -5,10 +5,12 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace morvado {
 
@@ -107,24 +109,70 @@ void PdfRollRows::paint(QPainter& painter) const {
 
 double rollPdfPageWidth(int paperWidthMm) { return paperMmToPixels(paperWidthMm) * 72 / kReceiptPrinterDpi; }
 
+namespace {
+
+// The rows measured as the PDF writer measures them, so the page comes out the same wherever it is drawn.
+class RollPage {
+ public:
+  RollPage(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill)
+      : pageWidth_(rollPdfPageWidth(paperWidthMm)), buffer_(&bytes_) {
+    buffer_.open(QIODevice::WriteOnly);
+    writer_.setResolution(72);  // painter units are points
+    writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+    fill(rows_);
+  }
+
+  QPdfWriter& writer() { return writer_; }
+  QByteArray& bytes() { return bytes_; }
+  const PdfRollRows& rows() const { return rows_; }
+  QPageSize pageSize() const {
+    const QSizeF size(pageWidth_, kRollMargin + rows_.height() + kSpaceAfterRows + kRollMargin);
+    return QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch);
+  }
+
+  void paint(QPainter& painter) const {
+    painter.setPen(Qt::black);
+    painter.translate(kRollMargin, kRollMargin);
+    rows_.paint(painter);
+  }
+
+ private:
+  double pageWidth_;
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QPdfWriter writer_{&buffer_};
+  PdfRollRows rows_{&writer_, pageWidth_ - 2 * kRollMargin};
+};
+
+}  // namespace
+
 QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&buffer);
-  writer.setResolution(72);  // painter units are points
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  const double pageWidth = rollPdfPageWidth(paperWidthMm);
-  PdfRollRows rows(&writer, pageWidth - 2 * kRollMargin);
-  fill(rows);
-  const double pageHeight = kRollMargin + rows.height() + kSpaceAfterRows + kRollMargin;
-  writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point, QString(), QPageSize::ExactMatch));
-  QPainter painter(&writer);
-  painter.setPen(Qt::black);
-  painter.translate(kRollMargin, kRollMargin);
-  rows.paint(painter);
+  RollPage page(paperWidthMm, fill);
+  page.writer().setPageSize(page.pageSize());
+  QPainter painter(&page.writer());
+  page.paint(painter);
   painter.end();
-  return bytes;
+  return page.bytes();
+}
+
+QImage paintRollPage(int paperWidthMm, double dpi, const std::function<void(PdfRollRows&)>& fill) {
+  RollPage page(paperWidthMm, fill);
+  // The page as the PDF holds it: whole points.
+  const QSizeF points = QPageLayout(page.pageSize(), QPageLayout::Portrait, QMarginsF()).fullRectPoints().size();
+  QImage image(int(std::ceil(points.width() * dpi / 72)), int(std::ceil(points.height() * dpi / 72)),
+               QImage::Format_RGB32);
+  // Fonts in points turn into as many units; the painter's scale makes the units dots.
+  constexpr double kDotsPerMeterAt72Dpi = 72 / 0.0254;
+  image.setDotsPerMeterX(int(std::lround(kDotsPerMeterAt72Dpi)));
+  image.setDotsPerMeterY(int(std::lround(kDotsPerMeterAt72Dpi)));
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  // The page fills the whole pixels, as the rasteriser stretches it to them.
+  painter.scale(image.width() / points.width(), image.height() / points.height());
+  page.paint(painter);
+  painter.end();
+  return image;
 }
 
 }  // namespace morvado

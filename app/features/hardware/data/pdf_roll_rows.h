@@ -62,6 +62,9 @@ class PdfRollRows {
 // Page as wide as the paper's printable dots, 2 pt margins, 10 pt of space
 // after the rows; one page however long.
 QByteArray buildRollPdf(int paperWidthMm, const std::function<void(PdfRollRows&)>& fill);
+// The same page drawn straight onto white at `dpi`, as a PDF rasteriser draws
+// that PDF: ceil(points × dpi / 72) pixels each way, rows measured alike.
+QImage paintRollPage(int paperWidthMm, double dpi, const std::function<void(PdfRollRows&)>& fill);
 // getPageWidth: the printable dots at 203 dpi in points.
 double rollPdfPageWidth(int paperWidthMm);
 

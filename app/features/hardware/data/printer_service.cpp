@@ -2,9 +2,6 @@
 
 #include "core/logging/app_log.h"
 #include "core/utils/currency.h"
-#include "features/hardware/data/paper_geometry.h"
-#include "features/hardware/data/pdf_raster.h"
-#include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/print_preferences.h"
 #include "features/hardware/data/printer_ports.h"
@@ -100,7 +97,7 @@ Task<void> PrinterService::printReceiptOn(std::shared_ptr<PrinterService> self, 
                       .footerLines = std::move(footerLines),
                       .symbolOnTotalOnly = symbolOnTotalOnly(store)};
     const bool strict = isStrictPrintMode(store);
-    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(self->messenger_, std::move(job))
+    QByteArray bytes = strict ? co_await buildStrictReceiptBytes(std::move(job))
                               : co_await buildRawReceiptBytes(std::move(job));
     // The queue may have been forgotten while the receipt was built.
     if (!self->queueName_) throw std::runtime_error("No printer connected");
@@ -164,18 +161,16 @@ Task<void> PrinterService::printDemoOn(std::shared_ptr<PrinterService> self, QSt
 
 Task<QByteArray> PrinterService::getDemoReceiptBytes() {
   std::shared_ptr<Preferences> preferences = preferences_;
-  std::shared_ptr<PlatformMessenger> messenger = messenger_;
   const QDateTime printedAt = clock_->now();
   co_await preferences->load();
   const bool autoCut = autoCutFromPrefs(*preferences);
   const int paperWidthMm = paperWidthMmFromPrefs(*preferences);
   if (!isStrictPrintMode(*preferences)) co_return getTestPrintBytes(autoCut, paperWidthMm, printedAt);
-  // Strict mode tests its own path: the demo receipt's PDF, with the rupee sign
-  // and letters outside Latin, rasterised as every strict receipt is.
-  QByteArray pdf = co_await PdfReceiptGenerator::generateDemoReceipt(currencySymbolOf(*preferences), paperWidthMm,
-                                                                      symbolOnTotalOnly(*preferences), printedAt);
-  co_return co_await pdfToEscPosImage(std::move(messenger), std::move(pdf), paperMmToPixels(paperWidthMm),
-                                      {.autoCut = autoCut, .feedLines = kDemoFeedLines});
+  // Strict mode tests its own path: the demo receipt's page, with the rupee sign
+  // and letters outside Latin, drawn at the paper's dots as every strict receipt is.
+  co_return co_await buildStrictDemoReceiptBytes(currencySymbolOf(*preferences), paperWidthMm,
+                                                 symbolOnTotalOnly(*preferences), printedAt,
+                                                 {.autoCut = autoCut, .feedLines = kDemoFeedLines});
 }
 
 Task<QStringList> PrinterService::getUsbPrinterPorts() { return listUsbPrinterPorts(); }
@@ -187,7 +182,7 @@ Task<DriverInstallResult> PrinterService::installThermalPrinterDriver(QString po
 const Provider<std::shared_ptr<PrinterService>> printerServiceProvider{
     "printerServiceProvider", [](Ref& ref) {
       return std::make_shared<PrinterService>(ref.read(printerQueueClientProvider), ref.read(preferencesProvider),
-                                              ref.read(clockProvider), ref.read(platformMessengerProvider));
+                                              ref.read(clockProvider));
     }};
 
 }  // namespace morvado

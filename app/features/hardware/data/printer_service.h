@@ -10,7 +10,6 @@
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
 #include "core/providers/core_providers.h"
-#include "core/services/platform_messenger.h"
 #include "features/hardware/data/print_job_follow.h"
 #include "features/hardware/data/printer_driver_installer.h"
 #include "features/hardware/data/printer_queue_client.h"
@@ -26,11 +25,8 @@ namespace morvado {
 class PrinterService : public std::enable_shared_from_this<PrinterService> {
  public:
   PrinterService(std::shared_ptr<PrinterQueueClient> queues, std::shared_ptr<Preferences> preferences,
-                 std::shared_ptr<Clock> clock, std::shared_ptr<PlatformMessenger> messenger)
-      : queues_(std::move(queues)),
-        preferences_(std::move(preferences)),
-        clock_(std::move(clock)),
-        messenger_(std::move(messenger)) {}
+                 std::shared_ptr<Clock> clock)
+      : queues_(std::move(queues)), preferences_(std::move(preferences)), clock_(std::move(clock)) {}
 
   const std::optional<QString>& queueName() const { return queueName_; }
   // How long a job is followed before it counts as waiting.
@@ -67,7 +63,6 @@ class PrinterService : public std::enable_shared_from_this<PrinterService> {
   std::shared_ptr<PrinterQueueClient> queues_;
   std::shared_ptr<Preferences> preferences_;
   std::shared_ptr<Clock> clock_;
-  std::shared_ptr<PlatformMessenger> messenger_;  // the PDF plugin rasterises strict receipts
   std::optional<QString> queueName_;
   std::chrono::milliseconds jobFollowLimit_ = kPrintJobFollowLimit;
 };

@@ -54,29 +54,27 @@ BillPdfOptionsSheet::BillPdfOptionsSheet(const Bill& bill, const CurrencyFormatt
   handle->setStyleSheet(QStringLiteral("background: palette(mid); border-radius: 2px;"));
   column->addWidget(handle, 0, Qt::AlignHCenter);
 
-  auto* title = new QLabel(QStringLiteral("Bill #") + billDisplayNumber(bill) + QStringLiteral(" · ") +
-                               money.format(bill.totalAmount, true),
-                           this);
-  title->setObjectName(QStringLiteral("billPdfTitle"));
-  setTextStyle(title, TextStyle::titleMedium);
-  QFont bold = title->font();
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("billPdfTitle"));
+  setTextStyle(title_, TextStyle::titleMedium);
+  QFont bold = title_->font();
   bold.setBold(true);
-  title->setFont(bold);
-  title->setWordWrap(true);
-  column->addWidget(title);
+  title_->setFont(bold);
+  title_->setWordWrap(true);
+  column->addWidget(title_);
 
-  if (reason) {
-    auto* row = new QHBoxLayout;
-    auto* icon = new MaterialIcon(QStringLiteral("print_disabled"), 18, IconStyle::outlined, this);
-    icon->setColor(kDeviceSnackOrange);
-    row->addWidget(icon);
-    auto* text = new QLabel(*reason, this);
-    text->setObjectName(QStringLiteral("billPdfReason"));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(kDeviceSnackOrange.name()));
-    text->setWordWrap(true);
-    row->addWidget(text, 1);
-    column->addLayout(row);
-  }
+  reasonRow_ = new QWidget(this);
+  auto* row = new QHBoxLayout(reasonRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* icon = new MaterialIcon(QStringLiteral("print_disabled"), 18, IconStyle::outlined, reasonRow_);
+  icon->setColor(kDeviceSnackOrange);
+  row->addWidget(icon);
+  reason_ = new QLabel(reasonRow_);
+  reason_->setObjectName(QStringLiteral("billPdfReason"));
+  reason_->setStyleSheet(QStringLiteral("color: %1;").arg(kDeviceSnackOrange.name()));
+  reason_->setWordWrap(true);
+  row->addWidget(reason_, 1);
+  column->addWidget(reasonRow_);
 
   column->addWidget(addEntry(BillPdfAction::share, QStringLiteral("share"), QStringLiteral("Share PDF"),
                              QStringLiteral("WhatsApp, email, messages…")));
@@ -84,6 +82,15 @@ BillPdfOptionsSheet::BillPdfOptionsSheet(const Bill& bill, const CurrencyFormatt
                              QStringLiteral("Save the bill as a file")));
   column->addWidget(addEntry(BillPdfAction::print, QStringLiteral("print"), QStringLiteral("Print to another printer"),
                              QStringLiteral("Use this device's normal print dialog")));
+  offer(bill, money, reason);
+}
+
+void BillPdfOptionsSheet::offer(const Bill& bill, const CurrencyFormatter& money, const std::optional<QString>& reason) {
+  chosen_.reset();
+  title_->setText(QStringLiteral("Bill #") + billDisplayNumber(bill) + QStringLiteral(" · ") +
+                  money.format(bill.totalAmount, true));
+  reason_->setText(reason.value_or(QString()));
+  reasonRow_->setVisible(reason.has_value());
 }
 
 QPushButton* BillPdfOptionsSheet::entry(BillPdfAction action) const { return entries_[int(action)]; }

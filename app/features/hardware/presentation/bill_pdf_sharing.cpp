@@ -32,14 +32,29 @@ void placeAtBottom(QDialog* sheet, QWidget* host) {
   sheet->setGeometry(area.x(), area.bottom() - height + 1, area.width(), height);
 }
 
+// The screen's sheet of an earlier bill, closed, is offered again: building one costs more than the rest of a
+// pay press. A screen without one (or whose sheet is still open) gets a new one.
+BillPdfOptionsSheet* sheetFor(QWidget* screen, const Bill& bill, const CurrencyFormatter& money,
+                              const std::optional<QString>& reason) {
+  if (screen != nullptr) {
+    for (BillPdfOptionsSheet* kept : screen->findChildren<BillPdfOptionsSheet*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (kept->isVisible()) continue;
+      kept->offer(bill, money, reason);
+      return kept;
+    }
+  }
+  return new BillPdfOptionsSheet(bill, money, reason, screen);
+}
+
 Task<std::optional<BillPdfAction>> askForAction(QPointer<QWidget> screen, Bill bill, CurrencyFormatter money,
                                                 std::optional<QString> reason) {
-  QPointer<BillPdfOptionsSheet> sheet = new BillPdfOptionsSheet(bill, money, reason, screen.data());
+  QPointer<BillPdfOptionsSheet> sheet = sheetFor(screen.data(), bill, money, reason);
   placeAtBottom(sheet, screen.data());
   co_await awaitDialog(sheet.data());
   if (!sheet) co_return std::nullopt;
   const std::optional<BillPdfAction> chosen = sheet->chosen();
-  sheet->deleteLater();
+  // Without a screen to keep it for, it goes.
+  if (!screen) sheet->deleteLater();
   co_return chosen;
 }
 

@@ -3,6 +3,7 @@
 #include "core/database/select_query.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace morvado {
 
@@ -15,7 +16,10 @@ using tables::items;
 Stream<std::vector<Item>> watchItemsByCategory(DatabaseExecutor db, std::optional<std::int64_t> categoryId) {
   SelectQuery<ItemsTable> query = db.select(items());
   if (categoryId) query = query.where(items().categoryId.equals(*categoryId));
-  return query.orderBy({items().sortOrder.asc(), items().id.asc()}).limit(kCatalogueListLimit).watch();
+  // A sale changes a few items' stock: only those rows are read again.
+  return query.orderBy({items().sortOrder.asc(), items().id.asc()})
+      .limit(kCatalogueListLimit)
+      .watchInOrder([](const Item& a, const Item& b) { return std::tie(a.sortOrder, a.id) < std::tie(b.sortOrder, b.id); });
 }
 
 Stream<std::vector<Item>> watchAllItems(DatabaseExecutor db) {

@@ -1,7 +1,9 @@
 #include "features/inventory/data/catalogue_search_index.h"
 
 #include "core/database/generated/items_table.h"
+#include "core/database/select_query.h"
 #include "core/database/sqlite_session.h"
+#include "core/database/watch_query.h"
 
 #include <algorithm>
 #include <any>
@@ -16,9 +18,11 @@ namespace {
 // The register's order comes from the index of (sort_order, id, name, code), without reading whole rows.
 QString indexedColumns(CatalogueIndexKind kind) {
   return kind == CatalogueIndexKind::registerSearch
-             ? QStringLiteral("SELECT id, category_id, name, code FROM items ORDER BY sort_order, id")
-             : QStringLiteral("SELECT id, category_id, name, code FROM items ORDER BY category_id, sort_order, id");
+             ? QStringLiteral("SELECT id, category_id, sort_order, name, code FROM items ORDER BY sort_order, id")
+             : QStringLiteral("SELECT id, category_id, sort_order, name, code FROM items ORDER BY category_id, sort_order, id");
 }
+
+const QString kChangedColumns = QStringLiteral("SELECT id, category_id, sort_order, name, code FROM items WHERE ");
 
 using IndexPointer = std::shared_ptr<const CatalogueSearchIndex>;
 
@@ -34,13 +38,15 @@ class IndexSink : public RowSink {
     };
     ids.push_back(integer(values[0]));
     categoryIds.push_back(integer(values[1]));
-    append(names, values[2]);
-    append(codes, values[3]);
+    sortOrders.push_back(integer(values[2]));
+    append(names, values[3]);
+    append(codes, values[4]);
   }
 
   CatalogueIndexKind kind;
   std::vector<std::int64_t> ids;
   std::vector<std::int64_t> categoryIds;
+  std::vector<std::int64_t> sortOrders;
   CatalogueSearchIndex::Column names;
   CatalogueSearchIndex::Column codes;
 
@@ -52,15 +58,54 @@ class IndexSink : public RowSink {
   }
 };
 
-SessionJob readIndex(CatalogueIndexKind kind) {
-  return [kind](SqliteSession& session) {
-    IndexSink sink(kind);
-    session.select(indexedColumns(kind), {}, sink);
-    StatementResult result;
-    result.mapped = IndexPointer(std::make_shared<CatalogueSearchIndex>(
-        kind, std::move(sink.ids), std::move(sink.categoryIds), std::move(sink.names), std::move(sink.codes)));
-    return result;
-  };
+IndexSink readRows(SqliteSession& session, CatalogueIndexKind kind, const QString& sql,
+                   const std::vector<SqlValue>& arguments) {
+  IndexSink sink(kind);
+  session.select(sql, arguments, sink);
+  sink.names.starts.push_back(sink.names.text.size());
+  sink.codes.starts.push_back(sink.codes.text.size());
+  return sink;
+}
+
+// One item's text in a column, without its closing NUL; the column's last start is its end.
+QStringView textAt(const CatalogueSearchIndex::Column& column, std::size_t item) {
+  return QStringView(column.text).mid(column.starts[item], column.starts[item + 1] - column.starts[item] - 1);
+}
+
+IndexPointer readWholeIndex(SqliteSession& session, CatalogueIndexKind kind) {
+  IndexSink sink = readRows(session, kind, indexedColumns(kind), {});
+  // The constructor closes the columns itself.
+  sink.names.starts.pop_back();
+  sink.codes.starts.pop_back();
+  return std::make_shared<CatalogueSearchIndex>(kind, std::move(sink.ids), std::move(sink.categoryIds),
+                                                std::move(sink.sortOrders), std::move(sink.names),
+                                                std::move(sink.codes));
+}
+
+// The same entries again when every changed row left its entry as it was; none when the index must be read again.
+IndexPointer refreshedIndex(SqliteSession& session, CatalogueIndexKind kind, const IndexPointer& last,
+                            const std::set<std::int64_t>& changed) {
+  if (changed.empty()) return last;
+  const Expression rows = detail::idIn(ItemsTable::tableInfo(), changed);
+  const IndexSink fresh = readRows(session, kind, kChangedColumns + rows.sql(), rows.arguments());
+  std::set<std::int64_t> gone = changed;
+  for (std::size_t row = 0; row < fresh.ids.size(); ++row) {
+    const CatalogueSearchIndex::Entry entry{fresh.ids[row], fresh.categoryIds[row], fresh.sortOrders[row],
+                                            textAt(fresh.names, row), textAt(fresh.codes, row)};
+    if (!last->holds(entry)) return nullptr;
+    gone.erase(entry.id);
+  }
+  for (std::int64_t id : gone) {
+    if (!last->holdsNo(id)) return nullptr;
+  }
+  // A new value, so that what follows the index (the matches shown, with their stock) reads its rows again.
+  return std::make_shared<CatalogueSearchIndex>(*last);
+}
+
+StatementResult resultOf(IndexPointer index) {
+  StatementResult result;
+  result.mapped = std::move(index);
+  return result;
 }
 
 IndexPointer takeIndex(StatementResult result) { return std::any_cast<IndexPointer>(std::move(result.mapped)); }
@@ -76,14 +121,28 @@ QString foldedForSearch(CatalogueIndexKind kind, QString text) {
 }
 
 CatalogueSearchIndex::CatalogueSearchIndex(CatalogueIndexKind kind, std::vector<std::int64_t> ids,
-                                           std::vector<std::int64_t> categoryIds, Column names, Column codes)
+                                           std::vector<std::int64_t> categoryIds, std::vector<std::int64_t> sortOrders,
+                                           Column names, Column codes)
     : kind_(kind),
       ids_(std::move(ids)),
       categoryIds_(std::move(categoryIds)),
+      sortOrders_(std::move(sortOrders)),
       names_(std::move(names)),
       codes_(std::move(codes)) {
   names_.starts.push_back(names_.text.size());
   codes_.starts.push_back(codes_.text.size());
+}
+
+bool CatalogueSearchIndex::holds(const Entry& entry) const {
+  const auto found = std::find(ids_.begin(), ids_.end(), entry.id);
+  if (found == ids_.end()) return false;
+  const auto item = static_cast<std::size_t>(found - ids_.begin());
+  return categoryIds_[item] == entry.categoryId && sortOrders_[item] == entry.sortOrder &&
+         textAt(names_, item) == entry.name && textAt(codes_, item) == entry.code;
+}
+
+bool CatalogueSearchIndex::holdsNo(std::int64_t id) const {
+  return std::find(ids_.begin(), ids_.end(), id) == ids_.end();
 }
 
 namespace {
@@ -174,12 +233,23 @@ std::vector<std::int64_t> CatalogueSearchIndex::find(const QString& text, std::o
 }
 
 Task<IndexPointer> readCatalogueSearchIndex(DatabaseExecutor db, CatalogueIndexKind kind) {
-  Task<StatementResult> reading = db.runSelect(readIndex(kind));
+  Task<StatementResult> reading =
+      db.runSelect([kind](SqliteSession& session) { return resultOf(readWholeIndex(session, kind)); });
   co_return takeIndex(co_await std::move(reading));
 }
 
 Stream<IndexPointer> watchCatalogueSearchIndex(DatabaseExecutor db, CatalogueIndexKind kind) {
-  return db.watchSelect(readIndex(kind), {ItemsTable::tableInfo().name()}, &takeIndex);
+  const QString table = ItemsTable::tableInfo().name();
+  auto makeSelect = [kind]() -> RefreshingJob {
+    // The index of the last run, kept on the worker for the next.
+    auto last = std::make_shared<IndexPointer>();
+    return [kind, last](SqliteSession& session, const std::set<std::int64_t>* changed) {
+      IndexPointer next = changed != nullptr && *last ? refreshedIndex(session, kind, *last, *changed) : nullptr;
+      *last = next ? next : readWholeIndex(session, kind);
+      return resultOf(*last);
+    };
+  };
+  return db.watchRefreshingSelect(table, std::move(makeSelect), {table}, &takeIndex);
 }
 
 }  // namespace morvado

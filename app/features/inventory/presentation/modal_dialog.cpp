@@ -10,7 +10,9 @@ Task<int> finishedCode(QPointer<QDialog> dialog) {
   Task<int> finished = [&dialog] {
     Completer<int> done;
     Task<int> task = done.task();
-    QObject::connect(dialog, &QDialog::finished, dialog, [done](int code) { done.complete(code); });
+    // Once: a dialog opened again later is awaited again.
+    QObject::connect(dialog, &QDialog::finished, dialog, [done](int code) { done.complete(code); },
+                     Qt::SingleShotConnection);
     return task;
   }();
   dialog->open();

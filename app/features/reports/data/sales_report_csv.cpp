@@ -3,6 +3,7 @@
 #include "core/utils/background.h"
 #include "features/inventory/data/csv_text.h"
 
+#include <limits>
 #include <vector>
 
 namespace morvado {
@@ -13,6 +14,7 @@ const QString kSalesCsvColumns =
     QStringLiteral("id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, customer_name");
 
 void appendRows(std::vector<SheetRow>& sheet, const std::vector<QueryRow>& bills) {
+  LocalMinuteText minutes;
   for (const QueryRow& bill : bills) {
     sheet.push_back(salesCsvRow({bill.read<std::int64_t>(QStringLiteral("id")),
                                  bill.read<QDateTime>(QStringLiteral("bill_date_time")),
@@ -20,7 +22,8 @@ void appendRows(std::vector<SheetRow>& sheet, const std::vector<QueryRow>& bills
                                  bill.read<double>(QStringLiteral("tax_amount")),
                                  bill.read<double>(QStringLiteral("discount_amount")),
                                  bill.read<QString>(QStringLiteral("payment_mode")),
-                                 bill.read<std::optional<QString>>(QStringLiteral("customer_name")).value_or(QString())}));
+                                 bill.read<std::optional<QString>>(QStringLiteral("customer_name")).value_or(QString())},
+                             minutes));
   }
 }
 
@@ -35,9 +38,21 @@ SheetRow salesCsvHeaderRow() {
           QStringLiteral("Discount"), QStringLiteral("Payment Mode"), QStringLiteral("Customer")};
 }
 
-SheetRow salesCsvRow(const SalesCsvBill& bill) {
-  return {bill.id,  bill.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-          bill.total, bill.tax, bill.discount, bill.paymentMode, bill.customer};
+QString LocalMinuteText::operator()(const QDateTime& time) {
+  const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
+  if (!time.isValid() || !zone_.isValid()) return time.toLocalTime().toString(format);
+  const qint64 at = time.toMSecsSinceEpoch();
+  if (at < from_ || at >= until_) {
+    offsetSeconds_ = zone_.offsetFromUtc(time);
+    const QTimeZone::OffsetData next = zone_.nextTransition(time);
+    from_ = at;
+    until_ = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+  }
+  return QDateTime::fromMSecsSinceEpoch(at + offsetSeconds_ * qint64(1000), Qt::UTC).toString(format);
+}
+
+SheetRow salesCsvRow(const SalesCsvBill& bill, LocalMinuteText& minutes) {
+  return {bill.id, minutes(bill.time), bill.total, bill.tax, bill.discount, bill.paymentMode, bill.customer};
 }
 
 QString salesCsvStatement(const QString& table) {

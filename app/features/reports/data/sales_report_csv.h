@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <memory>
@@ -36,8 +37,23 @@ struct SalesCsvBill {
   QString customer;
 };
 
+// A time's local minute, "yyyy-MM-dd HH:mm", as toLocalTime() gives it. The system zone's offset is looked up once
+// for each stretch without a change of it: a local conversion reads the zone's file again each time, which over a
+// million bills costs more than the rest of the row. Times in rising order mostly find it in place.
+class LocalMinuteText {
+ public:
+  QString operator()(const QDateTime& time);
+
+ private:
+  QTimeZone zone_ = QTimeZone::systemTimeZone();
+  // The offset holds from `from_` up to, not including, `until_` (ms since the epoch).
+  qint64 from_ = 1;
+  qint64 until_ = 0;
+  int offsetSeconds_ = 0;
+};
+
 SheetRow salesCsvHeaderRow();
-SheetRow salesCsvRow(const SalesCsvBill& bill);
+SheetRow salesCsvRow(const SalesCsvBill& bill, LocalMinuteText& minutes);
 // The bills of "bills" or "archived_bills" in the report's order, with the columns of SalesCsvBill in its order.
 QString salesCsvStatement(const QString& table);
 
