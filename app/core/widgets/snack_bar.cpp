@@ -264,7 +264,10 @@ bool SnackBar::event(QEvent* event) {
   if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::ParentChange) {
     followTheme();
   }
-  return QFrame::event(event);
+  const bool handled = QFrame::event(event);
+  // The text's height is known only once it is polished or its progress row is in: the bar follows it.
+  if (event->type() == QEvent::LayoutRequest) placeAtBottom();
+  return handled;
 }
 
 void SnackBar::followTheme() {
