@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <cctype>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -82,13 +81,7 @@ TEST_P(ShotTexts, FitTheirWidgetsAndTheScreenFitsTheWindow) {
     testing::PrintTo(text, &report);
     report << '\n';
   }
-  // The items screen and its item editor are being rebuilt on a model and a view; what does not fit
-  // there is printed by name until they are, not failed.
-  if (name == QStringLiteral("items") || name == QStringLiteral("item-editor")) {
-    if (!clipped.empty()) std::cout << clipped.size() << " known texts that do not fit:\n" << report.str();
-  } else {
-    EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:\n" << report.str();
-  }
+  EXPECT_TRUE(clipped.empty()) << clipped.size() << " texts do not fit:\n" << report.str();
   for (const QString& text : testing::strayMnemonics(screen)) {
     ADD_FAILURE() << "an \"&\" shows as a stray underline: " << text.toStdString();
   }

@@ -52,7 +52,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <set>
 
@@ -246,11 +246,10 @@ class WindowWalk {
   void record(const QString& where, const QString& fault) {
     if (!seen_.insert(fault).second) return;
     const QString listed = fault + QStringLiteral("\n      (") + where + QLatin1Char(')');
-    (isKnown(where, fault) ? known_ : faults_).push_back(listed);
+    faults_.push_back(listed);
   }
 
   const std::vector<QString>& faults() const { return faults_; }
-  const std::vector<QString>& known() const { return known_; }
 
  private:
   static constexpr int kMostPressesPerPage = 40;
@@ -297,28 +296,13 @@ class WindowWalk {
     }
   }
 
-  // The items and stock screens and what they open are being rebuilt on item models: their faults are listed by
-  // name and fail nothing until they are back.
-  static bool isKnown(const QString& where, const QString& fault) {
-    static const QRegularExpression rebuilt(
-        QStringLiteral("#(itemsScreen|stockScreen|stockLevelsTab|recipesTab)\\b"));
-    return where.startsWith(QStringLiteral("/items")) || where.startsWith(QStringLiteral("/stock")) ||
-           rebuilt.match(fault).hasMatch();
-  }
-
   RealWindow& window_;
   bool closing_ = false;
   std::set<QString> seen_;
   std::vector<QString> faults_;
-  std::vector<QString> known_;
 };
 
 void reportFaults(const WindowWalk& walk) {
-  if (!walk.known().empty()) {
-    QString known;
-    for (const QString& fault : walk.known()) known += QStringLiteral("  ") + fault + QLatin1Char('\n');
-    std::cout << walk.known().size() << " known faults of the items and stock screens:\n" << known.toStdString();
-  }
   QString listed;
   for (const QString& fault : walk.faults()) listed += QStringLiteral("  ") + fault + QLatin1Char('\n');
   EXPECT_TRUE(walk.faults().empty()) << walk.faults().size() << " faults:\n" << listed.toStdString();

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStyle>
 
 namespace morvado {
 
@@ -37,6 +38,17 @@ QString typeDescription(LabelBarcodeType type) {
       return QStringLiteral("Scannable 2D code with more data");
   }
   return {};
+}
+
+// The line under a choice, beside its text rather than under its circle; it wraps in the narrow column.
+QLabel* optionNote(const QString& text, QRadioButton* choice) {
+  auto* note = new QLabel(text, choice->parentWidget());
+  note->setWordWrap(true);
+  const QStyle* style = choice->style();
+  note->setContentsMargins(style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, choice) +
+                               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, choice),
+                           0, 0, 0);
+  return note;
 }
 
 }  // namespace
@@ -141,19 +153,25 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer& container, QWidget
   picking->addWidget(scroll, 1);
   body->addLayout(picking, 1);
 
-  auto* optionsBox = new QWidget(this);
-  optionsBox->setFixedWidth(280);
+  // The options scroll up and down where the window is short, each line whole in the column's width.
+  auto* optionsScroll = new QScrollArea(this);
+  optionsScroll->setFixedWidth(280);
+  optionsScroll->setWidgetResizable(true);
+  optionsScroll->setFrameShape(QFrame::NoFrame);
+  optionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* optionsBox = new QWidget(optionsScroll);
   auto* options = new QVBoxLayout(optionsBox);
   options->addWidget(optionsHeading(QStringLiteral("Barcode Type"), optionsBox));
   auto* types = new QButtonGroup(optionsBox);
   for (LabelBarcodeType type : kTypes) {
-    auto* radio = new QRadioButton(labelTypeName(type) + QStringLiteral("\n") + typeDescription(type), optionsBox);
+    auto* radio = new QRadioButton(labelTypeName(type), optionsBox);
     radio->setChecked(type == type_);
     types->addButton(radio);
     connect(radio, &QRadioButton::toggled, this, [this, type](bool on) {
       if (on) chooseType(type);
     });
     options->addWidget(radio);
+    options->addWidget(optionNote(typeDescription(type), radio));
   }
   options->addWidget(optionsHeading(QStringLiteral("Label Size"), optionsBox));
   auto* sizes = new QButtonGroup(optionsBox);
@@ -182,9 +200,11 @@ BulkLabelPrintDialog::BulkLabelPrintDialog(ProviderContainer& container, QWidget
   options->addWidget(new QLabel(QStringLiteral("Override per item using ±"), optionsBox));
   summary_ = new QLabel(optionsBox);
   summary_->setObjectName(QStringLiteral("bulkLabelSummary"));
+  summary_->setWordWrap(true);
   options->addWidget(summary_);
   options->addStretch(1);
-  body->addWidget(optionsBox);
+  optionsScroll->setWidget(optionsBox);
+  body->addWidget(optionsScroll);
   column->addLayout(body, 1);
 
   auto* bottom = new QHBoxLayout;

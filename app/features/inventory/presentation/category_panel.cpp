@@ -74,7 +74,8 @@ CategorySidebar::CategorySidebar(CategoryChoice onChoose, std::function<void()> 
   setObjectName(QStringLiteral("categorySidebar"));
   setFixedWidth(220);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(12, 12, 12, 12);
+  // Narrow at the sides, so the search field's hint shows whole beside its glass and clear button.
+  column->setContentsMargins(8, 12, 8, 12);
   auto* header = new QHBoxLayout;
   auto* title = new QLabel(QStringLiteral("CATEGORIES"), this);
   title->setStyleSheet(QStringLiteral("font-size: 11pt; font-weight: 700; letter-spacing: 1px;"));

@@ -35,6 +35,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +58,10 @@ const ShotRegistration kItemEditorShot{"item-editor", [](ProviderContainer& cont
                                                          .presets = {{.price = 65, .quantity = 0.5},
                                                                      {.price = 120, .quantity = 1}}});
                                        }};
+
+// The dialog's size where the window has the room, and what it keeps clear of the window's edges.
+constexpr QSize kWidest(900, 760);
+constexpr int kWindowMargin = 24;
 
 QString numberText(double value) { return itemNumberText(value); }
 
@@ -92,14 +98,33 @@ QWidget* section(const QString& title, QWidget* parent, QVBoxLayout** body) {
   return frame;
 }
 
-// A label over its field.
+// A label over its field; a long one wraps, so the columns fit a small window.
 QWidget* labelled(QLabel* label, QWidget* field, QWidget* parent) {
+  label->setWordWrap(true);
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   column->addWidget(label);
   column->addWidget(field);
+  return box;
+}
+
+// A switch with its explanation under its text, wrapping in a narrow column.
+QWidget* switchWithNote(QCheckBox* toggle, const QString& note, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  toggle->setParent(box);
+  column->addWidget(toggle);
+  auto* explanation = new QLabel(note, box);
+  explanation->setWordWrap(true);
+  const QStyle* style = toggle->style();
+  explanation->setContentsMargins(style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, toggle) +
+                                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, toggle),
+                                  0, 0, 0);
+  column->addWidget(explanation);
   return box;
 }
 
@@ -126,10 +151,10 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   setObjectName(QStringLiteral("itemEditor"));
   const bool isNew = !original_;
   setWindowTitle(isNew ? QStringLiteral("Add Product") : QStringLiteral("Edit Product"));
-  // 900 wide where the window allows, narrower in a smaller one: the body scrolls, the dialog never hangs outside.
-  setMaximumWidth(900);
+  // 900 wide where the window allows, narrower in a smaller one (fitIntoWindow): the body scrolls up and down.
+  setMaximumWidth(kWidest.width());
   setMinimumWidth(0);
-  resize(900, 760);
+  resize(kWidest);
   const Item item = original_.value_or(Item{});
   const ShopProfile profile = container_.read(shopProfileProvider);
   const bool dark = container_.read(themeModeProvider);
@@ -153,6 +178,7 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* body = new QWidget(scroll);
   auto* columns = new QHBoxLayout(body);
   auto* wide = new QVBoxLayout;
@@ -181,11 +207,12 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
                                 },
                                 body);
   pricing->addWidget(labelled(new QLabel(QStringLiteral("Sell unit"), body), sellUnit_, body));
-  unlimited_ = new QCheckBox(QStringLiteral("Unlimited stock — Stock is not tracked or reduced when sold"), body);
+  unlimited_ = new QCheckBox(QStringLiteral("Unlimited stock"), body);
   unlimited_->setChecked(item.unlimitedStock);
-  unlimited_->setVisible(profile.isStockEnabled);
   connect(unlimited_, &QCheckBox::toggled, this, [this] { refreshUnitLabels(); });
-  pricing->addWidget(unlimited_);
+  QWidget* unlimitedSwitch = switchWithNote(unlimited_, QStringLiteral("Stock is not tracked or reduced when sold"), body);
+  unlimitedSwitch->setVisible(profile.isStockEnabled);
+  pricing->addWidget(unlimitedSwitch);
   priceLabel_ = new QLabel(body);
   wholesaleLabel_ = new QLabel(body);
   stockLabel_ = new QLabel(body);
@@ -222,7 +249,7 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
 
   tax_ = numberField(body, isNew ? QStringLiteral("0.0") : numberText(item.taxPercent));
   hsn_ = field(body, item.hsnCode.value_or(QString()));
-  includesTax_ = new QCheckBox(QStringLiteral("Price includes GST / Tax — Item price already contains the tax amount"), body);
+  includesTax_ = new QCheckBox(QStringLiteral("Price includes GST / Tax"), body);
   includesTax_->setChecked(item.priceIncludesTax);
   QVBoxLayout* taxes = nullptr;
   QWidget* taxSection = section(QStringLiteral("TAX DETAILS"), body, &taxes);
@@ -237,7 +264,7 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
     taxRow->addWidget(lookup, 0, Qt::AlignBottom);
   }
   taxes->addLayout(taxRow);
-  taxes->addWidget(includesTax_);
+  taxes->addWidget(switchWithNote(includesTax_, QStringLiteral("Item price already contains the tax amount"), body));
   taxSection->setVisible(profile.isTaxEnabled);
   wide->addWidget(taxSection);
 
@@ -317,6 +344,21 @@ ItemEditor::ItemEditor(ProviderContainer& container, ItemEditorStart start, QWid
   // The suggestions follow the name and the category (the categories' listener gave the first ones).
   connect(name_, &QLineEdit::textChanged, this, [this] { refreshSuggestions(); });
   connect(category_, &QComboBox::currentIndexChanged, this, [this] { refreshSuggestions(); });
+}
+
+void ItemEditor::showEvent(QShowEvent* event) {
+  fitIntoWindow();
+  QDialog::showEvent(event);
+}
+
+void ItemEditor::fitIntoWindow() {
+  const QWidget* under = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (under == nullptr) return;  // drawn alone, at the size it was given
+  const QSize room = under->size() - QSize(2 * kWindowMargin, 2 * kWindowMargin);
+  resize(kWidest.boundedTo(room));
+  QRect frame = frameGeometry();
+  frame.moveCenter(under->frameGeometry().center());
+  move(frame.topLeft());
 }
 
 ItemEditor::~ItemEditor() {

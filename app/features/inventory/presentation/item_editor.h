@@ -80,8 +80,11 @@ class ItemEditor : public QDialog {
   // Enter in a field does what that field does (a price preset's price adds it) and no more:
   // the product is saved only by its button.
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Its whole size where the window under it has the room, else as much as the window has, over its middle.
+  void fitIntoWindow();
   // What the save needs to know of the picture besides the form's path.
   struct PictureChoice {
     bool alreadyStored = false;  // installed by this dialog: no second copy
