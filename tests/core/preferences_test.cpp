@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace morvado {
@@ -155,6 +156,19 @@ TEST(Preferences, AValueWhoseWriteFailedIsWrittenWhenSetAgain) {
   Preferences reopened(folder.preferencesFile());
   runTaskToCompletion(reopened.load());
   EXPECT_EQ(reopened.getString("receipt_footer"), footer);
+}
+
+// A store that goes while its write is on the file worker: the write ends without reading the store.
+TEST(Preferences, AStoreThatGoesWhileItWritesIsNotReadByTheWritesEnd) {
+  TempAppFolder folder;
+  auto prefs = std::make_unique<Preferences>(folder.preferencesFile());
+  runTaskToCompletion(prefs->load());
+  spawn(prefs->setString("shop_name", "Anand Sweets"));
+  prefs.reset();
+  runUntilSpawnedTasksEnd();
+  Preferences reopened(folder.preferencesFile());
+  runTaskToCompletion(reopened.load());
+  EXPECT_EQ(reopened.getString("shop_name"), QStringLiteral("Anand Sweets"));
 }
 
 TEST(Preferences, RefusesNumbersThatJsonCannotHold) {

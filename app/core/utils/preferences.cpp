@@ -147,7 +147,7 @@ Task<bool> Preferences::remove(QString key) {
 }
 
 bool Preferences::fileHoldsValues() const {
-  return !readOnly_ && writesUnderway_ == 0 && !fileBehind_;
+  return !readOnly_ && writes_->underway == 0 && !writes_->behind;
 }
 
 Task<void> Preferences::writeCopy(QString path, std::map<QString, Value> values) {
@@ -161,20 +161,22 @@ Task<void> Preferences::takeValues(std::map<QString, Value> values) {
   co_await load();
   // Every set() from now on writes these; the writes queued before carry the old ones and go first.
   values_ = std::move(values);
-  ++writesUnderway_;
+  const std::shared_ptr<Writes> writes = writes_;
+  ++writes->underway;
   Task<bool> queued = fileWorker_.run([] { return true; });
   co_await std::move(queued);
-  --writesUnderway_;
+  --writes->underway;
 }
 
 Task<bool> Preferences::writeSnapshot() {
   if (readOnly_) co_return false;
   const QString path = filePath_;
-  ++writesUnderway_;
+  const std::shared_ptr<Writes> writes = writes_;
+  ++writes->underway;
   Task<bool> writing = fileWorker_.run([path, snapshot = values_] { return writeFile(path, snapshot); });
   const bool written = co_await std::move(writing);
-  --writesUnderway_;
-  fileBehind_ = !written;
+  --writes->underway;
+  writes->behind = !written;
   if (!written) AppLog::w(QStringLiteral("Preferences file could not be written: ") + path);
   co_return written;
 }

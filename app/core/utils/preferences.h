@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -79,8 +80,12 @@ class Preferences {
   std::map<QString, Value> values_;
   bool loadStarted_ = false;
   bool readOnly_ = false;
-  int writesUnderway_ = 0;
-  bool fileBehind_ = false;
+  // Shared with the writes in flight: a store that goes while one is underway is not read by its end.
+  struct Writes {
+    int underway = 0;
+    bool behind = false;
+  };
+  std::shared_ptr<Writes> writes_ = std::make_shared<Writes>();
   Completer<void> loaded_;
   SerialWorker fileWorker_{"preferences"};
 };
