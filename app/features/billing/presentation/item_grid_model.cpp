@@ -1,6 +1,7 @@
 #include "features/billing/presentation/item_grid_model.h"
 
 #include "core/widgets/app_theme.h"
+#include "core/widgets/changed_row_runs.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
 
@@ -33,16 +34,7 @@ void ItemGridModel::show(std::vector<Item> items, ItemCardLook look) {
   }
   items_ = std::move(items);
   look_ = std::move(look);
-  for (std::size_t first = 0; first < changed.size();) {
-    if (!changed[first]) {
-      ++first;
-      continue;
-    }
-    std::size_t last = first;
-    while (last + 1 < changed.size() && changed[last + 1]) ++last;
-    emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
-    first = last + 1;
-  }
+  for (const auto& [first, last] : changedRowRuns(changed)) emit dataChanged(index(first), index(last));
 }
 
 int ItemGridModel::rowCount(const QModelIndex& parent) const {

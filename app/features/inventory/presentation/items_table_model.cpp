@@ -3,7 +3,7 @@
 #include "core/utils/currency.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
-#include "features/inventory/presentation/changed_rows.h"
+#include "core/widgets/changed_row_runs.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "core/widgets/material_icon.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_status.h"
-#include "features/inventory/presentation/changed_rows.h"
+#include "core/widgets/changed_row_runs.h"
 #include "features/inventory/presentation/painted_text.h"
 #include "features/inventory/presentation/stock_qty_display.h"
 
