@@ -9,6 +9,7 @@
 #pragma once
 
 #include "core/providers/provider.h"
+#include "core/router/go_router_provider.h"
 #include "core/router/router.h"
 
 #include <memory>
@@ -16,8 +17,5 @@
 namespace morvado {
 
 std::shared_ptr<Router> goRouter(Ref& ref);
-
-// Lives while watched; watched again after it went, it starts over on the dashboard.
-extern const Provider<std::shared_ptr<Router>> goRouterProvider;
 
 }  // namespace morvado

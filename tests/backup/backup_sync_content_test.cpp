@@ -5,7 +5,7 @@
 #include "core/l10n/app_language_notifier.h"
 #include "features/backup/presentation/backup_file_picker.h"
 #include "features/backup/presentation/backup_service.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/scripted_save_dialog.h"

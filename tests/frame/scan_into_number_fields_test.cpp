@@ -13,7 +13,7 @@
 #include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/inventory/presentation/stock_adjust_dialog.h"
 #include "features/settings/data/loyalty_settings.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "support/await_task.h"
 #include "support/real_window.h"
 #include "support/settle_events.h"

@@ -7,7 +7,7 @@
 #include "features/gst/presentation/gst_prefix_dialog.h"
 #include "features/gst/presentation/gst_settings_card.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "support/clipped_texts.h"
 #include "support/fake_clock.h"
 #include "support/scripted_save_dialog.h"

@@ -5,7 +5,7 @@
 #include "features/hardware/presentation/bill_customer_info_dialog.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
 #include "features/hardware/presentation/bill_reprint.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "features/hardware/presentation/print_last_bill.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "hardware/counter_fixture.h"

@@ -1,6 +1,6 @@
 #include "features/hardware/data/bluetooth_manager.h"
 #include "features/hardware/presentation/bluetooth_printer_connect_panel.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "hardware/counter_fixture.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "features/hardware/presentation/cash_drawer_actions.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "hardware/counter_fixture.h"
 
 namespace morvado::testing {

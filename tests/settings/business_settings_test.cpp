@@ -4,7 +4,7 @@
 #include "features/inventory/data/business_type.h"
 #include "features/settings/presentation/business_type_section.h"
 #include "features/settings/presentation/currency_section.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"
 #include "settings/stored_preferences.h"
 

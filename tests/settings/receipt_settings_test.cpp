@@ -3,7 +3,7 @@
 #include "features/settings/presentation/receipt_column_name_field.h"
 #include "features/settings/presentation/receipt_layout_section.h"
 #include "features/settings/presentation/receipt_output_section.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"
 #include "settings/stored_preferences.h"
 

@@ -4,7 +4,7 @@
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/table_management_settings.h"
 #include "features/settings/presentation/kot_section.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/settings/presentation/table_management_section.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/data/waiter_server_notifier.h"

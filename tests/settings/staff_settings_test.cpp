@@ -3,7 +3,7 @@
 #include "features/settings/presentation/manager_pin_dialog.h"
 #include "features/settings/presentation/operations_section.h"
 #include "features/settings/presentation/register_role_section.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_pin.h"

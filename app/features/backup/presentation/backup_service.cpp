@@ -14,7 +14,7 @@
 #include "features/backup/data/local_backup_archive.h"
 #include "features/backup/presentation/backup_file_picker.h"
 #include "features/backup/presentation/backup_progress_message.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 
 #include <QDir>
 #include <QFile>

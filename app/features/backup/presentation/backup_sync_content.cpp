@@ -6,7 +6,7 @@
 #include "core/logging/error_text.h"
 #include "core/services/backup/google_account.h"
 #include "core/services/backup/secure_text.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/card.h"
@@ -16,7 +16,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/backup/data/backup_scheduler.h"
 #include "features/backup/presentation/cloud_account_avatar.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -13,7 +13,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/bill_label.h"
 #include "features/hardware/presentation/receipt_pdf_preview_dialog.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

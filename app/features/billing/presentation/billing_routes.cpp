@@ -1,6 +1,6 @@
 #include "features/billing/presentation/billing_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/billing/presentation/billing_screen.h"
 
 namespace morvado {

@@ -7,7 +7,7 @@
 #include "domain/decimal_text.h"
 #include "domain/quantity.h"
 #include "domain/sell_unit.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -28,7 +28,7 @@
 #include "features/customers/data/customer_repository.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/receipt_texts.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/indian_region.h"
 #include "features/settings/data/payment_methods_notifier.h"

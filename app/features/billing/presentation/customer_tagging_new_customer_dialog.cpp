@@ -4,7 +4,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/customers/data/customer_repository.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "features/billing/presentation/quick_entry_view_list.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/customers/data/customer_repository.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

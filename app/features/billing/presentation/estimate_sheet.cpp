@@ -1,6 +1,6 @@
 #include "features/billing/presentation/estimate_sheet.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/register_dialogs.h"

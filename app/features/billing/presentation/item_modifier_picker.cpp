@@ -3,7 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/register_message_colors.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/customers/data/customer_repository.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/loyalty_settings.h"
 
 #include <QDialog>

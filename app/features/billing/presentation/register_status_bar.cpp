@@ -1,6 +1,6 @@
 #include "features/billing/presentation/register_status_bar.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
 #include "core/widgets/elided_label.h"

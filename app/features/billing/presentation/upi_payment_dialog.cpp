@@ -6,7 +6,7 @@
 #include "domain/upi_payment_link.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/data/qr_symbol.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QHBoxLayout>

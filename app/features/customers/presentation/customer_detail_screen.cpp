@@ -15,7 +15,7 @@
 #include "features/billing/data/bill_repository.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/customers/presentation/customer_display.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/loyalty_settings.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "features/customers/presentation/customers_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/router/route_location.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/customers/presentation/customer_detail_screen.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/dashboard_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/dashboard/presentation/dashboard_screen.h"
 
 namespace morvado {

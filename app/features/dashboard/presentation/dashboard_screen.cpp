@@ -26,7 +26,7 @@
 #include "features/hardware/presentation/hardware_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 #include "features/notifications/presentation/notification_bell.h"
 #include "features/notifications/presentation/notifications_routes.h"
 #include "features/reports/presentation/daily_sales_line_chart.h"

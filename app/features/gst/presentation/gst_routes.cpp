@@ -1,6 +1,6 @@
 #include "features/gst/presentation/gst_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/gst/presentation/gst_filing_screen.h"
 
 namespace morvado {

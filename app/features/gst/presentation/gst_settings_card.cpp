@@ -10,10 +10,10 @@
 #include "features/billing/data/gst_series.h"
 #include "features/billing/data/gst_settings.h"
 #include "features/gst/presentation/gst_prefix_dialog.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/presentation/settings_routes.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

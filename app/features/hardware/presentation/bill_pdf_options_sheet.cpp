@@ -4,7 +4,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/hardware/data/bill_receipt_pdf.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -9,8 +9,8 @@
 #include "features/hardware/data/bill_receipt_pdf.h"
 #include "features/hardware/data/pdf_document_actions.h"
 #include "features/hardware/presentation/bill_pdf_options_sheet.h"
-#include "features/hardware/presentation/device_snack_colors.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/device_snack_colors.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QPointer>
 

@@ -13,8 +13,8 @@
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/hardware/presentation/bill_customer_info_dialog.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
-#include "features/hardware/presentation/device_snack_colors.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/device_snack_colors.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 

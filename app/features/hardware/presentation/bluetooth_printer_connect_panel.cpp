@@ -6,7 +6,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/hardware/data/bluetooth_manager.h"
 #include "features/hardware/presentation/connected_device_card.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "core/logging/app_log.h"
 #include "features/hardware/data/cash_drawer.h"
 #include "features/hardware/data/printer_status_notifier.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 
 namespace morvado {
 

@@ -4,7 +4,7 @@
 #include "core/logging/app_log.h"
 #include "features/hardware/data/latest_bill.h"
 #include "features/hardware/presentation/bill_reprint.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 
 #include <QPointer>
 

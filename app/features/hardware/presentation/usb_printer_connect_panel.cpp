@@ -10,7 +10,7 @@
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/platform_printer_service.h"
 #include "features/hardware/presentation/connected_device_card.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "features/hardware/presentation/printer_queue_texts.h"
 #include "features/settings/data/usb_auto_connect_notifier.h"
 

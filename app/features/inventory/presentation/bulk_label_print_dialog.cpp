@@ -6,8 +6,8 @@
 #include "core/widgets/export_file_saver.h"
 #include "features/hardware/data/label_print_service.h"
 #include "features/inventory/presentation/label_print_dialog.h"
-#include "features/inventory/presentation/modal_dialog.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/modal_dialog.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

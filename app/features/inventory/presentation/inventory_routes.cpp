@@ -1,6 +1,6 @@
 #include "features/inventory/presentation/inventory_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/inventory/presentation/items_screen.h"
 #include "features/inventory/presentation/stock_screen.h"
 

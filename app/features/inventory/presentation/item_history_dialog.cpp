@@ -8,7 +8,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/data/stock_ledger.h"
 #include "features/inventory/data/stock_screen_queries.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/inventory/presentation/movement_tile.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 

@@ -4,7 +4,7 @@
 #include "core/logging/app_log.h"
 #include "core/utils/currency.h"
 #include "features/inventory/data/item_modifier_repository.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

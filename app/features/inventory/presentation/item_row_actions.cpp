@@ -1,7 +1,7 @@
 #include "features/inventory/presentation/item_row_actions.h"
 
 #include "core/widgets/material_icon.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -28,7 +28,7 @@
 #include "features/inventory/presentation/items_table_model.h"
 #include "features/inventory/presentation/label_print_dialog.h"
 #include "features/inventory/presentation/sample_catalog_flows.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
 #include "features/settings/data/shop_profile_notifier.h"
 

@@ -11,8 +11,8 @@
 #include "features/hardware/data/barcode_symbol.h"
 #include "features/hardware/data/label_print_service.h"
 #include "features/hardware/data/qr_symbol.h"
-#include "features/inventory/presentation/modal_dialog.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/modal_dialog.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -5,7 +5,7 @@
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_movement_type.h"
 #include "features/inventory/presentation/painted_text.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/utils/currency.h"
 #include "core/widgets/material_icon.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "features/inventory/data/recipe_repository.h"
 #include "features/inventory/presentation/item_picker_dialog.h"
 #include "features/inventory/presentation/recipe_editor_dialog.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "core/widgets/app_snack_bar.h"
 #include "features/inventory/data/reorder_suggestion.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/inventory/presentation/reorder_dialog.h"
 #include "features/purchases/data/purchase_order_repository.h"
 #include "features/purchases/presentation/purchases_routes.h"

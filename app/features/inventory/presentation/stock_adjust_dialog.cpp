@@ -6,8 +6,8 @@
 #include "domain/sell_unit.h"
 #include "features/inventory/data/stock_adjustment.h"
 #include "features/inventory/data/stock_screen_queries.h"
-#include "features/inventory/presentation/modal_dialog.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/modal_dialog.h"
+#include "core/widgets/stock_colors.h"
 #include "features/staff/data/current_staff.h"
 
 #include <QButtonGroup>

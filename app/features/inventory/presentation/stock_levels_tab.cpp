@@ -10,7 +10,7 @@
 #include "features/inventory/data/stock_screen_queries.h"
 #include "features/inventory/data/stock_status.h"
 #include "features/inventory/presentation/stock_card_list.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QButtonGroup>

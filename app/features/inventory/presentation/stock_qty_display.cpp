@@ -2,7 +2,7 @@
 
 #include "features/inventory/data/stock_status.h"
 #include "features/inventory/presentation/painted_text.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -12,7 +12,7 @@
 #include "features/inventory/presentation/item_history_dialog.h"
 #include "features/inventory/presentation/recipes_tab.h"
 #include "features/inventory/presentation/stock_adjust_dialog.h"
-#include "features/inventory/presentation/stock_colors.h"
+#include "core/widgets/stock_colors.h"
 #include "features/inventory/presentation/stock_history_tab.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"

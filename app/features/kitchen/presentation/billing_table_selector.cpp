@@ -1,6 +1,6 @@
 #include "features/kitchen/presentation/billing_table_selector.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"

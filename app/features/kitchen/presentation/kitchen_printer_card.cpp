@@ -1,6 +1,6 @@
 #include "features/kitchen/presentation/kitchen_printer_card.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/logging/error_text.h"
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"

@@ -1,6 +1,6 @@
 #include "features/kitchen/presentation/kitchen_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/kitchen/presentation/kitchen_screen.h"
 #include "features/kitchen/presentation/table_management_screen.h"
 #include "features/kitchen/presentation/tables_floor_screen.h"

@@ -9,11 +9,11 @@
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "features/kitchen/data/kitchen_service.h"
-#include "features/kitchen/presentation/card_grid.h"
+#include "core/widgets/card_grid.h"
 #include "features/kitchen/presentation/filter_chip.h"
 #include "features/kitchen/presentation/kitchen_ticket_card.h"
 #include "features/kitchen/presentation/restaurant_shot_fixture.h"
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

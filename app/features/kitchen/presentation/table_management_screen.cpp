@@ -9,7 +9,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/table_overviews_provider.h"
 #include "features/kitchen/presentation/label_texts.h"

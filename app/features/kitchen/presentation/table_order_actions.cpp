@@ -3,7 +3,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "domain/payment_mode.h"
 #include "features/billing/presentation/quick_pay.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/cancel_table_order_dialog.h"
 #include "features/kitchen/presentation/settle_table_dialog.h"

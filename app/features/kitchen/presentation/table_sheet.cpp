@@ -16,7 +16,7 @@
 #include "features/kitchen/presentation/restaurant_shot_fixture.h"
 #include "features/kitchen/presentation/send_table_kot.h"
 #include "features/kitchen/presentation/table_order_actions.h"
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 #include "features/settings/data/kot_settings.h"
 
 #include <QHBoxLayout>

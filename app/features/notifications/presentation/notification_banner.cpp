@@ -1,6 +1,6 @@
 #include "features/notifications/presentation/notification_banner.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/database/app_database.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"

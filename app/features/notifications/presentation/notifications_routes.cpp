@@ -1,6 +1,6 @@
 #include "features/notifications/presentation/notifications_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/notifications/presentation/notifications_screen.h"
 
 namespace morvado {

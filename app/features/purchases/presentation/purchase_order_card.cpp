@@ -9,7 +9,7 @@
 #include "core/widgets/theme_roles.h"
 #include "core/database/select_query.h"
 #include "domain/sell_unit.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/purchases/data/supplier_repository.h"
 #include "features/purchases/presentation/supplier_dialogs.h"
 #include "features/staff/data/current_staff.h"

@@ -1,6 +1,6 @@
 #include "features/purchases/presentation/purchase_orders_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/logging/error_text.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"

@@ -1,6 +1,6 @@
 #include "features/purchases/presentation/supplier_detail_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/services/url_launcher.h"
 #include "core/widgets/app_snack_bar.h"

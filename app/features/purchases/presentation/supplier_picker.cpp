@@ -1,7 +1,7 @@
 #include "features/purchases/presentation/supplier_picker.h"
 
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/purchases/data/supplier_repository.h"
 #include "features/purchases/presentation/supplier_dialogs.h"
 

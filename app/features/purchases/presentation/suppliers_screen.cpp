@@ -1,6 +1,6 @@
 #include "features/purchases/presentation/suppliers_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/error_text.h"
 #include "core/widgets/card.h"

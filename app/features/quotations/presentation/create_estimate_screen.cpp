@@ -14,7 +14,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/cart_lines.h"
-#include "features/expenses/presentation/date_picker_dialog.h"
+#include "core/widgets/date_picker_dialog.h"
 #include "features/inventory/presentation/item_picture_cache.h"
 #include "features/inventory/presentation/item_thumbnail.h"
 #include "features/quotations/presentation/custom_estimate_line_dialog.h"

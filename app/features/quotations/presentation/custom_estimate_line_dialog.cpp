@@ -3,7 +3,7 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/amount_checks.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

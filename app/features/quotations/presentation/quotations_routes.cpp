@@ -1,6 +1,6 @@
 #include "features/quotations/presentation/quotations_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/billing/presentation/billing_routes.h"
 #include "features/quotations/presentation/create_estimate_screen.h"
 #include "features/quotations/presentation/quotations_list_screen.h"

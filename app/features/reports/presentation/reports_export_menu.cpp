@@ -8,7 +8,7 @@
 #include "core/widgets/material_icon.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/hardware/data/a4_invoice_pdf.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/reports/data/daily_sales_csv.h"
 #include "features/reports/data/gst_hsn_export.h"
 #include "features/reports/data/z_report_data.h"

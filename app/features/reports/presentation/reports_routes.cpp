@@ -1,6 +1,6 @@
 #include "features/reports/presentation/reports_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/reports/presentation/reports_screen.h"
 
 namespace morvado {

@@ -10,7 +10,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 #include "features/reports/presentation/bill_history_view.h"
 #include "features/reports/presentation/compact_outlined_button.h"
 #include "features/reports/presentation/report_area.h"

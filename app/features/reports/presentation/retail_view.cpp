@@ -9,7 +9,7 @@
 #include "features/gst/presentation/gst_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/reports/presentation/report_widgets.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/shifts/presentation/shifts_routes.h"
 
 #include <QLabel>

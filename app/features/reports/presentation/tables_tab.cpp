@@ -6,7 +6,7 @@
 #include "core/widgets/export_file_saver.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 #include "features/reports/data/table_report.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"

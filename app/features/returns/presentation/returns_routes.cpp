@@ -1,6 +1,6 @@
 #include "features/returns/presentation/returns_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/returns/presentation/returns_screen.h"
 
 namespace morvado {

@@ -4,7 +4,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/material_icon.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

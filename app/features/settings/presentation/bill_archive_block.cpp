@@ -11,7 +11,7 @@
 #include "features/backup/presentation/backup_service.h"
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/sales_report_export.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "core/l10n/app_strings.h"
 #include "core/utils/subscription.h"
 #include "features/billing/data/bill_number_mode_notifier.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QVBoxLayout>
 

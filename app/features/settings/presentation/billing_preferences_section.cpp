@@ -5,7 +5,7 @@
 #include "core/widgets/card.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/presentation/bill_archive_block.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

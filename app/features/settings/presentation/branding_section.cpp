@@ -9,7 +9,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QDir>
 #include <QEvent>

@@ -6,7 +6,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/inventory/data/business_type_choices.h"
 #include "features/inventory/data/db_seeder.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/presentation/number_entry_dialog.h"
 #include "features/settings/presentation/settings_navigation.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QCheckBox>
 #include <QPushButton>

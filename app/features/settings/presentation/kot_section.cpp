@@ -10,7 +10,7 @@
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_navigation.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/kitchen/presentation/kitchen_printer_card.h"
 #include "features/waiter/data/waiter_mode.h"
 #include "features/waiter/data/waiter_server_notifier.h"

@@ -3,7 +3,7 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"
 #include "features/settings/presentation/settings_navigation.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_settings.h"
 

@@ -4,7 +4,7 @@
 #include "core/widgets/card.h"
 #include "features/settings/data/order_type_settings.h"
 #include "features/settings/data/table_management_settings.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QVBoxLayout>
 

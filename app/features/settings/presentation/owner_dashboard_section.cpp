@@ -7,7 +7,7 @@
 #include "features/owner/data/owner_dashboard_page.h"
 #include "features/owner/data/owner_dashboard_settings.h"
 #include "features/owner/data/owner_dashboard_sync.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "core/widgets/theme_roles.h"
 #include "domain/payment_mode.h"
 #include "features/settings/data/payment_methods_notifier.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/presentation/receipt_column_name_field.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QGridLayout>
 #include <QLabel>

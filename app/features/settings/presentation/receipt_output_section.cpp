@@ -5,7 +5,7 @@
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/presentation/end_feed_lines_control.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

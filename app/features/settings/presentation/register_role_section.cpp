@@ -1,7 +1,7 @@
 #include "features/settings/presentation/register_role_section.h"
 
 #include "core/utils/subscription.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/staff/data/staff_role.h"
 #include "features/staff/data/staff_settings.h"
 

@@ -5,7 +5,7 @@
 #include "core/logging/error_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/export_file_saver.h"
-#include "features/hardware/presentation/device_snack_colors.h"
+#include "core/widgets/device_snack_colors.h"
 #include "features/reports/data/sales_report_csv.h"
 
 #include <chrono>

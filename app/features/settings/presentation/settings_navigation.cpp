@@ -1,6 +1,6 @@
 #include "features/settings/presentation/settings_navigation.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 
 namespace morvado {
 

@@ -12,7 +12,7 @@
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_logs_dialog.h"
 #include "features/settings/presentation/settings_section_body.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "domain/payment_mode.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

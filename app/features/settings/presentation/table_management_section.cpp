@@ -4,7 +4,7 @@
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 #include "features/settings/presentation/settings_navigation.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QVBoxLayout>
 

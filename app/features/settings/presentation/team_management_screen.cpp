@@ -7,7 +7,7 @@
 #include "features/settings/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_routes.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 #include "features/staff/data/staff_role.h"
 
 #include <QHBoxLayout>

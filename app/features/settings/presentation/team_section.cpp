@@ -4,7 +4,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_routes.h"
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

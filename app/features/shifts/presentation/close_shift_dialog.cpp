@@ -7,7 +7,7 @@
 #include "core/widgets/damped_scroll_view.h"
 #include "core/widgets/dialog_button_row.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/shifts/presentation/open_shift_dialog.h"
 #include "features/shifts/presentation/shift_summary_table.h"
 #include "features/staff/data/current_staff.h"

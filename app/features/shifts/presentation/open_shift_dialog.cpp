@@ -4,7 +4,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/money.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/staff/data/current_staff.h"
 

@@ -11,7 +11,7 @@
 #include "core/widgets/dialog_button_row.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/shifts/presentation/close_shift_dialog.h"
 #include "features/shifts/presentation/open_shift_dialog.h"

@@ -5,7 +5,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/expenses/presentation/date_picker_dialog.h"
+#include "core/widgets/date_picker_dialog.h"
 #include "features/staff/data/attendance_repository.h"
 #include "features/staff/data/staff_repository.h"
 #include "features/staff/presentation/attendance_edit_dialog.h"

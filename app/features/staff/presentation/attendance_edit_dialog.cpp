@@ -7,8 +7,8 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/expenses/presentation/date_picker_dialog.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/date_picker_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/staff/data/attendance_repository.h"
 
 #include <QComboBox>

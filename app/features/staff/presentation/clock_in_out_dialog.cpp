@@ -5,7 +5,7 @@
 #include "core/widgets/dialog_button_row.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/staff/data/attendance_clock.h"
 #include "features/staff/data/staff_repository.h"
 

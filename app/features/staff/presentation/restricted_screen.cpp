@@ -1,6 +1,6 @@
 #include "features/staff/presentation/restricted_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"

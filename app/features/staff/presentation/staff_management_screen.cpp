@@ -1,6 +1,6 @@
 #include "features/staff/presentation/staff_management_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/error_text.h"
 #include "core/widgets/app_snack_bar.h"

@@ -7,7 +7,7 @@
 #include "core/widgets/damped_scroll_view.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 #include "features/staff/data/attendance_repository.h"
 #include "features/staff/data/staff_repository.h"
 #include "features/staff/data/staff_user_role.h"

@@ -1,6 +1,6 @@
 #include "features/staff/presentation/staff_routes.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"

@@ -1,6 +1,6 @@
 #include "features/waiter/presentation/waiter_devices_screen.h"
 
-#include "app/app_router.h"
+#include "core/router/go_router_provider.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/clock.h"
 #include "core/widgets/damped_scroll_view.h"

@@ -8,7 +8,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/snack_bar.h"
 #include "core/widgets/theme_roles.h"
-#include "features/kitchen/presentation/card_grid.h"
+#include "core/widgets/card_grid.h"
 #include "features/waiter/presentation/waiter_hold_button.h"
 #include "features/waiter/presentation/waiter_item_sheets.h"
 #include "features/waiter/presentation/waiter_phone_bar.h"

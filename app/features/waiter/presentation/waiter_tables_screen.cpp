@@ -7,7 +7,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/kitchen/presentation/card_grid.h"
+#include "core/widgets/card_grid.h"
 #include "features/waiter/presentation/waiter_exit_confirmation.h"
 #include "features/waiter/presentation/waiter_order_screen.h"
 #include "features/waiter/presentation/waiter_phone_bar.h"

@@ -2,7 +2,7 @@
 
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

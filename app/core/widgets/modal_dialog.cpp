@@ -1,4 +1,4 @@
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include "core/utils/completer.h"
 

@@ -1,8 +1,8 @@
-#include "features/expenses/presentation/date_picker_dialog.h"
+#include "core/widgets/date_picker_dialog.h"
 
 #include "core/widgets/dialog_button_row.h"
 #include "core/widgets/theme_roles.h"
-#include "features/inventory/presentation/modal_dialog.h"
+#include "core/widgets/modal_dialog.h"
 
 #include <QCalendarWidget>
 #include <QDialog>

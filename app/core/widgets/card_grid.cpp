@@ -1,4 +1,4 @@
-#include "features/kitchen/presentation/card_grid.h"
+#include "core/widgets/card_grid.h"
 
 #include <QResizeEvent>
 

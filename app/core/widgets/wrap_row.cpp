@@ -1,4 +1,4 @@
-#include "features/kitchen/presentation/wrap_row.h"
+#include "core/widgets/wrap_row.h"
 
 #include <QResizeEvent>
 

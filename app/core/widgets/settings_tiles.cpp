@@ -1,4 +1,4 @@
-#include "features/settings/presentation/settings_tiles.h"
+#include "core/widgets/settings_tiles.h"
 
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
