@@ -25,7 +25,7 @@ python3 - "$(count 'screen first figures')" "$(count 'screen every tab')" \
 import sys
 screen_first, screen_rest, hand_first, hand_rest = (int(value) for value in sys.argv[1:])
 screen_all, hand_all = screen_first + screen_rest, hand_first + hand_rest
-print(f"first figures: screen {screen_first:,} instructions, by hand {hand_first:,}; ratio {screen_first / hand_first:.2f}")
-print(f"every tab:     screen {screen_all:,} instructions, by hand {hand_all:,}; ratio {screen_all / hand_all:.2f}")
+for figure, screen, hand in (("first figures", screen_first, hand_first), ("every tab", screen_all, hand_all)):
+    print(f"{figure + ':':15}screen {screen:,} instructions, by hand {hand:,}; ratio {screen / hand:.2f}")
 print("target: the last month at most 1.5 times by hand")
 PY
