@@ -1,18 +1,24 @@
 // How soon the reports screen shows its figures over a register of 1,000,000 bills: the screen opened on a copy
 // of the reports benchmark's file (build it first with build/bench/reports_bench) on the file's last day, so it
 // opens on its last month (~42,000 bills) as the register opens on its last 30 days; then its range set to both
-// of its years. The times until the Overview's KPI tiles show and until every area of the six tabs has its
-// result, each area's time, and both set against the same figures read by hand as plain SQL through the raw C
-// API on the same file, in the same run. Targets: the last month at most 1.5 times by hand; both years' first
-// figures within a second and every area within five.
+// of its years. The times until the Overview's KPI tiles show and until every area of the tab shown has its
+// result; then each other tab chosen in turn, as the owner looks at them, timed until its areas have theirs; each
+// area's time; every tab is the opening and those waits together. Both set against the same figures read by hand as
+// plain SQL through the raw C API on the same file, in the same run. Targets: the last month at most 1.5 times by
+// hand; both years' first figures within a second and every tab within five.
 //
 //   build/bench/reports_screen_bench      (REPORTS_BENCH_DB names the file, as for reports_bench)
+//   valgrind --tool=callgrind --instr-atstart=no build/bench/reports_screen_bench --last-month
+//       the last month only, one dump per figure and side ("screen first figures", "screen every tab",
+//       "by hand first figures", "by hand every area"); their sums and ratios:
+//       bench/reports_screen_instructions.sh build/bench/reports_screen_bench
 #include "core/database/app_database.h"
 #include "core/l10n/currency_notifier.h"
 #include "core/providers/core_providers.h"
 #include "core/utils/app_paths.h"
 #include "core/utils/clock.h"
 #include "core/utils/run_task.h"
+#include "core/widgets/app_fonts.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/presentation/report_area.h"
@@ -26,14 +32,28 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(what)
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -65,42 +85,80 @@ class LastDayOfTheFile final : public Clock {
   SystemClock real_;
 };
 
-// Runs the event loop from `timer`'s start until every area has its result, looking every 5 ms from a
-// timer (the loop sleeps between looks, so the wait takes next to none of the UI thread it times); gives the first
-// figures' and every area's times and prints when each area got its result.
+using Areas = std::set<const ReportArea*>;
+
+Areas settledAreas(QWidget* root) {
+  Areas settled;
+  for (const ReportArea* area : areasOf(root)) {
+    if (area->state() != ReportArea::State::waiting) settled.insert(area);
+  }
+  return settled;
+}
+
 struct ScreenTimes {
   qint64 firstFigures = -1;
-  qint64 everyArea = -1;
+  qint64 everyArea = -1;  // of the tab shown
+  qint64 everyTab = -1;
 };
 
-ScreenTimes waitForFigures(ReportsScreen& screen, const QElapsedTimer& timer, const char* name) {
+// Runs the event loop from `timer`'s start until every area built has its result, looking every 5 ms from a
+// timer (the loop sleeps between looks, so the wait takes next to none of the UI thread it times; under valgrind
+// every 100 ms); gives the first figures' and every area's times and prints when each area but the `earlier` ones
+// got its result. The areas are those of the pages built when it is called: a page is built as it is chosen.
+// `atFirstFigures` runs as soon as the KPI tiles are seen.
+ScreenTimes waitForFigures(ReportsScreen& screen, const QElapsedTimer& timer, const char* name,
+                           const Areas& earlier = {}, const std::function<void()>& atFirstFigures = {}) {
+  std::vector<QPointer<ReportArea>> watched;
+  for (ReportArea* area : areasOf(&screen)) watched.emplace_back(area);
   qint64 firstFigures = -1;
   std::map<QString, qint64> settled;
+  bool done = false;
   QEventLoop loop;
-  QTimer look;
-  look.setInterval(5);
-  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-    const std::vector<ReportArea*> areas = areasOf(&screen);
-    bool done = !areas.empty();
-    for (ReportArea* area : areas) {
+  auto lookOnce = [&] {
+    const bool hadFirstFigures = firstFigures >= 0;
+    done = !watched.empty();
+    for (const QPointer<ReportArea>& area : watched) {
+      if (!area) continue;
       if (area->state() == ReportArea::State::waiting) {
         done = false;
         continue;
       }
-      settled.try_emplace(area->objectName(), timer.elapsed());
+      if (!earlier.contains(area.data())) settled.try_emplace(area->objectName(), timer.elapsed());
       if (firstFigures < 0 && area->objectName() == QStringLiteral("summaryArea")) firstFigures = timer.elapsed();
     }
+    if (!hadFirstFigures && firstFigures >= 0 && atFirstFigures) atFirstFigures();
     if (done) loop.quit();
-  });
+  };
+  lookOnce();
+  QTimer look;
+  look.setInterval(RUNNING_ON_VALGRIND ? 100 : 5);
+  QObject::connect(&look, &QTimer::timeout, &loop, lookOnce);
   look.start();
-  loop.exec();
+  if (!done) loop.exec();
+  const qint64 everyArea = timer.elapsed();
   std::printf("%-30s first figures %6lld ms, every area %6lld ms\n", name, static_cast<long long>(firstFigures),
-              static_cast<long long>(timer.elapsed()));
+              static_cast<long long>(everyArea));
   std::vector<std::pair<qint64, QString>> inOrder;
   for (const auto& [area, at] : settled) inOrder.emplace_back(at, area);
   std::sort(inOrder.begin(), inOrder.end());
   for (const auto& [at, area] : inOrder) std::printf("    %-20s %6lld ms\n", qPrintable(area), static_cast<long long>(at));
-  return {firstFigures, timer.elapsed()};
+  return {firstFigures, everyArea, everyArea};
+}
+
+// Chooses each tab after the first in turn, as the owner looks at them, each timed from its choice until its areas
+// have their results; gives those waits together.
+qint64 chooseEveryOtherTab(ReportsScreen& screen) {
+  qint64 waited = 0;
+  for (int tab = 1; tab < screen.tabBar()->count(); ++tab) {
+    const Areas earlier = settledAreas(&screen);
+    const QString title = screen.tabBar()->tabText(tab).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    const QByteArray name = "  tab " + title.toUtf8();
+    QElapsedTimer timer;
+    timer.start();
+    screen.tabBar()->setCurrentIndex(tab);
+    waited += waitForFigures(screen, timer, name.constData(), earlier).everyArea;
+  }
+  return waited;
 }
 
 // The counted bills and their lines of both tables, for the statements by hand (?1 and ?2: the range).
@@ -149,11 +207,14 @@ std::vector<QByteArray> otherAreasStatements() {
 }
 
 // Runs the statements one after another by hand through the raw C API over `range`; gives the time they took.
-qint64 handWrittenMillis(RawSqliteFile& raw, const std::vector<QByteArray>& statements, const ReportRange& range) {
+// Under callgrind their run is counted alone, as the dump `counted`.
+qint64 handWrittenMillis(RawSqliteFile& raw, const std::vector<QByteArray>& statements, const ReportRange& range,
+                         const char* counted) {
   std::vector<sqlite3_stmt*> prepared;
   for (const QByteArray& sql : statements) prepared.push_back(raw.prepare(sql.constData()));
   QElapsedTimer timer;
   timer.start();
+  CALLGRIND_START_INSTRUMENTATION;
   for (sqlite3_stmt* statement : prepared) {
     if (raw.api().bindParameterCount(statement) >= 2) {
       raw.api().bindInt64(statement, 1, range.fromSeconds());
@@ -163,7 +224,10 @@ qint64 handWrittenMillis(RawSqliteFile& raw, const std::vector<QByteArray>& stat
     }
     raw.api().reset(statement);
   }
-  return timer.elapsed();
+  const qint64 took = timer.elapsed();
+  CALLGRIND_STOP_INSTRUMENTATION;
+  CALLGRIND_DUMP_STATS_AT(counted);
+  return took;
 }
 
 struct ByHand {
@@ -174,22 +238,26 @@ struct ByHand {
 ByHand byHand(const QString& file, const ReportRange& range) {
   RawSqliteFile raw(file);
   ByHand times;
-  times.firstFigures = handWrittenMillis(raw, summaryStatements(), range);
-  times.everyArea = times.firstFigures + handWrittenMillis(raw, otherAreasStatements(), range);
+  times.firstFigures = handWrittenMillis(raw, summaryStatements(), range, "by hand first figures");
+  times.everyArea = times.firstFigures + handWrittenMillis(raw, otherAreasStatements(), range, "by hand every area");
   return times;
 }
 
-void printAgainst(const char* name, qint64 firstFigures, qint64 everyArea, const ByHand& floor) {
-  std::printf("%-30s by hand: first figures %6lld ms, every area %6lld ms; ratios %.2f / %.2f\n", name,
+void printAgainst(const char* name, const ScreenTimes& screen, const ByHand& floor) {
+  std::printf("%-30s screen: first figures %6lld ms, every tab %6lld ms; by hand: %6lld ms, %6lld ms; "
+              "ratios %.2f / %.2f\n",
+              name, static_cast<long long>(screen.firstFigures), static_cast<long long>(screen.everyTab),
               static_cast<long long>(floor.firstFigures), static_cast<long long>(floor.everyArea),
-              static_cast<double>(firstFigures) / static_cast<double>(std::max<qint64>(floor.firstFigures, 1)),
-              static_cast<double>(everyArea) / static_cast<double>(std::max<qint64>(floor.everyArea, 1)));
+              static_cast<double>(screen.firstFigures) / static_cast<double>(std::max<qint64>(floor.firstFigures, 1)),
+              static_cast<double>(screen.everyTab) / static_cast<double>(std::max<qint64>(floor.everyArea, 1)));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // The last month alone, as under callgrind: both years would take it hours.
+  const bool lastMonthOnly = application.arguments().contains(QStringLiteral("--last-month"));
   const QString source = millionbills::fileName();
   if (!QFile::exists(source)) {
     std::fprintf(stderr, "No benchmark file at %s: run build/bench/reports_bench first.\n", qPrintable(source));
@@ -216,6 +284,13 @@ int main(int argc, char** argv) {
                                                                                                   QDate(2020, 1, 1))));
     container.read(themeModeProvider);
     container.read(currencyProvider);
+    // The fonts loaded and a window painted, as the register's start leaves them before Reports is opened.
+    AppFonts::load();
+    {
+      QLabel painted(QStringLiteral("Reports & Analytics"));
+      painted.show();
+      painted.grab();
+    }
     runTaskToCompletion(SystemClock().delay(std::chrono::milliseconds(500)));
     const ReportRange lastMonth = ReportRange::days(kLastDay.addDays(-30), kLastDay);
     const ReportRange twoYears = ReportRange::days(kFirstDay, kLastDay);
@@ -224,21 +299,30 @@ int main(int argc, char** argv) {
     {
       QElapsedTimer timer;
       timer.start();
+      CALLGRIND_START_INSTRUMENTATION;
       ReportsScreen screen(container, [](const QString&) {});
       screen.resize(1200, 900);
       screen.show();
-      opening = waitForFigures(screen, timer, "opening (last month, ~42,000)");
-      timer.restart();
-      screen.setRange(kFirstDay, kLastDay);
-      // The pages of the month go now, so only the new ones are watched.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      bothYears = waitForFigures(screen, timer, "two years (1,000,000)");
+      opening = waitForFigures(screen, timer, "opening (last month, ~42,000)", {},
+                               [] { CALLGRIND_DUMP_STATS_AT("screen first figures"); });
+      opening.everyTab = opening.everyArea + chooseEveryOtherTab(screen);
+      CALLGRIND_STOP_INSTRUMENTATION;
+      CALLGRIND_DUMP_STATS_AT("screen every tab");
+      if (!lastMonthOnly) {
+        screen.tabBar()->setCurrentIndex(0);
+        timer.restart();
+        screen.setRange(kFirstDay, kLastDay);
+        // The pages of the month go now, so only the new ones are watched.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        bothYears = waitForFigures(screen, timer, "two years (1,000,000)");
+        bothYears.everyTab = bothYears.everyArea + chooseEveryOtherTab(screen);
+      }
     }
     // The same figures by hand on the same file, after the screen, so both read a file the cache has seen.
-    printAgainst("last month", opening.firstFigures, opening.everyArea, byHand(copy, lastMonth));
-    printAgainst("two years", bothYears.firstFigures, bothYears.everyArea, byHand(copy, twoYears));
+    printAgainst("last month", opening, byHand(copy, lastMonth));
+    if (!lastMonthOnly) printAgainst("two years", bothYears, byHand(copy, twoYears));
     std::printf("targets: last month at most 1.5 times by hand; two years first figures within 1000 ms and every "
-                "area within 5000 ms\n");
+                "tab within 5000 ms\n");
   }
   QThreadPool::globalInstance()->waitForDone();
   return 0;

@@ -47,8 +47,10 @@ class ReportsScreenTest : public ReportsScreenFixture {
     }
     return any;
   }
-  QWidget* page(int tab) const {
+  // The tab chosen, once its figures show: a tab is built and read when it is first chosen.
+  QWidget* page(int tab) {
     screen->tabBar()->setCurrentIndex(tab);
+    settle();
     QApplication::processEvents();
     for (QWidget* widget : screen->findChildren<QWidget*>(QStringLiteral("reportsTab"))) {
       if (widget->isVisibleTo(screen.get())) return widget;
@@ -340,6 +342,38 @@ TEST_F(ReportsScreenTest, TablesTabShowsEachTableAndSavesTheReport) {
   QTest::mouseClick(exportCsv, Qt::LeftButton);
   ASSERT_EVENTUALLY(scaffoldMessengerKey() && scaffoldMessengerKey()->current() &&
                     scaffoldMessengerKey()->current()->message().startsWith(QStringLiteral("Export failed: ")));
+}
+
+TEST_F(ReportsScreenTest, EachTabIsBuiltAndReadWhenFirstShownOverTheDaysTheHeaderShows) {
+  addSale({.at = local(0, 9), .lines = {{.total = 100}}, .tableLabel = "T1"});
+  addSale({.at = local(10, 13), .lines = {{.total = 250}}, .tableLabel = "T2"});
+  open();
+  auto builtPages = [this] { return screen->findChildren<QWidget*>(QStringLiteral("reportsTab")).size(); };
+  EXPECT_EQ(builtPages(), 1);
+  EXPECT_EQ(screen->findChild<ReportArea*>(QStringLiteral("tablesArea")), nullptr);
+
+  // Chosen after the range changed, a tab shows the days the header shows.
+  screen->choosePreset(ReportsScreen::Preset::today);
+  settle();
+  QWidget* tables = page(5);
+  EXPECT_EQ(kpis(tables).at(QStringLiteral("Table bills")), QStringLiteral("1"));
+  EXPECT_EQ(kpis(tables).at(QStringLiteral("Top table")), QStringLiteral("T1"));
+  EXPECT_EQ(builtPages(), 2);
+
+  // While the history shows, a tab chosen reads nothing; it is built once the analytics show again.
+  screen->choosePreset(ReportsScreen::Preset::sevenDays);
+  settle();
+  screen->showView(ReportsScreen::View::history);
+  screen->tabBar()->setCurrentIndex(4);
+  QApplication::processEvents();
+  EXPECT_EQ(screen->findChild<ReportArea*>(QStringLiteral("paymentsArea")), nullptr);
+  screen->showView(ReportsScreen::View::analytics);
+  settle();
+  QWidget* payments = page(4);
+  ASSERT_NE(payments, nullptr);
+  EXPECT_THAT(allTexts(payments), ::testing::Contains(QStringLiteral("1 bills · ") + money("100.00")));
+  screen->setRange(today().addDays(-30), today());
+  EXPECT_EQ(kpis(page(5)).at(QStringLiteral("Table bills")), QStringLiteral("2"));
 }
 
 TEST_F(ReportsScreenTest, ATabChosenWithTheKeysComesIntoViewOnANarrowWindow) {

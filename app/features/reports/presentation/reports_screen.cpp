@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <iterator>
-#include <vector>
 
 namespace morvado {
 
@@ -138,7 +137,7 @@ ReportsScreen::ReportsScreen(ProviderContainer& container, std::function<void(co
   column_->addWidget(tabStrip);
   pages_ = new QStackedWidget(this);
   column_->addWidget(pages_, 1);
-  connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { showTab(index); });
   // A tab chosen with the keys or the wheel comes into view on a narrow window.
   connect(tabs_, &QTabBar::currentChanged, tabStrip, [this, tabStrip](int index) {
     const QRect tab = tabs_->tabRect(index);
@@ -211,7 +210,11 @@ void ReportsScreen::showView(View view) {
   if (retail_) retail_->setVisible(view == View::retail);
   // Shown again, the history is read again; the analytics, when what they show changed meanwhile.
   if (view == View::history) history_->reload();
-  if (analytics && tabsStale_ && sized_) rebuildTabs();
+  if (analytics && tabsStale_ && sized_) {
+    rebuildTabs();
+  } else if (analytics) {
+    showTab(tabs_->currentIndex());
+  }
   updateViewButtons();
 }
 
@@ -390,7 +393,7 @@ void ReportsScreen::rebuildTabs() {
   tabsStale_ = false;
   builtCompact_ = ResponsiveLayout::isCompact(this);
   const bool dark = container_.read(themeModeProvider);
-  const ReportTabContext context{.reports = container_.read(appDatabaseProvider)->reports(),
+  tabContext_ = ReportTabContext{.reports = container_.read(appDatabaseProvider)->reports(),
                                  .range = queryRange(),
                                  .palette = ReportPalette::of(dark),
                                  .dark = dark,
@@ -404,22 +407,35 @@ void ReportsScreen::rebuildTabs() {
     pages_->removeWidget(old);
     old->deleteLater();
   }
+  // Only the tab shown is built (and read) now; each other one when it is first chosen.
+  tabBuilt_.assign(std::size(kReportTabs), false);
+  for (std::size_t index = 0; index < std::size(kReportTabs); ++index) pages_->addWidget(new QWidget);
+  showTab(current);
+  setStyleSheet(
+      QStringLiteral("QWidget#reportsScreen { background: %1; }").arg(tabContext_->palette.background.name()));
+}
+
+// A tab chosen while the history or retail view shows, or while the tabs wait to be built again, is only brought
+// forward: it is built once the analytics show.
+void ReportsScreen::showTab(int index) {
+  if (index < 0) return;
+  const bool readable = tabContext_ && !tabsStale_ && view_ == View::analytics;
+  if (readable && !tabBuilt_[static_cast<std::size_t>(index)]) buildTab(index);
+  pages_->setCurrentIndex(index);
+}
+
+void ReportsScreen::buildTab(int index) {
+  tabBuilt_[static_cast<std::size_t>(index)] = true;
   const int inset = builtCompact_ ? 12 : 24;
-  // The tab shown is built first, so its reads are the first in the database's queue.
-  const int count = static_cast<int>(std::size(kReportTabs));
-  std::vector<QWidget*> built(static_cast<std::size_t>(count));
-  for (int step = 0; step < count; ++step) {
-    const int index = (current + step) % count;
-    auto* framed = new QWidget;
-    framed->setObjectName(QStringLiteral("reportsTab"));
-    auto* margins = new QVBoxLayout(framed);
-    margins->setContentsMargins(inset, inset, inset, builtCompact_ ? inset + 72 : inset);
-    margins->addWidget(kReportTabs[index].build(context));
-    built[static_cast<std::size_t>(index)] = new DampedScrollView(framed, 160, nullptr, pages_);
-  }
-  for (QWidget* page : built) pages_->addWidget(page);
-  pages_->setCurrentIndex(current);
-  setStyleSheet(QStringLiteral("QWidget#reportsScreen { background: %1; }").arg(context.palette.background.name()));
+  auto* framed = new QWidget;
+  framed->setObjectName(QStringLiteral("reportsTab"));
+  auto* margins = new QVBoxLayout(framed);
+  margins->setContentsMargins(inset, inset, inset, builtCompact_ ? inset + 72 : inset);
+  margins->addWidget(kReportTabs[index].build(*tabContext_));
+  QWidget* placeholder = pages_->widget(index);
+  pages_->removeWidget(placeholder);
+  placeholder->deleteLater();
+  pages_->insertWidget(index, new DampedScrollView(framed, 160, nullptr, pages_));
 }
 
 }  // namespace morvado

@@ -3,20 +3,24 @@
 // retail links (the header's "History" and "Retail" views), and the "Download"
 // menu of exports over the same days. The range covers whole local days, the
 // last one included. The tabs' queries run when the range is set, on Refresh,
-// and when the theme or the compact layout changes; never on a repaint or a
-// resize within one layout.
+// and when the theme or the compact layout changes, for the tab shown; each
+// other tab is built and read when it is first chosen after that. Never on a
+// repaint or a resize within one layout.
 //
 //   auto* reports = new ReportsScreen(container, [&](const QString& to) { router->push(to); });
 #pragma once
 
 #include "core/providers/provider_container.h"
 #include "features/reports/data/report_range.h"
+#include "features/reports/presentation/report_tabs.h"
 
 #include <QDate>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -63,6 +67,8 @@ class ReportsScreen : public QWidget {
   void styleHeader();
   void rebuildTabs();
   void rebuildTabsWhenShown();
+  void showTab(int index);
+  void buildTab(int index);
   void openRangePicker();
   void updateRangeButton();
   void updateViewButtons();
@@ -84,6 +90,9 @@ class ReportsScreen : public QWidget {
   QTabBar* tabs_ = nullptr;
   QScrollArea* tabStrip_ = nullptr;
   QStackedWidget* pages_ = nullptr;
+  // What the tabs of the latest build show, for a tab built when it is first chosen.
+  std::optional<ReportTabContext> tabContext_;
+  std::vector<bool> tabBuilt_;
   View view_ = View::analytics;
   bool tabsStale_ = false;
   bool sized_ = false;  // the first build waits for the screen's real width
