@@ -6,6 +6,10 @@
 # At configure time morvado_gtest_suites() writes a small file that ctest
 # includes; it lists the executable's suites when ctest starts and adds them.
 # Cases named Child... run only inside another case's child process.
+#
+# MORVADO_LONG_TESTS lists suites as name and seconds: ctest starts the most
+# costly first, so that on two cores no long one is left running alone at the
+# end (ctest's own record of the last run orders the rest; a clean build has none).
 
 set(MORVADO_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
@@ -17,6 +21,7 @@ function(morvado_gtest_suites target)
 set(MORVADO_TEST_EXECUTABLE \"$<TARGET_FILE:${target}>\")
 set(MORVADO_TEST_TIMEOUT \"${arg_TIMEOUT}\")
 set(MORVADO_TEST_ENVIRONMENT \"${arg_ENVIRONMENT}\")
+set(MORVADO_TEST_COSTS \"${MORVADO_LONG_TESTS}\")
 include(\"${MORVADO_GTEST_SUITES_SCRIPT}\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
@@ -56,5 +61,11 @@ if(DEFINED MORVADO_TEST_EXECUTABLE)
     endif()
     set_tests_properties("${suite}" PROPERTIES
       TIMEOUT "${timeout}" ENVIRONMENT "${MORVADO_TEST_ENVIRONMENT}")
+    list(FIND MORVADO_TEST_COSTS "${suite}" named)
+    if(named GREATER_EQUAL 0)
+      math(EXPR named "${named} + 1")
+      list(GET MORVADO_TEST_COSTS ${named} cost)
+      set_tests_properties("${suite}" PROPERTIES COST ${cost})
+    endif()
   endforeach()
 endif()
