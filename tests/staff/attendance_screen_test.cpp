@@ -442,7 +442,7 @@ TEST_F(MonthlyAttendanceTest, ASalaryIsRecordedOnceAsAnExpenseOfTheOpenShift) {
   auto paid = std::make_shared<std::vector<bool>>();
   for (int press = 0; press < 2; ++press) {
     spawn([](ProviderContainer* c, SalaryPayment payment, std::shared_ptr<std::vector<bool>> results) -> Task<void> {
-      results->push_back(co_await recordSalaryPayment(c->read(appDatabaseProvider), c->read(clockProvider), payment));
+      results->push_back(co_await c->read(salaryPaymentRecorderProvider)(payment));
     }(&container, again, paid));
   }
   ASSERT_EVENTUALLY(paid->size() == 2u);

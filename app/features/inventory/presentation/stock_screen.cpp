@@ -16,7 +16,6 @@
 #include "features/inventory/presentation/stock_history_tab.h"
 #include "features/inventory/presentation/stock_levels_tab.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
-#include "features/purchases/presentation/purchases_routes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +74,7 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
   column->addWidget(bar);
   connect(reorder_, &QToolButton::clicked, this, &StockScreen::reorder);
   connect(export_, &QToolButton::clicked, this, &StockScreen::exportStock);
-  connect(suppliers, &QToolButton::clicked, this, [this] { push_(suppliersLocation()); });
+  connect(suppliers, &QToolButton::clicked, this, [this] { push_(container_.read(stockPurchasingProvider).suppliersLocation); });
 
   tabs_ = new QTabWidget(this);
   levels_ = new StockLevelsTab(
@@ -102,7 +101,9 @@ StockScreen::StockScreen(ProviderContainer& container, std::optional<QString> fi
                      container_.listen(themeModeProvider, [this](bool dark) { recipes_->setItems(items_, dark); }));
 }
 
-void StockScreen::reorder() { spawn(runReorderFlow(this, &container_, trackedItems(*items_), push_)); }
+void StockScreen::reorder() {
+  spawn(container_.read(stockPurchasingProvider).reorder(this, &container_, trackedItems(*items_), push_));
+}
 
 void StockScreen::exportStock() {
   std::vector<Item> tracked = trackedItems(*items_);

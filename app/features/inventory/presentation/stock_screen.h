@@ -6,7 +6,7 @@
 // moc cannot read the coroutine headers; it needs none of their names.
 #ifndef Q_MOC_RUN
 #include "core/utils/task.h"
-#include "features/inventory/presentation/reorder_flow.h"
+#include "features/inventory/presentation/stock_purchasing.h"
 #endif
 
 #include "core/database/generated/items_table.h"

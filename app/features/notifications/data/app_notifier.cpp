@@ -4,8 +4,7 @@
 #include "core/database/generated/app_notifications_table.h"
 #include "core/database/generated/items_table.h"
 #include "core/database/select_query.h"
-#include "domain/sell_unit.h"
-#include "features/inventory/data/stock_status.h"
+#include "features/notifications/data/stock_notice_source.h"
 
 #include <algorithm>
 #include <map>
@@ -23,34 +22,6 @@ const QString kStockKeyPrefix = QStringLiteral("stock:");
 
 // Well below SQLite's limit of bound values in one statement.
 constexpr std::size_t kItemsPerRead = 500;
-
-// Active, tracked items at or below their low-stock level; out of stock at 0 and below.
-std::optional<NotificationKind> stockKindOf(const Item& item) {
-  if (!item.isActive || item.unlimitedStock) return std::nullopt;
-  if (item.stockQty <= 0) return NotificationKind::outOfStock;
-  if (item.stockQty <= effectiveLowStockThreshold(item)) return NotificationKind::lowStock;
-  return std::nullopt;
-}
-
-std::optional<Notice> stockNoticeOf(const Item& item) {
-  const std::optional<NotificationKind> kind = stockKindOf(item);
-  if (!kind) return std::nullopt;
-  if (*kind == NotificationKind::outOfStock) {
-    return Notice{.title = QStringLiteral("Out of stock: ") + item.name,
-                  .kind = *kind,
-                  .dedupeKey = AppNotifier::stockKey(item.id),
-                  .body = QStringLiteral("No stock left. Reorder or restock this item."),
-                  .route = QStringLiteral("/stock?filter=out")};
-  }
-  const SellUnit unit = sellUnitFromStorage(item.sellUnit);
-  // The body carries the quantity, so each change of a low item updates its notice in place.
-  return Notice{.title = QStringLiteral("Low stock: ") + item.name,
-                .kind = *kind,
-                .dedupeKey = AppNotifier::stockKey(item.id),
-                .body = unit.formatQtyWithUnit(item.stockQty) + QStringLiteral(" left (alert at ") +
-                        unit.formatQty(effectiveLowStockThreshold(item)) + QStringLiteral(")"),
-                .route = QStringLiteral("/stock?filter=low")};
-}
 
 AppNotificationsCompanion recordOf(const Notice& notice) {
   return AppNotificationsCompanion::insert(notificationKindStorage(notice.kind), notice.title,
@@ -114,7 +85,7 @@ Task<void> settleChunk(Transaction tx, std::vector<std::int64_t> ids, std::map<s
   std::vector<AppNotificationsCompanion> fresh;
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const auto item = found.find(ids[i]);
-    std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeOf(*item->second);
+    std::optional<Notice> wanted = item == found.end() ? std::nullopt : stockNoticeSource.noticeOf(*item->second);
     const auto notice = existing.find(keys[i]);
     if (notice == existing.end()) {
       if (wanted) fresh.push_back(recordOf(*wanted));
@@ -156,21 +127,10 @@ Task<void> checkWrittenIn(Transaction tx, std::shared_ptr<const std::vector<Item
   }
 }
 
-// The items that may want a stock notice: active, tracked and at or below
-// their level or 0. The stock rule still decides; a stock that is not a number
-// compares false here as it does there.
-Expression mayWantStockNotice() {
-  const Expression atOrBelowLevel(QStringLiteral("%1 <= COALESCE(%2, ?)")
-                                      .arg(items().stockQty.qualifiedName(), items().lowStockThreshold.qualifiedName()),
-                                  {SqlValue(kDefaultLowStockThreshold)});
-  return items().isActive.equals(true) && items().unlimitedStock.equals(false) &&
-         (items().stockQty.isSmallerOrEqual(0.0) || atOrBelowLevel);
-}
-
 // Only the items that may want a notice are read; any other stock notice is
 // left unsettled below and deleted with those of items that are gone.
 Task<void> scanIn(Transaction tx) {
-  Task<std::vector<Item>> readingItems = tx.select(items()).where(mayWantStockNotice()).get();
+  Task<std::vector<Item>> readingItems = tx.select(items()).where(stockNoticeSource.mayWantNotice()).get();
   const std::vector<Item> all = co_await std::move(readingItems);
   Task<std::vector<AppNotification>> readingNotices =
       tx.select(appNotifications()).where(appNotifications().dedupeKey.like(kStockKeyPrefix + QLatin1Char('%'))).get();
@@ -187,7 +147,7 @@ Task<void> scanIn(Transaction tx) {
       existing = std::move(found->second);
       unsettled.erase(found);
     }
-    Task<void> settling = settle(tx, std::move(existing), stockNoticeOf(item));
+    Task<void> settling = settle(tx, std::move(existing), stockNoticeSource.noticeOf(item));
     co_await std::move(settling);
   }
 
@@ -217,7 +177,7 @@ QString AppNotifier::stockKey(std::int64_t itemId) { return kStockKeyPrefix + QS
 Task<void> AppNotifier::checkItemStock(DatabaseExecutor db, std::int64_t itemId) {
   Task<std::optional<Item>> reading = db.select(items()).where(items().id.equals(itemId)).getSingleOrNull();
   const std::optional<Item> item = co_await std::move(reading);
-  const std::optional<Notice> wanted = item ? stockNoticeOf(*item) : std::nullopt;
+  const std::optional<Notice> wanted = item ? stockNoticeSource.noticeOf(*item) : std::nullopt;
   if (!wanted) {
     Task<void> resolving = resolve(db, stockKey(itemId));
     co_await std::move(resolving);

@@ -6,7 +6,8 @@
 //   co_await AppNotifier::checkItemStock(tx, itemId);   // inside the stock change's transaction
 //
 // Every operation takes the executor it runs on, so it joins a caller's
-// transaction. Database errors reach the caller.
+// transaction. Database errors reach the caller. Which items want a stock
+// notice, and what it says, is inventory's rule (stock_notice_source.h).
 #pragma once
 
 #include "core/database/database_executor.h"

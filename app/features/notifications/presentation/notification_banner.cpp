@@ -60,7 +60,7 @@ void showNotificationBanner(ProviderContainer& container, QWidget* shell, const 
   if (shell == nullptr || !messenger || fresh.empty()) return;
   const AppNotification& first = fresh.front();
   const NotificationKind kind = notificationKindFromStorage(first.kind);
-  const std::optional<QString> route = notificationRoute(first, container.read(canManageProvider));
+  const std::optional<QString> route = notificationRoute(first, container.read(canManageProvider), container.read(stockNoticeDestinationProvider));
 
   // Over the window, never over a dialog in front: the mandatory update's only button is at its foot.
   messenger->showUntilClosed(notificationBannerTitle(fresh), QColor(), SnackBarMessenger::Over::appWindow);
@@ -81,7 +81,7 @@ void showNotificationBanner(ProviderContainer& container, QWidget* shell, const 
           return;
         }
         spawn(AppNotifier::markRead(*container->read(appDatabaseProvider), id, container->read(clockProvider)->now()));
-        followNotificationRoute(*single, navigation);
+        followNotificationRoute(*single, navigation, container->read(stockNoticeDestinationProvider));
       },
       kNotificationBannerOrange);
   messenger->place();

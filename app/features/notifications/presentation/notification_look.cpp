@@ -1,7 +1,5 @@
 #include "features/notifications/presentation/notification_look.h"
 
-#include "features/inventory/presentation/inventory_routes.h"
-
 namespace morvado {
 
 namespace {
@@ -33,19 +31,23 @@ QColor notificationColor(NotificationKind kind, bool dark) {
   return dark ? kNoticeIndigoOnDark : kNoticeIndigo;
 }
 
-bool isStockRoute(const QString& route) { return route.startsWith(stockLocation()); }
+bool isStockRoute(const QString& route, const StockNoticeDestination& stock) {
+  return route.startsWith(stock.stockScreen);
+}
 
-void followNotificationRoute(const QString& route, const NotificationNavigation& navigation) {
-  if (isStockRoute(route)) {
+void followNotificationRoute(const QString& route, const NotificationNavigation& navigation,
+                             const StockNoticeDestination& stock) {
+  if (isStockRoute(route, stock)) {
     navigation.push(route);
   } else {
     navigation.go(route);
   }
 }
 
-std::optional<QString> notificationRoute(const AppNotification& notice, bool canManage) {
+std::optional<QString> notificationRoute(const AppNotification& notice, bool canManage,
+                                         const StockNoticeDestination& stock) {
   if (!notice.route) return std::nullopt;
-  if (isStockRoute(*notice.route) && !canManage) return itemsLocation();
+  if (isStockRoute(*notice.route, stock) && !canManage) return stock.items;
   return notice.route;
 }
 

@@ -199,8 +199,9 @@ QWidget* NotificationsScreen::buildList(const Notices& notices) {
 
 void NotificationsScreen::open(const AppNotification& notice) {
   spawn(AppNotifier::markRead(*container_.read(appDatabaseProvider), notice.id, container_.read(clockProvider)->now()));
-  const std::optional<QString> route = notificationRoute(notice, container_.read(canManageProvider));
-  if (route) followNotificationRoute(*route, navigation_);
+  const StockNoticeDestination& stock = container_.read(stockNoticeDestinationProvider);
+  const std::optional<QString> route = notificationRoute(notice, container_.read(canManageProvider), stock);
+  if (route) followNotificationRoute(*route, navigation_, stock);
 }
 
 void NotificationsScreen::dismiss(std::int64_t id) { spawn(AppNotifier::dismiss(*container_.read(appDatabaseProvider), id)); }

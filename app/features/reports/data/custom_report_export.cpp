@@ -1,9 +1,9 @@
 #include "features/reports/data/custom_report_export.h"
 
+#include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/reports/data/bill_reads.h"
 #include "features/reports/data/gst_hsn_export.h"
-#include "features/reports/data/report_csv.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 

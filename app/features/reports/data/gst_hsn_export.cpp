@@ -1,8 +1,8 @@
 #include "features/reports/data/gst_hsn_export.h"
 
 #include "core/utils/xlsx_workbook.h"
+#include "domain/report_csv.h"
 #include "features/reports/data/bill_storage_queries.h"
-#include "features/reports/data/report_csv.h"
 
 namespace morvado {
 

@@ -1,7 +1,7 @@
 #include "features/reports/data/table_report.h"
 
+#include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
-#include "features/reports/data/report_csv.h"
 #include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 

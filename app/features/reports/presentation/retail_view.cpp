@@ -6,8 +6,8 @@
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/gst_settings.h"
-#include "features/gst/presentation/gst_routes.h"
 #include "features/purchases/presentation/purchases_routes.h"
+#include "features/reports/presentation/gst_filing_link.h"
 #include "features/reports/presentation/report_widgets.h"
 #include "core/widgets/settings_tiles.h"
 #include "features/shifts/presentation/shifts_routes.h"
@@ -27,13 +27,13 @@ struct RetailLink {
   bool onlyWithGst;
 };
 
-std::vector<RetailLink> retailLinks() {
+std::vector<RetailLink> retailLinks(const QString& gstFiling) {
   return {
       {"assignment_return", "Returns & refunds", "Restock items from a past sale", QStringLiteral("/returns"), false},
       {"local_shipping", "Suppliers & purchase orders", "Supplier dues, purchase orders, receiving stock",
        suppliersLocation(), false},
       {"account_balance", "GST returns", "GSTR-1 Excel for the offline tool and GSTR-3B figures",
-       gstFilingLocation(), true},
+       gstFiling, true},
       {"receipt", "Expenses", "Rent, salary, bills \u2014 one-off or recurring", QStringLiteral("/expenses"), false},
       {"point_of_sale", "Shifts & cash drawer", "Opening float, closing count, variance", shiftsLocation(), false},
   };
@@ -71,7 +71,7 @@ void RetailView::rebuild() {
   note->setWordWrap(true);
   card->body()->addWidget(note);
   bool first = true;
-  for (const RetailLink& link : retailLinks()) {
+  for (const RetailLink& link : retailLinks(container_.read(gstFilingLinkProvider))) {
     if (link.onlyWithGst && !gst) continue;
     if (!first) card->body()->addWidget(new Divider(card));
     first = false;

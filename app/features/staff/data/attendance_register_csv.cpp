@@ -1,6 +1,6 @@
 #include "features/staff/data/attendance_register_csv.h"
 
-#include "features/reports/data/report_csv.h"
+#include "domain/report_csv.h"
 #include "features/staff/data/attendance_repository.h"
 #include "features/staff/data/staff_user_role.h"
 

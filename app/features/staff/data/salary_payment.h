@@ -2,20 +2,20 @@
 // category "Salary", "Asha — March 2025", stamped with the open shift and with
 // who recorded it. The open shift is read, the payment checked and the expense
 // written in one transaction, so a second press of the same payment pays nothing.
+// Expenses stand above staff and record it (features/expenses/data/salary_expense.cpp).
 //
-//   bool paid = co_await recordSalaryPayment(database, clock, {.memberName = "Asha", .month = month,
-//                                                             .amount = pay, .paymentMode = "Cash", .askedAt = opened});
+//   bool paid = co_await container.read(salaryPaymentRecorderProvider)(
+//       {.memberName = "Asha", .month = month, .amount = pay, .paymentMode = "Cash", .askedAt = opened});
 #pragma once
 
-#include "core/database/app_database.h"
-#include "core/utils/clock.h"
+#include "core/providers/provider.h"
 #include "core/utils/task.h"
 #include "domain/money.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace morvado {
@@ -37,7 +37,7 @@ struct SalaryPayment {
 QString salaryExpenseDescription(const QString& memberName, const QDateTime& month);
 
 // True when the expense was written; false when this payment was recorded already.
-Task<bool> recordSalaryPayment(std::shared_ptr<AppDatabase> database, std::shared_ptr<Clock> clock,
-                               SalaryPayment payment);
+using SalaryPaymentRecorder = std::function<Task<bool>(SalaryPayment payment)>;
+extern const Provider<SalaryPaymentRecorder> salaryPaymentRecorderProvider;
 
 }  // namespace morvado

@@ -5,12 +5,11 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/presentation/billing_routes.h"
-#include "features/hardware/presentation/hardware_routes.h"
 #include "features/staff/data/admin_routes.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_user_role.h"
+#include "features/staff/presentation/restricted_screen_exits.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -79,12 +78,13 @@ RestrictedScreen::RestrictedScreen(ProviderContainer& container, QString blocked
 
   connect(lock_, &QPushButton::clicked, this, [this] {
     signOutStaff(container_);
-    container_.read(goRouterProvider)->go(billingLocation());
+    container_.read(goRouterProvider)->go(container_.read(restrictedScreenExitsProvider).billing);
   });
   connect(billing_, &QPushButton::clicked, this,
-          [this] { container_.read(goRouterProvider)->go(billingLocation()); });
-  connect(printer_, &QPushButton::clicked, this,
-          [this] { container_.read(goRouterProvider)->push(printerSettingsLocation()); });
+          [this] { container_.read(goRouterProvider)->go(container_.read(restrictedScreenExitsProvider).billing); });
+  connect(printer_, &QPushButton::clicked, this, [this] {
+    container_.read(goRouterProvider)->push(container_.read(restrictedScreenExitsProvider).printerSettings);
+  });
   keepUntilDestroyed(this, container_.listen(currentStaffProvider,
                                              [this](const std::optional<StaffUser>&) { refresh(); }));
   // A sign-in of someone who may open the refused page leads there.

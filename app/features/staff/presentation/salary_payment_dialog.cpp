@@ -97,7 +97,7 @@ Task<void> SalaryPaymentDialog::pay(QPointer<SalaryPaymentDialog> self, Provider
                               .recordedBy = currentStaffName(*container),
                               .askedAt = self->askedAt_};
   try {
-    co_await recordSalaryPayment(container->read(appDatabaseProvider), container->read(clockProvider), payment);
+    co_await container->read(salaryPaymentRecorderProvider)(payment);
   } catch (...) {
     if (!self) co_return;
     self->saving_ = false;

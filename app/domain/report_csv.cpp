@@ -1,4 +1,4 @@
-#include "features/reports/data/report_csv.h"
+#include "domain/report_csv.h"
 
 #include "core/utils/spreadsheet_formula.h"
 #include "domain/sell_unit.h"

@@ -1,11 +1,11 @@
-#include "features/inventory/presentation/reorder_flow.h"
+#include "features/purchases/presentation/reorder_flow.h"
 
 #include "core/widgets/app_snack_bar.h"
-#include "features/inventory/data/reorder_suggestion.h"
 #include "core/widgets/modal_dialog.h"
-#include "features/inventory/presentation/reorder_dialog.h"
+#include "features/inventory/data/reorder_suggestion.h"
 #include "features/purchases/data/purchase_order_repository.h"
 #include "features/purchases/presentation/purchases_routes.h"
+#include "features/purchases/presentation/reorder_dialog.h"
 #include "features/purchases/presentation/supplier_picker.h"
 
 #include <chrono>

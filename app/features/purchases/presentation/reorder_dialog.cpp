@@ -1,4 +1,4 @@
-#include "features/inventory/presentation/reorder_dialog.h"
+#include "features/purchases/presentation/reorder_dialog.h"
 
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"

@@ -8,17 +8,14 @@
 #include "core/database/generated/items_table.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "features/inventory/presentation/stock_purchasing.h"
 
 #include <QPointer>
-#include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 namespace morvado {
-
-using Navigate = std::function<void(const QString& location)>;
 
 Task<void> runReorderFlow(QPointer<QWidget> screen, ProviderContainer* container, std::vector<Item> trackedItems,
                           Navigate push);

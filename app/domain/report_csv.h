@@ -1,5 +1,6 @@
-// ReportCsv: the CSV text of the report exports. "," between fields, CR LF between rows and none after the last;
-// a field goes in double quotes only when it holds ",", a double quote, CR or LF, and its quotes are doubled.
+// ReportCsv: the CSV text of the exports (the reports, the attendance register). "," between fields, CR LF
+// between rows and none after the last; a field goes in double quotes only when it holds ",", a double quote,
+// CR or LF, and its quotes are doubled.
 // Texts from the shop's records (names, notes, phone numbers) that a spreadsheet would run as a formula
 // (`opensLikeFormula`) get a leading "'", as the other exports do; the figures the report writes never do.
 //
