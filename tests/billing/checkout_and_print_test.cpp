@@ -9,6 +9,7 @@
 #include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
+#include "features/kitchen/data/completed_bill_kot.h"
 #include "features/kitchen/data/dining_tables_notifier.h"
 #include "features/kitchen/data/kitchen_printer_settings.h"
 #include "features/kitchen/data/kot_delta.h"
@@ -219,7 +220,7 @@ TEST_F(CheckoutAndPrintTest, WithNoPrinterTheBillsKotIsSkippedAndAKotAskedForFai
   const std::optional<CheckoutResult> result = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
   ASSERT_TRUE(result);
 
-  await(cart()->printKotForCompletedBill(*result));
+  await(printKotForCompletedBill(*container, *result));
   EXPECT_EQ(count(QStringLiteral("kot_tickets")), 0);
   try {
     await(container->read(tableServiceProvider)->printKot(result->kotItems, std::nullopt, std::nullopt));
@@ -238,7 +239,7 @@ TEST_F(CheckoutAndPrintTest, AKitchenOnItsDisplayGetsTheBillsKotRecordedAsBilled
   const std::optional<CheckoutResult> result = await(cart()->checkoutAndPrint(QStringLiteral("Cash")));
   ASSERT_TRUE(result);
 
-  await(cart()->printKotForCompletedBill(*result));
+  await(printKotForCompletedBill(*container, *result));
 
   const KotTicket ticket = await(database()->select(database()->kotTickets()).getSingle());
   EXPECT_EQ(ticket.kotNo, 1);

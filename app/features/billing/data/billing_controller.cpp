@@ -6,12 +6,11 @@
 #include "features/billing/data/cart_lines.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/register_table_hook.h"
 #include "domain/amount_checks.h"
 #include "domain/quantity.h"
 #include "domain/sell_unit.h"
 #include "features/customers/data/customer_repository.h"
-#include "features/kitchen/data/selected_billing_table_notifier.h"
-#include "features/kitchen/data/table_order_autosave.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <algorithm>
@@ -31,11 +30,12 @@ constexpr qint64 kDoubleScanMillis = 250;
 
 BillingController::BillingController(ProviderContainer& container)
     : StateNotifier(BillingState{}), container_(container) {
-  selectedTableId_ = container.read(selectedBillingTableIdProvider);
+  const RegisterTableHook& tables = container.read(registerTableHookProvider);
+  selectedTableId_ = tables.selectedTableId();
   if (selectedTableId_) spawn(restoreTable(this, lifetimeWatch(), *selectedTableId_));
-  selectedTable_ = container.listen(selectedBillingTableIdProvider,
-                                    [this](const std::optional<QString>& tableId) { onSelectedTableChanged(tableId); });
-  autosave_ = std::make_unique<TableOrderAutosave>(container, *this);
+  selectedTable_ = tables.onSelectedTableIdChanged(
+      [this](const std::optional<QString>& tableId) { onSelectedTableChanged(tableId); });
+  tableOrderStored_ = tables.keepTableOrderStored(*this);
 }
 
 BillingController::~BillingController() = default;
@@ -227,7 +227,7 @@ bool BillingController::replaceCartContents(std::vector<CartItem> lines, Money d
 
 void BillingController::clearCart() {
   tagCustomer(std::nullopt);
-  spawn(container_.notifier(selectedBillingTableIdProvider)->select(std::nullopt));
+  spawn(container_.read(registerTableHookProvider).selectTable(std::nullopt));
   resetCartKeepTable();
 }
 

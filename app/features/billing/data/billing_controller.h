@@ -10,8 +10,8 @@
 // stored, changes to the cart are refused; only clearCart and
 // resetCartKeepTable still work. When a dining table is picked for billing
 // while the cart is empty, its saved order is restored into the cart; while a
-// table is billed, its order is kept stored as the cart changes
-// (TableOrderAutosave).
+// table is billed, its order is kept stored as the cart changes. The table
+// comes through registerTableHookProvider (register_table_hook.h).
 #pragma once
 
 #include "core/database/generated/customers_table.h"
@@ -40,8 +40,6 @@
 #include <vector>
 
 namespace morvado {
-
-class TableOrderAutosave;
 
 class BillingController : public StateNotifier<BillingState> {
  public:
@@ -101,12 +99,6 @@ class BillingController : public StateNotifier<BillingState> {
                                                        std::optional<std::int64_t> customerId = std::nullopt,
                                                        std::optional<QString> customerName = std::nullopt,
                                                        std::optional<QString> customerPhone = std::nullopt);
-  // The KOT of a finished checkout, when KOTs print on checkout and the
-  // kitchen output is ready: its number, none when there is nothing to print.
-  // Throws with the sentence when the kitchen printer did not take it (nothing
-  // is recorded then, and the bill stays saved).
-  Task<std::optional<std::int64_t>> printKotForCompletedBill(CheckoutResult result);
-
   // Checkout: marks the cart as being paid and gives its snapshot; none for an
   // empty cart or while changes are refused (a second press does nothing).
   std::optional<BillingState> beginCheckout();
@@ -159,7 +151,6 @@ class BillingController : public StateNotifier<BillingState> {
                                                       std::optional<std::int64_t> customerId,
                                                       std::optional<QString> customerName,
                                                       std::optional<QString> customerPhone);
-  static Task<std::optional<std::int64_t>> printKot(ProviderContainer* container, CheckoutResult result);
 
   int lineIndex(const Item& item) const;
   void setLines(std::vector<CartItem> lines);
@@ -178,7 +169,7 @@ class BillingController : public StateNotifier<BillingState> {
   int repriceRuns_ = 0;   // only the latest re-pricing applies
   std::optional<QString> selectedTableId_;
   Subscription selectedTable_;
-  std::unique_ptr<TableOrderAutosave> autosave_;
+  Subscription tableOrderStored_;
 };
 
 extern const StateNotifierProvider<BillingController> billingControllerProvider;

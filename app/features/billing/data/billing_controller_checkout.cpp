@@ -12,14 +12,9 @@
 #include "features/billing/data/gst_settings.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
+#include "features/billing/data/register_table_hook.h"
 #include "domain/payment_mode.h"
 #include "features/customers/data/customer_repository.h"
-#include "features/kitchen/data/dining_tables_notifier.h"
-#include "features/kitchen/data/kot_delta.h"
-#include "features/kitchen/data/kitchen_output.h"
-#include "features/kitchen/data/selected_billing_table_notifier.h"
-#include "features/kitchen/data/table_service.h"
-#include "features/settings/data/kot_settings.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/shifts/data/shift_service.h"
@@ -43,15 +38,6 @@ GstBillSettings gstSettingsOf(ProviderContainer& container) {
           .savedShopState = nonEmpty(container.read(gstShopStateProvider))};
 }
 
-// "T1 + T4 + T6": the table, then the tables merged into it in list order.
-QString tableLabelOf(const DiningTable& table, const std::vector<DiningTable>& tables) {
-  QStringList labels{table.name};
-  for (const DiningTable& other : tables) {
-    if (other.mergedInto == table.id) labels << other.name;
-  }
-  return labels.join(QStringLiteral(" + "));
-}
-
 std::vector<CartItem> lastSentLines(const std::optional<HeldBill>& session) {
   if (!session || !session->lastKotItemsJson) return {};
   try {
@@ -71,10 +57,8 @@ Task<void> recordCustomer(ProviderContainer* container, Bill bill, std::int64_t 
 
 // The table's order is paid (its held rows went and its KOTs were billed with
 // the bill): it is free and its merged tables stand alone again.
-Task<void> releaseTable(ProviderContainer* container, DiningTable table) {
-  std::shared_ptr<DiningTablesNotifier> tables = container->notifier(diningTablesProvider);
-  co_await tables->setOccupied(table.id, false);
-  co_await tables->relinkMerged(table.id, std::nullopt);
+Task<void> releaseTable(ProviderContainer* container, RegisterTable table) {
+  co_await container->read(registerTableHookProvider).releasePaidTable(table.id);
   container->notifier(tableBillSettledProvider)->update([](int settled) { return settled + 1; });
 }
 
@@ -98,7 +82,7 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   if (!cart) co_return std::nullopt;
   ProviderContainer* container = &self->container_;
   const QString mode = normalizePaymentModeForDatabase(paymentMode);
-  const std::optional<DiningTable> table = container->read(selectedBillingTableProvider);
+  const std::optional<RegisterTable> table = container->read(registerTableHookProvider).selectedTable();
   const std::optional<StaffUser> staff = signedInStaff(*container);
   const std::int64_t redeemed = customerId ? cart->pointsRedeemed : 0;
   const std::int64_t earned =
@@ -122,7 +106,7 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
                           .pointsRedeemed = redeemed,
                           .gst = gstSettingsOf(*container)};
     if (table) {
-      fields.tableLabel = tableLabelOf(*table, container->read(diningTablesProvider));
+      fields.tableLabel = container->read(registerTableHookProvider).labelFor(*table);
       Task<std::optional<HeldBill>> readingSession =
           container->read(heldBillsRepositoryProvider)->sessionForTable(table->id);
       const std::optional<HeldBill> session = co_await std::move(readingSession);
@@ -184,23 +168,10 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   } catch (...) {
     AppLog::w(QStringLiteral("Checkout: analytics event not sent"), std::current_exception());
   }
-  result.kotItems = sentToKitchen.empty() ? cart->items : kotDelta(sentToKitchen, cart->items);
+  result.kotItems = sentToKitchen.empty()
+                        ? cart->items
+                        : container->read(registerTableHookProvider).unsentLines(sentToKitchen, cart->items);
   co_return result;
-}
-
-Task<std::optional<std::int64_t>> BillingController::printKotForCompletedBill(CheckoutResult result) {
-  return printKot(&container_, std::move(result));
-}
-
-Task<std::optional<std::int64_t>> BillingController::printKot(ProviderContainer* container, CheckoutResult result) {
-  if (!container->read(kotEnabledProvider) || !container->read(kotPrintOnCheckoutProvider) || result.kotItems.empty() ||
-      !kotOutputReady(*container)) {
-    co_return std::nullopt;
-  }
-  Task<std::int64_t> printing = container->read(tableServiceProvider)
-                                    ->printKot(result.kotItems, result.kotOrderType, currentStaffName(*container),
-                                               {.billId = result.bill.id, .tableLabel = result.kotTable});
-  co_return co_await std::move(printing);
 }
 
 }  // namespace morvado

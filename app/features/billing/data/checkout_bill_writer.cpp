@@ -3,13 +3,12 @@
 #include "core/database/batch.h"
 #include "core/database/generated/bill_items_table.h"
 #include "core/database/generated/bills_table.h"
-#include "core/database/generated/quotations_table.h"
 #include "core/database/generated/held_bills_table.h"
 #include "domain/amount_checks.h"
 #include "domain/gst_identification_number.h"
-#include "features/kitchen/data/kot_tickets.h"
+#include "features/billing/data/checkout_estimate_hook.h"
+#include "features/billing/data/checkout_table_hook.h"
 #include "features/inventory/data/stock_ledger.h"
-#include "features/quotations/data/quotation_repository.h"
 
 #include <cmath>
 #include <set>
@@ -145,19 +144,6 @@ Task<void> checkItemsExist(Transaction tx, const std::vector<CartItem>& lines) {
   }
 }
 
-// Inside the transaction, so one estimate never becomes two bills.
-Task<void> markEstimateBilled(Transaction tx, std::shared_ptr<AppDatabase> database, std::int64_t quotationId,
-                              std::int64_t billId) {
-  const QuotationsTable& quotations = database->quotations();
-  Task<std::optional<Quotation>> reading =
-      tx.select(quotations).where(quotations.id.equals(quotationId)).getSingleOrNull();
-  const std::optional<Quotation> estimate = co_await std::move(reading);
-  if (!estimate) co_return;  // deleted meanwhile: the sale stands on its own
-  if (estimate->convertedBillId) throw CheckoutRefused("This estimate has already been billed");
-  Task<bool> marking = QuotationRepository(tx).markConverted(quotationId, billId);
-  co_await std::move(marking);
-}
-
 // What the bill's transaction needs besides the row and its lines.
 struct BillNumbering {
   BillNumberPlan billNumbers;
@@ -233,7 +219,7 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
   Task<std::int64_t> insertingBill = tx.insert(database->bills(), std::move(bill));
   const std::int64_t billId = co_await std::move(insertingBill);
   if (quotationId) {
-    Task<void> marking = markEstimateBilled(tx, database, *quotationId, billId);
+    Task<void> marking = checkoutEstimateHook.markBilled(tx, database, *quotationId, billId);
     co_await std::move(marking);
   }
   std::vector<BillItemsCompanion> rows;
@@ -257,7 +243,7 @@ Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> databa
     const HeldBillsTable& heldBills = database->heldBills();
     Task<int> clearing = tx.deleteWhere(heldBills, heldBills.tableId.equals(*table.tableId));
     co_await std::move(clearing);
-    Task<void> billingKots = markTableKotsBilled(database, tx, *table.tableId, billId);
+    Task<void> billingKots = checkoutTableHook.billTableKots(database, tx, *table.tableId, billId);
     co_await std::move(billingKots);
   }
   const auto& bills = database->bills();

@@ -9,6 +9,7 @@
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
+#include "features/billing/data/register_table_hook.h"
 #include "features/billing/presentation/cart_view.h"
 #include "features/billing/presentation/item_grid.h"
 #include "features/billing/presentation/pay_actions_row.h"
@@ -18,6 +19,7 @@
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_shortcuts_dialog.h"
 #include "features/billing/presentation/register_status_bar.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/data/barcode_scan_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -26,20 +28,13 @@
 #include "features/hardware/presentation/printer_connect_sheet.h"
 #include "features/hardware/presentation/scanner_listener.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"
-#include "features/kitchen/data/dining_tables_notifier.h"
-#include "features/kitchen/data/selected_billing_table_notifier.h"
-#include "features/kitchen/data/table_service.h"
-#include "features/kitchen/presentation/kitchen_routes.h"
-#include "features/kitchen/presentation/kot_notices.h"
-#include "features/kitchen/presentation/print_table_bill.h"
-#include "features/kitchen/presentation/send_table_kot.h"
 #include "features/settings/data/kot_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 #include "features/shifts/data/shift_service.h"
 #include "features/shifts/presentation/open_shift_dialog.h"
-#include "features/staff/data/current_staff.h"
+#include "features/staff/data/staff_settings.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -210,7 +205,7 @@ void BillingScreen::rebuildBody() {
       pages->setCurrentIndex(1);
     });
     // The cart's tab names the open table in its header; this one names it on its own tab.
-    keepUntilDestroyed(one, container_.listen(selectedBillingTableProvider, [this, one](const std::optional<DiningTable>&) {
+    keepUntilDestroyed(one, container_.read(registerTableHookProvider).onSelectedTableChanged([this, one] {
                          one->setText(firstSegmentText());
                        }));
     keepUntilDestroyed(two, container_.listen(billingControllerProvider, [two](const BillingState& cart) {
@@ -240,7 +235,7 @@ void BillingScreen::rebuildBody() {
 
 QString BillingScreen::firstSegmentText() const {
   const QString name = mode_ == BillingMode::dashboard ? QStringLiteral("Products") : QStringLiteral("Quick entry");
-  const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider);
+  const std::optional<RegisterTable> table = container_.read(registerTableHookProvider).selectedTable();
   return table ? name + QStringLiteral(" · ") + table->name : name;
 }
 
@@ -306,7 +301,7 @@ Task<void> BillingScreen::loadQuotation(QPointer<BillingScreen> screen, Provider
 void BillingScreen::returnToTablesWhenVisible() {
   if (!container_.read(returnToTablesAfterBillProvider)) return;
   if (isVisible() && !QApplication::activeModalWidget()) {
-    go_(tablesLocation());
+    go_(container_.read(registerTableControlsProvider).tablesLocation());
     return;
   }
   QPointer<BillingScreen> self(this);
@@ -342,7 +337,7 @@ RegisterShortcutState BillingScreen::shortcutState() const {
   return {.tableManagementVisible = container_.read(tableManagementVisibleProvider),
           .kotEnabled = container_.read(kotEnabledProvider),
           .cartHasLines = !cart.items.empty(),
-          .tableSelected = container_.read(selectedBillingTableProvider).has_value(),
+          .tableSelected = container_.read(registerTableHookProvider).selectedTable().has_value(),
           .amountDue = cart.total(),
           .saving = container_.notifier(billingControllerProvider)->changesRefused()};
 }
@@ -381,7 +376,7 @@ void BillingScreen::run(RegisterShortcut routine) {
       spawn(openCashDrawer(this, &container_));
       break;
     case RegisterShortcut::sendKot:
-      spawn(sendKot(this, &container_));
+      spawn(container_.read(registerTableControlsProvider).sendCartKot(this));
       break;
     case RegisterShortcut::reprintLastBill:
       spawn([](QPointer<BillingScreen> screen, ProviderContainer* container) -> Task<void> {
@@ -389,10 +384,8 @@ void BillingScreen::run(RegisterShortcut routine) {
       }(this, &container_));
       break;
     case RegisterShortcut::printTableBill:
-      if (const std::optional<DiningTable> table = container_.read(selectedBillingTableProvider)) {
-        spawn([](QPointer<QWidget> screen, ProviderContainer* container, QString tableId) -> Task<void> {
-          co_await printTableBill(screen, *container, std::move(tableId));
-        }(this, &container_, table->id));
+      if (const std::optional<RegisterTable> table = container_.read(registerTableHookProvider).selectedTable()) {
+        spawn(container_.read(registerTableControlsProvider).printTableBill(this, table->id));
       }
       break;
   }
@@ -402,13 +395,13 @@ Task<void> BillingScreen::goToTables(QPointer<BillingScreen> screen, ProviderCon
   if (!container->read(tableManagementVisibleProvider)) co_return;
   try {
     // The floor shows the open table as it is on the register.
-    co_await container->read(tableServiceProvider)->flushRegister();
+    co_await container->read(registerTableHookProvider).storeTableOrder();
   } catch (...) {
     // The cart was not stored: it stays in view rather than look lost from the floor.
     showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterOrange);
     co_return;
   }
-  if (screen) screen->go_(tablesLocation());
+  if (screen) screen->go_(container->read(registerTableControlsProvider).tablesLocation());
 }
 
 Task<void> BillingScreen::quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container) {
@@ -434,36 +427,9 @@ Task<void> BillingScreen::promptOpenShiftIfNeeded(QPointer<BillingScreen> screen
   co_await std::move(opening);
 }
 
-Task<void> BillingScreen::sendKot(QPointer<BillingScreen> screen, ProviderContainer* container) {
-  const BillingState cart = container->read(billingControllerProvider);
-  if (!screen || !container->read(kotEnabledProvider) || cart.items.empty()) co_return;
-  // A table's kitchen gets only what it has not had; the counter's cart is printed whole.
-  if (const std::optional<DiningTable> table = container->read(selectedBillingTableProvider)) {
-    co_await sendTableKot(*container, table->id);
-    co_return;
-  }
-  try {
-    const std::int64_t kot = co_await container->read(tableServiceProvider)
-                                 ->printKot(cart.items, cart.orderType, currentStaffName(*container));
-    if (screen) {
-      showAppSnackBar(QStringLiteral("KOT #%1 sent to kitchen printer").arg(kot), kRegisterGreen);
-    }
-  } catch (...) {
-    if (screen) {
-      const ShowKotNotice show = kotNoticesInAppBar();
-      if (isPrintNotConfirmed(std::current_exception())) {
-        show(kotFailureNotice(container, std::current_exception(), QString(), {}, show));
-      } else {
-        showAppSnackBar(QStringLiteral("KOT failed: ") + shownErrorText(errorText(std::current_exception())),
-                        kRegisterOrange);
-      }
-    }
-  }
-}
-
 Task<void> BillingScreen::confirmClearCart(QPointer<BillingScreen> screen, ProviderContainer* container) {
   if (!screen || container->read(billingControllerProvider).items.empty()) co_return;
-  const std::optional<DiningTable> table = container->read(selectedBillingTableProvider);
+  const std::optional<RegisterTable> table = container->read(registerTableHookProvider).selectedTable();
   const QString text = table ? QStringLiteral("Items not yet saved to ") + table->name +
                                    QStringLiteral(" are removed. The saved table order is kept.")
                              : QStringLiteral("All items in the cart are removed.");
@@ -477,15 +443,7 @@ Task<void> BillingScreen::confirmClearCart(QPointer<BillingScreen> screen, Provi
     co_return;
   }
   // The table's order as it was saved comes back; only what was added since goes.
-  try {
-    const std::shared_ptr<TableService> tables = container->read(tableServiceProvider);
-    const QString host = tables->hostOf(table->id);
-    co_await tables->loadRegister(host);
-    if (!screen) co_return;
-    if (container->read(tableAutoStatusProvider)) co_await container->notifier(diningTablesProvider)->setOccupied(host, true);
-  } catch (...) {
-    if (screen) showAppSnackBar(shownErrorText(errorText(std::current_exception())), kRegisterRed);
-  }
+  co_await container->read(registerTableControlsProvider).restoreSavedOrder(screen.data(), table->id);
 }
 
 void BillingScreen::openPrinter() {

@@ -59,7 +59,6 @@ class BillingScreen : public QWidget {
   static Task<void> scanned(QPointer<BillingScreen> screen, ProviderContainer* container, QString code);
   static Task<void> loadQuotation(QPointer<BillingScreen> screen, ProviderContainer* container, std::int64_t id);
   static Task<void> confirmClearCart(QPointer<BillingScreen> screen, ProviderContainer* container);
-  static Task<void> sendKot(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> goToTables(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> quickCheckout(QPointer<BillingScreen> screen, ProviderContainer* container);
   static Task<void> promptOpenShiftIfNeeded(QPointer<BillingScreen> screen, ProviderContainer* container);

@@ -13,10 +13,8 @@
 #include "features/billing/presentation/qty_entry_dialog.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_message_colors.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/hardware/data/receipt_texts.h"
-#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
-#include "features/kitchen/presentation/send_kot_button.h"
-#include "features/kitchen/presentation/table_bill_button.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QHBoxLayout>
@@ -82,13 +80,14 @@ CartView::CartView(ProviderContainer& container, QWidget* parent) : QWidget(pare
   header->addWidget(title);
   header->addWidget(countPill_);
   header->addStretch();
-  header->addWidget(new SendKotButton(container_, this));
-  header->addWidget(new TableBillButton(container_, this));
+  const RegisterTableControls& tables = container_.read(registerTableControlsProvider);
+  header->addWidget(tables.sendKotButton(this));
+  header->addWidget(tables.tableBillButton(this));
   header->addWidget(customer);
   column->addLayout(header);
   // A row of their own: in the 400-pixel column beside the title and the table's buttons the
   // table's name would shrink to its icon.
-  column->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true, .fill = true}, this));
+  column->addWidget(tables.tableAndCustomerControls({.compact = true, .fill = true}, this));
   connect(customer, &QToolButton::clicked, this, [this] { showCustomerSheet(window(), container_); });
 
   emptyState_ = new QWidget(this);

@@ -24,6 +24,7 @@
 #include "features/billing/presentation/shown_error_text.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/register_dialogs.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/hardware/data/printer_status_notifier.h"
@@ -33,7 +34,6 @@
 #include "features/settings/data/indian_region.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/kitchen/presentation/paid_bill_kot.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -104,11 +104,11 @@ Task<void> printThenKot(ProviderContainer* container, CheckoutResult result) {
   } catch (...) {
     AppLog::w(QStringLiteral("Print failed during checkout"), std::current_exception());
   }
-  co_await printPaidBillKot(*container, std::move(result));
+  co_await container->read(registerTableControlsProvider).printPaidBillKot(std::move(result));
 }
 
 Task<void> kotOnly(ProviderContainer* container, CheckoutResult result) {
-  co_await printPaidBillKot(*container, std::move(result));
+  co_await container->read(registerTableControlsProvider).printPaidBillKot(std::move(result));
 }
 
 // The page's window over the register: Escape is refused while the bill is saved.

@@ -3,8 +3,8 @@
 #include "core/router/go_router_provider.h"
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/billing/presentation/estimate_pages_hook.h"
 #include "features/billing/presentation/register_dialogs.h"
-#include "features/quotations/presentation/quotations_routes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,9 +32,10 @@ EstimateSheet::EstimateSheet(ProviderContainer& container, QWidget* host) : QDia
                                    hasLines && !cart.isProcessing);
   QPushButton* list = addEntry(QStringLiteral("viewEstimates"), QStringLiteral("View estimates"),
                                QStringLiteral("Open saved estimates"), true);
-  connect(create, &QPushButton::clicked, this, [this] { leaveFor(createEstimateLocation(false), false); });
-  connect(fromCart, &QPushButton::clicked, this, [this] { leaveFor(createEstimateLocation(true), false); });
-  connect(list, &QPushButton::clicked, this, [this] { leaveFor(estimatesLocation(), true); });
+  const EstimatePages& pages = container_.read(estimatePagesProvider);
+  connect(create, &QPushButton::clicked, this, [this, page = pages.newEstimate(false)] { leaveFor(page, false); });
+  connect(fromCart, &QPushButton::clicked, this, [this, page = pages.newEstimate(true)] { leaveFor(page, false); });
+  connect(list, &QPushButton::clicked, this, [this, page = pages.estimates()] { leaveFor(page, true); });
   if (host) {
     // A sheet along the foot of the register.
     const QWidget* window = host->window();

@@ -16,6 +16,7 @@
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/hardware/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/quick_pay_points_offer.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/upi_payment_dialog.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/hardware/data/bluetooth_printer.h"
@@ -26,7 +27,6 @@
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/settings/data/customer_module_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/kitchen/presentation/paid_bill_kot.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -99,7 +99,7 @@ Task<void> printAfterSave(QPointer<QWidget> screen, ProviderContainer* container
     co_return;
   }
   // A KOT that did not print says so, with "Retry", in place of the success.
-  Task<bool> kot = printPaidBillKot(*container, std::move(result));
+  Task<bool> kot = container->read(registerTableControlsProvider).printPaidBillKot(std::move(result));
   if (!co_await std::move(kot)) co_return;
   showAppSnackBar(QStringLiteral("Printed successfully"), kRegisterGreen, kFollowUpMessageTime);
 }

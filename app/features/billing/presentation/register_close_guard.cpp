@@ -4,9 +4,8 @@
 #include "core/services/window_close_requests.h"
 #include "core/utils/subscription.h"
 #include "features/billing/data/billing_controller.h"
+#include "features/billing/data/register_table_hook.h"
 #include "features/billing/presentation/close_with_cart_dialog.h"
-#include "features/kitchen/data/selected_billing_table_notifier.h"
-#include "features/kitchen/data/table_service.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,9 +18,9 @@ namespace morvado {
 namespace {
 
 // What the last second rang up goes into the table's order before the window goes.
-Task<void> storeTableAndClose(std::shared_ptr<TableService> tables, std::shared_ptr<WindowCloseRequests> closing) {
+Task<void> storeTableAndClose(Task<void> storing, std::shared_ptr<WindowCloseRequests> closing) {
   try {
-    co_await tables->flushRegister();
+    co_await std::move(storing);
   } catch (...) {
     AppLog::w(QStringLiteral("The table's order could not be stored before closing"), std::current_exception());
   }
@@ -34,7 +33,9 @@ class RegisterCloseGuard : public QObject {
       : QObject(owner), container_(container), owner_(owner), closing_(container.read(windowCloseRequestsProvider)) {
     cart_ = container.listen(
         billingControllerProvider, [this](const BillingState&) { follow(); }, /*fireImmediately=*/true);
-    table_ = container.listen(selectedBillingTableIdProvider, [this](const std::optional<QString>&) { follow(); });
+    table_ = container.read(registerTableHookProvider).onSelectedTableIdChanged([this](const std::optional<QString>&) {
+      follow();
+    });
     requests_ = closing_->onCloseRequested([this] { closeRequested(); });
   }
 
@@ -46,7 +47,8 @@ class RegisterCloseGuard : public QObject {
  private:
   // A table is asked about too: even emptied, its order is written once more.
   void follow() {
-    const bool ask = !container_.read(billingControllerProvider).items.empty() || registerTableId(container_);
+    const bool ask = !container_.read(billingControllerProvider).items.empty() ||
+                     container_.read(registerTableHookProvider).billedTableId().has_value();
     if (ask == consulting_) return;
     consulting_ = ask;
     spawn(closing_->consultBeforeClosing(ask));
@@ -55,8 +57,9 @@ class RegisterCloseGuard : public QObject {
   void closeRequested() {
     if (question_) return;
     const BillingState& cart = container_.read(billingControllerProvider);
-    if (registerTableId(container_)) {
-      spawn(storeTableAndClose(container_.read(tableServiceProvider), closing_));
+    const RegisterTableHook& tables = container_.read(registerTableHookProvider);
+    if (tables.billedTableId()) {
+      spawn(storeTableAndClose(tables.storeTableOrder(), closing_));
       return;
     }
     if (cart.items.empty()) {

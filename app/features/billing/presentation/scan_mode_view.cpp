@@ -13,10 +13,8 @@
 #include "features/billing/data/item_price_tier_service.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_message_colors.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/scan_mode_view_matching.h"
-#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
-#include "features/kitchen/presentation/send_kot_button.h"
-#include "features/kitchen/presentation/table_bill_button.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -76,9 +74,10 @@ ScannerView::ScannerView(ProviderContainer& container, OffImportPrompt importPro
   ready->setStyleSheet(QStringLiteral("letter-spacing: 1px; font-weight: bold;"));
   header->addWidget(ready);
   header->addStretch();
-  header->addWidget(new BillingTableAndCustomerControls(container_, {.compact = true}, this));
-  header->addWidget(new SendKotButton(container_, this));
-  header->addWidget(new TableBillButton(container_, this));
+  const RegisterTableControls& tables = container_.read(registerTableControlsProvider);
+  header->addWidget(tables.tableAndCustomerControls({.compact = true}, this));
+  header->addWidget(tables.sendKotButton(this));
+  header->addWidget(tables.tableBillButton(this));
   column->addLayout(header);
 
   auto* scanRow = new QHBoxLayout;

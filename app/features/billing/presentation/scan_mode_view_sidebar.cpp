@@ -9,8 +9,8 @@
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/register_message_colors.h"
+#include "features/billing/presentation/register_table_controls.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
-#include "features/kitchen/presentation/billing_table_and_customer_controls.h"
 #include "features/settings/data/shop_profile_notifier.h"
 
 #include <QGridLayout>
@@ -94,7 +94,7 @@ ScannerSidebar::ScannerSidebar(ProviderContainer& container, QWidget* parent)
   column->setContentsMargins(12, 12, 12, 12);
   column->setSpacing(12);
 
-  column->addWidget(new BillingTableAndCustomerControls(container_, {.fill = true}, content));
+  column->addWidget(container_.read(registerTableControlsProvider).tableAndCustomerControls({.fill = true}, content));
 
   auto* summary = new Card(content);
   auto* summaryColumn = new QVBoxLayout(summary);

@@ -2,6 +2,8 @@
 
 #include "core/utils/json_field.h"
 
+#include <QStringList>
+
 #include <limits>
 #include <string>
 
@@ -44,6 +46,14 @@ DiningTable DiningTable::fromJson(const nlohmann::ordered_json& json) {
       .seats = readSeats(json),
       .mergedInto = readText(json, "mergedInto"),
   };
+}
+
+QString mergedTablesLabel(const QString& hostId, const QString& hostName, const std::vector<DiningTable>& tables) {
+  QStringList names{hostName};
+  for (const DiningTable& guest : tables) {
+    if (guest.mergedInto == hostId) names << guest.name;
+  }
+  return names.join(QStringLiteral(" + "));
 }
 
 }  // namespace morvado

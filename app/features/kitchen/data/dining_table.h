@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace morvado {
 
@@ -28,5 +29,8 @@ struct DiningTable {
   // "id" and "name" are required texts; a wrong type anywhere throws JsonFieldError.
   static DiningTable fromJson(const nlohmann::ordered_json& json);
 };
+
+// "Table 1 + Table 4": the host's name, then its guests' in list order.
+QString mergedTablesLabel(const QString& hostId, const QString& hostName, const std::vector<DiningTable>& tables);
 
 }  // namespace morvado

@@ -15,8 +15,6 @@
 #include "features/kitchen/data/kot_tickets.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 
-#include <QStringList>
-
 namespace morvado {
 
 namespace {
@@ -218,11 +216,7 @@ QString TableService::hostOf(const QString& tableId) const {
 }
 
 QString TableService::labelFor(const QString& hostId) const {
-  QStringList names{table(hostId).name};
-  for (const DiningTable& guest : container_.read(diningTablesProvider)) {
-    if (guest.mergedInto == hostId) names << guest.name;
-  }
-  return names.join(QStringLiteral(" + "));
+  return mergedTablesLabel(hostId, table(hostId).name, container_.read(diningTablesProvider));
 }
 
 DiningTable TableService::table(const QString& tableId) const {

@@ -10,6 +10,7 @@
 
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "features/billing/presentation/register_table_controls.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,11 +25,6 @@ namespace morvado {
 
 class ElidedLabel;
 class MaterialIcon;
-
-struct TableControlsOptions {
-  bool compact = false;  // smaller spacing, icons and type
-  bool fill = false;     // takes the whole width it is given
-};
 
 class BillingTableSelector : public QWidget {
   Q_OBJECT

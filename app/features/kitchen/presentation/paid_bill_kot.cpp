@@ -1,7 +1,7 @@
 #include "features/kitchen/presentation/paid_bill_kot.h"
 
 #include "core/logging/app_log.h"
-#include "features/billing/data/billing_controller.h"
+#include "features/kitchen/data/completed_bill_kot.h"
 #include "features/kitchen/presentation/kot_notices.h"
 #include "features/kitchen/presentation/table_action_messages.h"
 
@@ -15,8 +15,7 @@ namespace {
 Task<bool> printKot(ProviderContainer* container, CheckoutResult result, bool retried) {
   std::exception_ptr failure;
   try {
-    Task<std::optional<std::int64_t>> printing =
-        container->notifier(billingControllerProvider)->printKotForCompletedBill(result);
+    Task<std::optional<std::int64_t>> printing = printKotForCompletedBill(*container, result);
     const std::optional<std::int64_t> kot = co_await std::move(printing);
     if (retried && kot) showTableActionMessage(QStringLiteral("KOT #%1 sent").arg(*kot), kTableActionGreen);
     co_return true;

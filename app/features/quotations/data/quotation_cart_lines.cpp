@@ -1,4 +1,4 @@
-#include "features/billing/data/quotation_cart_lines.h"
+#include "features/quotations/data/quotation_cart_lines.h"
 
 #include "features/billing/data/cart_lines.h"
 
