@@ -5,7 +5,7 @@
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/cart_lines.h"
 #include "features/billing/data/held_bills_repository.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "domain/amount_checks.h"
 #include "domain/quantity.h"
 #include "domain/sell_unit.h"

@@ -1,4 +1,4 @@
-#include "features/hardware/presentation/bill_reprint.h"
+#include "features/billing/presentation/bill_reprint.h"
 
 #include "core/logging/error_text.h"
 #include "core/database/app_database.h"
@@ -12,7 +12,7 @@
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/data/receipt_print_preparation.h"
 #include "features/hardware/presentation/bill_customer_info_dialog.h"
-#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/billing/presentation/bill_pdf_sharing.h"
 #include "core/widgets/device_snack_colors.h"
 #include "core/widgets/modal_dialog.h"
 #include "features/settings/data/customer_module_settings.h"
