@@ -3,8 +3,8 @@
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
 #include "features/billing/data/latest_bill.h"
-#include "features/billing/presentation/bill_reprint.h"
 #include "core/widgets/device_snack_colors.h"
+#include "features/billing/presentation/bill_reprint.h"
 
 #include <QPointer>
 
