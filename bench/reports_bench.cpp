@@ -18,6 +18,7 @@
 #include "core/utils/run_task.h"
 #include "domain/gst_identification_number.h"
 #include "domain/money.h"
+#include "features/billing/data/bill_list_queries.h"
 #include "features/gst/data/gst_returns.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/data/table_report.h"
@@ -48,7 +49,7 @@ using millionbills::gstinOf;
 struct BenchFile {
   BenchFile() : file(millionbills::readyFile()) {
     db = std::make_shared<AppDatabase>(LazyConnection::forFile(file));
-    runTaskToCompletion(BillStorageQueries::mergedBillsTotalCount(db->reports()));
+    runTaskToCompletion(BillListQueries::mergedBillsTotalCount(db->reports()));
   }
   ~BenchFile() { runTaskToCompletion(db->close()); }
 

@@ -3,7 +3,7 @@
 #include "billing/register_fixture.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/cart_lines.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"
 #include "features/settings/data/table_management_settings.h"
 #include "support/wait_until.h"

@@ -1,4 +1,4 @@
-#include "features/billing/data/bill_label.h"
+#include "domain/bill_label.h"
 #include "domain/pos_validators.h"
 
 #include <gtest/gtest.h>

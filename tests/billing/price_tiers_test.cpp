@@ -1,6 +1,8 @@
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 
 #include "billing/register_fixture.h"
+#include "features/billing/data/billing_price_mode.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>

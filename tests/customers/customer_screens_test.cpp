@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -255,5 +256,44 @@ TEST_F(CustomerScreensTest, DetailShowsTilesItemsAndHistoryAndIsNotFoundOnceDele
   EXPECT_FALSE(gone.deleteButton()->isVisible());
 }
 
+
+TEST_F(CustomerScreensTest, HistoryRowShowsTheBillsLinesAndSaysSoWhenTheBillIsGone) {
+  const std::int64_t id = await(customers()->create({.name = QStringLiteral("Asha Devi"),
+                                                     .phone = QStringLiteral("98400 12345")}));
+  const std::int64_t bill = await(database()->insert(
+      database()->bills(), BillsCompanion::insert(236, "UPI", {.billDateTime = QDateTime(QDate(2026, 3, 5), QTime(18, 30)),
+                                                               .customerPhone = QStringLiteral("98400-12345")})));
+  await(database()->insert(database()->billItems(),
+                           BillItemsCompanion::insert(bill, QStringLiteral("Tea"), 10, 5, 2.5, 26.25, {})));
+  CustomerDetailScreen screen(container, id, {});
+  screen.resize(900, 800);
+  screen.show();
+  ASSERT_EVENTUALLY_EQ(screen.historyRows().size(), 1u);
+  const auto openLines = [] {
+    QDialog* lines = nullptr;
+    testing::waitUntil([&lines] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "billLinesDialog" && window->isVisible()) lines = qobject_cast<QDialog*>(window);
+      }
+      return lines != nullptr;
+    });
+    return lines;
+  };
+
+  QTest::mouseClick(screen.historyRows()[0], Qt::LeftButton);
+  QDialog* lines = openLines();
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->windowTitle(), QStringLiteral("Bill #%1 · lines").arg(bill));
+  QStringList texts;
+  for (const QLabel* label : lines->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains("Tea")) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.contains("Qty 2.5 · 5.0% tax")) << texts.join(" | ").toStdString();
+  lines->reject();
+  ASSERT_EVENTUALLY(!lines->isVisible());
+
+  await(database()->deleteWhere(database()->bills(), database()->bills().id.equals(bill)));
+  QTest::mouseClick(screen.historyRows()[0], Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(snackBarText(), "Could not load bill lines");
+}
 }  // namespace
 }  // namespace morvado

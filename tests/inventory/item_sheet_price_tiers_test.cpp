@@ -1,4 +1,4 @@
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "features/inventory/data/csv_text.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/price_tier_wholesale_store.h"

@@ -1,4 +1,4 @@
-#include "features/billing/data/stored_bill_lines.h"
+#include "domain/stored_bill_lines.h"
 #include "features/hardware/data/paper_geometry.h"
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_categories.h"

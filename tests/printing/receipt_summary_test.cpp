@@ -4,7 +4,7 @@
 #include "printing/escpos_reader.h"
 #include "printing/pdf_reading.h"
 
-#include "features/billing/data/stored_bill_lines.h"
+#include "domain/stored_bill_lines.h"
 #include "features/hardware/data/pdf_receipt_generator.h"
 #include "features/hardware/data/raw_receipt_text.h"
 #include "features/hardware/data/receipt_amounts.h"

@@ -2,6 +2,7 @@
 
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/database/sqlite/sqlite_api.h"
+#include "features/billing/data/bill_list_queries.h"
 #include "features/reports/data/bill_storage_queries.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,12 @@ TEST_F(BillListsTest, PagesOfTheHistoryNeitherRepeatNorLoseABill) {
 
     std::vector<std::int64_t> paged;
     for (int offset = 0; offset <= bills; offset += 100) {
-      const std::vector<Bill> page = await(BillStorageQueries::mergedBillsRecentPaged(*db, 100, offset));
+      const std::vector<Bill> page = await(BillListQueries::mergedBillsRecentPaged(*db, 100, offset));
       EXPECT_LE(page.size(), 100u);
       for (const std::int64_t id : idsOf(page)) paged.push_back(id);
     }
     EXPECT_EQ(paged, newestFirst);
-    EXPECT_EQ(await(BillStorageQueries::mergedBillsTotalCount(*db)), bills);
+    EXPECT_EQ(await(BillListQueries::mergedBillsTotalCount(*db)), bills);
   }
 }
 
@@ -90,7 +91,7 @@ TEST_F(BillListsTest, TheRangeListHasWholeBillsAndTheHistoryTheSummaryFields) {
   EXPECT_EQ(whole.shiftId, 9);
   EXPECT_EQ(whole.loyaltyPointsEarned, 2);
 
-  const Bill summary = await(BillStorageQueries::mergedBillsRecentPaged(*db, 1, 0)).at(0);
+  const Bill summary = await(BillListQueries::mergedBillsRecentPaged(*db, 1, 0)).at(0);
   EXPECT_EQ(summary.id, id);
   EXPECT_EQ(summary.totalAmount, 50);
   EXPECT_EQ(summary.orderType, std::nullopt);
@@ -132,7 +133,7 @@ TEST(BillListsSnapshot, ArchivingBetweenTheTwoReadsOfAListShowsNoBillTwice) {
   EXPECT_TRUE(moved);
   EXPECT_EQ(bills.size(), 1u);
   // Afterwards the bill is in the archive, once.
-  EXPECT_EQ(runTaskToCompletion(BillStorageQueries::mergedBillsTotalCount(*db)), 1);
+  EXPECT_EQ(runTaskToCompletion(BillListQueries::mergedBillsTotalCount(*db)), 1);
   runTaskToCompletion(db->close());
 }
 

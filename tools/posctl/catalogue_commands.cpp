@@ -6,10 +6,10 @@
 #include "core/database/app_database.h"
 #include "core/utils/preferences.h"
 #include "core/utils/run_task.h"
-#include "features/billing/data/item_price_tier_service.h"
 #include "features/inventory/data/business_type.h"
 #include "features/inventory/data/db_seeder.h"
 #include "features/inventory/data/item_bulk_io.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "features/inventory/data/price_tier_wholesale_store.h"
 
 #include <QCoreApplication>

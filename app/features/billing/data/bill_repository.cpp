@@ -2,7 +2,7 @@
 
 #include "core/logging/app_log.h"
 #include "core/database/generated/sales_returns_table.h"
-#include "features/reports/data/bill_storage_queries.h"
+#include "features/billing/data/bill_list_queries.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ Task<std::optional<BillWithItems>> fetchBillWithItems(std::shared_ptr<AppDatabas
 
 Task<std::vector<Bill>> fetchAllBills(std::shared_ptr<AppDatabase> database, int limit, int offset) {
   try {
-    Task<std::vector<Bill>> reading = BillStorageQueries::mergedBillsRecentPaged(*database, limit, std::max(offset, 0));
+    Task<std::vector<Bill>> reading = BillListQueries::mergedBillsRecentPaged(*database, limit, std::max(offset, 0));
     co_return co_await std::move(reading);
   } catch (...) {
     AppLog::w(QStringLiteral("Error fetching all bills"), std::current_exception(), StackTrace::current());
@@ -40,7 +40,7 @@ Task<std::vector<Bill>> fetchAllBills(std::shared_ptr<AppDatabase> database, int
 
 Task<std::int64_t> countAllBills(std::shared_ptr<AppDatabase> database) {
   try {
-    Task<std::int64_t> counting = BillStorageQueries::mergedBillsTotalCount(*database);
+    Task<std::int64_t> counting = BillListQueries::mergedBillsTotalCount(*database);
     co_return co_await std::move(counting);
   } catch (...) {
     AppLog::w(QStringLiteral("Error fetching bill count"), std::current_exception(), StackTrace::current());

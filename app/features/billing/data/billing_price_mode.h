@@ -1,6 +1,6 @@
 // The register's price mode: retail prices, or wholesale prices where an item
-// has one (item_price_tier_service.h). Kept under billing_price_mode by name;
-// only the exact text "wholesale" selects wholesale.
+// has one (inventory's item_price_tier_service.h). Kept under billing_price_mode
+// by name; only the exact text "wholesale" selects wholesale.
 //
 //   container.notifier(billingPriceModeProvider)->setMode(BillingPriceMode::wholesale);
 //   spawn(container.notifier(billingControllerProvider)->applyPriceMode(BillingPriceMode::wholesale));
@@ -10,13 +10,12 @@
 #include "core/providers/state_notifier.h"
 #include "core/utils/preferences.h"
 #include "core/utils/task.h"
+#include "features/inventory/data/price_tier.h"
 #include "features/settings/data/stored_enum_names.h"
 
 #include <memory>
 
 namespace morvado {
-
-enum class BillingPriceMode { retail, wholesale };
 
 inline constexpr EnumNames<BillingPriceMode, 2> kBillingPriceModeNames{{
     {BillingPriceMode::retail, "retail"},

@@ -3,9 +3,9 @@
 #include "core/database/generated/sales_return_items_table.h"
 #include "core/database/generated/sales_returns_table.h"
 #include "domain/money.h"
+#include "domain/stored_bill_lines.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/bill_with_items.h"
-#include "features/billing/data/stored_bill_lines.h"
 #include "features/inventory/data/stock_ledger.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/bill_label.h"
+#include "domain/bill_label.h"
 #include "features/hardware/presentation/receipt_pdf_preview_dialog.h"
 #include "core/widgets/modal_dialog.h"
 

@@ -24,7 +24,7 @@
 #include "features/hardware/data/barcode_scan_service.h"
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/cash_drawer_actions.h"
-#include "features/hardware/presentation/print_last_bill.h"
+#include "features/billing/presentation/print_last_bill.h"
 #include "features/hardware/presentation/printer_connect_sheet.h"
 #include "features/hardware/presentation/scanner_listener.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"

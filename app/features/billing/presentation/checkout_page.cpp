@@ -22,7 +22,7 @@
 #include "features/billing/presentation/pay_actions_row.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/billing/presentation/shown_error_text.h"
-#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/billing/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/upi_payment_dialog.h"

@@ -8,7 +8,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_register_state.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "features/billing/presentation/item_grid_model.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/inventory/data/catalogue_providers.h"

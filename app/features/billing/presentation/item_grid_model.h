@@ -6,7 +6,7 @@
 
 #include "core/database/generated/items_table.h"
 #include "core/utils/currency.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "features/billing/presentation/item_card_backdrop.h"
 #include "features/billing/presentation/item_card_texts.h"
 #include "features/inventory/presentation/item_picture_cache.h"

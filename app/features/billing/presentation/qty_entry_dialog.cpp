@@ -8,7 +8,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/quantity.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "core/widgets/modal_dialog.h"

@@ -14,7 +14,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "domain/sell_unit.h"
 #include "features/billing/presentation/quantity_limit.h"
 #include "features/billing/presentation/quick_entry_view_list.h"

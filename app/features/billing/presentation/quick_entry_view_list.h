@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/database/generated/items_table.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

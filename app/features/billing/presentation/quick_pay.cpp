@@ -14,7 +14,7 @@
 #include "features/billing/data/checkout_customer.h"
 #include "domain/payment_mode.h"
 #include "features/billing/presentation/register_message_colors.h"
-#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/billing/presentation/bill_pdf_sharing.h"
 #include "features/billing/presentation/quick_pay_points_offer.h"
 #include "features/billing/presentation/register_table_controls.h"
 #include "features/billing/presentation/upi_payment_dialog.h"

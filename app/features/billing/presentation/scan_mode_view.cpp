@@ -10,7 +10,7 @@
 #include "domain/sell_unit.h"
 #include "features/billing/data/add_item_to_billing_cart.h"
 #include "features/billing/data/billing_controller.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/billing/data/billing_price_resolver.h"
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/billing/presentation/register_table_controls.h"

@@ -7,7 +7,7 @@
 #include "features/billing/presentation/register_dialogs.h"
 #include "features/billing/presentation/scan_mode_view.h"
 #include "features/billing/presentation/scan_mode_view_sidebar.h"
-#include "features/hardware/presentation/print_last_bill.h"
+#include "features/billing/presentation/print_last_bill.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -11,8 +11,8 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/bill_label.h"
-#include "features/billing/data/bill_repository.h"
+#include "domain/bill_label.h"
+#include "features/customers/data/customer_bill_lines_hook.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/customers/presentation/customer_display.h"
 #include "core/widgets/modal_dialog.h"
@@ -320,17 +320,16 @@ Task<void> CustomerDetailScreen::readHistory(QPointer<CustomerDetailScreen> self
 }
 
 Task<void> CustomerDetailScreen::showLines(QPointer<CustomerDetailScreen> self, std::int64_t billId) {
-  const std::optional<BillWithItems> bill =
-      co_await self->container_.read(billRepositoryProvider)->getBillWithItems(billId);
+  const std::optional<std::vector<BillItem>> lines = co_await self->container_.read(customerBillLinesProvider)(billId);
   if (!self) co_return;
-  if (!bill) {
+  if (!lines) {
     showAppSnackBar(QStringLiteral("Could not load bill lines"), QColor(0x32, 0x32, 0x32), std::chrono::seconds(4));
     co_return;
   }
   const QString symbol = self->container_.read(currencyProvider);
   QPointer<QDialog> dialog = new QDialog(self);
   dialog->setObjectName(QStringLiteral("billLinesDialog"));
-  dialog->setWindowTitle(QStringLiteral("Bill #%1 · lines").arg(bill->bill.id));
+  dialog->setWindowTitle(QStringLiteral("Bill #%1 · lines").arg(billId));
   auto* column = new QVBoxLayout(dialog);
   auto* title = new QLabel(dialog->windowTitle(), dialog);
   setTextStyle(title, TextStyle::titleLarge);
@@ -342,7 +341,7 @@ Task<void> CustomerDetailScreen::showLines(QPointer<CustomerDetailScreen> self, 
   list->setMinimumWidth(kBillLinesDialogWidth);
   scroll->setWidget(list);
   auto* rows = new QVBoxLayout(list);
-  for (const BillItem& line : bill->items) {
+  for (const BillItem& line : *lines) {
     auto* row = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

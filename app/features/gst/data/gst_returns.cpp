@@ -1,9 +1,9 @@
 #include "features/gst/data/gst_returns.h"
 
+#include "core/database/read_snapshot.h"
 #include "core/utils/double_text.h"
 #include "domain/gst_identification_number.h"
 #include "features/gst/data/gst_return_builder.h"
-#include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "core/utils/background.h"
 #include "core/utils/double_text.h"
+#include "domain/bill_label.h"
 #include "domain/gst_state_codes.h"
 #include "domain/sell_unit.h"
-#include "features/billing/data/bill_label.h"
-#include "features/billing/data/stored_bill_lines.h"
+#include "domain/stored_bill_lines.h"
 #include "features/hardware/data/receipt_amounts.h"
 #include "features/hardware/data/receipt_texts.h"
 

@@ -2,7 +2,7 @@
 
 #include "domain/gst_identification_number.h"
 #include "domain/gst_split.h"
-#include "features/billing/data/stored_bill_lines.h"
+#include "domain/stored_bill_lines.h"
 #include "features/hardware/data/receipt_texts.h"
 
 namespace morvado {

@@ -5,7 +5,7 @@
 //   co_await ItemBulkIO::apply(db, plan, {.wholesale = wholesale});
 #pragma once
 
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "features/inventory/data/wholesale_price_store.h"
 
 #include <memory>

@@ -8,7 +8,7 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/export_file_saver.h"
 #include "core/widgets/file_dialog.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "features/inventory/data/item_bulk_io.h"
 #include "features/inventory/data/price_tier_wholesale_store.h"
 #include "features/inventory/presentation/bulk_progress_dialog.h"

@@ -8,7 +8,7 @@
 #include "core/widgets/file_dialog.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_mode_notifier.h"
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 #include "domain/sell_unit.h"
 #include "features/inventory/data/item_image_catalog.h"
 #include "features/inventory/data/item_image_storage.h"

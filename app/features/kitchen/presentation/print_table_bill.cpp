@@ -3,7 +3,7 @@
 #include "core/logging/app_log.h"
 #include "features/billing/presentation/quick_pay.h"
 #include "features/hardware/data/printer_status_notifier.h"
-#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/billing/presentation/bill_pdf_sharing.h"
 #include "features/kitchen/data/kitchen_output.h"
 #include "features/kitchen/data/table_service.h"
 #include "features/kitchen/presentation/kot_notices.h"

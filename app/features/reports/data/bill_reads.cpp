@@ -2,8 +2,9 @@
 
 #include "core/database/archived_bill_mappers.h"
 #include "core/database/generated/archived_bills_table.h"
+#include "core/database/read_snapshot.h"
 #include "core/database/select_query.h"
-#include "features/reports/data/report_snapshot.h"
+#include "features/billing/data/bill_list_queries.h"
 #include "features/reports/data/report_values.h"
 
 #include <algorithm>
@@ -12,28 +13,9 @@ namespace morvado {
 
 namespace {
 
-const char kBillSummaryColumns[] =
-    "id, bill_date_time, total_amount, tax_amount, discount_amount, payment_mode, customer_name, customer_phone, "
-    "customer_id, original_bill_id, is_modified, modified_at, bill_number, status, void_reason, staff_name, "
-    "invoice_no, customer_gstin, place_of_supply";
-
 // Well under the 999 bound values of older SQLite builds; every chunk has exactly this many, so the statement is
 // prepared once.
 constexpr std::size_t kKotBillIdsPerStatement = 500;
-
-QString summaryUnion(const QString& where) {
-  const QString columns = QString::fromLatin1(kBillSummaryColumns);
-  return QStringLiteral(
-             "SELECT %1 FROM bills %2 UNION ALL SELECT %1 FROM archived_bills %2 "
-             "ORDER BY bill_date_time DESC, id DESC LIMIT ?")
-      .arg(columns, where);
-}
-
-std::vector<Bill> summaryBills(SqliteSession& session, const QString& sql, const std::vector<SqlValue>& arguments) {
-  detail::TableRowsSink<BillsTable> sink;
-  session.select(sql, arguments, sink);
-  return std::move(sink.rows);
-}
 
 bool newerBill(const Bill& a, const Bill& b) {
   if (a.billDateTime != b.billDateTime) return a.billDateTime > b.billDateTime;
@@ -42,24 +24,11 @@ bool newerBill(const Bill& a, const Bill& b) {
 
 }  // namespace
 
-std::vector<Bill> BillReads::mergedBillsRecentPaged(SqliteSession& session, int limit, int offset) {
-  return summaryBills(session, summaryUnion(QString()) + QStringLiteral(" OFFSET ?"),
-                      {toSqlValue(limit), toSqlValue(offset)});
-}
-
-std::int64_t BillReads::mergedBillsTotalCount(SqliteSession& session) {
-  std::int64_t count = 0;
-  forEachRow(session,
-             QStringLiteral("SELECT COUNT(*) FROM (SELECT id FROM bills UNION ALL SELECT id FROM archived_bills)"), {},
-             [&count](std::vector<SqlValue>& row) { count = integerValue(row[0]); });
-  return count;
-}
-
 std::vector<Bill> BillReads::recentBillsInRange(SqliteSession& session, const ReportRange& range) {
   std::vector<SqlValue> arguments = rangeArguments(range);
   arguments.push_back(toSqlValue(50));
-  return summaryBills(session, summaryUnion(QStringLiteral("WHERE bill_date_time >= ? AND bill_date_time < ?")),
-                      arguments);
+  return BillListQueries::summaryRows(session, QStringLiteral("WHERE bill_date_time >= ? AND bill_date_time < ?"),
+                                      arguments);
 }
 
 std::vector<Bill> BillReads::billsInDateRange(SqliteSession& session, const ReportRange& range) {

@@ -25,11 +25,7 @@ class BillReads {
   BillReads() = delete;
 
   // Bills, voided ones included, newest first.
-  // Summary rows (id, time, amounts, payment mode, customer, numbers, status, void reason, staff, GST fields; the
-  // other fields empty).
-  static std::vector<Bill> mergedBillsRecentPaged(SqliteSession& session, int limit, int offset);
-  static std::int64_t mergedBillsTotalCount(SqliteSession& session);
-  // The 50 newest summary rows of the range.
+  // The 50 newest summary rows of the range (BillListQueries::summaryRows).
   static std::vector<Bill> recentBillsInRange(SqliteSession& session, const ReportRange& range);
   // Every bill of the range with all its fields.
   static std::vector<Bill> billsInDateRange(SqliteSession& session, const ReportRange& range);

@@ -1,6 +1,6 @@
 #include "features/reports/data/bill_storage_queries.h"
 
-#include "features/reports/data/report_snapshot.h"
+#include "core/database/read_snapshot.h"
 
 namespace morvado {
 
@@ -15,14 +15,6 @@ Task<R> readAlone(DatabaseExecutor executor, R (*read)(SqliteSession&, Parameter
 }
 
 }  // namespace
-
-Task<std::vector<Bill>> BillStorageQueries::mergedBillsRecentPaged(DatabaseExecutor executor, int limit, int offset) {
-  return readAlone(std::move(executor), &BillReads::mergedBillsRecentPaged, limit, offset);
-}
-
-Task<std::int64_t> BillStorageQueries::mergedBillsTotalCount(DatabaseExecutor executor) {
-  return readAlone(std::move(executor), &BillReads::mergedBillsTotalCount);
-}
 
 Task<std::vector<Bill>> BillStorageQueries::recentBillsInRange(DatabaseExecutor executor, ReportRange range) {
   return readAlone(std::move(executor), &BillReads::recentBillsInRange, std::move(range));

@@ -5,7 +5,6 @@
 //
 //   const ReportRange range = ReportRange::days(first, last);          // local midnight to midnight after `last`
 //   std::vector<DayRevenue> days = co_await BillStorageQueries::dateWiseRevenue(executor, range);
-//   std::vector<Bill> page = co_await BillStorageQueries::mergedBillsRecentPaged(executor, 100, 200);
 //
 // The executor is the app's database (container.read(appDatabaseProvider)) or a transaction to join. Nothing is
 // caught: a database error fails the task. BillReads has the same reads for several in one snapshot.
@@ -24,11 +23,7 @@ class BillStorageQueries {
  public:
   BillStorageQueries() = delete;
 
-  // Summary rows (the other fields empty), newest first; bills of one second newest id first, so pages never
-  // overlap. An offset past the end or a limit of 0 gives none.
-  static Task<std::vector<Bill>> mergedBillsRecentPaged(DatabaseExecutor executor, int limit, int offset);
-  static Task<std::int64_t> mergedBillsTotalCount(DatabaseExecutor executor);
-  // The 50 newest summary rows of the range, voided ones included.
+  // The 50 newest summary rows of the range (the other fields empty), newest first, voided ones included.
   static Task<std::vector<Bill>> recentBillsInRange(DatabaseExecutor executor, ReportRange range);
   // Every bill of the range with all its fields, newest first, voided ones included.
   static Task<std::vector<Bill>> billsInDateRange(DatabaseExecutor executor, ReportRange range);

@@ -1,10 +1,10 @@
 #include "features/reports/data/custom_report_export.h"
 
+#include "core/database/read_snapshot.h"
 #include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/reports/data/bill_reads.h"
 #include "features/reports/data/gst_hsn_export.h"
-#include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The profit and stock figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
+#include "core/database/read_snapshot.h"
 #include "core/database/sales_summary.h"
 #include "core/database/select_query.h"
 #include "features/inventory/data/stock_status.h"
-#include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 #include "features/reports/data/sales_summary_split.h"
 

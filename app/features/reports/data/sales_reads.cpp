@@ -1,9 +1,9 @@
 // The sales figures of BillReads.
 #include "features/reports/data/bill_reads.h"
 
+#include "core/database/read_snapshot.h"
 #include "core/database/sales_summary.h"
-#include "features/billing/data/stored_bill_lines.h"
-#include "features/reports/data/report_snapshot.h"
+#include "domain/stored_bill_lines.h"
 #include "features/reports/data/report_values.h"
 #include "features/reports/data/sales_summary_split.h"
 

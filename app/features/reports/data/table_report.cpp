@@ -1,8 +1,8 @@
 #include "features/reports/data/table_report.h"
 
+#include "core/database/read_snapshot.h"
 #include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
-#include "features/reports/data/report_snapshot.h"
 #include "features/reports/data/report_values.h"
 
 #include <algorithm>

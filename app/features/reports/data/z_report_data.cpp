@@ -1,7 +1,7 @@
 #include "features/reports/data/z_report_data.h"
 
+#include "core/database/read_snapshot.h"
 #include "features/reports/data/bill_reads.h"
-#include "features/reports/data/report_snapshot.h"
 
 namespace morvado {
 

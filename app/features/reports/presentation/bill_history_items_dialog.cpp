@@ -6,7 +6,7 @@
 #include "core/widgets/circular_progress_indicator.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
-#include "features/billing/data/bill_label.h"
+#include "domain/bill_label.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/presentation/void_reason_dialog.h"
 #include "features/customers/data/customer_repository.h"

@@ -1,3 +1,4 @@
+#include "core/database/read_snapshot.h"
 #include "core/utils/currency.h"
 #include "core/widgets/card.h"
 #include "core/widgets/material_icon.h"
@@ -6,7 +7,6 @@
 #include "features/reports/data/bill_reads.h"
 #include "features/reports/data/bill_storage_queries.h"
 #include "features/reports/data/daily_sales_series.h"
-#include "features/reports/data/report_snapshot.h"
 #include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/reports/presentation/report_area.h"
 #include "features/reports/presentation/report_tabs.h"

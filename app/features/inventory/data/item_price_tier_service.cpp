@@ -1,4 +1,4 @@
-#include "features/billing/data/item_price_tier_service.h"
+#include "features/inventory/data/item_price_tier_service.h"
 
 #include "core/logging/app_log.h"
 #include "core/utils/json_text.h"
@@ -119,18 +119,6 @@ const FutureProvider<WholesalePrices> wholesalePricesProvider{
           [&container = ref.container()](const int&) { container.invalidate(wholesalePricesProvider); }));
       ref.onDispose([changes] { changes->cancel(); });
       return tiers->allWholesalePrices();
-    }};
-
-const Provider<BillingPriceResolver> billingPriceResolverProvider{
-    "billingPriceResolverProvider", [](Ref& ref) -> BillingPriceResolver {
-      if (ref.watch(billingPriceModeProvider) != BillingPriceMode::wholesale) {
-        return [](const Item& item) { return item.price; };
-      }
-      const WholesalePrices prices = ref.watch(wholesalePricesProvider).valueOr({});
-      return [prices](const Item& item) {
-        const auto found = item.id > 0 ? prices.find(item.id) : prices.end();
-        return found == prices.end() ? item.price : found->second;
-      };
     }};
 
 }  // namespace morvado

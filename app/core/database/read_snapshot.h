@@ -1,6 +1,7 @@
-// A report read in one snapshot of the database: its statements run one after the other on the database's worker
-// inside one read transaction, so they all see the same bills. An archiving run moves bills from the live tables to
-// the archive; between two separate reads it could show a bill twice or lose it, inside one snapshot never.
+// A read in one snapshot of the database (a report, a page of the bill list): its statements run one after the
+// other on the database's worker inside one read transaction, so they all see the same bills. An archiving run
+// moves bills from the live tables to the archive; between two separate reads it could show a bill twice or lose
+// it, inside one snapshot never.
 // The rows are summed and grouped on the worker; only the result comes back to the UI thread.
 //
 //   Task<Money> reading = readInSnapshot<Money>(executor, [range](SqliteSession& session) {

@@ -1,10 +1,10 @@
-#include "features/hardware/presentation/print_last_bill.h"
+#include "features/billing/presentation/print_last_bill.h"
 
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"
-#include "features/hardware/data/latest_bill.h"
-#include "features/hardware/presentation/bill_reprint.h"
+#include "features/billing/data/latest_bill.h"
 #include "core/widgets/device_snack_colors.h"
+#include "features/billing/presentation/bill_reprint.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "features/hardware/data/latest_bill.h"
+#include "features/billing/data/latest_bill.h"
 
 #include "core/database/generated/bills_table.h"
 #include "core/database/select_query.h"

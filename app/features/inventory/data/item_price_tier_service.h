@@ -19,7 +19,7 @@
 #include "core/utils/stream.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
-#include "features/billing/data/billing_price_mode.h"
+#include "features/inventory/data/price_tier.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,11 +69,5 @@ extern const Provider<std::shared_ptr<ItemPriceTierService>> itemPriceTierServic
 
 // Every wholesale price; read again after each write.
 extern const FutureProvider<WholesalePrices> wholesalePricesProvider;
-
-// The unit price a screen shows for an item in the current mode: its wholesale
-// price in wholesale mode where it has one (catalogue items only), else its price.
-using BillingPriceResolver = std::function<double(const Item&)>;
-
-extern const Provider<BillingPriceResolver> billingPriceResolverProvider;
 
 }  // namespace morvado

@@ -1,4 +1,4 @@
-#include "features/hardware/presentation/bill_pdf_sharing.h"
+#include "features/billing/presentation/bill_pdf_sharing.h"
 
 #include "core/logging/error_text.h"
 #include "core/l10n/currency_notifier.h"

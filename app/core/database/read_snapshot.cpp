@@ -1,4 +1,4 @@
-#include "features/reports/data/report_snapshot.h"
+#include "core/database/read_snapshot.h"
 
 namespace morvado {
 
