@@ -5,6 +5,12 @@
 //     return new DashboardScreen(container);
 //   }};
 //
+// A screen drawn with sample rows names what writes them:
+//
+//   const ShotRegistration kSuppliersShot{"suppliers", [](ProviderContainer& c) -> QWidget* {
+//     return new SuppliersScreen(c);
+//   }, addSampleSuppliers};
+//
 // A screen that needs more than being shown (a step of the welcome tour)
 // takes the tool's options and returns what to await before it is drawn:
 //
@@ -60,6 +66,13 @@ struct ShotRegistration {
   ShotRegistration(const char* name, std::function<QWidget*(ProviderContainer&)> make)
       : ShotRegistration(name, [make = std::move(make)](ProviderContainer& container, const ShotOptions&) {
           return ShotSubject{make(container), {}};
+        }) {}
+  // A widget drawn once `fill` has written its sample rows through the container.
+  ShotRegistration(const char* name, std::function<QWidget*(ProviderContainer&)> make,
+                   std::function<Task<void>(ProviderContainer*)> fill)
+      : ShotRegistration(name, [make = std::move(make), fill = std::move(fill)](ProviderContainer& container,
+                                                                                const ShotOptions&) {
+          return ShotSubject{make(container), [fill, on = &container] { return fill(on); }};
         }) {}
 };
 

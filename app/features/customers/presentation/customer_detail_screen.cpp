@@ -8,6 +8,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/dialog_button_row.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -32,13 +33,6 @@ namespace {
 
 constexpr int kBillLinesDialogWidth = 420;
 
-void clearCustomerRows(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-}
-
 QLabel* customerSectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   setTextStyle(label, TextStyle::titleMedium);
@@ -57,39 +51,21 @@ QLabel* customerSectionNote(const QString& text, QWidget* parent) {
 CustomerDetailScreen::CustomerDetailScreen(ProviderContainer& container, std::int64_t customerId,
                                            CustomerDetailNavigation navigation, QWidget* parent)
     : QWidget(parent), container_(container), customerId_(customerId), navigation_(std::move(navigation)) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 0);
-  auto* title = new QLabel(QStringLiteral("Customer Details"), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  top->addWidget(title, 1);
-  edit_ = new QPushButton(materialIcon(QStringLiteral("edit"), 18, IconStyle::outlined, QColor(0x61, 0x61, 0x61)),
-                          QStringLiteral("Edit"), this);
-  setButtonKind(edit_, ButtonKind::text);
+  ListScreenFrame frame(this);
+  frame.addHeader(QStringLiteral("Customer Details"));
+  edit_ = frame.addHeaderButton(QStringLiteral("edit"), QStringLiteral("Edit"));
   delete_ = new QPushButton(materialIcon(QStringLiteral("delete"), 18, IconStyle::outlined, QColor(0xC6, 0x28, 0x28)),
                             QStringLiteral("Delete"), this);
   setButtonKind(delete_, ButtonKind::text);
   delete_->setStyleSheet(QStringLiteral("color: #C62828;"));
-  top->addWidget(edit_);
-  top->addWidget(delete_);
-  outer->addLayout(top);
+  frame.addToHeader(delete_);
 
-  state_ = new QLabel(this);
-  state_->setAlignment(Qt::AlignCenter);
-  state_->setWordWrap(true);
-  outer->addWidget(state_, 1);
+  state_ = centredNote(QString(), this);
+  frame.layout()->addWidget(state_, 1);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  content_ = scroll;
-  outer->addWidget(scroll, 1);
-  auto* page = new QWidget(scroll);
-  scroll->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 12, 24, 20);
-  column->setSpacing(10);
+  QVBoxLayout* column = frame.addScrollPage(10);
+  content_ = frame.scrollArea();
+  QWidget* page = frame.page();
 
   auto* profileCard = new Card(page);
   auto* profileColumn = new QVBoxLayout(profileCard);
@@ -188,7 +164,7 @@ void CustomerDetailScreen::showCustomer(const Customer& customer) {
   delete_->setVisible(true);
   avatar_->setText(customerInitials(customer.name));
 
-  clearCustomerRows(profile_);
+  clearListRows(profile_);
   profileTexts_.clear();
   QWidget* owner = avatar_->parentWidget();
   auto addProfile = [&](const QString& text, TextStyle style, bool italic = false) {
@@ -207,7 +183,7 @@ void CustomerDetailScreen::showCustomer(const Customer& customer) {
   if (customer.address) addProfile(*customer.address, TextStyle::bodyMedium);
   if (customer.notes) addProfile(*customer.notes, TextStyle::bodyMedium, true);
 
-  clearCustomerRows(tiles_);
+  clearListRows(tiles_);
   tileTexts_.clear();
   const QString symbol = container_.read(currencyProvider);
   auto addTile = [&](const QString& icon, const QString& value, const QString& caption) {
@@ -246,7 +222,7 @@ Task<void> CustomerDetailScreen::readItems(QPointer<CustomerDetailScreen> self, 
     failure = std::current_exception();
   }
   if (!self || generation != self->generation_) co_return;
-  clearCustomerRows(self->chips_);
+  clearListRows(self->chips_);
   self->itemChips_.clear();
   self->itemTooltips_.clear();
   self->itemsNote_->setVisible(failure || items.empty());
@@ -281,7 +257,7 @@ Task<void> CustomerDetailScreen::readHistory(QPointer<CustomerDetailScreen> self
     failure = std::current_exception();
   }
   if (!self || generation != self->generation_) co_return;
-  clearCustomerRows(self->history_);
+  clearListRows(self->history_);
   self->historyTexts_.clear();
   self->historyRows_.clear();
   self->historyNote_->setVisible(failure || bills.empty());

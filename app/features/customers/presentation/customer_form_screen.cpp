@@ -3,6 +3,7 @@
 #include "core/logging/error_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/circular_progress_indicator.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace morvado {
@@ -55,31 +55,18 @@ CustomerFormScreen::CustomerFormScreen(ProviderContainer& container, std::option
                                        std::function<void()> closeSaved, QWidget* parent)
     : QWidget(parent), container_(container), customer_(std::move(customer)), closeSaved_(std::move(closeSaved)) {
   stateCode_ = customer_ ? customer_->stateCode : std::nullopt;
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 0);
-  title_ = new QLabel(customer_ ? QStringLiteral("Edit Customer") : QStringLiteral("New Customer"), this);
-  setTextStyle(title_, TextStyle::titleLarge);
-  top->addWidget(title_, 1);
+  ListScreenFrame frame(this);
+  title_ = frame.addHeader(customer_ ? QStringLiteral("Edit Customer") : QStringLiteral("New Customer"));
   saving_ = new CircularProgressIndicator(20, 2, this);
   saving_->setVisible(false);
-  top->addWidget(saving_);
+  frame.addToHeader(saving_);
   save_ = new QPushButton(materialIcon(QStringLiteral("check"), 18, IconStyle::filled, QColor(0x61, 0x61, 0x61)),
                           QStringLiteral("Save"), this);
   setButtonKind(save_, ButtonKind::text);
-  top->addWidget(save_);
-  outer->addLayout(top);
+  frame.addToHeader(save_);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll, 1);
-  auto* page = new QWidget(scroll);
-  scroll->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 12, 24, 20);
-  column->setSpacing(6);
+  QVBoxLayout* column = frame.addScrollPage(6);
+  QWidget* page = frame.page();
 
   const Customer none;
   const Customer& shown = customer_ ? *customer_ : none;

@@ -4,6 +4,7 @@
 #include "core/logging/error_text.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -30,8 +31,7 @@ constexpr int kCustomerPageAhead = 240;
 CustomerListScreen::CustomerListScreen(ProviderContainer& container, CustomerListNavigation navigation,
                                        QWidget* parent)
     : QWidget(parent), container_(container), navigation_(std::move(navigation)) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
+  ListScreenFrame frame(this);
   auto* head = new QVBoxLayout;
   head->setContentsMargins(24, 20, 24, 8);
   head->setSpacing(4);
@@ -47,20 +47,12 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, CustomerLis
   search_->addAction(materialIcon(QStringLiteral("search"), 18, IconStyle::outlined, QColor(0x75, 0x75, 0x75)),
                      QLineEdit::LeadingPosition);
   head->addWidget(search_);
-  outer->addLayout(head);
+  frame.layout()->addLayout(head);
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll_, 1);
-  auto* page = new QWidget(scroll_);
-  scroll_->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 8, 24, 20);
-  column->setSpacing(12);
-  state_ = new QLabel(page);
-  state_->setAlignment(Qt::AlignCenter);
-  state_->setWordWrap(true);
+  QVBoxLayout* column = frame.addScrollPage(12, {24, 8, 24, 20});
+  scroll_ = frame.scrollArea();
+  QWidget* page = frame.page();
+  state_ = centredNote(QString(), page);
   column->addWidget(state_);
   retry_ = new QPushButton(QStringLiteral("Retry"), page);
   setButtonKind(retry_, ButtonKind::outlined);
@@ -73,14 +65,7 @@ CustomerListScreen::CustomerListScreen(ProviderContainer& container, CustomerLis
   column->addWidget(moreSpinner_);
   column->addStretch();
 
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch();
-  add_ = new QPushButton(materialIcon(QStringLiteral("person_add"), 18, IconStyle::filled, Qt::white),
-                         QStringLiteral("Add Customer"), this);
-  setButtonKind(add_, ButtonKind::filled);
-  bottom->addWidget(add_);
-  outer->addLayout(bottom);
+  add_ = frame.addFootButton(QStringLiteral("person_add"), QStringLiteral("Add Customer"));
 
   connect(search_, &QLineEdit::textChanged, this,
           [this](const QString& text) { container_.notifier(customerSearchQueryProvider)->set(text); });
@@ -169,10 +154,7 @@ Task<void> CustomerListScreen::readNextPage(QPointer<CustomerListScreen> self, i
 void CustomerListScreen::showList() {
   subtitle_->setText(QStringLiteral("Manage your customer base") +
                      (total_ >= 1 && !loading_ ? QStringLiteral(" (%1)").arg(total_) : QString()));
-  while (QLayoutItem* item = list_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearListRows(list_);
   cardTexts_.clear();
   cards_.clear();
   retry_->setVisible(!loading_ && !error_.isEmpty());
@@ -199,12 +181,7 @@ void CustomerListScreen::showList() {
     const QString spend = symbol + indianGroupedAmount(Money::fromRupees(customer.totalSpend));
     const QString visits =
         QStringLiteral("%1 visit%2").arg(customer.visitCount).arg(customer.visitCount == 1 ? QString() : QStringLiteral("s"));
-    auto* card = new QPushButton(scroll_->widget());
-    card->setObjectName(QStringLiteral("customerCard"));
-    card->setFlat(true);
-    card->setCursor(Qt::PointingHandCursor);
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(12, 8, 12, 8);
+    const auto [card, line] = makeListRow(QStringLiteral("customerCard"), scroll_->widget());
     auto* avatar = new QLabel(initials, card);
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
@@ -229,7 +206,7 @@ void CustomerListScreen::showList() {
     figures->addWidget(visitsLabel);
     line->addLayout(figures);
     line->addWidget(new MaterialIcon(QStringLiteral("chevron_right"), 20, IconStyle::outlined, card));
-    card->setMinimumHeight(card->layout()->sizeHint().height());
+    fitListRowHeight(card);
     connect(card, &QPushButton::clicked, this, [this, id = customer.id] {
       if (navigation_.openCustomer) navigation_.openCustomer(id);
     });

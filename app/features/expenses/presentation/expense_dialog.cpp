@@ -2,7 +2,6 @@
 
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
-#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/money.h"
 #include "features/expenses/data/expense_repository.h"
@@ -14,13 +13,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace morvado {
 
@@ -45,51 +41,40 @@ QStringList expensePaymentModes(const std::optional<QStringList>& shopMethods, c
 }
 
 ExpenseDialog::ExpenseDialog(ProviderContainer& container, std::optional<Expense> existing, QWidget* parent)
-    : QDialog(parent), container_(container), existing_(std::move(existing)) {
+    : FormDialog(existing ? QStringLiteral("Edit expense") : QStringLiteral("Add expense"), kExpenseDialogWidth, parent),
+      container_(container),
+      existing_(std::move(existing)) {
   setObjectName(QStringLiteral("expenseDialog"));
-  setWindowTitle(existing_ ? QStringLiteral("Edit expense") : QStringLiteral("Add expense"));
-  auto* outer = new QVBoxLayout(this);
-  auto* title = new QLabel(windowTitle(), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  outer->addWidget(title);
-  auto* content = new QWidget;
-  outer->addWidget(new DialogScrollBody(content, this, kExpenseDialogWidth), 1);
-  auto* form = new QFormLayout(content);
-  form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-
-  amount_ = new QLineEdit(content);
+  amount_ = new QLineEdit(body());
   amount_->setObjectName(QStringLiteral("expenseAmount"));
   amount_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), amount_));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  form->addRow(QStringLiteral("Amount"), amount_);
+  form()->addRow(QStringLiteral("Amount"), amount_);
 
-  category_ = new QComboBox(content);
+  category_ = new QComboBox(body());
   category_->addItems(kExpenseCategories);
-  form->addRow(QStringLiteral("Category"), category_);
-  description_ = new QLineEdit(content);
-  form->addRow(QStringLiteral("Description"), description_);
-  paymentMode_ = new QComboBox(content);
-  form->addRow(QStringLiteral("Paid by"), paymentMode_);
+  form()->addRow(QStringLiteral("Category"), category_);
+  description_ = new QLineEdit(body());
+  form()->addRow(QStringLiteral("Description"), description_);
+  paymentMode_ = new QComboBox(body());
+  form()->addRow(QStringLiteral("Paid by"), paymentMode_);
 
-  dateButton_ = new QPushButton(content);
+  dateButton_ = new QPushButton(body());
   dateButton_->setObjectName(QStringLiteral("expenseDate"));
   setButtonKind(dateButton_, ButtonKind::outlined);
-  form->addRow(dateButton_);
+  form()->addRow(dateButton_);
 
   if (!existing_) {
-    repeat_ = new QComboBox(content);
+    repeat_ = new QComboBox(body());
     repeat_->addItem(QStringLiteral("Does not repeat"));
     for (RecurrenceInterval interval : kRecurrenceIntervals) {
       repeat_->addItem(recurrenceLabel(interval), static_cast<int>(interval));
     }
-    form->addRow(QStringLiteral("Repeat"), repeat_);
+    form()->addRow(QStringLiteral("Repeat"), repeat_);
   }
-  notes_ = new QLineEdit(content);
-  form->addRow(QStringLiteral("Notes (optional)"), notes_);
-  error_ = new QLabel(content);
-  error_->setStyleSheet(QStringLiteral("color: #C62828;"));
-  error_->setVisible(false);
-  form->addRow(error_);
+  notes_ = new QLineEdit(body());
+  form()->addRow(QStringLiteral("Notes (optional)"), notes_);
+  addErrorLine();
 
   QString mode = QStringLiteral("Cash");
   if (existing_) {
@@ -113,31 +98,21 @@ ExpenseDialog::ExpenseDialog(ProviderContainer& container, std::optional<Expense
   paymentMode_->setCurrentText(mode);
   showDate();
 
-  auto* buttons = new QHBoxLayout;
+  QList<QPushButton*> leading;
   if (existing_) {
     delete_ = new QPushButton(QStringLiteral("Delete"), this);
     setButtonKind(delete_, ButtonKind::text);
     delete_->setStyleSheet(QStringLiteral("color: #C62828;"));
-    buttons->addWidget(delete_);
+    leading << delete_;
     connect(delete_, &QPushButton::clicked, this, [this] { spawn(remove(QPointer(this))); });
   }
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  setButtonKind(cancel, ButtonKind::text);
-  save_ = new QPushButton(QStringLiteral("Save"), this);
-  setButtonKind(save_, ButtonKind::filled);
-  buttons->addWidget(cancel);
-  buttons->addWidget(save_);
-  outer->addLayout(buttons);
+  save_ = addButtons(QStringLiteral("Save"), leading);
 
   connect(category_, &QComboBox::activated, this, [this] { keptCategory_.clear(); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(save_, &QPushButton::clicked, this, [this] { spawn(save(QPointer(this))); });
   connect(dateButton_, &QPushButton::clicked, this, [this] { spawn(chooseDate(QPointer(this))); });
   amount_->setFocus();
 }
-
-QString ExpenseDialog::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
 
 void ExpenseDialog::showDate() { dateButton_->setText(expenseDialogDate(date_)); }
 
@@ -153,11 +128,10 @@ Task<void> ExpenseDialog::chooseDate(QPointer<ExpenseDialog> self) {
 Task<void> ExpenseDialog::save(QPointer<ExpenseDialog> self) {
   const std::optional<Money> amount = Money::parse(self->amount_->text().trimmed().toStdString());
   if (!amount || amount->paise() <= 0) {
-    self->error_->setText(QStringLiteral("Enter an amount"));
-    self->error_->setVisible(true);
+    self->showError(QStringLiteral("Enter an amount"));
     co_return;
   }
-  self->error_->setVisible(false);
+  self->showError(QString());
   self->save_->setEnabled(false);
   ProviderContainer* container = &self->container_;
   const QString category = self->keptCategory_.isEmpty() ? self->category_->currentText() : self->keptCategory_;

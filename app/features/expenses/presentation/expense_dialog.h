@@ -9,16 +9,15 @@
 #include "core/database/generated/expenses_table.h"
 #include "core/providers/provider_container.h"
 #include "core/utils/task.h"
+#include "core/widgets/form_dialog.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,7 +31,7 @@ inline const QStringList kExpenseCategories{
 // The shop's payment methods (or Cash, Card and UPI), then Bank Transfer, then `current`, each once.
 QStringList expensePaymentModes(const std::optional<QStringList>& shopMethods, const QString& current);
 
-class ExpenseDialog : public QDialog {
+class ExpenseDialog : public FormDialog {
   Q_OBJECT
 
  public:
@@ -47,7 +46,6 @@ class ExpenseDialog : public QDialog {
   QPushButton* dateButton() const { return dateButton_; }
   QPushButton* saveButton() const { return save_; }
   QPushButton* deleteButton() const { return delete_; }  // none when adding
-  QString errorText() const;
   QDateTime date() const { return date_; }
 
  private:
@@ -67,7 +65,6 @@ class ExpenseDialog : public QDialog {
   QPushButton* dateButton_;
   QComboBox* repeat_ = nullptr;
   QLineEdit* notes_;
-  QLabel* error_;
   QPushButton* delete_ = nullptr;
   QPushButton* save_;
 };

@@ -4,6 +4,7 @@
 #include "core/logging/error_text.h"
 #include "core/providers/core_providers.h"
 #include "core/widgets/card.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -16,7 +17,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 
 #include <algorithm>
 
@@ -54,22 +54,10 @@ std::vector<CategorySum> sumsByCategory(const std::vector<Expense>& expenses) {
   return sums;
 }
 
-void clearExpenseRows(QVBoxLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-}
-
 // A row of the list: icon, two lines and the amount, all one button.
 QPushButton* expenseRowButton(const QString& icon, const QString& title, const QString& facts, const QString& amount,
                               QWidget* parent) {
-  auto* row = new QPushButton(parent);
-  row->setObjectName(QStringLiteral("expenseRow"));
-  row->setFlat(true);
-  row->setCursor(Qt::PointingHandCursor);
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(8, 6, 8, 6);
+  const auto [row, line] = makeListRow(QStringLiteral("expenseRow"), parent, {8, 6, 8, 6});
   line->addWidget(new MaterialIcon(icon, 20, IconStyle::outlined, row));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(0);
@@ -84,7 +72,7 @@ QPushButton* expenseRowButton(const QString& icon, const QString& title, const Q
   auto* amountLabel = new QLabel(amount, row);
   setTextStyle(amountLabel, TextStyle::titleSmall);
   line->addWidget(amountLabel);
-  row->setMinimumHeight(row->layout()->sizeHint().height());
+  fitListRowHeight(row);
   return row;
 }
 
@@ -92,17 +80,9 @@ QPushButton* expenseRowButton(const QString& icon, const QString& title, const Q
 
 ExpensesScreen::ExpensesScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll, 1);
-  auto* page = new QWidget(scroll);
-  scroll->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 20, 24, 20);
-  column->setSpacing(12);
+  ListScreenFrame frame(this);
+  QVBoxLayout* column = frame.addScrollPage(12, {24, 20, 24, 20});
+  QWidget* page = frame.page();
   auto* title = new QLabel(QStringLiteral("Expenses"), page);
   setTextStyle(title, TextStyle::titleLarge);
   column->addWidget(title);
@@ -171,14 +151,7 @@ ExpensesScreen::ExpensesScreen(ProviderContainer& container, QWidget* parent)
   recurringCard_->setVisible(false);
   column->addStretch();
 
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch();
-  add_ = new QPushButton(materialIcon(QStringLiteral("add"), 18, IconStyle::filled, Qt::white),
-                         QStringLiteral("Add expense"), this);
-  setButtonKind(add_, ButtonKind::filled);
-  bottom->addWidget(add_);
-  outer->addLayout(bottom);
+  add_ = frame.addFootButton(QStringLiteral("add"), QStringLiteral("Add expense"));
   connect(add_, &QPushButton::clicked, this,
           [this] { spawn(showExpenseDialog(QPointer<QWidget>(this), &container_, std::nullopt)); });
 
@@ -217,7 +190,7 @@ void ExpensesScreen::showExpenses(const std::vector<Expense>& expenses) {
   totalCaption_->setText(QStringLiteral("Total ") + expenseRangeLabel(range_).toLower());
   total_->setText(currency.format(sum.rupees(), true));
 
-  clearExpenseRows(categories_);
+  clearListRows(categories_);
   categoryLines_.clear();
   for (const CategorySum& category : sumsByCategory(expenses)) {
     auto* row = new QWidget(periodPart_);
@@ -230,7 +203,7 @@ void ExpensesScreen::showExpenses(const std::vector<Expense>& expenses) {
     categoryLines_ << category.category + QStringLiteral("  ") + amount;
   }
 
-  clearExpenseRows(list_);
+  clearListRows(list_);
   expenseLines_.clear();
   for (const Expense& expense : expenses) {
     QString facts = expense.category + kExpenseSeparator + expense.paymentMode + kExpenseSeparator +
@@ -249,7 +222,7 @@ void ExpensesScreen::showExpenses(const std::vector<Expense>& expenses) {
 
 void ExpensesScreen::showTemplates(const std::vector<Expense>& templates) {
   const CurrencyFormatter currency = container_.read(currencyFormatterProvider);
-  clearExpenseRows(recurring_);
+  clearListRows(recurring_);
   templateLines_.clear();
   for (const Expense& recurring : templates) {
     const std::optional<RecurrenceInterval> interval = recurrenceIntervalFromStorage(recurring.recurrenceInterval);
@@ -329,12 +302,8 @@ Task<void> addSampleExpenses(ProviderContainer* container) {
   co_await expenses->spawnDueRecurring();
 }
 
-const ShotRegistration kExpensesShot{"expenses", [](ProviderContainer& c, const ShotOptions&) {
-                                       auto* screen = new ExpensesScreen(c);
-                                       return ShotSubject{screen, [container = &c] {
-                                                            return addSampleExpenses(container);
-                                                          }};
-                                     }};
+const ShotRegistration kExpensesShot{
+    "expenses", [](ProviderContainer& c) -> QWidget* { return new ExpensesScreen(c); }, addSampleExpenses};
 
 }  // namespace
 

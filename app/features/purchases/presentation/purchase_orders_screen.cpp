@@ -2,7 +2,7 @@
 
 #include "core/router/go_router_provider.h"
 #include "core/logging/error_text.h"
-#include "core/widgets/material_icon.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "features/purchases/data/purchase_order_repository.h"
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace morvado {
 
@@ -28,31 +27,13 @@ const QString kNoOrdersText = QStringLiteral(
 
 PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), filter_(kDraftOrderStatus) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 0);
-  auto* title = new QLabel(QStringLiteral("Purchase orders"), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  top->addWidget(title, 1);
-  suppliers_ = new QPushButton(materialIcon(QStringLiteral("local_shipping"), 18, IconStyle::outlined, QColor(0x61, 0x61, 0x61)),
-                               QStringLiteral("Suppliers"), this);
-  setButtonKind(suppliers_, ButtonKind::text);
-  top->addWidget(suppliers_);
-  outer->addLayout(top);
+  ListScreenFrame frame(this);
+  frame.addHeader(QStringLiteral("Purchase orders"));
+  suppliers_ = frame.addHeaderButton(QStringLiteral("local_shipping"), QStringLiteral("Suppliers"));
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll, 1);
-  auto* page = new QWidget(scroll);
-  scroll->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 12, 24, 20);
-  column->setSpacing(12);
-  state_ = new QLabel(QStringLiteral("Loading…"), page);
-  state_->setWordWrap(true);
-  state_->setAlignment(Qt::AlignCenter);
+  QVBoxLayout* column = frame.addScrollPage(12);
+  QWidget* page = frame.page();
+  state_ = centredNote(QStringLiteral("Loading…"), page);
   column->addWidget(state_);
   chipsRow_ = new QWidget(page);
   auto* chips = new QHBoxLayout(chipsRow_);
@@ -75,21 +56,12 @@ PurchaseOrdersScreen::PurchaseOrdersScreen(ProviderContainer& container, QWidget
   list_ = new QVBoxLayout;
   list_->setSpacing(12);
   column->addLayout(list_);
-  empty_ = new QLabel(page);
-  empty_->setWordWrap(true);
-  empty_->setAlignment(Qt::AlignCenter);
+  empty_ = centredNote(QString(), page);
   empty_->setVisible(false);
   column->addWidget(empty_);
   column->addStretch();
 
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch();
-  newOrder_ = new QPushButton(materialIcon(QStringLiteral("add_shopping_cart"), 18, IconStyle::filled, Qt::white),
-                              QStringLiteral("New purchase order"), this);
-  setButtonKind(newOrder_, ButtonKind::filled);
-  bottom->addWidget(newOrder_);
-  outer->addLayout(bottom);
+  newOrder_ = frame.addFootButton(QStringLiteral("add_shopping_cart"), QStringLiteral("New purchase order"));
 
   connect(suppliers_, &QPushButton::clicked, this, [this] { container_.read(goRouterProvider)->push(suppliersLocation()); });
   connect(newOrder_, &QPushButton::clicked, this, [this] { spawn(newOrder(QPointer(this))); });
@@ -195,12 +167,8 @@ Task<void> addSampleOrders(ProviderContainer* container) {
   co_await orders->deleteDraft(0);
 }
 
-const ShotRegistration kPurchaseOrderShot{"purchase-order", [](ProviderContainer& c, const ShotOptions&) {
-                                            auto* screen = new PurchaseOrdersScreen(c);
-                                            return ShotSubject{screen, [container = &c] {
-                                                                 return addSampleOrders(container);
-                                                               }};
-                                          }};
+const ShotRegistration kPurchaseOrderShot{
+    "purchase-order", [](ProviderContainer& c) -> QWidget* { return new PurchaseOrdersScreen(c); }, addSampleOrders};
 
 }  // namespace
 

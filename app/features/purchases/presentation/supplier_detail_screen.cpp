@@ -6,6 +6,7 @@
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -33,13 +34,6 @@ namespace {
 // Below half a paisa a balance counts as settled.
 constexpr double kDetailSettledBelow = 0.005;
 
-void clearSupplierRows(QVBoxLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-}
-
 QVBoxLayout* supplierTab(QTabWidget* tabs, const QString& title, QLabel** none, const QString& noneText) {
   auto* scroll = new QScrollArea(tabs);
   scroll->setWidgetResizable(true);
@@ -64,14 +58,10 @@ QVBoxLayout* supplierTab(QTabWidget* tabs, const QString& title, QLabel** none, 
 
 SupplierDetailScreen::SupplierDetailScreen(ProviderContainer& container, std::int64_t supplierId, QWidget* parent)
     : QWidget(parent), container_(container), supplierId_(supplierId) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 0);
-  title_ = new QLabel(QStringLiteral("Supplier"), this);
+  ListScreenFrame frame(this);
+  QVBoxLayout* outer = frame.layout();
+  title_ = frame.addHeader(QStringLiteral("Supplier"));
   title_->setWordWrap(true);
-  setTextStyle(title_, TextStyle::titleLarge);
-  top->addWidget(title_, 1);
   edit_ = new QPushButton(materialIcon(QStringLiteral("edit"), 20, IconStyle::outlined, QColor(0x61, 0x61, 0x61)),
                           QString(), this);
   edit_->setFlat(true);
@@ -83,12 +73,10 @@ SupplierDetailScreen::SupplierDetailScreen(ProviderContainer& container, std::in
   toggleActive_ = menu->addAction(QStringLiteral("Deactivate"));
   delete_ = menu->addAction(QStringLiteral("Delete"));
   menu_->setMenu(menu);
-  top->addWidget(edit_);
-  top->addWidget(menu_);
-  outer->addLayout(top);
+  frame.addToHeader(edit_);
+  frame.addToHeader(menu_);
 
-  state_ = new QLabel(this);
-  state_->setAlignment(Qt::AlignCenter);
+  state_ = centredNote(QString(), this);
   outer->addWidget(state_, 1);
 
   content_ = new QWidget(this);
@@ -204,7 +192,7 @@ void SupplierDetailScreen::showSupplier(const SupplierBalance& row) {
   opening_->setText(QStringLiteral("Includes opening balance ") + currency.format(supplier.openingBalance));
   opening_->setVisible(supplier.openingBalance != 0);
 
-  clearSupplierRows(details_);
+  clearListRows(details_);
   detailTexts_.clear();
   auto info = [&](const QString& icon, const QString& text, bool isPhone = false) {
     auto* row = new QWidget(content_);
@@ -242,7 +230,7 @@ void SupplierDetailScreen::showOrders(const std::vector<PurchaseOrder>& orders) 
 
 void SupplierDetailScreen::showPayments(const std::vector<SupplierPayment>& payments) {
   const CurrencyFormatter currency = container_.read(currencyFormatterProvider);
-  clearSupplierRows(payments_);
+  clearListRows(payments_);
   paymentTexts_.clear();
   paymentDeletes_.clear();
   for (const SupplierPayment& payment : payments) {

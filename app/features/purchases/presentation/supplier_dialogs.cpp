@@ -3,7 +3,6 @@
 #include "core/logging/app_log.h"
 #include "core/providers/core_providers.h"
 #include "core/widgets/app_snack_bar.h"
-#include "core/widgets/dialog_scroll_body.h"
 #include "core/widgets/theme_roles.h"
 #include "core/widgets/date_picker_dialog.h"
 #include "core/widgets/modal_dialog.h"
@@ -13,13 +12,11 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QVBoxLayout>
 
 namespace morvado {
 
@@ -30,40 +27,6 @@ constexpr int kSupplierPaymentWidth = 340;
 
 QRegularExpressionValidator* decimalOnly(QLineEdit* field) {
   return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), field);
-}
-
-QLabel* supplierErrorLine(QWidget* parent) {
-  auto* error = new QLabel(parent);
-  error->setWordWrap(true);
-  error->setStyleSheet(QStringLiteral("color: #C62828;"));
-  error->setVisible(false);
-  return error;
-}
-
-QHBoxLayout* supplierDialogButtons(QDialog* dialog, const QString& confirm, QPushButton** save) {
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-  setButtonKind(cancel, ButtonKind::text);
-  *save = new QPushButton(confirm, dialog);
-  setButtonKind(*save, ButtonKind::filled);
-  buttons->addWidget(cancel);
-  buttons->addWidget(*save);
-  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  return buttons;
-}
-
-QFormLayout* supplierDialogForm(QDialog* dialog, const QString& title, int width) {
-  dialog->setWindowTitle(title);
-  auto* outer = new QVBoxLayout(dialog);
-  auto* heading = new QLabel(title, dialog);
-  setTextStyle(heading, TextStyle::titleLarge);
-  outer->addWidget(heading);
-  auto* content = new QWidget;
-  outer->addWidget(new DialogScrollBody(content, dialog, width), 1);
-  auto* form = new QFormLayout(content);
-  form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-  return form;
 }
 
 std::optional<QString> typedText(const QLineEdit* field) { return field->text(); }
@@ -77,15 +40,13 @@ QString poDateText(const QDateTime& date) {
 std::optional<Money> typedAmount(const QString& text) { return Money::parse(text.trimmed().toStdString()); }
 
 SupplierEditDialog::SupplierEditDialog(ProviderContainer& container, std::optional<Supplier> supplier, QWidget* parent)
-    : QDialog(parent), container_(container), supplier_(std::move(supplier)) {
+    : FormDialog(supplier ? QStringLiteral("Edit supplier") : QStringLiteral("Add supplier"), kSupplierFormWidth, parent),
+      container_(container),
+      supplier_(std::move(supplier)) {
   setObjectName(QStringLiteral("supplierEditDialog"));
-  QFormLayout* form =
-      supplierDialogForm(this, supplier_ ? QStringLiteral("Edit supplier") : QStringLiteral("Add supplier"),
-                         kSupplierFormWidth);
-  QWidget* content = form->parentWidget();
   auto field = [&](const QString& label, const std::optional<QString>& value) {
-    auto* edit = new QLineEdit(value.value_or(QString()), content);
-    form->addRow(label, edit);
+    auto* edit = new QLineEdit(value.value_or(QString()), body());
+    form()->addRow(label, edit);
     return edit;
   };
   const Supplier none;
@@ -109,22 +70,14 @@ SupplierEditDialog::SupplierEditDialog(ProviderContainer& container, std::option
                           shown.openingBalance != 0 ? std::optional(QString::number(shown.openingBalance, 'f', 2))
                                                     : std::nullopt);
   openingBalance_->setValidator(decimalOnly(openingBalance_));
-  auto* hint = new QLabel(QStringLiteral("Amount you already owe this supplier"), content);
+  auto* hint = new QLabel(QStringLiteral("Amount you already owe this supplier"), body());
   setTextStyle(hint, TextStyle::bodySmall);
-  form->addRow(hint);
+  form()->addRow(hint);
   notes_ = field(QStringLiteral("Notes (optional)"), shown.notes);
-  error_ = supplierErrorLine(content);
-  form->addRow(error_);
-  qobject_cast<QVBoxLayout*>(layout())->addLayout(supplierDialogButtons(this, QStringLiteral("Save"), &save_));
+  addErrorLine();
+  save_ = addButtons(QStringLiteral("Save"));
   connect(save_, &QPushButton::clicked, this, [this] { spawn(save(QPointer(this))); });
   if (!supplier_) name_->setFocus();
-}
-
-QString SupplierEditDialog::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
-
-void SupplierEditDialog::showError(const QString& text) {
-  error_->setText(text);
-  error_->setVisible(true);
 }
 
 Task<void> SupplierEditDialog::save(QPointer<SupplierEditDialog> self) {
@@ -144,7 +97,7 @@ Task<void> SupplierEditDialog::save(QPointer<SupplierEditDialog> self) {
     self->showError(QStringLiteral("Opening balance must be a number"));
     co_return;
   }
-  self->error_->setVisible(false);
+  self->showError(QString());
   self->save_->setEnabled(false);
   SupplierFields fields{.id = self->supplier_ ? std::optional(self->supplier_->id) : std::nullopt,
                         .name = self->name_->text(),
@@ -171,39 +124,34 @@ Task<void> SupplierEditDialog::save(QPointer<SupplierEditDialog> self) {
 SupplierPaymentDialog::SupplierPaymentDialog(ProviderContainer& container, Supplier supplier,
                                              std::optional<Money> proposed,
                                              std::optional<std::int64_t> purchaseOrderId, QWidget* parent)
-    : QDialog(parent),
+    : FormDialog(QStringLiteral("Pay ") + supplier.name, kSupplierPaymentWidth, parent),
       container_(container),
       supplier_(std::move(supplier)),
       purchaseOrderId_(purchaseOrderId),
       paidAt_(container.read(clockProvider)->now()) {
   setObjectName(QStringLiteral("supplierPaymentDialog"));
-  QFormLayout* form = supplierDialogForm(this, QStringLiteral("Pay ") + supplier_.name, kSupplierPaymentWidth);
-  QWidget* content = form->parentWidget();
-  amount_ = new QLineEdit(content);
+  amount_ = new QLineEdit(body());
   amount_->setValidator(decimalOnly(amount_));
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   if (proposed && proposed->paise() > 0) amount_->setText(QString::fromStdString(proposed->decimalText()));
-  form->addRow(QStringLiteral("Amount paid"), amount_);
-  mode_ = new QComboBox(content);
+  form()->addRow(QStringLiteral("Amount paid"), amount_);
+  mode_ = new QComboBox(body());
   const QStringList* methods = container_.read(paymentMethodsProvider).value();
   const QStringList modes = methods && !methods->isEmpty() ? *methods : QStringList{"Cash", "Card", "UPI"};
   mode_->addItems(modes);
   mode_->setCurrentIndex(modes.contains(QStringLiteral("Cash")) ? modes.indexOf(QStringLiteral("Cash")) : 0);
-  form->addRow(QStringLiteral("Paid by"), mode_);
-  dateButton_ = new QPushButton(poDateText(paidAt_), content);
+  form()->addRow(QStringLiteral("Paid by"), mode_);
+  dateButton_ = new QPushButton(poDateText(paidAt_), body());
   setButtonKind(dateButton_, ButtonKind::outlined);
-  form->addRow(QStringLiteral("Date"), dateButton_);
-  note_ = new QLineEdit(purchaseOrderId_ ? QStringLiteral("PO #%1").arg(*purchaseOrderId_) : QString(), content);
-  form->addRow(QStringLiteral("Note / reference (optional)"), note_);
-  error_ = supplierErrorLine(content);
-  form->addRow(error_);
-  qobject_cast<QVBoxLayout*>(layout())->addLayout(supplierDialogButtons(this, QStringLiteral("Save payment"), &save_));
+  form()->addRow(QStringLiteral("Date"), dateButton_);
+  note_ = new QLineEdit(purchaseOrderId_ ? QStringLiteral("PO #%1").arg(*purchaseOrderId_) : QString(), body());
+  form()->addRow(QStringLiteral("Note / reference (optional)"), note_);
+  addErrorLine();
+  save_ = addButtons(QStringLiteral("Save payment"));
   connect(save_, &QPushButton::clicked, this, [this] { spawn(save(QPointer(this))); });
   connect(dateButton_, &QPushButton::clicked, this, [this] { spawn(chooseDate(QPointer(this))); });
   amount_->setFocus();
 }
-
-QString SupplierPaymentDialog::errorText() const { return error_->isVisible() ? error_->text() : QString(); }
 
 Task<void> SupplierPaymentDialog::chooseDate(QPointer<SupplierPaymentDialog> self) {
   const QDate today = self->container_.read(clockProvider)->now().date();
@@ -216,11 +164,10 @@ Task<void> SupplierPaymentDialog::chooseDate(QPointer<SupplierPaymentDialog> sel
 Task<void> SupplierPaymentDialog::save(QPointer<SupplierPaymentDialog> self) {
   const std::optional<Money> amount = typedAmount(self->amount_->text());
   if (!amount || amount->paise() <= 0) {
-    self->error_->setText(QStringLiteral("Enter an amount"));
-    self->error_->setVisible(true);
+    self->showError(QStringLiteral("Enter an amount"));
     co_return;
   }
-  self->error_->setVisible(false);
+  self->showError(QString());
   self->save_->setEnabled(false);
   NewSupplierPayment payment{.supplierId = self->supplier_.id,
                              .amount = *amount,

@@ -12,17 +12,16 @@
 
 #include "core/database/generated/suppliers_table.h"
 #include "core/providers/provider_container.h"
+#include "core/widgets/form_dialog.h"
 #include "domain/money.h"
 
 #include <QDateTime>
-#include <QDialog>
 #include <QPointer>
 
 #include <cstdint>
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,7 +32,7 @@ QString poDateText(const QDateTime& date);
 // An amount typed in a purchase screen: none unless it is a number of at most two decimals.
 std::optional<Money> typedAmount(const QString& text);
 
-class SupplierEditDialog : public QDialog {
+class SupplierEditDialog : public FormDialog {
   Q_OBJECT
 
  public:
@@ -48,11 +47,9 @@ class SupplierEditDialog : public QDialog {
   QLineEdit* openingBalanceField() const { return openingBalance_; }
   QLineEdit* notesField() const { return notes_; }
   QPushButton* saveButton() const { return save_; }
-  QString errorText() const;
   std::optional<std::int64_t> savedId() const { return savedId_; }
 
  private:
-  void showError(const QString& text);
   static Task<void> save(QPointer<SupplierEditDialog> self);
 
   ProviderContainer& container_;
@@ -65,12 +62,11 @@ class SupplierEditDialog : public QDialog {
   QLineEdit* address_;
   QLineEdit* openingBalance_;
   QLineEdit* notes_;
-  QLabel* error_;
   QPushButton* save_;
   std::optional<std::int64_t> savedId_;
 };
 
-class SupplierPaymentDialog : public QDialog {
+class SupplierPaymentDialog : public FormDialog {
   Q_OBJECT
 
  public:
@@ -82,7 +78,6 @@ class SupplierPaymentDialog : public QDialog {
   QPushButton* dateButton() const { return dateButton_; }
   QLineEdit* noteField() const { return note_; }
   QPushButton* saveButton() const { return save_; }
-  QString errorText() const;
 
  private:
   static Task<void> save(QPointer<SupplierPaymentDialog> self);
@@ -96,7 +91,6 @@ class SupplierPaymentDialog : public QDialog {
   QComboBox* mode_;
   QPushButton* dateButton_;
   QLineEdit* note_;
-  QLabel* error_;
   QPushButton* save_;
 };
 

@@ -4,6 +4,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/logging/error_text.h"
 #include "core/widgets/card.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 
 #include <cmath>
 
@@ -48,32 +48,14 @@ SupplierDueText supplierDueText(Money balance, const QString& formattedMagnitude
 
 SuppliersScreen::SuppliersScreen(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 0);
-  auto* title = new QLabel(QStringLiteral("Suppliers"), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  top->addWidget(title, 1);
-  orders_ = new QPushButton(materialIcon(QStringLiteral("receipt_long"), 18, IconStyle::outlined, QColor(0x61, 0x61, 0x61)),
-                            QStringLiteral("Purchase orders"), this);
-  setButtonKind(orders_, ButtonKind::text);
-  top->addWidget(orders_);
-  outer->addLayout(top);
+  ListScreenFrame frame(this);
+  frame.addHeader(QStringLiteral("Suppliers"));
+  orders_ = frame.addHeaderButton(QStringLiteral("receipt_long"), QStringLiteral("Purchase orders"));
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  outer->addWidget(scroll, 1);
-  auto* page = new QWidget(scroll);
-  scroll->setWidget(page);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(24, 12, 24, 20);
-  state_ = new QLabel(QStringLiteral("Loading…"), page);
-  state_->setAlignment(Qt::AlignCenter);
-  state_->setWordWrap(true);
+  QVBoxLayout* column = frame.addScrollPage();
+  state_ = centredNote(QStringLiteral("Loading…"), frame.page());
   column->addWidget(state_);
-  content_ = new QWidget(page);
+  content_ = new QWidget(frame.page());
   content_->setVisible(false);
   auto* body = new QVBoxLayout(content_);
   body->setContentsMargins(0, 0, 0, 0);
@@ -108,19 +90,10 @@ SuppliersScreen::SuppliersScreen(ProviderContainer& container, QWidget* parent)
   list_ = new QVBoxLayout;
   list_->setSpacing(8);
   body->addLayout(list_);
-  empty_ = new QLabel(content_);
-  empty_->setWordWrap(true);
-  empty_->setAlignment(Qt::AlignCenter);
+  empty_ = centredNote(QString(), content_);
   body->addWidget(empty_);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch();
-  add_ = new QPushButton(materialIcon(QStringLiteral("add"), 18, IconStyle::filled, Qt::white),
-                         QStringLiteral("Add supplier"), this);
-  setButtonKind(add_, ButtonKind::filled);
-  bottom->addWidget(add_);
-  outer->addLayout(bottom);
+  add_ = frame.addFootButton(QStringLiteral("add"), QStringLiteral("Add supplier"));
 
   connect(search_, &QLineEdit::textChanged, this, [this] { showSuppliers(); });
   connect(orders_, &QPushButton::clicked, this,
@@ -157,10 +130,7 @@ void SuppliersScreen::showSuppliers() {
   owedStat_->setStyleSheet(owed.paise() > 0 ? QStringLiteral("color: #C62828;") : QString());
   openStat_->setText(QString::number(open));
 
-  while (QLayoutItem* item = list_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearListRows(list_);
   rowTexts_.clear();
   const QString needle = search_->text().trimmed().toLower();
   for (const SupplierBalance& row : *balances_) {
@@ -177,12 +147,7 @@ void SuppliersScreen::showSuppliers() {
     const SupplierDueText due =
         supplierDueText(balance, currency.format(std::abs(balance.rupees())));
 
-    auto* card = new QPushButton(content_);
-    card->setObjectName(QStringLiteral("supplierRow"));
-    card->setFlat(true);
-    card->setCursor(Qt::PointingHandCursor);
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(12, 8, 12, 8);
+    const auto [card, line] = makeListRow(QStringLiteral("supplierRow"), content_);
     line->addWidget(new MaterialIcon(QStringLiteral("local_shipping"), 22, IconStyle::outlined, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -211,7 +176,7 @@ void SuppliersScreen::showSuppliers() {
     caption->setAlignment(Qt::AlignRight);
     dueColumn->addWidget(caption);
     line->addLayout(dueColumn);
-    card->setMinimumHeight(card->layout()->sizeHint().height());
+    fitListRowHeight(card);
     connect(card, &QPushButton::clicked, this,
             [this, id = supplier.id] { container_.read(goRouterProvider)->push(supplierLocation(id)); });
     list_->addWidget(card);
@@ -253,12 +218,8 @@ Task<void> addSampleSuppliers(ProviderContainer* container) {
   co_await suppliers->activeSuppliers();
 }
 
-const ShotRegistration kSuppliersShot{"suppliers", [](ProviderContainer& c, const ShotOptions&) {
-                                        auto* screen = new SuppliersScreen(c);
-                                        return ShotSubject{screen, [container = &c] {
-                                                             return addSampleSuppliers(container);
-                                                           }};
-                                      }};
+const ShotRegistration kSuppliersShot{
+    "suppliers", [](ProviderContainer& c) -> QWidget* { return new SuppliersScreen(c); }, addSampleSuppliers};
 
 }  // namespace
 

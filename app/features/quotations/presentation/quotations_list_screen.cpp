@@ -7,6 +7,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/damped_scroll_view.h"
+#include "core/widgets/list_screen_frame.h"
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
@@ -44,26 +45,16 @@ QPushButton* estimatesBarButton(const QString& icon, const QString& tooltip, QWi
 QuotationsListScreen::QuotationsListScreen(ProviderContainer& container, QuotationsListNavigation navigation,
                                            QWidget* parent)
     : QWidget(parent), container_(container), navigation_(std::move(navigation)) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(24, 16, 24, 8);
-  auto* title = new QLabel(QStringLiteral("Estimates"), this);
-  setTextStyle(title, TextStyle::titleLarge);
-  top->addWidget(title, 1);
-  create_ = new QPushButton(materialIcon(QStringLiteral("add"), 18, IconStyle::outlined, QColor(0x61, 0x61, 0x61)),
-                            QStringLiteral("Create"), this);
-  setButtonKind(create_, ButtonKind::text);
+  ListScreenFrame frame(this);
+  QVBoxLayout* outer = frame.layout();
+  frame.addHeader(QStringLiteral("Estimates"), 8);
+  create_ = frame.addHeaderButton(QStringLiteral("add"), QStringLiteral("Create"));
   customers_ = estimatesBarButton(QStringLiteral("people"), QStringLiteral("Customer management"), this);
   refresh_ = estimatesBarButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), this);
-  top->addWidget(create_);
-  top->addWidget(customers_);
-  top->addWidget(refresh_);
-  outer->addLayout(top);
+  frame.addToHeader(customers_);
+  frame.addToHeader(refresh_);
 
-  state_ = new QLabel(this);
-  state_->setAlignment(Qt::AlignCenter);
-  state_->setWordWrap(true);
+  state_ = centredNote(QString(), this);
   outer->addWidget(state_, 1);
 
   empty_ = new QWidget(this);
@@ -116,14 +107,7 @@ QuotationsListScreen::QuotationsListScreen(ProviderContainer& container, Quotati
   listPart_ = new DampedScrollView(page, kEstimatesWheelStep, nullptr, this);
   outer->addWidget(listPart_, 1);
 
-  auto* bottom = new QHBoxLayout;
-  bottom->setContentsMargins(24, 8, 24, 16);
-  bottom->addStretch();
-  auto* fab = new QPushButton(materialIcon(QStringLiteral("add"), 18, IconStyle::filled, Qt::white),
-                              QStringLiteral("Create estimate"), this);
-  setButtonKind(fab, ButtonKind::filled);
-  bottom->addWidget(fab);
-  outer->addLayout(bottom);
+  QPushButton* fab = frame.addFootButton(QStringLiteral("add"), QStringLiteral("Create estimate"));
 
   auto create = [this] {
     if (navigation_.createEstimate) navigation_.createEstimate();
@@ -173,10 +157,7 @@ void QuotationsListScreen::showEstimates(const std::vector<Quotation>& estimates
   empty_->setVisible(estimates.empty());
   listPart_->setVisible(!estimates.empty());
   count_->setText(QString::number(estimates.size()));
-  while (QLayoutItem* item = list_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clearListRows(list_);
   cardTexts_.clear();
   cards_.clear();
   const QString symbol = container_.read(currencyProvider);
@@ -189,12 +170,7 @@ void QuotationsListScreen::showEstimates(const std::vector<Quotation>& estimates
     if (!validUntil.isEmpty()) facts << validUntil;
     const QString total = symbol + formatAmountDecimals(estimate.totalAmount);
 
-    auto* card = new QPushButton(listPart_);
-    card->setObjectName(QStringLiteral("estimateCard"));
-    card->setFlat(true);
-    card->setCursor(Qt::PointingHandCursor);
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(12, 8, 12, 8);
+    const auto [card, line] = makeListRow(QStringLiteral("estimateCard"), listPart_);
     line->addWidget(new MaterialIcon(QStringLiteral("description"), 24, IconStyle::outlined, card));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -225,7 +201,7 @@ void QuotationsListScreen::showEstimates(const std::vector<Quotation>& estimates
     connect(menu->addAction(QStringLiteral("Delete")), &QAction::triggered, this, [this, index] { confirmDelete(index); });
     more->setMenu(menu);
     line->addWidget(more);
-    card->setMinimumHeight(card->layout()->sizeHint().height());
+    fitListRowHeight(card);
     connect(card, &QPushButton::clicked, this, [this, index] { openInRegister(index); });
     list_->addWidget(card);
     cards_.push_back(card);
