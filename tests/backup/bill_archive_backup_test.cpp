@@ -4,7 +4,7 @@
 #include "backup/many_bills_counted.h"
 #include "core/database/app_database.h"
 #include "features/billing/data/bill_archive_service.h"
-#include "features/settings/presentation/bill_archive_block.h"
+#include "features/backup/presentation/bill_archive_block.h"
 #include "settings/settings_screen_fixture.h"
 
 #include <QDir>

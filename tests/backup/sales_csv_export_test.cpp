@@ -6,7 +6,7 @@
 #include "core/widgets/save_file_dialog.h"
 #include "features/billing/data/bill_archive_service.h"
 #include "features/reports/data/sales_report_csv.h"
-#include "features/settings/presentation/bill_archive_block.h"
+#include "features/backup/presentation/bill_archive_block.h"
 #include "settings/settings_screen_fixture.h"
 #include "support/scripted_save_dialog.h"
 

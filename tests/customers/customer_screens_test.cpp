@@ -9,7 +9,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/providers/provider_container.h"
 #include "core/widgets/app_snack_bar.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/customers/data/customer_repository.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "billing/valid_gstin.h"

@@ -1,4 +1,4 @@
-#include "app/business_type_picker_screen.h"
+#include "features/inventory/presentation/business_type_picker_screen.h"
 #include "app/pos_app.h"
 #include "app/splash_screen.h"
 #include "app/startup_error_screen.h"

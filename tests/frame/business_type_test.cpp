@@ -1,5 +1,5 @@
 #include "features/inventory/data/business_type_choices.h"
-#include "app/business_type_picker_screen.h"
+#include "features/inventory/presentation/business_type_picker_screen.h"
 #include "core/utils/run_task.h"
 #include "features/inventory/data/business_type.h"
 #include "support/temp_app_folder.h"

@@ -2,7 +2,7 @@
 
 #include "core/l10n/currency_notifier.h"
 #include "core/widgets/app_snack_bar.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/gst/presentation/gst_filing_screen.h"
 #include "features/gst/presentation/gst_prefix_dialog.h"
 #include "features/gst/presentation/gst_settings_card.h"

@@ -1,5 +1,5 @@
 #include "core/database/generated/customers_table.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/billing/presentation/void_reason_dialog.h"
 #include "features/reports/presentation/bill_history_items_dialog.h"
 #include "features/reports/presentation/bill_history_view.h"

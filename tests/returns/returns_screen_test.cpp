@@ -8,7 +8,7 @@
 #include "core/database/generated/stock_movements_table.h"
 #include "core/utils/run_task.h"
 #include "core/widgets/app_snack_bar.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/billing/data/sales_return_service.h"
 #include "features/returns/presentation/returns_screen.h"
 #include "features/returns/presentation/returns_screen_lines.h"

@@ -42,7 +42,7 @@
 #include "features/reports/presentation/reports_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
-#include "features/settings/presentation/team_management_screen.h"
+#include "features/staff/presentation/team_management_screen.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/presentation/staff_routes.h"
 #include "features/hardware/presentation/unified_printer_settings_screen.h"

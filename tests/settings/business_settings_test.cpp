@@ -2,7 +2,7 @@
 #include "core/l10n/currency_notifier.h"
 #include "core/utils/currency.h"
 #include "features/inventory/data/business_type.h"
-#include "features/settings/presentation/business_type_section.h"
+#include "features/inventory/presentation/business_type_section.h"
 #include "features/settings/presentation/currency_section.h"
 #include "core/widgets/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"

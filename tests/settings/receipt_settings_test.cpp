@@ -1,7 +1,7 @@
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/presentation/end_feed_lines_control.h"
 #include "features/settings/presentation/receipt_column_name_field.h"
-#include "features/settings/presentation/receipt_layout_section.h"
+#include "features/hardware/presentation/receipt_layout_section.h"
 #include "features/settings/presentation/receipt_output_section.h"
 #include "core/widgets/settings_tiles.h"
 #include "settings/settings_screen_fixture.h"

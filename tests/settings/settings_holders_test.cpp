@@ -6,7 +6,7 @@
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/data/receipt_output_settings.h"
 #include "features/settings/data/table_management_settings.h"
-#include "features/settings/data/usb_auto_connect_notifier.h"
+#include "features/hardware/data/usb_auto_connect_notifier.h"
 
 #include "core/providers/core_providers.h"
 #include "core/utils/run_task.h"

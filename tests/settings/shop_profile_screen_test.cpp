@@ -1,4 +1,4 @@
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/settings/data/payment_methods_notifier.h"
 #include "features/settings/presentation/shop_profile_screen.h"
 #include "settings/settings_screen_fixture.h"

@@ -3,7 +3,7 @@
 #include "core/database/generated/staff_users_table.h"
 #include "core/widgets/app_snack_bar.h"
 #include "features/kitchen/data/kot_tickets.h"
-#include "features/settings/presentation/manager_pin_dialog.h"
+#include "features/staff/presentation/manager_pin_dialog.h"
 #include "features/staff/data/current_staff.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_settings.h"

@@ -9,7 +9,7 @@
 #include "features/billing/data/checkout_bill_writer.h"
 #include "features/billing/data/checkout_customer.h"
 #include "features/billing/data/checkout_points.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/data/held_cart_codec.h"
 #include "features/billing/data/register_table_hook.h"

@@ -9,7 +9,7 @@
 #include "core/widgets/theme_roles.h"
 #include "domain/gst_identification_number.h"
 #include "domain/gst_state_codes.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/customers/data/customer_repository.h"
 
 #include <QComboBox>

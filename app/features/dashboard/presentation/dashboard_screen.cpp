@@ -17,19 +17,14 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/bill_label.h"
-#include "features/billing/presentation/bill_preview_dialog.h"
 #include "features/billing/presentation/billing_routes.h"
 #include "features/dashboard/data/dashboard_stats.h"
+#include "features/dashboard/presentation/dashboard_sections.h"
 #include "features/dashboard/presentation/time_since_bill.h"
-#include "features/billing/presentation/bill_pdf_sharing.h"
-#include "features/billing/presentation/bill_reprint.h"
 #include "features/hardware/presentation/hardware_routes.h"
 #include "features/inventory/presentation/inventory_routes.h"
 #include "features/kitchen/presentation/kitchen_routes.h"
 #include "core/widgets/wrap_row.h"
-#include "features/notifications/presentation/notification_bell.h"
-#include "features/notifications/presentation/notifications_routes.h"
-#include "features/reports/presentation/daily_sales_line_chart.h"
 #include "features/reports/presentation/reports_routes.h"
 #include "features/reports/presentation/sales_shot_fixture.h"
 #include "features/settings/data/kot_settings.h"
@@ -37,7 +32,6 @@
 #include "features/settings/presentation/settings_routes.h"
 #include "features/shifts/presentation/shifts_routes.h"
 #include "features/staff/data/staff_access.h"
-#include "features/staff/presentation/clock_in_out_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,7 +234,9 @@ QWidget* DashboardScreen::buildHeader(QWidget* parent) {
   titles->addWidget(dashboardElided(text("overview"), 12, 400, header, dashboardMuted(dark)));
   titles->addWidget(dashboardElided(text("dashboard"), 22, 700, header));
   row->addLayout(titles, 1);
-  row->addWidget(new NotificationBell(container_, [this] { navigation_.push(notificationsLocation()); }, header));
+  if (QWidget* bell = container_.read(dashboardSectionsProvider).build(dashboard_section::notificationBell, container_, header)) {
+    row->addWidget(bell);
+  }
   auto* refresh = new QToolButton(header);
   refresh->setObjectName(QStringLiteral("dashboardRefresh"));
   refresh->setAutoRaise(true);
@@ -327,7 +323,7 @@ QWidget* DashboardScreen::buildQuickActions(QWidget* parent) {
                        if (container_.read(canManageProvider)) {
                          navigation_.push(QStringLiteral("/attendance"));
                        } else {
-                         spawn(showClockInOutDialog(this, &container_));
+                         spawn(container_.read(dashboardActionsProvider).clockInOut(this, &container_));
                        }
                      }});
   actions.push_back({text("printer"), QStringLiteral("print"), QColor(0x60, 0x7D, 0x8B), push(printerSettingsLocation())});
@@ -390,7 +386,9 @@ QWidget* DashboardScreen::buildSalesChart(QWidget* parent) {
   const bool anySales = std::any_of(stats.dailySeries.begin(), stats.dailySeries.end(),
                                     [](const DailySalesPoint& day) { return day.totalRevenue > Money(); });
   if (anySales) {
-    column->addWidget(new DailySalesLineChart(stats.dailySeries, dark, container_.read(currencyProvider), card), 1);
+    if (QWidget* chart = container_.read(dashboardSectionsProvider).build(dashboard_section::salesChart, container_, card)) {
+      column->addWidget(chart, 1);
+    }
   } else {
     auto* none = dashboardLabel(QStringLiteral("No sales in ") + dashboardChartDaysLabel(days).toLower(), 13, 400,
                                 card, dashboardMuted(dark));
@@ -463,11 +461,11 @@ QWidget* DashboardScreen::buildRecentBills(QWidget* parent) {
       row->addWidget(button);
     };
     addButton("dashboardPreviewBill", QStringLiteral("Preview"), "visibility", iconColor,
-              [this, bill] { spawn(showBillPreview(this, container_, bill)); });
+              [this, bill] { spawn(container_.read(dashboardActionsProvider).previewBill(this, container_, bill)); });
     addButton("dashboardShareBill", QStringLiteral("Share / save PDF"), "share", iconColor,
-              [this, id = bill.id] { spawn(shareBillPdf(this, container_, id)); });
+              [this, id = bill.id] { spawn(container_.read(dashboardActionsProvider).shareBillPdf(this, container_, id)); });
     addButton("dashboardPrintBill", QStringLiteral("Print Bill"), "print", accent,
-              [this, id = bill.id] { spawn(reprintBill(this, container_, id)); });
+              [this, id = bill.id] { spawn(container_.read(dashboardActionsProvider).reprintBill(this, container_, id)); });
     rows->addWidget(rowWidget);
   }
   rows->addStretch();

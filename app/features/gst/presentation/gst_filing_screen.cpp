@@ -14,7 +14,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/gst_state_codes.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/gst/data/gst_returns.h"
 #include "core/widgets/shot_registry.h"
 #include "features/gst/presentation/gst_settings_card.h"

@@ -8,7 +8,7 @@
 #include "domain/gst_identification_number.h"
 #include "domain/gst_state_codes.h"
 #include "features/billing/data/gst_series.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/gst/presentation/gst_prefix_dialog.h"
 #include "core/widgets/modal_dialog.h"
 #include "features/settings/data/shop_profile_notifier.h"

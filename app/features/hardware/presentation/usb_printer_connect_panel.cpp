@@ -12,7 +12,7 @@
 #include "features/hardware/presentation/connected_device_card.h"
 #include "core/widgets/device_snack_colors.h"
 #include "features/hardware/presentation/printer_queue_texts.h"
-#include "features/settings/data/usb_auto_connect_notifier.h"
+#include "features/hardware/data/usb_auto_connect_notifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

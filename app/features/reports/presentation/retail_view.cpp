@@ -5,7 +5,7 @@
 #include "core/widgets/damped_scroll_view.h"
 #include "core/widgets/responsive_layout.h"
 #include "core/widgets/theme_mode_notifier.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "features/purchases/presentation/purchases_routes.h"
 #include "features/reports/presentation/gst_filing_link.h"
 #include "features/reports/presentation/report_widgets.h"

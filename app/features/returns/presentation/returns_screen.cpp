@@ -12,7 +12,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/billing/data/gst_series.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "domain/payment_mode.h"
 #include "features/billing/presentation/register_message_colors.h"
 #include "features/inventory/presentation/stock_shot_catalogue.h"

@@ -4,7 +4,8 @@
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/settings/presentation/bill_archive_block.h"
+#include "features/settings/presentation/settings_catalog.h"
+#include "features/settings/presentation/settings_sections.h"
 #include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
@@ -69,8 +70,9 @@ BillingPreferencesSection::BillingPreferencesSection(ProviderContainer& containe
   }
 
   column->addWidget(new Divider(this));
-  archive_ = new BillArchiveBlock(container_, this);
-  column->addWidget(archive_);
+  if (QWidget* archive = container_.read(settingsSectionsProvider).build(settings_section::billArchive, container_, this)) {
+    column->addWidget(archive);
+  }
 
   refresh();
   keepUntilDestroyed(this, container_.listen(instantBillProvider, [this](bool) { refresh(); }));

@@ -1,5 +1,5 @@
 // "Billing Preferences": instant bill mode, what the big checkout button and
-// F9 do, and the bill archive.
+// F9 do, and the bill archive block the backup feature registers.
 #pragma once
 
 #include "core/providers/provider_container.h"
@@ -11,7 +11,6 @@
 
 namespace morvado {
 
-class BillArchiveBlock;
 class OptionTile;
 class SwitchTile;
 
@@ -23,7 +22,6 @@ class BillingPreferencesSection : public QWidget {
 
   SwitchTile* instantBill() const { return instantBill_; }
   OptionTile* checkoutChoice(QuickCheckoutMode mode) const { return choices_.at(mode); }
-  BillArchiveBlock* archiveBlock() const { return archive_; }
 
  private:
   void refresh();
@@ -31,7 +29,6 @@ class BillingPreferencesSection : public QWidget {
   ProviderContainer& container_;
   SwitchTile* instantBill_;
   std::map<QuickCheckoutMode, OptionTile*> choices_;
-  BillArchiveBlock* archive_;
 };
 
 }  // namespace morvado

@@ -55,6 +55,8 @@ inline const QString ownerDashboard = QStringLiteral("sec_owner_dash");
 inline const QString backup = QStringLiteral("sec_backup");
 inline const QString tour = QStringLiteral("sec_tour");
 inline const QString updates = QStringLiteral("sec_updates");
+// Not a section of its own: the bill archive block at the foot of the billing preferences.
+inline const QString billArchive = QStringLiteral("bill_archive");
 }  // namespace settings_section
 
 inline constexpr int kAboutCategory = 7;

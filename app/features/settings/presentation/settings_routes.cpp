@@ -5,7 +5,6 @@
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_screen.h"
 #include "features/settings/presentation/shop_profile_screen.h"
-#include "features/settings/presentation/team_management_screen.h"
 
 namespace morvado {
 namespace {
@@ -53,11 +52,6 @@ void addSettingsRoutes(RouteTable& routes, ProviderContainer& container) {
   routes.addFullScreenRoute({.path = kShopProfilePath,
                              .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
                                return std::make_unique<ShopProfileScreen>(*shared);
-                             },
-                             .access = {.needsManage = true}});
-  routes.addFullScreenRoute({.path = kTeamManagementPath,
-                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
-                               return std::make_unique<TeamManagementScreen>(*shared);
                              },
                              .access = {.needsManage = true}});
   routes.addForward(QStringLiteral("/cloud-sync"), settingsLocation(SettingsCategory::backup));

@@ -18,7 +18,7 @@ enum class SettingsCategory { business, billing, receipts, restaurant, staff, ba
 QString settingsLocation(std::optional<SettingsCategory> category = std::nullopt);
 QString shopProfileLocation();
 QString paymentSettingsLocation();
-QString teamManagementLocation();
+QString teamManagementLocation();  // the page is staff's (addStaffRoutes)
 
 void addSettingsRoutes(RouteTable& routes, ProviderContainer& container);
 

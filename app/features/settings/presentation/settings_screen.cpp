@@ -11,7 +11,7 @@
 #include "core/widgets/theme_roles.h"
 #include "features/settings/presentation/settings_catalog.h"
 #include "features/settings/presentation/settings_logs_dialog.h"
-#include "features/settings/presentation/settings_section_body.h"
+#include "features/settings/presentation/settings_sections.h"
 #include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>
@@ -261,7 +261,7 @@ QWidget* SettingsScreen::buildContent(QWidget* parent) {
     headerColumn->addWidget(subtitle);
     column->addWidget(header);
     column->addSpacing(12);
-    if (QWidget* body = buildSettingsSectionBody(section, container_, content)) {
+    if (QWidget* body = container_.read(settingsSectionsProvider).build(section, container_, content)) {
       auto* card = new Card(content);
       card->setObjectName(QStringLiteral("section_") + section);
       auto* cardLayout = new QVBoxLayout(card);

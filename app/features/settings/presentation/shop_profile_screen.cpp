@@ -8,7 +8,7 @@
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
 #include "domain/gst_identification_number.h"
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 #include "domain/gst_state_codes.h"
 #include "domain/payment_mode.h"
 #include "features/settings/data/payment_methods_notifier.h"

@@ -1,9 +1,11 @@
 #include "features/staff/presentation/staff_routes.h"
 
 #include "core/router/go_router_provider.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "features/staff/presentation/attendance_screen.h"
 #include "features/staff/presentation/restricted_screen.h"
 #include "features/staff/presentation/staff_management_screen.h"
+#include "features/staff/presentation/team_management_screen.h"
 
 namespace morvado {
 namespace {
@@ -32,6 +34,12 @@ void addStaffRoutes(RouteTable& routes, ProviderContainer& container) {
                              .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
                                return std::make_unique<AttendanceScreen>(
                                    *shared, [shared] { shared->read(goRouterProvider)->push(kStaffPath); });
+                             },
+                             .access = {.needsManage = true}});
+  // The page opens from the settings hub's Team section, so its address is the settings'.
+  routes.addFullScreenRoute({.path = teamManagementLocation(),
+                             .builder = [shared](const RouteState&) -> std::unique_ptr<QWidget> {
+                               return std::make_unique<TeamManagementScreen>(*shared);
                              },
                              .access = {.needsManage = true}});
 }

@@ -3,7 +3,7 @@
 #include "core/widgets/material_icon.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/settings/presentation/manager_approval.h"
+#include "features/staff/presentation/manager_approval.h"
 #include "features/waiter/data/waiter_server_notifier.h"
 
 #include <QHBoxLayout>

@@ -10,7 +10,7 @@
 #include "features/hardware/data/printer_status_notifier.h"
 #include "features/hardware/presentation/hardware_routes.h"
 #include "features/settings/data/table_management_settings.h"
-#include "features/settings/presentation/manager_approval.h"
+#include "features/staff/presentation/manager_approval.h"
 #include "features/waiter/data/waiter_server_notifier.h"
 #include "features/waiter/data/waiter_settings.h"
 

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/operations_section.h"
+#include "features/staff/presentation/operations_section.h"
 
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"

@@ -1,4 +1,4 @@
-#include "app/business_type_picker_screen.h"
+#include "features/inventory/presentation/business_type_picker_screen.h"
 
 #include "core/widgets/copyable_app_scope.h"
 #include "core/widgets/damped_scroll_view.h"

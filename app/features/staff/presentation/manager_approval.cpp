@@ -1,8 +1,8 @@
-#include "features/settings/presentation/manager_approval.h"
+#include "features/staff/presentation/manager_approval.h"
 
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/modal_dialog.h"
-#include "features/settings/presentation/manager_pin_dialog.h"
+#include "features/staff/presentation/manager_pin_dialog.h"
 #include "features/staff/data/staff_access.h"
 #include "features/staff/data/staff_settings.h"
 

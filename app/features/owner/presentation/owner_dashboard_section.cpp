@@ -1,4 +1,4 @@
-#include "features/settings/presentation/owner_dashboard_section.h"
+#include "features/owner/presentation/owner_dashboard_section.h"
 
 #include "core/utils/subscription.h"
 #include "core/widgets/app_snack_bar.h"

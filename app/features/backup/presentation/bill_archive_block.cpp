@@ -1,4 +1,4 @@
-#include "features/settings/presentation/bill_archive_block.h"
+#include "features/backup/presentation/bill_archive_block.h"
 
 #include "core/providers/core_providers.h"
 #include "core/utils/subscription.h"
@@ -9,8 +9,8 @@
 #include "features/dashboard/data/dashboard_stats.h"
 #include "features/settings/data/bill_archive_settings.h"
 #include "features/backup/presentation/backup_service.h"
-#include "features/settings/presentation/manager_approval.h"
-#include "features/settings/presentation/sales_report_export.h"
+#include "features/staff/presentation/manager_approval.h"
+#include "features/reports/presentation/sales_report_export.h"
 #include "core/widgets/settings_tiles.h"
 
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/receipt_layout_section.h"
+#include "features/hardware/presentation/receipt_layout_section.h"
 
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/printer_connection_section.h"
+#include "features/hardware/presentation/printer_connection_section.h"
 
 #include "core/logging/error_text.h"
 #include "core/utils/subscription.h"

@@ -1,4 +1,4 @@
-#include "features/settings/data/usb_auto_connect_notifier.h"
+#include "features/hardware/data/usb_auto_connect_notifier.h"
 
 #include "core/logging/app_log.h"
 #include "features/hardware/data/printer_status_notifier.h"

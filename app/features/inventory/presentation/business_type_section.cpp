@@ -1,6 +1,6 @@
-#include "features/settings/presentation/business_type_section.h"
+#include "features/inventory/presentation/business_type_section.h"
 
-#include "app/business_type_picker_screen.h"
+#include "features/inventory/presentation/business_type_picker_screen.h"
 #include "core/database/app_database.h"
 #include "core/widgets/app_snack_bar.h"
 #include "core/widgets/theme_roles.h"

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/table_management_section.h"
+#include "features/kitchen/presentation/table_management_section.h"
 
 #include "core/utils/subscription.h"
 #include "features/kitchen/data/selected_billing_table_notifier.h"

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/register_role_section.h"
+#include "features/staff/presentation/register_role_section.h"
 
 #include "core/utils/subscription.h"
 #include "core/widgets/settings_tiles.h"

@@ -1,4 +1,4 @@
-#include "features/billing/data/gst_settings.h"
+#include "features/settings/data/gst_settings.h"
 
 namespace morvado {
 

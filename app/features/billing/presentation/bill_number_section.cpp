@@ -1,4 +1,4 @@
-#include "features/settings/presentation/bill_number_section.h"
+#include "features/billing/presentation/bill_number_section.h"
 
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"

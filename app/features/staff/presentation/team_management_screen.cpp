@@ -1,10 +1,10 @@
-#include "features/settings/presentation/team_management_screen.h"
+#include "features/staff/presentation/team_management_screen.h"
 
 #include "core/utils/subscription.h"
 #include "core/widgets/card.h"
 #include "core/widgets/shot_registry.h"
 #include "core/widgets/theme_roles.h"
-#include "features/settings/presentation/manager_approval.h"
+#include "features/staff/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "core/widgets/settings_tiles.h"

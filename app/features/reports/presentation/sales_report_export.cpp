@@ -1,4 +1,4 @@
-#include "features/settings/presentation/sales_report_export.h"
+#include "features/reports/presentation/sales_report_export.h"
 
 #include "core/database/app_database.h"
 #include "core/logging/app_log.h"

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/manager_pin_dialog.h"
+#include "features/staff/presentation/manager_pin_dialog.h"
 
 #include "core/widgets/theme_roles.h"
 #include "features/staff/data/staff_repository.h"

@@ -1,4 +1,4 @@
-#include "features/settings/presentation/kot_section.h"
+#include "features/waiter/presentation/kot_section.h"
 
 #include "core/l10n/app_language_notifier.h"
 #include "core/l10n/app_strings.h"
@@ -8,7 +8,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/theme_roles.h"
 #include "features/settings/data/kot_settings.h"
-#include "features/settings/presentation/manager_approval.h"
+#include "features/staff/presentation/manager_approval.h"
 #include "features/settings/presentation/settings_navigation.h"
 #include "core/widgets/settings_tiles.h"
 #include "features/kitchen/presentation/kitchen_printer_card.h"
