@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -157,6 +158,24 @@ TEST_F(ExpensesScreenTest, MistypedAmountsAreRefusedAndNothingIsWritten) {
   }
   EXPECT_FALSE(dialogClosed());
   EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(ExpensesScreenTest, EnterInTheAmountOpensNoDatePickerAndKeepsTheAmount) {
+  open();
+  QTest::mouseClick(screen->addButton(), Qt::LeftButton);
+  ExpenseDialog* shown = dialog();
+  ASSERT_NE(shown, nullptr);
+  QTest::keyClicks(shown->amountField(), QStringLiteral("250"));
+
+  QTest::keyClick(shown->amountField(), Qt::Key_Return);
+  QApplication::processEvents();
+
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(window != shown && qobject_cast<QDialog*>(window) && window->isVisible())
+        << "Enter opened " << window->windowTitle().toStdString();
+  }
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(shown->amountField()->text(), "250");
 }
 
 TEST_F(ExpensesScreenTest, NewMonthlyExpenseShowsItsTemplateAndTodaysCopyWithTheOpenShift) {

@@ -98,6 +98,21 @@ TEST_F(SupplierScreensTest, EmptyListInvitesTheFirstSupplierAndTheFormChecksItsF
   EXPECT_EQ(stored.email, std::nullopt);
 }
 
+TEST_F(SupplierScreensTest, EnterInAFieldOfTheFormKeepsWhatWasTyped) {
+  SuppliersScreen screen(container);
+  screen.show();
+  ASSERT_EVENTUALLY(screen.emptyText().startsWith("No suppliers yet."));
+  QTest::mouseClick(screen.addButton(), Qt::LeftButton);
+  SupplierEditDialog* form = shown<SupplierEditDialog>();
+  ASSERT_NE(form, nullptr);
+  QTest::keyClicks(form->nameField(), QStringLiteral("Sharma Traders"));
+
+  QTest::keyClick(form->nameField(), Qt::Key_Return);
+
+  EXPECT_TRUE(form->isVisible()) << "Enter pressed Cancel";
+  EXPECT_EQ(form->nameField()->text(), "Sharma Traders");
+}
+
 TEST_F(SupplierScreensTest, PageShowsBalanceDetailsAndPaymentsAndFollowsChanges) {
   const std::int64_t id = await(suppliers()->save({.name = QStringLiteral("Sharma Traders"),
                                                    .phone = QStringLiteral("98400 12345"),

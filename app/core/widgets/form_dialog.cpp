@@ -23,6 +23,17 @@ FormDialog::FormDialog(const QString& title, int bodyWidth, QWidget* parent)
   form_->setRowWrapPolicy(QFormLayout::WrapAllRows);
 }
 
+void FormDialog::setVisible(bool visible) {
+  // Qt makes a dialog's push buttons answer Enter; the subclasses add theirs after this constructor.
+  if (visible) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      button->setAutoDefault(false);
+      button->setDefault(false);
+    }
+  }
+  QDialog::setVisible(visible);
+}
+
 QString FormDialog::errorText() const { return error_ && error_->isVisible() ? error_->text() : QString(); }
 
 void FormDialog::addErrorLine() {

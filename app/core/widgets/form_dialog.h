@@ -2,8 +2,8 @@
 // and down (DialogScrollBody) holding a form whose labels stand over their
 // fields, a red line as the form's last row that says why it did not go on,
 // and the buttons at the foot: the dialog's own first (Delete), then "Cancel",
-// which rejects, and the filled confirming one. Qt's default button stays as
-// Qt picks it.
+// which rejects, and the filled confirming one. No button is the default, so
+// Enter in a field neither cancels what was typed nor opens the date picker.
 //
 //   SupplierEditDialog::SupplierEditDialog(QWidget* parent)
 //       : FormDialog(QStringLiteral("Add supplier"), kSupplierFormWidth, parent) {
@@ -30,6 +30,7 @@ class FormDialog : public QDialog {
  public:
   // The error line's text while it shows, else empty.
   QString errorText() const;
+  void setVisible(bool visible) override;
 
  protected:
   // `bodyWidth` is the narrowest the form is laid out.
