@@ -345,14 +345,19 @@ void startWork(QProcess& run, const QProcessEnvironment& environment, const QStr
   }
 }
 
-// How long a whole run's work takes here, from its beginning to the end of the process.
-std::chrono::milliseconds workOf(const QProcessEnvironment& environment, const QStringList& arguments, const Begun& begun) {
+// How long a whole run's work takes here, from its beginning to the end of the process, or to the moment `working`
+// no longer holds when one is given: the process's own exit, long under the sanitizers, is then no moment to kill in.
+std::chrono::milliseconds workOf(const QProcessEnvironment& environment, const QStringList& arguments, const Begun& begun,
+                                 const Begun& working = {}) {
   QProcess run;
   startWork(run, environment, arguments, begun);
   const auto begin = std::chrono::steady_clock::now();
+  while ((!working || working()) && !run.waitForFinished(1)) {
+  }
+  const auto end = std::chrono::steady_clock::now();
   EXPECT_TRUE(run.waitForFinished(120'000));
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - begin);
 }
 
 // Runs posctl and kills it (SIGKILL) at a random moment of its `work`, once that has begun, unless it ended before.
@@ -487,7 +492,9 @@ class KilledRestoreTest : public KilledRunTest {
 // of one side or the other, never a mix, once the next start has run; and nothing of the restore is left.
 TEST_F(KilledRestoreTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
   // How long one restore's work takes here sets the range of moments to kill it at.
-  const std::chrono::milliseconds work = workOf(environment(), restoreArguments(archives[1]), restoreBegun());
+  // Its work ends when its journal goes.
+  const std::chrono::milliseconds work =
+      workOf(environment(), restoreArguments(archives[1]), restoreBegun(), restoreBegun());
   ASSERT_EQ(registerAtStart(), second);
 
   std::map<Stood, int> stood;
