@@ -20,6 +20,7 @@
 #include <quazip/quazipnewinfo.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -355,7 +356,7 @@ std::chrono::milliseconds workOf(const QProcessEnvironment& environment, const Q
   while ((!working || working()) && !run.waitForFinished(1)) {
   }
   const auto end = std::chrono::steady_clock::now();
-  EXPECT_TRUE(run.waitForFinished(120'000));
+  if (run.state() != QProcess::NotRunning) EXPECT_TRUE(run.waitForFinished(120'000));
   EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
   return std::chrono::duration_cast<std::chrono::milliseconds>(end - begin);
 }
@@ -493,7 +494,7 @@ class KilledRestoreTest : public KilledRunTest {
 TEST_F(KilledRestoreTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
   // How long one restore's work takes here sets the range of moments to kill it at.
   // Its work ends when its journal goes.
-  const std::chrono::milliseconds work =
+  std::chrono::milliseconds work =
       workOf(environment(), restoreArguments(archives[1]), restoreBegun(), restoreBegun());
   ASSERT_EQ(registerAtStart(), second);
 
@@ -506,14 +507,18 @@ TEST_F(KilledRestoreTest, ARestoreKilledAtAnyMomentLeavesAllOldOrAllNew) {
     } else {
       runAndKillInTheWork(environment(), restoreArguments(archives[round % 2]), restoreBegun(), work);
     }
-    ++stood[whereTheRestoreStood()];
+    const Stood where = whereTheRestoreStood();
+    ++stood[where];
+    // The work was timed once; on a machine less busy since, a run ends before the moment drawn: draw sooner.
+    if (where == Stood::nothingLeft && round % 3 != 2) work = std::max(work * 3 / 4, std::chrono::milliseconds(1));
     const Side found = registerAtStart();
     EXPECT_TRUE(found == first || found == second) << found.bills << " bills, " << found.pictures.size()
                                                     << " pictures, shop " << found.shopName.toStdString();
     startAndExpectNothingLeftOver(folder.path());
   }
   std::cout << "killed restores: " << stood[Stood::staging] << " while staging, " << stood[Stood::committed]
-            << " once committed, " << stood[Stood::nothingLeft] << " ended first (" << work.count() << " ms of work)\n";
+            << " once committed, " << stood[Stood::nothingLeft] << " ended first (moments up to " << work.count()
+            << " ms into the work at the end)\n";
   EXPECT_GE(stood[Stood::staging] + stood[Stood::committed], kKills / 2) << "kills that landed in the middle of the work";
   EXPECT_GT(stood[Stood::committed], 0) << "kills that left the next start a committed restore to complete";
 }
@@ -573,7 +578,7 @@ TEST_F(KilledBackupTest, ABackupKilledAtAnyMomentLeavesTheRegisterAndNoHalfArchi
   const QString zip = QDir(chosen).filePath(QStringLiteral("Shop backup March.zip"));
   const QStringList arguments = {QStringLiteral("backup"), databaseFile(), zip};
 
-  const std::chrono::milliseconds work = workOf(environment(), arguments, backupBegun());
+  std::chrono::milliseconds work = workOf(environment(), arguments, backupBegun());
   QFile::remove(zip);
 
   int midWork = 0;
@@ -583,6 +588,8 @@ TEST_F(KilledBackupTest, ABackupKilledAtAnyMomentLeavesTheRegisterAndNoHalfArchi
     const bool left = !QDir(folder.paths().tempDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty() ||
                       QFileInfo::exists(zip + QStringLiteral(".part"));
     if (left) ++midWork;
+    // The work was timed once; on a machine less busy since, a run ends before the moment drawn: draw sooner.
+    if (!left) work = std::max(work * 3 / 4, std::chrono::milliseconds(1));
     EXPECT_EQ(billsFound(), std::make_pair(shop.bills, shop.billAmount));
     EXPECT_EQ(filesUnder(QStringLiteral("item_images")), shop.pictures);
     // An archive under its name is a whole one.
@@ -592,8 +599,8 @@ TEST_F(KilledBackupTest, ABackupKilledAtAnyMomentLeavesTheRegisterAndNoHalfArchi
     }
     startAndExpectNothingLeftOver(chosen);
   }
-  std::cout << "killed backups: " << midWork << " of " << kKills << " in the middle of the work (" << work.count()
-            << " ms of work)\n";
+  std::cout << "killed backups: " << midWork << " of " << kKills << " in the middle of the work (moments up to "
+            << work.count() << " ms into the work at the end)\n";
   EXPECT_GE(midWork, kKills / 2) << "kills that landed in the middle of the work";
 }
 
