@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QListView>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -201,6 +202,58 @@ TEST_P(PaidBillsInWindow, TheGridShowsTheSoldStockWhereItWasScrolled) {
   tea.stockQty -= 1;
   ASSERT_EVENTUALLY_EQ(shownStock(), formatAvailableStock(tea));
   EXPECT_EQ(scroll->value(), scrolledTo);
+}
+
+// What a widget paints once its window went inactive.
+class PaintedWhileInactive : public QObject {
+ public:
+  explicit PaintedWhileInactive(QWidget* watched) { watched->installEventFilter(this); }
+  bool sawDeactivation() const { return inactive_; }
+  const QRegion& region() const { return painted_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowDeactivate) inactive_ = true;
+    if (inactive_ && event->type() == QEvent::Paint) painted_ += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+
+ private:
+  bool inactive_ = false;
+  QRegion painted_;
+};
+
+// The PDF offer opens over the register after every bill without a printer: of the cards, only the sold one redraws.
+TEST_P(PaidBillsInWindow, TheOfferOverAPaidBillRedrawsOnlyTheSoldCard) {
+  ASSERT_TRUE(window.ready());
+  const Item tea = window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
+  window.go(billingLocation());
+  ItemGrid* grid = screen()->itemGrid();
+  ASSERT_NE(grid, nullptr);
+  const auto* model = static_cast<const ItemGridModel*>(grid->cards()->model());
+  const auto teaRow = [model, &tea] {
+    for (int row = 0; row < model->rowCount(); ++row) {
+      if (model->items()[std::size_t(row)].id == tea.id) return row;
+    }
+    return -1;
+  };
+  ASSERT_EVENTUALLY(teaRow() >= 0);
+  window.scan(QStringLiteral("8901234567890"));
+  ASSERT_EVENTUALLY_EQ(cart().items.size(), 1u);
+  settle();
+  const int row = teaRow();
+  grid->cards()->scrollTo(model->index(row));
+  settle();
+  const QRect soldCard = grid->cards()->visualRect(model->index(row));
+  ASSERT_TRUE(grid->cards()->viewport()->rect().contains(soldCard)) << "the sold card is in sight";
+
+  const PaintedWhileInactive painted(grid->cards()->viewport());
+  payWithQuickPay();
+  ASSERT_TRUE(painted.sawDeactivation()) << "the offer took the focus";
+  const QRect drawn = painted.region().boundingRect();
+  EXPECT_TRUE((painted.region() - soldCard).isEmpty())
+      << "painted " << drawn.width() << "x" << drawn.height() << " of a " << soldCard.width() << "x" << soldCard.height()
+      << " card";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PaidBillsInWindow, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),

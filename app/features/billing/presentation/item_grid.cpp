@@ -40,6 +40,19 @@ constexpr QRgb kMutedDark = 0xFF94A3B8;
 
 enum Page { loadingPage, messagePage, emptyPage, cardsPage };
 
+// The cards look the same in a window that is not active: a dialog opening
+// over the register (the bill's PDF offer after every pay) repaints none.
+class CardListView : public QListView {
+ public:
+  using QListView::QListView;
+
+ protected:
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) return false;
+    return QListView::viewportEvent(event);
+  }
+};
+
 }  // namespace
 
 CardShape cardShapeForWindowWidth(int windowWidth) {
@@ -112,7 +125,7 @@ ItemGrid::ItemGrid(ProviderContainer& container, QWidget* parent) : QWidget(pare
   setTextStyle(emptyText, TextStyle::bodyLarge);
   emptyColumn->addWidget(emptyText, 0, Qt::AlignHCenter);
   emptyColumn->addStretch();
-  view_ = new QListView(area_);
+  view_ = new CardListView(area_);
   view_->setObjectName(QStringLiteral("itemCards"));
   view_->setViewMode(QListView::IconMode);
   view_->setMovement(QListView::Static);
