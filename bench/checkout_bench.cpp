@@ -109,7 +109,8 @@ Task<void> seed(std::shared_ptr<AppDatabase> db, std::vector<Item> items) {
 
 Task<void> checkOutAll(std::shared_ptr<const CheckoutBillWriter> writer, std::vector<Item> items, int bills) {
   for (int bill = 0; bill < bills; ++bill) {
-    Task<std::optional<BillWithItems>> writing = writer->writeBill(cartFor(items, bill), {.paymentMode = "Cash"});
+    Task<std::optional<BillWithItems>> writing =
+        writer->writeBill(cartFor(items, bill), {.paymentMode = "Cash", .onOpenShift = true});
     if (!co_await std::move(writing)) throw std::runtime_error("a checkout was refused as a second press");
   }
 }

@@ -57,7 +57,7 @@ class WriterFloor {
   void write(std::vector<CartItem> lines) {
     BillingState cart;
     cart.items = std::move(lines);
-    if (!runTaskToCompletion(writer_->writeBill(cart, {.paymentMode = QStringLiteral("Cash")}))) {
+    if (!runTaskToCompletion(writer_->writeBill(cart, {.paymentMode = QStringLiteral("Cash"), .onOpenShift = true}))) {
       throw std::runtime_error("the writer refused a bill");
     }
   }

@@ -1,5 +1,6 @@
 #include "billing/checkout_fixture.h"
 #include "billing/valid_gstin.h"
+#include "core/database/generated/shifts_table.h"
 #include "core/database/generated/sales_returns_table.h"
 #include "features/billing/data/bill_archive_service.h"
 #include "features/billing/data/bill_repository.h"
@@ -320,6 +321,27 @@ TEST_F(CheckoutBillWriterTest, ABillWithoutACustomerStoresNoPoints) {
       await(checkOut({.items = {line(tea, 1)}}, {.paymentMode = "Cash", .customerId = asha, .pointsEarned = 0}));
   ASSERT_TRUE(small);
   EXPECT_EQ(small->bill.loyaltyPointsEarned, std::nullopt);
+}
+
+// The register's bills go to the shift open when they are stored; a shift closed before holds none of them.
+TEST_F(CheckoutBillWriterTest, ABillOnTheOpenShiftTakesTheShiftOpenWhenItIsStored) {
+  const auto billShift = [this](CheckoutFields fields) {
+    const std::optional<BillWithItems> stored = await(checkOut({.items = {line(tea, 1)}}, std::move(fields)));
+    EXPECT_TRUE(stored);
+    return stored ? stored->bill.shiftId : std::nullopt;
+  };
+  const CheckoutFields onOpenShift{.paymentMode = QStringLiteral("Cash"), .onOpenShift = true};
+  EXPECT_EQ(billShift(onOpenShift), std::nullopt) << "no shift was ever opened";
+
+  const std::int64_t closed = await(db()->insert(
+      db()->shifts(), ShiftsCompanion::insert({.closedAt = std::optional(clock->now())})));
+  EXPECT_EQ(billShift(onOpenShift), std::nullopt) << "the only shift is closed";
+
+  const std::int64_t open = await(db()->insert(db()->shifts(), ShiftsCompanion::insert()));
+  EXPECT_EQ(billShift(onOpenShift), open);
+  EXPECT_EQ(billShift({.paymentMode = QStringLiteral("Cash")}), std::nullopt) << "not asked for";
+  EXPECT_EQ(billShift({.paymentMode = QStringLiteral("Cash"), .shiftId = closed, .onOpenShift = true}), closed)
+      << "a shift given wins";
 }
 
 TEST_F(CheckoutBillWriterTest, VoidsReturnsAndArchivingBalanceTheStockAndLeaveNoOrphans) {

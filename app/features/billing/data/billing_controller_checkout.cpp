@@ -17,7 +17,6 @@
 #include "features/customers/data/customer_repository.h"
 #include "features/settings/data/loyalty_settings.h"
 #include "features/settings/data/shop_profile_notifier.h"
-#include "features/shifts/data/shift_service.h"
 #include "features/staff/data/current_staff.h"
 
 #include <cmath>
@@ -93,15 +92,13 @@ Task<std::optional<CheckoutResult>> BillingController::checkout(BillingControlle
   std::optional<BillWithItems> stored;
   std::vector<CartItem> sentToKitchen;
   try {
-    Task<std::optional<Shift>> readingShift = container->read(shiftServiceProvider)->openShift();
-    const std::optional<Shift> shift = co_await std::move(readingShift);
     CheckoutFields fields{.paymentMode = mode,
                           .customerId = customerId,
                           .customerName = customerName,
                           .customerPhone = customerPhone,
                           .staffId = staff ? std::optional(staff->id) : std::nullopt,
                           .staffName = staff ? std::optional(staff->name) : std::nullopt,
-                          .shiftId = shift ? std::optional(shift->id) : std::nullopt,
+                          .onOpenShift = true,
                           .pointsEarned = earned,
                           .pointsRedeemed = redeemed,
                           .gst = gstSettingsOf(*container)};

@@ -9,6 +9,7 @@
 #include "features/billing/data/checkout_estimate_hook.h"
 #include "features/billing/data/checkout_table_hook.h"
 #include "features/inventory/data/stock_ledger.h"
+#include "features/shifts/data/shift_service.h"
 
 #include <cmath>
 #include <set>
@@ -193,9 +194,15 @@ Task<void> checkTableOrder(Transaction tx, std::shared_ptr<AppDatabase> database
 
 Task<BillWithItems> saveBill(Transaction tx, std::shared_ptr<AppDatabase> database, BillsCompanion bill,
                              std::vector<CartItem> lines, std::optional<QString> staffName,
-                             std::optional<std::int64_t> quotationId, BillNumbering numbering, TableOrder table) {
+                             std::optional<std::int64_t> quotationId, BillNumbering numbering, TableOrder table,
+                             bool onOpenShift) {
   Task<void> checking = checkItemsExist(tx, lines);
   co_await std::move(checking);
+  if (onOpenShift) {
+    Task<std::optional<Shift>> readingShift = openShiftIn(tx);
+    const std::optional<Shift> shift = co_await std::move(readingShift);
+    bill.shiftId = shift ? std::optional(shift->id) : std::nullopt;
+  }
   Task<void> checkingTable = checkTableOrder(tx, database, table, numbering.reservedBillNumber);
   co_await std::move(checkingTable);
 
@@ -278,8 +285,9 @@ Task<std::optional<BillWithItems>> writeBillOf(std::shared_ptr<AppDatabase> data
   Task<BillWithItems> saving = database->transaction(
       [database, bill = std::move(bill), lines = cart.items, staffName = fields.staffName,
        quotationId = cart.activeQuotationId, numbering,
-       table = TableOrder{.tableId = fields.tableId, .orderId = fields.tableOrderId}](Transaction tx) {
-        return saveBill(std::move(tx), database, bill, lines, staffName, quotationId, numbering, table);
+       table = TableOrder{.tableId = fields.tableId, .orderId = fields.tableOrderId},
+       onOpenShift = fields.onOpenShift && !fields.shiftId](Transaction tx) {
+        return saveBill(std::move(tx), database, bill, lines, staffName, quotationId, numbering, table, onOpenShift);
       });
   co_return co_await std::move(saving);
 }

@@ -45,6 +45,9 @@ struct CheckoutFields {
   std::optional<std::int64_t> staffId{};
   std::optional<QString> staffName{};
   std::optional<std::int64_t> shiftId{};
+  // Without a shiftId: the bill goes to the shift open when it is stored, read
+  // inside its transaction, so a shift closed meanwhile gets no later bill.
+  bool onOpenShift = false;
   std::optional<QString> tableLabel{};  // "T1 + T4" for merged tables
   // The table billed: its held order goes and its KOTs are billed with the bill.
   std::optional<QString> tableId{};
