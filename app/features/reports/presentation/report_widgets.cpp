@@ -51,13 +51,17 @@ QString reportRgba(QColor color, double opacity) {
   return color.name(QColor::HexArgb);
 }
 
+// A font and a colour of its own, not a style sheet: the tables build these by the hundred, and a sheet per label
+// is parsed and matched again for each one.
 QLabel* reportLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent; "
-                                      "border: none;")
-                           .arg(pixelSize)
-                           .arg(weight)
-                           .arg(color.name(QColor::HexArgb)));
+  QFont font;  // only its size and weight are its own; the rest comes from where it is shown
+  font.setPixelSize(pixelSize);
+  font.setWeight(QFont::Weight(weight));
+  label->setFont(font);
+  QPalette colours;
+  colours.setColor(QPalette::WindowText, color);
+  label->setPalette(colours);
   return label;
 }
 
@@ -88,7 +92,6 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
                      const ReportTableLook& look) {
   auto* grid = new QWidget;
   grid->setObjectName(QStringLiteral("reportTable"));
-  grid->setStyleSheet(QStringLiteral("background: transparent;"));
   auto* layout = new QGridLayout(grid);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setHorizontalSpacing(gap);
@@ -115,10 +118,14 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
       if (!shown) {
         const QColor colour = cell.color.isValid() ? cell.color : palette.text;
         QLabel* label = reportLabel(cell.text, 13, cell.weight, colour, grid);
-        if (cell.italic) label->setStyleSheet(label->styleSheet() + QStringLiteral("font-style: italic;"));
+        if (cell.italic) {
+          QFont font = label->font();
+          font.setItalic(true);
+          font.setResolveMask(QFont::SizeResolved | QFont::WeightResolved | QFont::StyleResolved);
+          label->setFont(font);
+        }
         if (cell.badge.isValid()) {
-          label->setStyleSheet(label->styleSheet() +
-                               QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
+          label->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 2px 8px;")
                                    .arg(reportRgba(cell.badge, 0.10)));
         }
         shown = label;
@@ -148,8 +155,10 @@ QWidget* reportTable(const ReportPalette& palette, const QStringList& headers,
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+  // Transparent without a style sheet: one on the table would be matched again for each of its cells.
+  scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(grid);
+  grid->setAutoFillBackground(false);
   scroll->setMinimumHeight(grid->sizeHint().height() + 18);
   return scroll;
 }
