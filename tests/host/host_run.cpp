@@ -164,6 +164,13 @@ QProcessEnvironment HostRun::headlessEnvironment(const QString& home, const QStr
   return environment;
 }
 
+bool HostRun::chooseRetailShop(const QString& home) {
+  const QString data = QDir(home).filePath(".local/share/Morvado");
+  QFile preferences(QDir(data).filePath("preferences.json"));
+  return QDir().mkpath(data) && preferences.open(QIODevice::WriteOnly) &&
+         preferences.write(R"({"business_type_v1": "retail"})") > 0;
+}
+
 QString HostRun::installWithProbeApp(const QString& folder) { return install(folder, true); }
 
 QString HostRun::installWithoutApp(const QString& folder) { return install(folder, false); }

@@ -54,6 +54,9 @@ class HostRun {
   static QString realProgram();
   // The test's own environment for a run without a display, at home in `home`, on the Qt platform `platform`.
   static QProcessEnvironment headlessEnvironment(const QString& home, const QString& platform);
+  // The shop's kind already chosen in `home`, so the register's start opens its database (a first run makes
+  // none before the choice); false when the preferences could not be written.
+  static bool chooseRetailShop(const QString& home);
   // A copy of the program and its libraries in `folder`, with the probe app or with no app at all.
   static QString installWithProbeApp(const QString& folder);
   static QString installWithoutApp(const QString& folder);

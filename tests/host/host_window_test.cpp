@@ -148,6 +148,8 @@ TEST(MainWindow, KeepsTheExitCodeTheAppAskedFor) {
 TEST(MainWindow, StartsOnAPlatformWithoutAWindowSystem) {
   for (const char* platform : {"offscreen", "minimal"}) {
     QTemporaryDir home;
+    // Past the first run's choice, so a start that works opens the database at once.
+    ASSERT_TRUE(HostRun::chooseRetailShop(home.path()));
     QProcess program;
     program.setProcessEnvironment(HostRun::headlessEnvironment(home.path(), QString::fromLatin1(platform)));
     program.setProcessChannelMode(QProcess::MergedChannels);
@@ -161,7 +163,8 @@ TEST(MainWindow, StartsOnAPlatformWithoutAWindowSystem) {
       EXPECT_FALSE(program.readAll().trimmed().isEmpty()) << platform;
       continue;
     }
-    // Started: it keeps running until it is stopped.
+    // Started: its database is there, and it keeps running until it is stopped.
+    EXPECT_TRUE(QFile::exists(database)) << platform << ": still running, its database not made";
     EXPECT_FALSE(program.waitForFinished(2000)) << platform << ": " << program.readAll().toStdString();
     program.kill();
     program.waitForFinished();

@@ -25,13 +25,7 @@ unsigned modeOf(const QString& path) {
 
 TEST(RegisterFiles, TheDatabaseItsWalAndShmAreTheOwnersAlone) {
   QTemporaryDir home;
-  // The shop's kind is chosen, so the start opens the database (a first run makes none before the choice).
-  const QString data = QDir(home.path()).filePath(".local/share/Morvado");
-  ASSERT_TRUE(QDir().mkpath(data));
-  QFile preferences(QDir(data).filePath("preferences.json"));
-  ASSERT_TRUE(preferences.open(QIODevice::WriteOnly));
-  preferences.write(R"({"business_type_v1": "retail"})");
-  preferences.close();
+  ASSERT_TRUE(testing::HostRun::chooseRetailShop(home.path()));
   QProcess program;
   program.setProcessEnvironment(testing::HostRun::headlessEnvironment(home.path(), QStringLiteral("offscreen")));
   program.setProcessChannelMode(QProcess::MergedChannels);
