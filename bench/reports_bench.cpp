@@ -210,6 +210,7 @@ BENCHMARK(BM_FirstFiguresTwoYearsRawSql)->Iterations(3)->Unit(benchmark::kMillis
 void BM_EveryTabReadTwoYears(benchmark::State& state) {
   std::shared_ptr<AppDatabase> db = bench().db;
   const DatabaseExecutor reports = db->reports();
+  const ReportReaders bothReaders{reports, db->reportsBeside()};
   for (auto _ : state) {
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::revenueAndCount(reports, kTwoYears)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::topItemNameByRevenue(reports, kTwoYears)));
@@ -217,12 +218,12 @@ void BM_EveryTabReadTwoYears(benchmark::State& state) {
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::dateWiseRevenue(reports, kTwoYears)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::recentBillsInRange(reports, kTwoYears)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::categoryWiseSales(reports, kTwoYears)));
-    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::hsnSummaryInRange(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::hsnSummaryInRange(bothReaders, kTwoYears)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::inventoryTotals(reports)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::itemsLowestStock(reports)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::tenderBreakdown(reports, kTwoYears)));
     benchmark::DoNotOptimize(runTaskToCompletion(BillStorageQueries::topItemsByRevenue(reports, kTwoYears, 15)));
-    benchmark::DoNotOptimize(runTaskToCompletion(tableReportInRange(reports, kTwoYears)));
+    benchmark::DoNotOptimize(runTaskToCompletion(tableReportInRange(bothReaders, kTwoYears)));
   }
 }
 BENCHMARK(BM_EveryTabReadTwoYears)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

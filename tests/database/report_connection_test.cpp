@@ -66,29 +66,53 @@ TEST_F(ReportConnectionTest, AReportDoesNotWaitForTheWriter) {
   EXPECT_EQ(await(countThrough(*db)), 1);
 }
 
-TEST_F(ReportConnectionTest, WritesThroughItFailAndLeaveTheFileAlone) {
+// The two halves of a long report read run at once: while the first reader is busy, the one beside it answers.
+TEST_F(ReportConnectionTest, TheReaderBesideDoesNotWaitForTheFirst) {
+  addItem({.name = QStringLiteral("Tea")});
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto busy = std::make_shared<std::atomic<bool>>(false);
+  spawn(db->reports().runSelect([released, busy](SqliteSession&) {
+    *busy = true;
+    released.wait();
+    return StatementResult();
+  }));
+  ASSERT_EVENTUALLY(busy->load());
+  EXPECT_EQ(await(countThrough(db->reportsBeside())), 1);
+  release.set_value();
+  EXPECT_EQ(await(countThrough(db->reports())), 1);
+}
+
+TEST_F(ReportConnectionTest, WritesThroughEitherReaderFailAndLeaveTheFileAlone) {
   addItem({.name = QStringLiteral("Tea")});
   EXPECT_THROW(await(db->reports().customStatement(QStringLiteral("DELETE FROM items"))), SqliteException);
+  EXPECT_THROW(await(db->reportsBeside().customStatement(QStringLiteral("DELETE FROM items"))), SqliteException);
   EXPECT_EQ(countRows(QStringLiteral("items")), 1);
 }
 
 TEST_F(ReportConnectionTest, AnInterruptedReportFailsAndTheNextOneRuns) {
-  auto outcome = std::make_shared<Outcome>();
+  auto first = std::make_shared<Outcome>();
+  auto beside = std::make_shared<Outcome>();
   const QString endless = QStringLiteral(
       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
       "SELECT COUNT(*) FROM n");
-  spawn(readInto(db->reports(), endless, outcome));
-  ASSERT_EVENTUALLY(statements().contains(endless));
+  spawn(readInto(db->reports(), endless, first));
+  spawn(readInto(db->reportsBeside(), endless, beside));
+  ASSERT_EVENTUALLY(statements().count(endless) == 2);
   db->interruptReports();
-  ASSERT_EVENTUALLY(outcome->done);
-  EXPECT_EQ(outcome->sqliteCode, SQLITE_INTERRUPT);
+  ASSERT_EVENTUALLY(first->done && beside->done);
+  EXPECT_EQ(first->sqliteCode, SQLITE_INTERRUPT);
+  EXPECT_EQ(beside->sqliteCode, SQLITE_INTERRUPT);
   EXPECT_EQ(await(countThrough(db->reports())), 0);
+  EXPECT_EQ(await(countThrough(db->reportsBeside())), 0);
 }
 
 TEST_F(ReportConnectionTest, ClosesWithTheDatabase) {
   EXPECT_EQ(await(countThrough(db->reports())), 0);
+  EXPECT_EQ(await(countThrough(db->reportsBeside())), 0);
   await(db->close());
   EXPECT_THROW(await(countThrough(db->reports())), DatabaseClosedException);
+  EXPECT_THROW(await(countThrough(db->reportsBeside())), DatabaseClosedException);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace morvado {
 namespace testing {
 namespace {
@@ -56,6 +58,28 @@ TEST_F(HsnSummaryTest, RowsAreNetOfInclusiveTaxAndTheBillDiscountAndKeepWeights)
                 {QStringLiteral("0401"), 6, rupees("270.00"), rupees("48.60"), rupees("318.60"), 18},
                 {QStringLiteral("1006"), 3.2, rupees("213.33"), rupees("10.67"), rupees("224.00"), 5},
                 {QStringLiteral("Unassigned"), 2, rupees("12.00"), rupees("0.00"), rupees("12.00"), 0}}));
+}
+
+// Read in halves on both report readers, a code sold on both sides of the middle adds up across them, and a bill at
+// the very second of the middle counts once. The rates add up exactly: three lines at 0.1 % average to 0.1.
+TEST_F(HsnSummaryTest, ReadInHalvesACodeOnBothSidesAddsUpAndTheMiddleBillCountsOnce) {
+  const QDateTime middle = QDateTime::fromSecsSinceEpoch(halvesOf(march).second.fromSeconds(), india);
+  const auto sale = [this](const QDateTime& when, double total, bool archived = false) {
+    addSale({.at = when,
+             .lines = {{.name = QStringLiteral("Bar"), .total = total, .taxPercent = 0.1, .hsn = QStringLiteral("7108")}},
+             .tax = std::round(total * 0.1 / 100.1 * 100) / 100,
+             .archived = archived});
+  };
+  sale(at(2, 10), 100.10);
+  sale(middle, 200.20);
+  sale(middle.addSecs(-1), 300.30, true);
+  addSale({.at = at(31, 23, 59), .lines = {{.name = QStringLiteral("Rice"), .total = 105, .taxPercent = 5, .hsn = QStringLiteral("1006")}},
+           .tax = 5});
+
+  EXPECT_EQ(await(BillStorageQueries::hsnSummaryInRange({db->reports(), db->reportsBeside()}, march)),
+            (std::vector<HsnSummaryRow>{
+                {QStringLiteral("7108"), 3, rupees("600.00"), rupees("0.60"), rupees("600.60"), 0.1},
+                {QStringLiteral("1006"), 1, rupees("100.00"), rupees("5.00"), rupees("105.00"), 5}}));
 }
 
 TEST_F(HsnSummaryTest, TheCsvWritesTwoDecimalsAndQuotesWhereAFieldNeedsIt) {

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace morvado {
 
 inline void PrintTo(const TableReportRow& row, std::ostream* out) {
@@ -74,6 +76,31 @@ TEST_F(TableReportTest, GroupsTheRangesBillsByTableWithTheirTicketsAndWaiters) {
                                           .waiterNames = {QStringLiteral("Arjun")}, .kotCount = 1},
                            TableReportRow{.billCount = 2, .sales = rupees("400"), .shareOfSales = 400 / total,
                                           .busiestHour = 11}));
+}
+
+// Read in halves on both report readers, it is the report of all the range's bills at once: a table on both sides
+// of the middle adds up, its waiters' tickets too, and what the newer half met first stays first on a tie.
+TEST_F(TableReportTest, ReadInHalvesItIsTheReportOfAllTheBillsAtOnce) {
+  const ReportRange range = ReportRange::days(QDate(2025, 3, 1), QDate(2025, 3, 31));
+  const QDateTime middle = QDateTime::fromSecsSinceEpoch(halvesOf(range).second.fromSeconds());
+  addKot(addSale({.at = local(2, 13), .lines = {{.total = 300}}, .tableLabel = "T2"}), QStringLiteral("Meena"));
+  addKot(addSale({.at = local(3, 20), .lines = {{.total = 120}}, .tableLabel = "T1"}), QStringLiteral("Meena"));
+  addKot(addSale({.at = middle.addSecs(-1), .lines = {{.total = 50}}, .tableLabel = "T1"}), QStringLiteral("Meena"));
+  addKot(addSale({.at = middle, .lines = {{.total = 150}}, .tableLabel = "T1"}), QStringLiteral("Ravi"));
+  addKot(addSale({.at = local(30, 20), .lines = {{.total = 300}}, .tableLabel = "T3"}), QStringLiteral("Arjun"));
+  addSale({.at = local(20, 9), .lines = {{.total = 80}}});
+  addSale({.at = local(5, 9), .lines = {{.total = 20}}});
+
+  std::vector<Bill> bills = await(db->select(db->bills()).get());
+  // Newest first, as the report meets them.
+  std::sort(bills.begin(), bills.end(), [](const Bill& a, const Bill& b) { return a.billDateTime > b.billDateTime; });
+  const std::vector<KotTicket> tickets = await(db->select(db->kotTickets()).get());
+  const std::vector<TableReportRow> whole = buildTableReport(bills, tickets);
+  ASSERT_EQ(whole.size(), 4u);
+  EXPECT_EQ(whole[0].tableLabel, QStringLiteral("T1"));
+  EXPECT_EQ(whole[1].tableLabel, QStringLiteral("T3"));  // ties T2 at 300, and was met first
+  EXPECT_EQ(whole[0].waiterNames, (QStringList{QStringLiteral("Meena"), QStringLiteral("Ravi")}));
+  EXPECT_THAT(await(tableReportInRange({db->reports(), db->reportsBeside()}, range)), ::testing::ElementsAreArray(whole));
 }
 
 TEST_F(TableReportTest, ARangeWithoutBillsAsksForNoTickets) {

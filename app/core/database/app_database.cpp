@@ -16,7 +16,9 @@ namespace morvado {
 AppDatabase::AppDatabase(LazyConnection connection) : AppDatabase(connectionsOf(std::move(connection))) {}
 
 AppDatabase::AppDatabase(Connections connections)
-    : DatabaseExecutor(std::move(connections.writer), nullptr), reports_(std::move(connections.reader)) {}
+    : DatabaseExecutor(std::move(connections.writer), nullptr),
+      reports_(std::move(connections.reader)),
+      reportsBeside_(std::move(connections.readerBeside)) {}
 
 AppDatabase::Connections AppDatabase::connectionsOf(LazyConnection connection) {
   // The reader opens once the writer has tried its open: a new file is created, an older one upgraded, first.
@@ -27,7 +29,8 @@ AppDatabase::Connections AppDatabase::connectionsOf(LazyConnection connection) {
   reader.openAfter = opened->get_future().share();
   connection.onOpenTried = [opened, once] { std::call_once(*once, [&opened] { opened->set_value(); }); };
   return {std::make_shared<DatabaseConnection>(std::move(connection), schema()),
-          std::make_shared<DatabaseConnection>(std::move(reader), schema())};
+          std::make_shared<DatabaseConnection>(reader, schema()),
+          std::make_shared<DatabaseConnection>(reader, schema())};
 }
 
 Subscription AppDatabase::listenToChanges(std::set<QString> tables, std::function<void()> onChange) const {
@@ -45,16 +48,28 @@ DatabaseExecutor AppDatabase::reports() const {
   return DatabaseExecutor(reports_, nullptr);
 }
 
-Task<void> AppDatabase::close() const {
-  reports_->interrupt();
-  return closeBoth(reports_, connection_);
+DatabaseExecutor AppDatabase::reportsBeside() const {
+  connection_->openNow();
+  return DatabaseExecutor(reportsBeside_, nullptr);
 }
 
-Task<void> AppDatabase::closeBoth(std::shared_ptr<DatabaseConnection> reader,
-                                  std::shared_ptr<DatabaseConnection> writer) {
-  Task<void> closingReader = DatabaseConnection::close(std::move(reader));
+void AppDatabase::interruptReports() const {
+  reports_->interrupt();
+  reportsBeside_->interrupt();
+}
+
+Task<void> AppDatabase::close() const {
+  interruptReports();
+  return closeAll({connection_, reports_, reportsBeside_});
+}
+
+// The readers first: the writer's close is the file's last.
+Task<void> AppDatabase::closeAll(Connections connections) {
+  Task<void> closingReader = DatabaseConnection::close(std::move(connections.reader));
   co_await std::move(closingReader);
-  Task<void> closingWriter = DatabaseConnection::close(std::move(writer));
+  Task<void> closingBeside = DatabaseConnection::close(std::move(connections.readerBeside));
+  co_await std::move(closingBeside);
+  Task<void> closingWriter = DatabaseConnection::close(std::move(connections.writer));
   co_await std::move(closingWriter);
 }
 

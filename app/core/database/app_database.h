@@ -49,8 +49,12 @@ class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
   //
   //   std::vector<DayRevenue> days = co_await BillStorageQueries::dateWiseRevenue(database->reports(), range);
   DatabaseExecutor reports() const;
-  // Stops the report read running now (a newer one replaces it): it fails with a SqliteException, SQLITE_INTERRUPT.
-  void interruptReports() const { reports_->interrupt(); }
+  // A second such reader beside the first: the longest report reads split their range in two and read one half
+  // on each, so two cores sum both at once.
+  DatabaseExecutor reportsBeside() const;
+  // Stops the report reads running now (a newer one replaces them): they fail with a SqliteException,
+  // SQLITE_INTERRUPT.
+  void interruptReports() const;
 
   // Called on the UI thread as soon as a typed write or a commit of this connection changes one of `tables`,
   // before the writer's task goes on: what was read of them before is out of date from then on. For a value kept
@@ -64,12 +68,14 @@ class AppDatabase : public GeneratedAppDatabase, public DatabaseExecutor {
   struct Connections {
     std::shared_ptr<DatabaseConnection> writer;
     std::shared_ptr<DatabaseConnection> reader;
+    std::shared_ptr<DatabaseConnection> readerBeside;
   };
   explicit AppDatabase(Connections connections);
   static Connections connectionsOf(LazyConnection connection);
-  static Task<void> closeBoth(std::shared_ptr<DatabaseConnection> reader, std::shared_ptr<DatabaseConnection> writer);
+  static Task<void> closeAll(Connections connections);
 
   std::shared_ptr<DatabaseConnection> reports_;
+  std::shared_ptr<DatabaseConnection> reportsBeside_;
 };
 
 // The lazy connection of the register: "cartello.sqlite" in the documents folder, claimed for this process (a

@@ -11,6 +11,7 @@
 #include "core/database/generated/items_table.h"
 #include "core/database/generated/kot_tickets_table.h"
 #include "core/database/sqlite_session.h"
+#include "features/reports/data/hsn_sums.h"
 #include "features/reports/data/profit_summary.h"
 #include "features/reports/data/report_range.h"
 #include "features/reports/data/sales_report_rows.h"
@@ -44,6 +45,7 @@ class BillReads {
   static std::vector<CategorySales> categoryWiseSales(SqliteSession& session, const ReportRange& range);
   // Final total descending, then code.
   static std::vector<HsnSummaryRow> hsnSummaryInRange(SqliteSession& session, const ReportRange& range);
+  static HsnSums hsnSumsInRange(SqliteSession& session, const ReportRange& range);
   // Modified bills, voided ones included.
   static std::int64_t modifiedBillCount(SqliteSession& session, const ReportRange& range);
 

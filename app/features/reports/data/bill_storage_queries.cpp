@@ -1,6 +1,7 @@
 #include "features/reports/data/bill_storage_queries.h"
 
 #include "core/database/read_snapshot.h"
+#include "features/reports/data/report_halves.h"
 
 namespace morvado {
 
@@ -54,8 +55,10 @@ Task<std::vector<CategorySales>> BillStorageQueries::categoryWiseSales(DatabaseE
   return readAlone(std::move(executor), &BillReads::categoryWiseSales, std::move(range));
 }
 
-Task<std::vector<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(DatabaseExecutor executor, ReportRange range) {
-  return readAlone(std::move(executor), &BillReads::hsnSummaryInRange, std::move(range));
+Task<std::vector<HsnSummaryRow>> BillStorageQueries::hsnSummaryInRange(ReportReaders readers, ReportRange range) {
+  Task<HsnSums> summing = readInHalves<HsnSums>(std::move(readers), std::move(range), &BillReads::hsnSumsInRange,
+                                                 [](HsnSums& earlier, HsnSums later) { addHsnSums(earlier, later); });
+  co_return hsnSummaryRows(co_await std::move(summing));
 }
 
 Task<std::int64_t> BillStorageQueries::modifiedBillCount(DatabaseExecutor executor, ReportRange range) {

@@ -12,6 +12,7 @@
 
 #include "core/database/database_executor.h"
 #include "features/reports/data/bill_reads.h"
+#include "features/reports/data/report_halves.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,8 +41,9 @@ class BillStorageQueries {
   static Task<std::vector<TenderTotal>> tenderBreakdown(DatabaseExecutor executor, ReportRange range);
   // By the items' current categories; custom lines and lines of deleted items or categories are in none.
   static Task<std::vector<CategorySales>> categoryWiseSales(DatabaseExecutor executor, ReportRange range);
-  // By HSN code, final total descending.
-  static Task<std::vector<HsnSummaryRow>> hsnSummaryInRange(DatabaseExecutor executor, ReportRange range);
+  // By HSN code, final total descending. The longest read of the reports: its range is read in halves, side by
+  // side (report_halves.h), each half in a snapshot of its own.
+  static Task<std::vector<HsnSummaryRow>> hsnSummaryInRange(ReportReaders readers, ReportRange range);
   static Task<std::int64_t> modifiedBillCount(DatabaseExecutor executor, ReportRange range);
 
   static Task<ProfitSummary> profitInRange(DatabaseExecutor executor, ReportRange range);

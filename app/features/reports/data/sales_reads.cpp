@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -18,16 +19,6 @@ namespace morvado {
 namespace {
 
 double quantityFromThousandths(std::int64_t thousandths) { return static_cast<double>(thousandths) / 1000.0; }
-
-// The HSN summary's sums of one code.
-struct HsnSums {
-  std::int64_t quantity = 0;  // thousandths
-  Money taxable;
-  Money tax;
-  Money value;
-  double rates = 0;
-  std::int64_t lines = 0;
-};
 
 struct ItemSums {
   std::int64_t quantity = 0;  // thousandths
@@ -44,8 +35,8 @@ bool sqlTextOrder(const QString& a, const QString& b) { return a.toUtf8() < b.to
 
 struct HsnBillLine {
   QString hsn;
-  std::int64_t quantity;
-  double rate;
+  std::int64_t quantity;  // thousandths
+  std::int64_t rate;      // thousandths of a percent
 };
 
 }  // namespace
@@ -187,9 +178,8 @@ std::vector<CategorySales> BillReads::categoryWiseSales(SqliteSession& session, 
   return rows;
 }
 
-std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, const ReportRange& range) {
-  QHash<QString, HsnSums> byCode;
-  std::vector<QString> codes;  // first seen first
+HsnSums BillReads::hsnSumsInRange(SqliteSession& session, const ReportRange& range) {
+  HsnSums byCode;
 
   std::optional<std::int64_t> billId;
   Money billTotal;
@@ -201,12 +191,7 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
   const auto addBill = [&] {
     const BillGstShares shares = billGstShares(lines, billTotal, billTax, GstSupply::unknown);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      auto found = byCode.find(details[i].hsn);
-      if (found == byCode.end()) {
-        found = byCode.insert(details[i].hsn, {});
-        codes.push_back(details[i].hsn);
-      }
-      HsnSums& sums = *found;
+      HsnCodeSums& sums = byCode[details[i].hsn];
       sums.quantity += details[i].quantity;
       sums.taxable += shares.lines[i].taxable;
       sums.tax += shares.lines[i].tax;
@@ -246,24 +231,17 @@ std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, 
           lines.push_back(storedLine(stored));
           QString hsn = textValue(row[5]).value_or(QString()).trimmed();
           details.push_back({hsn.isEmpty() ? QStringLiteral("Unassigned") : std::move(hsn), integerValue(row[6]),
-                             stored.taxPercent});
+                             std::llround(stored.taxPercent * 1000)});
         });
     if (billId) addBill();
     billId.reset();
   }
 
-  std::vector<HsnSummaryRow> rows;
-  rows.reserve(codes.size());
-  for (const QString& code : codes) {
-    const HsnSums& sums = byCode[code];
-    rows.push_back({code, quantityFromThousandths(sums.quantity), sums.taxable, sums.tax, sums.value,
-                    sums.rates / static_cast<double>(sums.lines)});
-  }
-  std::stable_sort(rows.begin(), rows.end(), [](const HsnSummaryRow& a, const HsnSummaryRow& b) {
-    if (a.finalTotal != b.finalTotal) return a.finalTotal > b.finalTotal;
-    return a.hsnCode < b.hsnCode;
-  });
-  return rows;
+  return byCode;
+}
+
+std::vector<HsnSummaryRow> BillReads::hsnSummaryInRange(SqliteSession& session, const ReportRange& range) {
+  return hsnSummaryRows(hsnSumsInRange(session, range));
 }
 
 std::int64_t BillReads::modifiedBillCount(SqliteSession& session, const ReportRange& range) {

@@ -1,6 +1,7 @@
 #include "features/reports/data/table_report.h"
 
 #include "core/database/read_snapshot.h"
+#include "features/reports/data/report_halves.h"
 #include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/reports/data/report_values.h"
@@ -93,19 +94,24 @@ Money TableReportRow::averageBill() const { return billCount > 0 ? sales.timesRa
 
 namespace {
 
-// `bills` newest first, voided ones left out; `staffByBill` each bill's tickets' staff names in ticket order.
-std::vector<TableReportRow> tableReportOf(const std::vector<TableBill>& bills,
-                                          const std::unordered_map<std::int64_t, std::vector<std::optional<QString>>>&
-                                              staffByBill) {
+// The tables' groups of a part of the range, in the order first met (newest bill first), and the total of all its
+// counted bills.
+struct TableGroups {
   Money rangeTotal;
   std::vector<TableGroup> groups;
+};
+
+// `bills` newest first, voided ones left out; `staffByBill` each bill's tickets' staff names in ticket order.
+TableGroups tableGroupsOf(const std::vector<TableBill>& bills,
+                          const std::unordered_map<std::int64_t, std::vector<std::optional<QString>>>& staffByBill) {
+  TableGroups sums;
   std::map<std::optional<QString>, std::size_t> groupIndex;
   LocalHours hours;
   for (const TableBill& bill : bills) {
-    rangeTotal += bill.total;
-    const auto [slot, added] = groupIndex.try_emplace(bill.label, groups.size());
-    if (added) groups.push_back({.label = bill.label});
-    TableGroup& group = groups[slot->second];
+    sums.rangeTotal += bill.total;
+    const auto [slot, added] = groupIndex.try_emplace(bill.label, sums.groups.size());
+    if (added) sums.groups.push_back({.label = bill.label});
+    TableGroup& group = sums.groups[slot->second];
     ++group.billCount;
     group.sales += bill.total;
     ++group.billsPerHour[static_cast<std::size_t>(hours.hourOf(bill.seconds))];
@@ -116,14 +122,77 @@ std::vector<TableReportRow> tableReportOf(const std::vector<TableBill>& bills,
       }
     }
   }
+  return sums;
+}
+
+// Adds the groups of an older part of the range after those of `newer`: what was first met in the newer part stays
+// first.
+void addOlderGroups(TableGroups& newer, TableGroups older) {
+  newer.rangeTotal += older.rangeTotal;
+  for (TableGroup& group : older.groups) {
+    const auto same = std::find_if(newer.groups.begin(), newer.groups.end(),
+                                   [&group](const TableGroup& kept) { return kept.label == group.label; });
+    if (same == newer.groups.end()) {
+      newer.groups.push_back(std::move(group));
+      continue;
+    }
+    same->billCount += group.billCount;
+    same->sales += group.sales;
+    for (std::size_t hour = 0; hour < group.billsPerHour.size(); ++hour) {
+      same->billsPerHour[hour] += group.billsPerHour[hour];
+    }
+    for (const auto& [name, tickets] : group.waiters) {
+      const auto waiter = std::find_if(same->waiters.begin(), same->waiters.end(),
+                                       [&name](const std::pair<QString, int>& kept) { return kept.first == name; });
+      if (waiter == same->waiters.end()) {
+        same->waiters.emplace_back(name, tickets);
+      } else {
+        waiter->second += tickets;
+      }
+    }
+    same->kotCount += group.kotCount;
+  }
+}
+
+std::vector<TableReportRow> tableReportOf(TableGroups sums) {
   std::vector<TableReportRow> rows;
-  rows.reserve(groups.size());
-  for (TableGroup& group : groups) rows.push_back(tableReportRowOf(std::move(group), rangeTotal));
+  rows.reserve(sums.groups.size());
+  for (TableGroup& group : sums.groups) rows.push_back(tableReportRowOf(std::move(group), sums.rangeTotal));
   std::stable_sort(rows.begin(), rows.end(), [](const TableReportRow& a, const TableReportRow& b) {
     if (a.tableLabel.has_value() != b.tableLabel.has_value()) return a.tableLabel.has_value();
     return a.sales > b.sales;
   });
   return rows;
+}
+
+// The groups of the range's counted bills and their tickets, read in one snapshot.
+TableGroups tableGroupsIn(SqliteSession& session, const ReportRange& range) {
+  // Only the columns the report sums, newest bill first (the two tables merged by their date index).
+  std::vector<TableBill> bills;
+  forEachRow(session,
+             countedBillsUnion(QStringLiteral("b.id, b.bill_date_time, b.total_amount, b.table_label")) +
+                 QStringLiteral(" ORDER BY 2 DESC, 1 DESC"),
+             rangeArguments(range), [&bills](std::vector<SqlValue>& row) {
+               bills.push_back({.id = integerValue(row[0]),
+                                .seconds = integerValue(row[1]),
+                                .total = Money::fromRupees(realValue(row[2])),
+                                .label = trimmedLabel(textValue(row[3]))});
+             });
+  if (bills.empty()) return {};
+  // The tickets billed into the range's counted bills: each bill's through their bill id's index, rather than
+  // a list of every bill id of the range made first.
+  std::unordered_map<std::int64_t, std::vector<std::optional<QString>>> staffByBill;
+  forEachRow(session,
+             QStringLiteral("SELECT bill_id, staff_name FROM (SELECT k.id, k.bill_id, k.staff_name FROM bills b "
+                            "CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1 UNION ALL SELECT k.id, k.bill_id, "
+                            "k.staff_name FROM archived_bills b CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1) "
+                            "ORDER BY id")
+                 .arg(QStringLiteral("b.bill_date_time >= ? AND b.bill_date_time < ? AND ") +
+                      countedBill(QStringLiteral("b"))),
+             rangeArguments(range), [&staffByBill](std::vector<SqlValue>& row) {
+               staffByBill[integerValue(row[0])].push_back(textValue(row[1]));
+             });
+  return tableGroupsOf(bills, staffByBill);
 }
 
 }  // namespace
@@ -142,38 +211,17 @@ std::vector<TableReportRow> buildTableReport(const std::vector<Bill>& bills, con
                        .total = Money::fromRupees(bill.totalAmount),
                        .label = trimmedLabel(bill.tableLabel)});
   }
-  return tableReportOf(counted, staffByBill);
+  return tableReportOf(tableGroupsOf(counted, staffByBill));
 }
 
-Task<std::vector<TableReportRow>> tableReportInRange(DatabaseExecutor executor, ReportRange range) {
-  return readInSnapshot<std::vector<TableReportRow>>(std::move(executor), [range](SqliteSession& session) {
-    // Only the columns the report sums, newest bill first (the two tables merged by their date index).
-    std::vector<TableBill> bills;
-    forEachRow(session,
-               countedBillsUnion(QStringLiteral("b.id, b.bill_date_time, b.total_amount, b.table_label")) +
-                   QStringLiteral(" ORDER BY 2 DESC, 1 DESC"),
-               rangeArguments(range), [&bills](std::vector<SqlValue>& row) {
-                 bills.push_back({.id = integerValue(row[0]),
-                                  .seconds = integerValue(row[1]),
-                                  .total = Money::fromRupees(realValue(row[2])),
-                                  .label = trimmedLabel(textValue(row[3]))});
-               });
-    if (bills.empty()) return std::vector<TableReportRow>{};
-    // The tickets billed into the range's counted bills: each bill's through their bill id's index, rather than
-    // a list of every bill id of the range made first.
-    std::unordered_map<std::int64_t, std::vector<std::optional<QString>>> staffByBill;
-    forEachRow(session,
-               QStringLiteral("SELECT bill_id, staff_name FROM (SELECT k.id, k.bill_id, k.staff_name FROM bills b "
-                              "CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1 UNION ALL SELECT k.id, k.bill_id, "
-                              "k.staff_name FROM archived_bills b CROSS JOIN kot_tickets k ON k.bill_id = b.id WHERE %1) "
-                              "ORDER BY id")
-                   .arg(QStringLiteral("b.bill_date_time >= ? AND b.bill_date_time < ? AND ") +
-                        countedBill(QStringLiteral("b"))),
-               rangeArguments(range), [&staffByBill](std::vector<SqlValue>& row) {
-                 staffByBill[integerValue(row[0])].push_back(textValue(row[1]));
-               });
-    return tableReportOf(bills, staffByBill);
-  });
+Task<std::vector<TableReportRow>> tableReportInRange(ReportReaders readers, ReportRange range) {
+  // The later half holds the newer bills, which the report meets first.
+  Task<TableGroups> grouping = readInHalves<TableGroups>(std::move(readers), std::move(range), &tableGroupsIn,
+                                                         [](TableGroups& earlier, TableGroups later) {
+                                                           addOlderGroups(later, std::move(earlier));
+                                                           earlier = std::move(later);
+                                                         });
+  co_return tableReportOf(co_await std::move(grouping));
 }
 
 QString tableReportCsv(const std::vector<TableReportRow>& rows) {

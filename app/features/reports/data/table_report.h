@@ -10,6 +10,7 @@
 #include "core/database/generated/bills_table.h"
 #include "core/database/generated/kot_tickets_table.h"
 #include "domain/money.h"
+#include "features/reports/data/report_halves.h"
 #include "features/reports/data/report_range.h"
 
 #include <QString>
@@ -37,8 +38,9 @@ struct TableReportRow {
 // One row per table, by sales (highest first, ties in the order first met), then the row without a table.
 std::vector<TableReportRow> buildTableReport(const std::vector<Bill>& bills, const std::vector<KotTicket>& kotTickets);
 
-// Reads the bills of the range and their tickets in one snapshot and builds the report from them.
-Task<std::vector<TableReportRow>> tableReportInRange(DatabaseExecutor executor, ReportRange range);
+// Reads the bills of the range and their tickets, in halves side by side (report_halves.h), and builds the report
+// from them.
+Task<std::vector<TableReportRow>> tableReportInRange(ReportReaders readers, ReportRange range);
 
 // "Table,Bills,Sales,…" and a line per row, joined by line feeds: texts always in quotes, amounts with two
 // decimals, the share in percent with one.

@@ -108,7 +108,8 @@ QWidget* buildCategoriesTab(const ReportTabContext& context) {
 QWidget* buildTaxesTab(const ReportTabContext& context) {
   auto* card = new ReportCard(context.palette, QStringLiteral("HSN & Tax Report"));
   auto* area = new ReportArea(QStringLiteral("hsnArea"), card);
-  area->load<std::vector<HsnSummaryRow>>(BillStorageQueries::hsnSummaryInRange(context.reports, context.range),
+  area->load<std::vector<HsnSummaryRow>>(BillStorageQueries::hsnSummaryInRange({context.reports, context.reportsBeside},
+                                                                                     context.range),
                                          [context](const std::vector<HsnSummaryRow>& rows) { return hsnTable(context, rows); });
   card->body()->addWidget(area);
   auto* page = new QWidget;

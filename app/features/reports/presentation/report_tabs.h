@@ -18,6 +18,7 @@ namespace morvado {
 
 struct ReportTabContext {
   DatabaseExecutor reports;
+  DatabaseExecutor reportsBeside;  // for the reads split in halves
   ReportRange range;  // whole days: midnight of the first to midnight after the last
   ReportPalette palette;
   bool dark = false;

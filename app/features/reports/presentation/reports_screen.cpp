@@ -393,7 +393,9 @@ void ReportsScreen::rebuildTabs() {
   tabsStale_ = false;
   builtCompact_ = ResponsiveLayout::isCompact(this);
   const bool dark = container_.read(themeModeProvider);
-  tabContext_ = ReportTabContext{.reports = container_.read(appDatabaseProvider)->reports(),
+  const std::shared_ptr<AppDatabase> database = container_.read(appDatabaseProvider);
+  tabContext_ = ReportTabContext{.reports = database->reports(),
+                                 .reportsBeside = database->reportsBeside(),
                                  .range = queryRange(),
                                  .palette = ReportPalette::of(dark),
                                  .dark = dark,

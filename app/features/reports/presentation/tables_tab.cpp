@@ -168,7 +168,7 @@ QWidget* tablesContent(const ReportTabContext& context, const std::vector<TableR
 
 QWidget* buildTablesTab(const ReportTabContext& context) {
   auto* area = new ReportArea(QStringLiteral("tablesArea"));
-  area->load<std::vector<TableReportRow>>(tableReportInRange(context.reports, context.range),
+  area->load<std::vector<TableReportRow>>(tableReportInRange({context.reports, context.reportsBeside}, context.range),
                                           [context](const std::vector<TableReportRow>& rows) {
                                             return tablesContent(context, rows);
                                           });
