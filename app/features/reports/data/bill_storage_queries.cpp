@@ -1,7 +1,6 @@
 #include "features/reports/data/bill_storage_queries.h"
 
 #include "core/database/read_snapshot.h"
-#include "features/reports/data/report_halves.h"
 
 namespace morvado {
 

@@ -1,7 +1,6 @@
 #include "features/reports/data/table_report.h"
 
 #include "core/database/read_snapshot.h"
-#include "features/reports/data/report_halves.h"
 #include "domain/report_csv.h"
 #include "features/billing/data/bill_repository.h"
 #include "features/reports/data/report_values.h"
