@@ -3,13 +3,13 @@
 #include "core/widgets/app_theme.h"
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/card.h"
+#include "core/widgets/card_shadow.h"
 #include "core/widgets/theme_mode_notifier.h"
 #include "core/widgets/theme_roles.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
 #include <QFile>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
@@ -119,7 +119,7 @@ TEST(AppTheme, TheStyleSheetGivesWidgetsTheirRolesLook) {
   setTextStyle(title, TextStyle::titleLarge);
   auto* pay = new QPushButton(QStringLiteral("Pay"), &page);
   setButtonKind(pay, ButtonKind::filled);
-  auto* card = new Card(&page);
+  new Card(&page);
   page.show();
   QCoreApplication::processEvents();
   EXPECT_EQ(title->font().pixelSize(), 26);
@@ -127,12 +127,12 @@ TEST(AppTheme, TheStyleSheetGivesWidgetsTheirRolesLook) {
   EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x0F, 0x10, 0x1A));
   EXPECT_EQ(pay->font().pixelSize(), 18);
   EXPECT_EQ(pay->palette().color(QPalette::ButtonText), QColor(Qt::white));
-  EXPECT_NE(qobject_cast<QGraphicsDropShadowEffect*>(card->graphicsEffect()), nullptr);
+  EXPECT_NE(page.findChild<CardShadow*>(), nullptr);
 
   applyTheme(AppTheme::darkTheme());
   QCoreApplication::processEvents();
   EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0xE2, 0xE8, 0xF0));
-  EXPECT_EQ(card->graphicsEffect(), nullptr);  // dark cards have no shadow
+  EXPECT_EQ(page.findChild<CardShadow*>(), nullptr);  // dark cards have no shadow
   applyTheme(AppTheme::lightTheme());
 }
 

@@ -1,13 +1,15 @@
 #include "core/widgets/card.h"
 
 #include "core/widgets/app_theme.h"
+#include "core/widgets/card_shadow.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 
 namespace morvado {
 
 Card::Card(QWidget* parent) : QFrame(parent) {}
+
+Card::~Card() { delete shadow_; }
 
 bool Card::event(QEvent* event) {
   switch (event->type()) {
@@ -15,6 +17,13 @@ bool Card::event(QEvent* event) {
     case QEvent::StyleChange:
     case QEvent::ParentChange:
       followTheme();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+      if (shadow_ && !event->spontaneous()) shadow_->follow();
       break;
     default:
       break;
@@ -26,19 +35,13 @@ bool Card::event(QEvent* event) {
 void Card::followTheme() {
   const QColor shadow = AppTheme::themeFor(AppTheme::isDarkAt(this)).cardShadow;
   if (shadow.alpha() == 0) {
-    setGraphicsEffect(nullptr);
+    delete shadow_;
     return;
   }
-  auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-  if (effect == nullptr) {
-    effect = new QGraphicsDropShadowEffect(this);
-    setGraphicsEffect(effect);
-  }
-  effect->setColor(shadow);
-  effect->setBlurRadius(3);
-  effect->setOffset(0, 1);
+  if (!shadow_) shadow_ = new CardShadow(this);
+  shadow_->setColor(shadow);
+  shadow_->follow();
 }
-
 Divider::Divider(QWidget* parent) : QFrame(parent) { setFixedHeight(1); }
 
 }  // namespace morvado

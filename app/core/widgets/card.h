@@ -6,20 +6,26 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 
 namespace morvado {
+
+class CardShadow;
 
 class Card : public QFrame {
   Q_OBJECT
 
  public:
   explicit Card(QWidget* parent = nullptr);
+  ~Card() override;
 
  protected:
   bool event(QEvent* event) override;
 
  private:
   void followTheme();
+
+  QPointer<CardShadow> shadow_;  // the parent's child beside the card; none in the dark look
 };
 
 // A one-pixel line in the theme's divider colour.
