@@ -42,6 +42,7 @@ void Card::followTheme() {
   shadow_->setColor(shadow);
   shadow_->follow();
 }
+
 Divider::Divider(QWidget* parent) : QFrame(parent) { setFixedHeight(1); }
 
 }  // namespace morvado
