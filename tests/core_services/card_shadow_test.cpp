@@ -5,6 +5,7 @@
 #include "core/widgets/apply_theme.h"
 #include "core/widgets/card.h"
 #include "core/widgets/card_shadow.h"
+#include "core/widgets/theme_mode_notifier.h"
 #include "features/settings/presentation/settings_routes.h"
 #include "support/real_window.h"
 #include "support/wait_until.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -47,6 +50,13 @@ class PaintCounter : public QObject {
  private:
   QHash<QObject*, int> counts_;
 };
+
+template <class W>
+int visibleOn(QWidget* page) {
+  int count = 0;
+  for (W* widget : page->findChildren<W*>()) count += widget->isVisible() ? 1 : 0;
+  return count;
+}
 
 int largestChannelDifference(const QImage& a, const QImage& b) {
   int largest = 0;
@@ -105,10 +115,10 @@ TEST(CardShadowTest, ItLooksLikeQtsDropShadowAndFollowsItsCard) {
 
   applyTheme(AppTheme::darkTheme());
   QApplication::processEvents();
-  EXPECT_EQ(page.findChild<CardShadow*>(), nullptr) << "dark cards have no shadow";
+  EXPECT_TRUE(shadow->isHidden()) << "dark cards have no shadow";
   applyTheme(AppTheme::lightTheme());
   QApplication::processEvents();
-  EXPECT_NE(page.findChild<CardShadow*>(), nullptr);
+  EXPECT_FALSE(shadow->isHidden());
 }
 
 // A running backup's bar changes every half second over the settings page's cards; only what lies under the
@@ -145,6 +155,28 @@ TEST(CardShadowTest, AMessageChangingOverACardDrawsNothingElseOfTheCard) {
     QApplication::processEvents();
   }
   EXPECT_EQ(counter.paints(), settled);
+}
+
+// Qt restyles every widget when the look changes; the shadows under the cards on screen go and come back with it.
+TEST(CardShadowTest, TheOwnerTurnsTheLookDarkAndBackWithCardsOnScreen) {
+  RealWindow window({1366, 768});
+  ASSERT_TRUE(window.ready());
+  window.go(settingsLocation(SettingsCategory::backup));
+  ASSERT_EVENTUALLY(window.root().findChild<QPushButton*>(QStringLiteral("downloadBackupButton")) != nullptr);
+  const auto cards = [&] { return visibleOn<Card>(window.page()); };
+  const auto shadows = [&] { return visibleOn<CardShadow>(window.page()); };
+  ASSERT_GT(cards(), 0);
+  EXPECT_EQ(shadows(), cards());
+
+  for (const bool dark : {true, false}) {
+    auto* toggle = window.root().findChild<QToolButton*>(QStringLiteral("themeToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_EVENTUALLY(window.container().read(themeModeProvider) == dark);
+    QApplication::processEvents();
+    ASSERT_GT(cards(), 0);
+    EXPECT_EQ(shadows(), dark ? 0 : cards());
+  }
 }
 
 }  // namespace

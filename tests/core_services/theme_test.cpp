@@ -127,12 +127,12 @@ TEST(AppTheme, TheStyleSheetGivesWidgetsTheirRolesLook) {
   EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x0F, 0x10, 0x1A));
   EXPECT_EQ(pay->font().pixelSize(), 18);
   EXPECT_EQ(pay->palette().color(QPalette::ButtonText), QColor(Qt::white));
-  EXPECT_NE(page.findChild<CardShadow*>(), nullptr);
+  ASSERT_NE(page.findChild<CardShadow*>(), nullptr);
 
   applyTheme(AppTheme::darkTheme());
   QCoreApplication::processEvents();
   EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0xE2, 0xE8, 0xF0));
-  EXPECT_EQ(page.findChild<CardShadow*>(), nullptr);  // dark cards have no shadow
+  EXPECT_TRUE(page.findChild<CardShadow*>()->isHidden());  // dark cards have no shadow
   applyTheme(AppTheme::lightTheme());
 }
 

@@ -34,10 +34,8 @@ bool Card::event(QEvent* event) {
 // The shadow is not a style-sheet property; it follows the theme in effect here.
 void Card::followTheme() {
   const QColor shadow = AppTheme::themeFor(AppTheme::isDarkAt(this)).cardShadow;
-  if (shadow.alpha() == 0) {
-    delete shadow_;
-    return;
-  }
+  // Kept when the look turns dark, only hidden: this runs while Qt restyles every widget, which a deleted one crashes.
+  if (!shadow_ && shadow.alpha() == 0) return;
   if (!shadow_) shadow_ = new CardShadow(this);
   shadow_->setColor(shadow);
   shadow_->follow();

@@ -25,7 +25,7 @@ class Card : public QFrame {
  private:
   void followTheme();
 
-  QPointer<CardShadow> shadow_;  // the parent's child beside the card; none in the dark look
+  QPointer<CardShadow> shadow_;  // the parent's child beside the card; hidden in the dark look
 };
 
 // A one-pixel line in the theme's divider colour.

@@ -39,7 +39,7 @@ void CardShadow::follow() {
   if (parentWidget() == nullptr) return;
   setGeometry(card_->geometry().marginsAdded(kReach));
   stackUnder(card_);
-  setVisible(!card_->isHidden());
+  setVisible(color_.alpha() > 0 && !card_->isHidden());
 }
 
 void CardShadow::paintEvent(QPaintEvent*) {

@@ -6,7 +6,7 @@
 // its whole card.
 //
 //   auto* shadow = new CardShadow(card);   // the card's parent owns it
-//   shadow->setColor(color);
+//   shadow->setColor(color);               // with a transparent one it stays hidden
 //   shadow->follow();                      // after the card moved, resized, hid or was restacked
 #pragma once
 
