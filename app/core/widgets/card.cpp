@@ -34,7 +34,7 @@ bool Card::event(QEvent* event) {
 // The shadow is not a style-sheet property; it follows the theme in effect here.
 void Card::followTheme() {
   const QColor shadow = AppTheme::themeFor(AppTheme::isDarkAt(this)).cardShadow;
-  // Kept when the look turns dark, only hidden: this runs while Qt restyles every widget, which a deleted one crashes.
+  // Hidden, not deleted, in the dark look: this runs while Qt restyles a list of every widget taken beforehand.
   if (!shadow_ && shadow.alpha() == 0) return;
   if (!shadow_) shadow_ = new CardShadow(this);
   shadow_->setColor(shadow);
