@@ -1,10 +1,12 @@
 #include "core/l10n/currency_notifier.h"
+#include "core/utils/completer.h"
 #include "core/utils/run_task.h"
 #include "support/temp_app_folder.h"
 #include "support/wait_until.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,17 @@ using namespace std::chrono_literals;
 using testing::TempAppFolder;
 using testing::waitUntil;
 
+// Answers at once, or, while `held`, only when the test completes the read it was asked for.
 class FixedRegion : public SystemRegion {
  public:
   SystemRegionInfo info{"Asia/Kolkata", "en_US.UTF-8", QLocale("en_US"), 330min};
-  Task<SystemRegionInfo> current() const override { return readyTask(info); }
+  bool held = false;
+  mutable std::optional<Completer<SystemRegionInfo>> asked;
+  Task<SystemRegionInfo> current() const override {
+    if (!held) return readyTask(info);
+    asked.emplace();
+    return asked->task();
+  }
 };
 
 class CurrencySettings : public ::testing::Test {
@@ -82,6 +91,22 @@ TEST_F(CurrencySettings, AManualChoiceSurvivesARegionChangeAndARestart) {
   EXPECT_TRUE(waitUntil([&] { return !followsSystem(); }));
   EXPECT_EQ(symbol(), "£");
   EXPECT_EQ(stored(kCurrencyUserOverrideKey), std::optional<Preferences::Value>(true));
+}
+
+// The owner picks a currency while the first start still reads the region: the region's answer, coming later, does not
+// undo the choice.
+TEST_F(CurrencySettings, AChoiceMadeWhileTheRegionIsReadStays) {
+  region->held = true;
+  start();
+  ASSERT_TRUE(waitUntil([&] { return region->asked.has_value(); }));
+  runTaskToCompletion(notifier()->setCurrency("£"));
+  std::move(*region->asked).complete(region->info);
+  region->asked.reset();
+  QTest::qWait(50);
+  EXPECT_EQ(symbol(), "£");
+  EXPECT_FALSE(followsSystem());
+  EXPECT_EQ(stored(kSelectedCurrencyKey), std::optional<Preferences::Value>(QStringLiteral("£")));
+  EXPECT_EQ(stored(kCurrencySystemFingerprintKey), std::nullopt);
 }
 
 TEST_F(CurrencySettings, AnUnknownManualChoiceBecomesDollar) {

@@ -43,6 +43,7 @@ void CurrencyNotifier::dispose() {
 
 Task<void> CurrencyNotifier::setCurrency(QString symbol) {
   const QString chosen = validCurrencySymbol(symbol);
+  ++choices_;
   setState(chosen);
   usesSystemDefault_->set(false);
   auto preferences = preferences_;
@@ -53,6 +54,7 @@ Task<void> CurrencyNotifier::setCurrency(QString symbol) {
 Task<void> CurrencyNotifier::resetToSystemDefault() { return reset(this, lifetimeWatch()); }
 
 Task<void> CurrencyNotifier::reset(CurrencyNotifier* self, LifetimeWatch alive) {
+  ++self->choices_;
   self->usesSystemDefault_->set(true);
   co_await store(self->preferences_, QString::fromLatin1(kCurrencyUserOverrideKey), Preferences::Value(false));
   if (!alive.alive()) co_return;
@@ -60,9 +62,10 @@ Task<void> CurrencyNotifier::reset(CurrencyNotifier* self, LifetimeWatch alive) 
 }
 
 Task<void> CurrencyNotifier::load(CurrencyNotifier* self, LifetimeWatch alive) {
+  const int choice = self->choices_;
   auto preferences = self->preferences_;
   co_await preferences->load();
-  if (!alive.alive()) co_return;
+  if (!alive.alive() || self->choices_ != choice) co_return;
   const bool userOverride = preferences->getBool(QString::fromLatin1(kCurrencyUserOverrideKey)).value_or(false);
   self->usesSystemDefault_->set(!userOverride);
   if (userOverride) {
@@ -74,20 +77,22 @@ Task<void> CurrencyNotifier::load(CurrencyNotifier* self, LifetimeWatch alive) {
 
 Task<void> CurrencyNotifier::checkAfterResume(CurrencyNotifier* self, LifetimeWatch alive) {
   if (!self->usesSystemDefault_->state()) co_return;
+  const int choice = self->choices_;
   auto preferences = self->preferences_;
   Task<SystemRegionInfo> reading = self->region_->current();
   SystemRegionInfo region = co_await std::move(reading);
   co_await preferences->load();
-  if (!alive.alive() || !self->usesSystemDefault_->state()) co_return;
+  if (!alive.alive() || self->choices_ != choice) co_return;
   const QString fingerprint = systemCurrencyFingerprint(region);
   if (preferences->getString(QString::fromLatin1(kCurrencySystemFingerprintKey)) == fingerprint) co_return;
   co_await applyRegion(self, std::move(region));
 }
 
 Task<void> CurrencyNotifier::applySystemCurrency(CurrencyNotifier* self, LifetimeWatch alive) {
+  const int choice = self->choices_;
   Task<SystemRegionInfo> reading = self->region_->current();
   SystemRegionInfo region = co_await std::move(reading);
-  if (!alive.alive()) co_return;
+  if (!alive.alive() || self->choices_ != choice) co_return;
   co_await applyRegion(self, std::move(region));
 }
 

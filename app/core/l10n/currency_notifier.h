@@ -48,6 +48,8 @@ class CurrencyNotifier : public StateNotifier<QString> {
   std::shared_ptr<SystemRegion> region_;
   std::shared_ptr<StateController<bool>> usesSystemDefault_;
   std::unique_ptr<QObject> lifecycleHook_;  // receives the app's foreground changes
+  // The owner's choices so far: a read of the saved or the region's currency begun before one gives way to it.
+  int choices_ = 0;
 };
 
 class CurrencySymbolTotalOnlyNotifier : public PrefBoolNotifier {
