@@ -98,7 +98,7 @@ TEST_F(ItemsScreenActionsTest, ANarrowCellOffersTheRowsActionsInAMenuAndEachRuns
 // scan of that label is this item.
 TEST_F(ItemsScreenActionsTest, TheLabelDialogSaysWhichCodeAnEan13LabelPrints) {
   const std::int64_t drinks = addCategory("Drinks");
-  addItem({.name = "Ghee", .categoryId = drinks, .code = QStringLiteral("890123456789")});
+  addItem({.name = "Ghee", .code = QStringLiteral("890123456789"), .categoryId = drinks});
   auto* screen = new ItemsScreen(
       container, [](const QString&) {}, &host);
   screen->resize(1366, 768);

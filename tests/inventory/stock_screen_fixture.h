@@ -62,6 +62,10 @@ class StockScreenTest : public ::testing::Test {
           return overrides;
         }()),
         db(container.read(appDatabaseProvider)) {
+    // The shop's currency is settled before a screen opens: the region's, read at the start, could arrive at any
+    // moment after and draw every row again.
+    await(container.read(preferencesProvider)->load());
+    await(container.notifier(currencyProvider)->setCurrency(QStringLiteral("₹")));
     host.resize(1000, 700);
     SnackBarMessenger::install(&host, clock);
     host.show();
