@@ -29,6 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace morvado {
 namespace {
 
@@ -254,6 +258,73 @@ TEST_P(PaidBillsInWindow, TheOfferOverAPaidBillRedrawsOnlyTheSoldCard) {
   EXPECT_TRUE((painted.region() - soldCard).isEmpty())
       << "painted " << drawn.width() << "x" << drawn.height() << " of a " << soldCard.width() << "x" << soldCard.height()
       << " card";
+}
+
+// Where widgets were each time they painted in their window, from the moment `from` holds.
+class PaintedPlaces : public QObject {
+ public:
+  PaintedPlaces(const std::vector<QWidget*>& watched, std::function<bool()> from) : from_(std::move(from)) {
+    for (QWidget* widget : watched) widget->installEventFilter(this);
+  }
+  const std::map<QString, std::vector<QRect>>& places() const { return places_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && from_()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      places_[widget->objectName()].push_back(QRect(widget->mapTo(widget->window(), QPoint()), widget->size()));
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool()> from_;
+  std::map<QString, std::vector<QRect>> places_;
+};
+
+// Once the bill is paid, the empty cart is laid out as before the bill, and it and the counts are drawn only where
+// they stay: no frame shows the totals or the status chips still laid out for the bill just paid.
+TEST_P(PaidBillsInWindow, APaidBillIsDrawnOnlyInItsFinalLayout) {
+  ASSERT_TRUE(window.ready());
+  window.addItem(QStringLiteral("Tea"), 146, QStringLiteral("NOS"), QStringLiteral("8901234567890"));
+  window.go(billingLocation());
+  settle();
+  const auto placeOf = [](const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+  };
+  std::vector<QWidget*> cartParts;
+  std::vector<QWidget*> watched;
+  for (const char* name : {"subtotalLabel", "totalValue", "cartEmpty", "itemsChip", "printsChip"}) {
+    auto* widget = screen()->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(widget, nullptr) << name;
+    watched.push_back(widget);
+    if (!QByteArray(name).endsWith("Chip")) cartParts.push_back(widget);
+  }
+  std::map<QWidget*, QRect> emptyCart;
+  for (QWidget* part : cartParts) emptyCart[part] = placeOf(part);
+
+  window.scan(QStringLiteral("8901234567890"));
+  ASSERT_EVENTUALLY_EQ(screen()->cartView()->lineRows().size(), 1);
+  settle();
+  const PaintedPlaces painted(watched, [this] { return cart().items.empty(); });
+  payWithQuickPay();
+  const auto shown = [](const QRect& place) {
+    return std::to_string(place.width()) + "x" + std::to_string(place.height()) + "+" + std::to_string(place.x()) +
+           "+" + std::to_string(place.y());
+  };
+  for (QWidget* widget : watched) {
+    SCOPED_TRACE(widget->objectName().toStdString());
+    const QRect final = placeOf(widget);
+    if (emptyCart.contains(widget)) {
+      EXPECT_EQ(final, emptyCart[widget]) << "before the bill " << shown(emptyCart[widget]) << ", after it "
+                                          << shown(final);
+    }
+    const auto found = painted.places().find(widget->objectName());
+    ASSERT_NE(found, painted.places().end()) << "drawn after the bill";
+    for (const QRect& place : found->second) {
+      EXPECT_EQ(place, final) << "drawn at " << shown(place) << ", stays at " << shown(final);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PaidBillsInWindow, ::testing::Values(QSize(1366, 768), QSize(1024, 600)),

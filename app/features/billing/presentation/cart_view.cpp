@@ -204,6 +204,9 @@ void CartView::refresh() {
   const BillingState& cart = container_.read(billingControllerProvider);
   showLines(cart);
   showTotals(cart);
+  // Rows of the totals shown or hidden change its height: the cart's layout learns it now. Left to the layout's own
+  // requests, the totals kept their old height, rows stretched, until something else laid the cart out.
+  totals_->layout()->activate();
   const std::int64_t count = cart.totalQuantityRounded();
   countPill_->setVisible(count >= 1);
   countPill_->setText(QString::number(count));
