@@ -86,6 +86,8 @@ class StatusChip : public QWidget {
       label_->setMaximumWidth(maxWidth);
       maxWidth_ = maxWidth;
       fit();
+      // The bar's layout hears of the new width now, not in a second pass after a frame drawn with the old one.
+      layout()->activate();
     }
   }
 
