@@ -1,7 +1,8 @@
 // The checkout as the cashier waits for it, on a 50,000-item catalogue: the
 // click on Quick pay in the register's main window until the cart is empty,
-// the status bar counts the bill and the grid shows the sold items' new stock
-// (bench/register_till.h), one bill of ten lines after another. Its floor, in
+// the status bar counts the bill, the grid shows the sold items' new stock and
+// the window has drawn it all (bench/register_till.h), one bill of ten lines
+// after another. Its floor, in
 // the same run and interleaved bill by bill, is checkout_bench's writer: the
 // same lines written by the CheckoutBillWriter the register takes from its
 // providers, on a file of its own with the same catalogue.

@@ -2,9 +2,10 @@
 // whole app in its main window at 1366 x 768, offscreen, on a fresh folder
 // whose catalogue was written before the start, open on "/billing". A bill is
 // its lines put into the cart, then a click on Quick pay; it is paid once the
-// cart view is empty, the status bar counts the bill and shows "0 items", and
-// the grid's cards show the sold items' new stock. With no printer the
-// register then offers the bill's PDF, which the till closes.
+// cart view is empty, the status bar counts the bill and shows "0 items", the
+// grid's cards show the sold items' new stock, and the window has laid out and
+// drawn all that. With no printer the register then offers the bill's PDF,
+// which the till closes.
 //
 //   RegisterTill till(50000);
 //   till.fill(till.cartFor(bill));   // not timed
@@ -66,6 +67,23 @@ inline void seedTillCatalogue(AppDatabase& db, int count) {
     }
   }));
 }
+
+// Counts what the windows lay out and draw, to tell when they have drawn what changed.
+class DrawingWatch : public QObject {
+ public:
+  DrawingWatch() { qApp->installEventFilter(this); }
+  int seen() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::LayoutRequest || type == QEvent::UpdateRequest || type == QEvent::Paint) ++seen_;
+    return false;
+  }
+
+ private:
+  int seen_ = 0;
+};
 
 // Runs the event loop until `done`; false when it is not done within `limitMs`.
 template <class Done>
@@ -159,10 +177,11 @@ class RegisterTill {
     settle();
   }
 
-  // The pay press until the bill is paid; false when it was not within two minutes (a hang, even under callgrind).
+  // The pay press until the bill is paid and drawn; false when it was not within two minutes (a hang, even under
+  // callgrind).
   bool pay() {
     QTest::mouseClick(pay_, Qt::LeftButton);
-    const bool done = runEventsUntil([this] { return paid(); }, 120000);
+    const bool done = runEventsUntil([this] { return paid(); }, 120000) && drawn();
     if (done) ++paid_;
     return done;
   }
@@ -195,6 +214,17 @@ class RegisterTill {
     return sold == selling_.size();
   }
 
+  // What the paid bill changed is laid out and drawn: a turn of the event loop lays out and draws nothing more.
+  bool drawn() {
+    return runEventsUntil(
+        [this] {
+          const int before = drawing_.seen();
+          QCoreApplication::processEvents();
+          return drawing_.seen() == before;
+        },
+        120000);
+  }
+
   void closeDialogs() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (window != root_.get() && window->isVisible()) window->close();
@@ -203,6 +233,7 @@ class RegisterTill {
 
   QTemporaryDir folder_;
   AppPaths paths_;
+  DrawingWatch drawing_;
   std::unique_ptr<AppRoot> root_;
   QPointer<BillingScreen> screen_;
   QAbstractButton* pay_ = nullptr;
