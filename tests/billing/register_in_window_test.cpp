@@ -3,6 +3,8 @@
 // checkout page once its bill is done, and what a paid bill leaves on screen
 // and behind it.
 #include "core/l10n/currency_notifier.h"
+#include "core/widgets/app_theme.h"
+#include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/presentation/checkout_page.h"
 #include "features/billing/presentation/billing_routes.h"
@@ -21,8 +23,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -126,6 +130,37 @@ TEST_P(RegisterInWindow, TheCheckoutPageNeverShowsAnEmptiedCartAfterItsBill) {
     ASSERT_EVENTUALLY(dialogInFront() == nullptr);
     settle();
     EXPECT_FALSE(shown && shown->isVisible());
+  }
+}
+
+// The owner turns the look dark and back on the register: the footer's buttons and the status bar's counts are
+// written in the look's text colour, not left in the other look's, unreadable on its background.
+TEST_P(RegisterInWindow, TheFooterAndTheStatusBarFollowTheLook) {
+  ASSERT_TRUE(window.ready());
+  window.go(billingLocation());
+  ASSERT_EVENTUALLY(window.pageAs<BillingScreen>() != nullptr);
+  settle();
+  QWidget* register_ = window.pageAs<BillingScreen>();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto* toggle = window.root().findChild<QToolButton*>(QStringLiteral("themeToggle"));
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_EVENTUALLY(window.container().read(themeModeProvider) == dark);
+    settle();
+    const QColor ink = AppTheme::themeFor(dark).onSurface;
+    for (const char* name : {"discountButton", "estimateButton"}) {
+      auto* button = register_->findChild<QPushButton*>(QLatin1String(name));
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(button->palette().color(QPalette::ButtonText), ink) << name;
+    }
+    for (const char* name : {"printsChip", "scannerChip", "itemsChip"}) {
+      auto* chip = register_->findChild<QWidget*>(QLatin1String(name));
+      ASSERT_NE(chip, nullptr) << name;
+      auto* text = chip->findChild<QLabel*>(QStringLiteral("chipText"));
+      ASSERT_NE(text, nullptr) << name;
+      EXPECT_EQ(text->palette().color(QPalette::WindowText), ink) << name;
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 #include "features/billing/presentation/register_footer.h"
 
 #include "core/utils/subscription.h"
+#include "core/widgets/app_theme.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/held_bills_repository.h"
 #include "features/billing/presentation/order_type_selector.h"
 #include "features/billing/presentation/register_dialogs.h"
@@ -18,19 +20,25 @@ namespace morvado {
 namespace {
 
 
-QPushButton* footerButton(const QString& name, const QString& text, const QString& icon, const QString& tooltip,
-                          std::optional<QColor> color, bool compact, QWidget* parent) {
-  auto* button = new QPushButton(compact ? QString() : text, parent);
-  button->setObjectName(name);
-  button->setToolTip(tooltip);
-  button->setCursor(Qt::PointingHandCursor);
-  const QColor ink = color.value_or(parent->palette().color(QPalette::WindowText));
+void inkFooterButton(QPushButton* button, const QString& icon, const QColor& ink) {
   button->setIcon(materialIcon(icon, 18, IconStyle::outlined, ink));
   button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2;"
                                        " border-radius: 8px; padding: 4px 10px; }")
                             .arg(ink.name(QColor::HexArgb), QColor(ink.red(), ink.green(), ink.blue(), 90).name(QColor::HexArgb)));
+}
+
+QPushButton* footerButton(const QString& name, const QString& text, const QString& icon, const QString& tooltip,
+                          const QColor& ink, bool compact, QWidget* parent) {
+  auto* button = new QPushButton(compact ? QString() : text, parent);
+  button->setObjectName(name);
+  button->setToolTip(tooltip);
+  button->setCursor(Qt::PointingHandCursor);
+  inkFooterButton(button, icon, ink);
   return button;
 }
+
+// The look's own text colour, not the palette's: buttons restyled as the look changes would get the old one.
+QColor lookInk(ProviderContainer& container) { return AppTheme::themeFor(container.read(themeModeProvider)).onSurface; }
 
 }  // namespace
 
@@ -53,7 +61,9 @@ RegisterFooter::RegisterFooter(ProviderContainer& container, bool compact, QWidg
   const auto add = [this, strip, row](const QString& name, const QString& text, const QString& icon,
                                       const QString& tooltip, std::optional<QColor> color,
                                       void (*open)(QWidget*, ProviderContainer&)) {
-    QPushButton* button = footerButton(name, text, icon, tooltip, color, compact_, strip);
+    QPushButton* button =
+        footerButton(name, text, icon, tooltip, color.value_or(lookInk(container_)), compact_, strip);
+    if (!color) inkedByLook_.emplace_back(button, icon);
     connect(button, &QPushButton::clicked, this, [this, open] { open(window(), container_); });
     row->addWidget(button);
   };
@@ -71,6 +81,9 @@ RegisterFooter::RegisterFooter(ProviderContainer& container, bool compact, QWidg
   scroll->setWidget(strip);
   outer->addWidget(scroll);
   keepUntilDestroyed(this, container_.listen(heldBillsProvider, [this](const std::vector<HeldCart>&) { refreshRecall(); }));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) {
+    for (const auto& [button, icon] : inkedByLook_) inkFooterButton(button, icon, lookInk(container_));
+  }));
   refreshRecall();
 }
 

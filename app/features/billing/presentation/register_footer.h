@@ -4,7 +4,13 @@
 
 #include "core/providers/provider_container.h"
 
+#include <QString>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QPushButton;
 
 namespace morvado {
 
@@ -17,6 +23,7 @@ class RegisterFooter : public QWidget {
 
   ProviderContainer& container_;
   bool compact_;
+  std::vector<std::pair<QPushButton*, QString>> inkedByLook_;  // buttons in the look's text colour, and their icons
 };
 
 }  // namespace morvado

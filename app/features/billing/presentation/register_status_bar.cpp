@@ -3,8 +3,10 @@
 #include "core/router/go_router_provider.h"
 #include "core/utils/subscription.h"
 #include "core/utils/task.h"
+#include "core/widgets/app_theme.h"
 #include "core/widgets/elided_label.h"
 #include "core/widgets/material_icon.h"
+#include "core/widgets/theme_mode_notifier.h"
 #include "features/billing/data/billing_controller.h"
 #include "features/billing/data/billing_register_state.h"
 #include "features/billing/data/held_bills_repository.h"
@@ -73,8 +75,7 @@ class StatusChip : public QWidget {
     label_->setStyleSheet(sheet);
   }
   // Only what changed is set again: style sheets and fitting are costly.
-  void showText(const QString& text, std::optional<QColor> color, int maxWidth = 160) {
-    const QColor ink = color.value_or(palette().color(QPalette::WindowText));
+  void showText(const QString& text, const QColor& ink, int maxWidth = 160) {
     if (fixedStyle_.isEmpty() && ink != ink_) {
       if (icon_) icon_->setColor(ink);
       label_->setStyleSheet(QStringLiteral("font-size: 11px; color: %1;").arg(ink.name(QColor::HexArgb)));
@@ -183,6 +184,7 @@ RegisterStatusBar::RegisterStatusBar(ProviderContainer& container, std::function
 
   keepUntilDestroyed(this, container_.listen(printerStatusProvider, [this](const PrinterStatus&) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(printCountProvider, [this](int) { refresh(); }));
+  keepUntilDestroyed(this, container_.listen(themeModeProvider, [this](bool) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(heldBillsProvider, [this](const std::vector<HeldCart>&) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(billingControllerProvider, [this](const BillingState&) { refresh(); }));
   keepUntilDestroyed(this, container_.listen(staffLoginEnabledProvider, [this](bool) { refresh(); }));
@@ -207,6 +209,8 @@ QString RegisterStatusBar::chipText(const QString& name) const {
 
 void RegisterStatusBar::refresh() {
   setMinimumHeight(compact_ ? 36 : 28);
+  // The look's own text colour, not the palette's: a chip restyled as the look changes would get the old one.
+  const QColor ink = AppTheme::themeFor(container_.read(themeModeProvider)).onSurface;
   const PrinterStatus& printer = container_.read(printerStatusProvider);
   const int nameWidth = compact_ ? 72 : 160;
   const QString printerText =
@@ -215,11 +219,11 @@ void RegisterStatusBar::refresh() {
           : (compact_ ? QStringLiteral("No printer") : QStringLiteral("No Printer — tap to connect"));
   printer_->showText(printerText, printer.connected ? kRegisterGreen : kRegisterRed, nameWidth);
   const int prints = container_.read(printCountProvider);
-  prints_->showText(compact_ ? QString::number(prints) : QStringLiteral("Prints: %1").arg(prints), std::nullopt);
+  prints_->showText(compact_ ? QString::number(prints) : QStringLiteral("Prints: %1").arg(prints), ink);
   if (compact_) {
     scanner_->remove();
   } else {
-    scanner_->place()->showText(QStringLiteral("Scanner Ready"), std::nullopt);
+    scanner_->place()->showText(QStringLiteral("Scanner Ready"), ink);
   }
   if (container_.read(shiftManagementEnabledProvider)) {
     const std::optional<Shift> open = container_.read(openShiftProvider).valueOr(std::nullopt);
@@ -230,19 +234,19 @@ void RegisterStatusBar::refresh() {
     shift_->remove();
   }
   if (const std::optional<StaffUser> staff = signedInStaff(container_)) {
-    staff_->place()->showText(compact_ ? staff->name : staff->name + QStringLiteral(" — tap to lock"), std::nullopt,
+    staff_->place()->showText(compact_ ? staff->name : staff->name + QStringLiteral(" — tap to lock"), ink,
                               nameWidth);
   } else {
     staff_->remove();
   }
   const std::size_t held = container_.read(heldBillsProvider).size();
   held_->showText(compact_ ? QString::number(held) : QStringLiteral("Held: %1").arg(held),
-                  held > 0 ? std::optional(kRegisterOrange) : std::nullopt);
+                  held > 0 ? kRegisterOrange : ink);
   const std::int64_t quantity = container_.read(billingControllerProvider).totalQuantityRounded();
   items_->showText(compact_ ? QString::number(std::max<std::int64_t>(quantity, 0))
                             : (quantity < 1 ? QStringLiteral("0 items") : QStringLiteral("%1 items").arg(quantity)),
-                   std::nullopt);
-  modeTag_->showText(billingModeTag(mode_), std::nullopt);
+                   ink);
+  modeTag_->showText(billingModeTag(mode_), ink);
 }
 
 void RegisterStatusBar::tapShift() {
